@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+namespace db {
+class Session;
+class Database;
+}
+
+namespace pantrio {
+
+/** The installation value "\Software\DBIsam\" + subKey, value valueName, of the current user;
+ *  empty when the key or value is absent. Never creates the key. */
+QString GetRegString(const QString& subKey, const QString& valueName);
+/** GetRegString("Alias", valueName). */
+QString DBIsamAlias(const QString& valueName);
+
+/** Session start-up: private folder, cMode, and for "C" the remote address, port, connection
+ *  type and user. */
+void SessionPantrioStartup(db::Session& session, QString& cMode);
+
+/** Runs before every connection of the database "Brovane": reads the mode again, sets the
+ *  folder (file server: the SQLite file Brovane.db in the "Alias" folder) or the remote
+ *  database name, and shows the data-location messages. False when the connection is
+ *  abandoned (the message was shown). */
+bool BrovaneBeforeConnect(db::Database& db, QString& cMode);
+
+} // namespace pantrio

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "platform/db/EngineError.h"
+
+#include <QObject>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace db {
+
+class Session;
+class Dialect;
+class LockManager;
+
+/** One connection to the shared database, named (for example "Brovane") and bound to a
+ *  session. Local sessions open an SQLite file in folder(); remote sessions open the database
+ *  remoteDatabaseName() on the session's PostgreSQL server. Connects on first use; the
+ *  before-connect hook runs before every connection and may abandon it. */
+class Database : public QObject {
+    Q_OBJECT
+public:
+    /** The hook may set the folder, remote database name and so on. Returning false abandons
+     *  the connection: connect() then throws EngineError(ConnectionAbandoned) and the hook is
+     *  expected to have told the user why. */
+    using BeforeConnect = std::function<bool(Database&)>;
+
+    Database(Session& session, QString databaseName, QObject* parent = nullptr);
+    ~Database() override;
+
+    Session& session() const { return m_session; }
+    const QString& databaseName() const { return m_databaseName; }
+
+    void setFolder(const QString& folder) { m_folder = folder; }
+    const QString& folder() const { return m_folder; }
+    void setRemoteDatabaseName(const QString& name) { m_remoteDatabaseName = name; }
+    const QString& remoteDatabaseName() const { return m_remoteDatabaseName; }
+    /** SQLite only: the file name inside folder(); "<databaseName>.db" unless set. */
+    void setFileName(const QString& fileName) { m_fileName = fileName; }
+    QString filePath() const;
+
+    void setBeforeConnect(BeforeConnect hook) { m_beforeConnect = std::move(hook); }
+
+    /** Connects unless connected; EngineError(ConnectionFailed) or (ConnectionAbandoned). */
+    void connect();
+    void disconnect();
+    bool isConnected() const;
+    /** True when the SQLite file lies on a network share (WAL is then not used). */
+    bool isOnNetworkPath() const;
+
+    /** Backend pieces; valid once connected. */
+    Dialect& dialect();
+    LockManager& locks();
+    /** The Qt connection, for the engine's own classes, tests and benchmarks. */
+    QSqlDatabase sql();
+
+    QStringList tableNames();
+    bool tableExists(const QString& tableName);
+
+    /** Writes pending work to disk. Outside a transaction every store is already durable. */
+    void flush();
+
+    // Transactions nest: the outermost begin starts one (BEGIN IMMEDIATE on SQLite), inner ones
+    // take savepoints. Prefer the Transaction guard below.
+    void beginTransaction();
+    void commit();
+    void rollback();
+    bool inTransaction() const { return m_transactionDepth > 0; }
+
+    /** Runs a statement with positional parameters; throws EngineError mapped from the backend. */
+    void exec(const QString& sql, const QVariantList& params = {});
+
+signals:
+    void connected();
+
+private:
+    Session& m_session;
+    QString m_databaseName;
+    QString m_folder;
+    QString m_remoteDatabaseName;
+    QString m_fileName;
+    QString m_connectionName;
+    BeforeConnect m_beforeConnect;
+    int m_transactionDepth = 0;
+    std::unique_ptr<Dialect> m_dialect;
+    std::unique_ptr<LockManager> m_locks;
+};
+
+/** Rolls back unless commit() was called. */
+class Transaction {
+public:
+    explicit Transaction(Database& db)
+        : m_db(db)
+    {
+        m_db.beginTransaction();
+    }
+    ~Transaction()
+    {
+        if (!m_done) {
+            try {
+                m_db.rollback();
+            } catch (...) {
+                // a failed rollback leaves the connection to report on its next use
+            }
+        }
+    }
+    void commit()
+    {
+        m_db.commit();
+        m_done = true;
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+private:
+    Database& m_db;
+    bool m_done = false;
+};
+
+} // namespace db

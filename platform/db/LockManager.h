@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QVariantList>
+
+#include <cstdint>
+
+namespace db {
+
+/** Record and table locks between cursors of this and other processes. A holder is one
+ *  cursor. Record lock = shared hold on the table + exclusive hold on the record; table lock =
+ *  exclusive hold on the table. The try* calls do not wait; callers retry per the session.
+ *  Every lock vanishes when its process ends. */
+class LockManager {
+public:
+    using HolderId = std::uint64_t;
+    virtual ~LockManager() = default;
+
+    virtual HolderId newHolder() = 0;
+    virtual void releaseHolder(HolderId holder) = 0; // drops everything it holds
+
+    virtual bool tryLockRecord(HolderId holder, const QString& table, const QVariantList& key) = 0;
+    virtual void unlockRecord(HolderId holder, const QString& table, const QVariantList& key) = 0;
+    virtual bool tryLockTable(HolderId holder, const QString& table) = 0;
+    virtual void unlockTable(HolderId holder, const QString& table) = 0;
+    /** For exclusive opens: a shared hold that conflicts only with exclusive opens. */
+    virtual bool tryOpenTable(HolderId holder, const QString& table, bool exclusive) = 0;
+    virtual void closeTable(HolderId holder, const QString& table) = 0;
+};
+
+} // namespace db

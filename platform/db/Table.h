@@ -1,0 +1,111 @@
+#pragma once
+
+#include "platform/db/Dataset.h"
+
+#include <QStringList>
+#include <QVariantList>
+
+namespace db {
+
+class Database;
+
+enum class LocateOption { None = 0, CaseInsensitive = 1, PartialKey = 2 };
+Q_DECLARE_FLAGS(LocateOptions, LocateOption)
+
+/** A cursor over one table in the order of one of its indexes, optionally narrowed by a range
+ *  on the index's leading fields and by a filter expression.
+ *
+ *  Order: the index's fields with its options (case-insensitive, descending), the primary key
+ *  as tie-break; no index name means primary-key order. Index names are looked up without case.
+ *
+ *  Filter: a boolean expression over the row's fields, for example
+ *  "(ItemTypeID = 4) AND (Suspended = true)" or "(Posted <> true)"; comparisons read an empty
+ *  field as 0, false or ''. It is parsed, never pasted into SQL: a bad filter raises
+ *  EngineError(InvalidFilter) and changes nothing. It applies only while filtered() is true.
+ *
+ *  Locks: edit() takes a pessimistic record lock on the row, retrying lockRetryCount times
+ *  lockWaitMs apart (Session), then raises EngineError(RecordLocked); post/cancel/close
+ *  release it. The lock belongs to this cursor: a second cursor, in this process or another,
+ *  meets it. lockTable() holds the whole table against every other cursor's record and table
+ *  locks. Locks vanish when their process dies. edit() on an empty table appends. */
+class Table : public Dataset {
+    Q_OBJECT
+public:
+    Table(Database& db, const QString& tableName, QObject* parent = nullptr);
+    ~Table() override;
+
+    Database& database() const { return m_db; }
+    void setTableName(const QString& name); // while closed
+    const QString& tableName() const { return m_tableName; }
+    bool exists();
+
+    /** Chooses the order; "" is the primary key. EngineError(IndexNotFound) for an unknown name. */
+    void setIndexName(const QString& indexName);
+    QString indexName() const { return m_indexName; }
+    QStringList indexFieldNames() const;
+
+    /** Restricts to rows whose leading index fields lie between the two keys (inclusive); a
+     *  key shorter than the index matches on its prefix. */
+    void setRange(const QVariantList& startKey, const QVariantList& endKey);
+    void cancelRange();
+    bool hasRange() const;
+
+    void setFilter(const QString& expression); // validated at once when the table is open
+    const QString& filter() const { return m_filter; }
+    void setFiltered(bool filtered);
+    bool filtered() const { return m_filtered; }
+
+    /** Moves to the first row (in the current order, range and filter) whose fields equal the
+     *  values; false (cursor unmoved) when none does. */
+    bool locate(const QStringList& fields, const QVariantList& values, LocateOptions options = {});
+    bool locate(const QString& field, const QVariant& value, LocateOptions options = {});
+    /** The resultField of the first row matching, without moving; null QVariant when none. */
+    QVariant lookup(const QStringList& fields, const QVariantList& values, const QString& resultField);
+    /** Moves to the row whose current-index key equals key (a prefix allowed); false when none. */
+    bool findKey(const QVariantList& key);
+    /** Moves to the first row whose key is >= key in the current order. */
+    void findNearest(const QVariantList& key);
+
+    /** Re-reads the rows, staying on the current row where it still exists. */
+    void refresh();
+    /** Writes this table's stored rows to disk. */
+    void flushBuffers();
+
+    void lockTable(); // EngineError(TableLocked) after the retries
+    void unlockTable();
+    bool isTableLocked() const { return m_tableLocked; }
+    /** Opened exclusively: no other cursor may open, edit or lock the table while this one is
+     *  open. Set while closed. EngineError(TableLocked) from open() when it is in use. */
+    void setExclusive(bool exclusive) { m_exclusive = exclusive; }
+    bool exclusive() const { return m_exclusive; }
+
+    const TableDef& storedDefinition(); // the table as it is in the database
+
+protected:
+    QList<FieldDef> doDescribe() override;
+    void doOpen() override;
+    void doClose() override;
+    int doRowCount() override;
+    QVariantList doReadRow(int n) override;
+    int doStore(bool inserting, const QVariantList& values, const QVariantList& original) override;
+    void doDelete(int n, const QVariantList& values) override;
+    void doBeginEdit(int n, const QVariantList& values) override;
+    void doEndEdit() override;
+    int doFindRow(const QVariantList& values) override;
+    void doInvalidate() override;
+
+private:
+    struct Private;
+    Database& m_db;
+    QString m_tableName;
+    QString m_indexName;
+    QString m_filter;
+    bool m_filtered = false;
+    bool m_exclusive = false;
+    bool m_tableLocked = false;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace db
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(db::LocateOptions)
