@@ -15,6 +15,7 @@ namespace db {
 class Session;
 class Dialect;
 class LockManager;
+class Backend;
 
 /** One connection to the shared database, named (for example "Brovane") and bound to a
  *  session. Local sessions open an SQLite file in folder(); remote sessions open the database
@@ -56,6 +57,9 @@ public:
     LockManager& locks();
     /** The Qt connection, for the engine's own classes, tests and benchmarks. */
     QSqlDatabase sql();
+    /** The engine behind this connection (SQLite or PostgreSQL); valid once connected. For the
+     *  engine layer's own classes. */
+    Backend& backend();
 
     QStringList tableNames();
     bool tableExists(const QString& tableName);
@@ -85,8 +89,10 @@ private:
     QString m_connectionName;
     BeforeConnect m_beforeConnect;
     int m_transactionDepth = 0;
+    std::unique_ptr<Backend> m_backend;
     std::unique_ptr<Dialect> m_dialect;
     std::unique_ptr<LockManager> m_locks;
+    bool m_open = false;
 };
 
 /** Rolls back unless commit() was called. */

@@ -187,36 +187,60 @@ protected:
     explicit Dataset(QObject* parent = nullptr);
 
     // ---- what Table and Query supply ----
-    /** Describes the columns; called by open(). */
+    // A "row" below is what doReadRow gives: the data fields' values in field order, in the
+    // fields' own types, possibly followed by hidden values the subclass needs to find the row
+    // again (a row id). Only the first data-field-count values are shown.
+    /** Describes the columns; called by open() before doOpen(). */
     virtual QList<FieldDef> doDescribe() = 0;
     virtual void doOpen() = 0;
     virtual void doClose() = 0;
     virtual int doRowCount() = 0;
-    /** Values of data fields (in field order) of row n in the current order. */
+    /** Row n (0-based) in the current order; empty when there is no row n. */
     virtual QVariantList doReadRow(int n) = 0;
-    /** Stores the edit buffer; for an insert, returns the row's new position (or -1 to look it up). */
-    virtual int doStore(bool inserting, const QVariantList& values, const QVariantList& original) = 0;
-    virtual void doDelete(int n, const QVariantList& values) = 0;
-    virtual void doBeginEdit(int n, const QVariantList& values);
+    /** Stores the edit buffer (data values); `original` is the row as read for an edit, empty
+     *  for an insert. Returns the row as stored (values the database assigned included). */
+    virtual QVariantList doStore(bool inserting, const QVariantList& values,
+                                 const QVariantList& original)
+        = 0;
+    virtual void doDelete(const QVariantList& original) = 0;
+    /** Before an edit: locks and re-reads the row; returns it as it is now. */
+    virtual QVariantList doBeginEdit(const QVariantList& original);
     virtual void doEndEdit(); // after post or cancel: release what doBeginEdit took
-    /** Position of the row whose data values match, after a store; -1 when not visible. */
-    virtual int doFindRow(const QVariantList& values) = 0;
+    /** Position of a row (as doStore returned it) in the current order; -1 when not visible. */
+    virtual int doFindRow(const QVariantList& row) = 0;
     /** Forgets cached rows (after a store, a refresh or a change of order). */
     virtual void doInvalidate() = 0;
+    virtual bool doCanModify() const { return true; }
 
-    void resetRows(); // re-reads the row count and the current position after doInvalidate()
-    void setCurrent(int n); // for subclasses positioning the cursor
+    /** Forgets cached rows and the row count, then stays on `keep` where it is still visible,
+     *  else on the row at the same position (or the last one). Announces rowsReset. */
+    void resetRows(const QVariantList* keep = nullptr);
+    /** Makes row n current (after a locate); false when there is no row n. */
+    bool setCurrent(int n);
+    /** Goes to the first row, as after a change of range, filter or order. */
+    void resetToFirst();
+    /** The current row as read (hidden values included); empty when there is none. */
+    const QVariantList& currentRow() const { return m_original; }
+    int currentIndex() const { return m_current; }
+    int dataFieldCount() const { return m_dataFieldCount; }
     Field* addDataField(const FieldDef& def);
 
 private:
     friend class Field;
     QVariant bufferValue(int index) const;
     void setBufferValue(Field& field, QVariant value);
-    void loadCurrent();
+    void loadRow(int n, const QVariantList& row); // makes a row read current
+    void clearCurrent();
     void calcFields(QVariantList& values);
     void fire(const std::function<void(Dataset&)>& handler);
-    void checkBrowse();
-    void checkEditing();
+    void checkActive() const;
+    void checkBrowse(); // posts a pending edit
+    void checkEditing() const;
+    void notifyRow();
+    void notifyState();
+    void notifyReset();
+    void setState(State state);
+    void scrolled();
 
     State m_state = State::Inactive;
     std::vector<std::unique_ptr<Field>> m_fields;

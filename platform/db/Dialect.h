@@ -19,6 +19,9 @@ public:
     virtual QString booleanLiteral(bool value) const = 0;
     /** Text to integer that gives NULL (not an error) for text that is not a whole number. */
     virtual QString safeIntegerCast(const QString& expression) const = 0;
+    /** One ORDER BY term. An empty (null) value sorts as the smallest value on every backend:
+     *  first ascending, last descending. */
+    virtual QString orderTerm(const QString& expression, bool descending) const;
 };
 
 } // namespace db

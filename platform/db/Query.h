@@ -58,10 +58,12 @@ protected:
     void doClose() override;
     int doRowCount() override;
     QVariantList doReadRow(int n) override;
-    int doStore(bool inserting, const QVariantList& values, const QVariantList& original) override;
-    void doDelete(int n, const QVariantList& values) override;
-    int doFindRow(const QVariantList& values) override;
+    QVariantList doStore(bool inserting, const QVariantList& values,
+                         const QVariantList& original) override;
+    void doDelete(const QVariantList& original) override;
+    int doFindRow(const QVariantList& row) override;
     void doInvalidate() override;
+    bool doCanModify() const override { return false; }
 
 private:
     struct Private;

@@ -81,21 +81,31 @@ public:
 
     const TableDef& storedDefinition(); // the table as it is in the database
 
+    /** Rows are read in windows of this many rows; at most MaxCachedRows stay in memory. */
+    static constexpr int WindowRows = 100;
+    static constexpr int MaxCachedRows = 1000;
+    /** Rows held in memory now, and the most held at once since open (for tests). */
+    int cachedRowCount() const;
+    int peakCachedRowCount() const;
+
 protected:
     QList<FieldDef> doDescribe() override;
     void doOpen() override;
     void doClose() override;
     int doRowCount() override;
     QVariantList doReadRow(int n) override;
-    int doStore(bool inserting, const QVariantList& values, const QVariantList& original) override;
-    void doDelete(int n, const QVariantList& values) override;
-    void doBeginEdit(int n, const QVariantList& values) override;
+    QVariantList doStore(bool inserting, const QVariantList& values,
+                         const QVariantList& original) override;
+    void doDelete(const QVariantList& original) override;
+    QVariantList doBeginEdit(const QVariantList& original) override;
     void doEndEdit() override;
-    int doFindRow(const QVariantList& values) override;
+    int doFindRow(const QVariantList& row) override;
     void doInvalidate() override;
 
+public:
+    struct Private; // the cursor's internals, defined in Table.cpp
+
 private:
-    struct Private;
     Database& m_db;
     QString m_tableName;
     QString m_indexName;

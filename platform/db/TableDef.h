@@ -84,11 +84,19 @@ public:
     const IndexDef* primaryIndex() const; // null when the table has none
 
     bool exists(Database& db) const;
+    /** The table as it is stored in the database: its columns in order (with the fields a
+     *  definition may lack) and its indexes. EngineError(TableNotFound) when it does not exist. */
+    static TableDef stored(Database& db, const QString& tableName);
+    /** EngineError(GeneralError) naming the fault when the definition is not self-consistent
+     *  (no fields, a field twice, an index over an unknown field, two primary indexes ...). */
+    void validate() const;
     /** Creates the table with its fields and indexes; EngineError when it exists or fails. */
     void create(Database& db) const;
     /** The differences between the stored table and this definition (empty: up to date).
      *  ExtraField entries are listed but needsRestructure() ignores them. */
     QList<SchemaDifference> compare(Database& db) const;
+    /** compare() against a stored structure already read (see stored()). */
+    QList<SchemaDifference> compareWith(const TableDef& stored) const;
     static bool needsRestructure(const QList<SchemaDifference>& differences);
     /** Brings the stored table to this definition keeping every row, in one transaction.
      *  Fields the definition lacks are kept after the defined ones. A value that no longer fits

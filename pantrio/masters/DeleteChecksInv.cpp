@@ -1,0 +1,36 @@
+#include "pantrio/masters/DeleteChecksInv.h"
+
+#include "platform/db/Table.h"
+#include "platform/ui/Errors.h"
+
+#include <QCoreApplication>
+
+namespace pantrio {
+
+QString deleteConfirmationText(const QString& record)
+{
+    return QCoreApplication::translate("pantrio", "Delete '") + record + QLatin1Char('\'')
+        + QLatin1Char('?');
+}
+
+QString deleteRefusalText(const QString& record, const QString& reason)
+{
+    return QCoreApplication::translate("pantrio", "Unable to delete '") + record
+        + QLatin1Char('\'') + QStringLiteral("...") + QLatin1Char('\n') + reason;
+}
+
+void runIntegrityChecks(db::Database& db, const QString& record, const QVariant& key,
+                        const QList<IntegrityCheck>& checks)
+{
+    for (const IntegrityCheck& check : checks) {
+        db::Table dependents(db, check.table);
+        dependents.setReadOnly(true);
+        dependents.open();
+        const bool found = dependents.locate(check.field, key);
+        dependents.close();
+        if (found)
+            throw ui::UserError(deleteRefusalText(record, check.reason));
+    }
+}
+
+} // namespace pantrio

@@ -1,0 +1,263 @@
+#include "pantrio/masters/EditFormInv.h"
+
+#include "pantrio/masters/ListFormInv.h"
+#include "platform/db/EngineError.h"
+#include "platform/db/Table.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/DataLinks.h"
+#include "platform/ui/EnterAsTab.h"
+#include "platform/ui/Errors.h"
+#include "platform/ui/FontFactor.h"
+#include "platform/ui/Guard.h"
+#include "platform/ui/Prompter.h"
+
+#include <QCloseEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+QHash<QByteArray, QSize>& createdSizes()
+{
+    static QHash<QByteArray, QSize> sizes;
+    return sizes;
+}
+} // namespace
+
+TfrmEditInv::TfrmEditInv(db::Database& db, const QString& tableName, QWidget* owner)
+    : QWidget(owner ? owner : ui::Application::instance(), Qt::Window)
+    , m_db(db)
+{
+    Q_ASSERT(parentWidget());
+    setAttribute(Qt::WA_DeleteOnClose);
+    m_table = new db::Table(db, tableName, this);
+    m_table->setObjectName(QStringLiteral("tbl") + tableName);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_pages = new QTabWidget(this);
+    m_pages->setObjectName(QStringLiteral("PageControl"));
+    layout->addWidget(m_pages, 1);
+    m_bottomPanel = new QWidget(this);
+    m_bottomPanel->setObjectName(QStringLiteral("pnlBottom"));
+    m_bottomPanel->installEventFilter(this);
+    auto* bottom = new QHBoxLayout(m_bottomPanel);
+    bottom->addStretch(1);
+    m_btnOK = new QPushButton(tr("&OK"), m_bottomPanel);
+    m_btnCancel = new QPushButton(tr("&Cancel"), m_bottomPanel);
+    m_btnOK->setAutoDefault(true);
+    m_btnCancel->setAutoDefault(true);
+    bottom->addWidget(m_btnOK);
+    bottom->addWidget(m_btnCancel);
+    layout->addWidget(m_bottomPanel);
+    connect(m_btnOK, &QPushButton::clicked, this, &TfrmEditInv::btnOKClick);
+    connect(m_btnCancel, &QPushButton::clicked, this, &TfrmEditInv::btnCancelClick);
+
+    new ui::EnterAsTab(this);
+
+    connect(m_table, &db::Dataset::fieldChanged, this, &TfrmEditInv::updateCaption);
+    connect(m_table, &db::Dataset::stateChanged, this, &TfrmEditInv::updateCaption);
+    connect(m_table, &db::Dataset::currentRowChanged, this, &TfrmEditInv::updateCaption);
+}
+
+TfrmEditInv::~TfrmEditInv()
+{
+    // The cursor goes first, silently: nothing that shows it may hear it close while the
+    // screen is half destroyed (an edit in progress is abandoned).
+    m_table->disconnect();
+    delete m_table;
+}
+
+void TfrmEditInv::setDuplicateMessage(const QString& message, QWidget* numberControl)
+{
+    m_duplicateMessage = message;
+    m_numberControl = numberControl;
+}
+
+QFormLayout* TfrmEditInv::addPage(const QString& title)
+{
+    auto* page = new QWidget(m_pages);
+    auto* form = new QFormLayout(page);
+    m_pages->addTab(page, title);
+    return form;
+}
+
+void TfrmEditInv::finishCreate()
+{
+    if (!m_table->isActive())
+        m_table->open();
+    adjustSize();
+    if (ui::isScaled()) {
+        resize(ui::scaledTrunc(width()), ui::scaledTrunc(height()));
+        // Tabs size themselves to their (scaled) captions; a minimum keeps narrow ones usable.
+        m_pages->tabBar()->setMinimumWidth(ui::scaledTrunc(m_pages->tabBar()->sizeHint().width()));
+    }
+    createdSizes().insert(metaObject()->className(), size());
+}
+
+QSize TfrmEditInv::createdSize() const { return createdSizes().value(metaObject()->className()); }
+
+void TfrmEditInv::restoreCreatedSize()
+{
+    const QSize s = createdSize();
+    if (!s.isEmpty())
+        resize(s);
+}
+
+void TfrmEditInv::startNew()
+{
+    m_table->append();
+    updateCaption();
+}
+
+void TfrmEditInv::openRow(const QVariant& key)
+{
+    if (!m_table->locate(m_keyField, key))
+        throw ui::UserError(tr("Record not found"));
+    updateCaption();
+}
+
+bool TfrmEditInv::hasChanges() const
+{
+    return m_table->isEditing()
+        && (m_table->isModified() || ui::FieldLink::hasPendingChanges(*m_table));
+}
+
+void TfrmEditInv::updateCaption()
+{
+    if (!m_table->isActive())
+        return;
+    const QString name = m_nameField.isEmpty() ? QString() : m_table->field(m_nameField).asString();
+    if (m_table->state() == db::Dataset::State::Insert && name.isEmpty())
+        setWindowTitle(m_newCaption);
+    else
+        setWindowTitle(name);
+}
+
+void TfrmEditInv::store()
+{
+    ui::FieldLink::updateRecord(*m_table);
+    try {
+        m_table->post();
+    } catch (const db::EngineError& e) {
+        if (e.code() == db::KeyViolation && !m_duplicateMessage.isEmpty())
+            throw ui::UserError(m_duplicateMessage, m_numberControl);
+        throw;
+    }
+    m_table->flushBuffers();
+}
+
+void TfrmEditInv::repositionList(const QVariant& key)
+{
+    auto* app = ui::Application::instance();
+    if (m_listFormName.isEmpty() || !app || key.isNull())
+        return;
+    try {
+        if (auto* list = app->findForm<TfrmListInv>(m_listFormName)) {
+            if (list->table().isActive())
+                list->table().refresh(); // shows the stored row in its place
+            list->locateKey(m_keyField, key);
+        }
+    } catch (...) {
+        // Best effort: a list that cannot show the row (filtered out, closed) stays as it is.
+    }
+}
+
+void TfrmEditInv::btnOKClick()
+{
+    ui::guarded(this, [this] {
+        if (m_table->isEditing()) {
+            store();
+            repositionList(m_table->field(m_keyField).value());
+        }
+        close();
+    });
+}
+
+void TfrmEditInv::btnCancelClick()
+{
+    ui::guarded(this, [this] {
+        setUpdatesEnabled(false);
+        if (m_table->isEditing())
+            m_table->cancel();
+        close();
+    });
+}
+
+void TfrmEditInv::closeEvent(QCloseEvent* event)
+{
+    if (!m_table->isActive() || !m_table->isEditing()) {
+        event->accept();
+        return;
+    }
+    if (!hasChanges()) {
+        // An untouched new row is discarded; an untouched edit releases its lock.
+        ui::guarded(this, [this] { m_table->cancel(); });
+        event->accept();
+        return;
+    }
+    auto* app = ui::Application::instance();
+    const auto answer = ui::Prompter::current().ask(
+        app ? app->title() : QString(), tr("Do you want to save changes?"), ui::Prompter::Icon::Question,
+        ui::Prompter::Buttons::YesNoCancel, ui::Prompter::Answer::Yes, this);
+    switch (answer) {
+    case ui::Prompter::Answer::Yes: {
+        const bool stored = ui::guarded(this, [this] {
+            store();
+            repositionList(m_table->field(m_keyField).value());
+        });
+        if (stored)
+            event->accept();
+        else
+            event->ignore();
+        break;
+    }
+    case ui::Prompter::Answer::No:
+        setUpdatesEnabled(false);
+        ui::guarded(this, [this] { m_table->cancel(); });
+        event->accept();
+        break;
+    default:
+        setUpdatesEnabled(true);
+        event->ignore();
+        break;
+    }
+}
+
+void TfrmEditInv::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (event->spontaneous())
+        return;
+    m_pages->setCurrentIndex(0);
+    applyReadOnlyToggles();
+    if (QWidget* first = firstField())
+        first->setFocus(Qt::OtherFocusReason);
+}
+
+bool TfrmEditInv::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_bottomPanel && event->type() == QEvent::MouseButtonDblClick)
+        restoreCreatedSize();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TfrmEditInv::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1) {
+        if (auto* app = ui::Application::instance())
+            app->showHelp(m_helpTopic);
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}

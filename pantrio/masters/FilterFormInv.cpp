@@ -1,0 +1,167 @@
+#include "pantrio/masters/FilterFormInv.h"
+
+#include "pantrio/data/LookUpsDataInv.h"
+#include "pantrio/masters/BrowseTargetsInv.h"
+#include "platform/db/Table.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Guard.h"
+#include "platform/ui/LookupCombo.h"
+
+#include <QButtonGroup>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace pantrio {
+
+FilterResult buildFilter(const QString& keyField, int key, FilterChoice choice,
+                         const QString& yesExpression, const QString& noExpression)
+{
+    FilterResult result;
+    if (key < 1 && choice == FilterChoice::All)
+        return result;
+    result.filterOn = true;
+    if (key >= 1)
+        result.expression = QLatin1Char('(') + keyField + QStringLiteral(" = ") + QString::number(key)
+            + QLatin1Char(')');
+    if (choice != FilterChoice::All) {
+        if (!result.expression.isEmpty())
+            result.expression += QStringLiteral(" AND ");
+        result.expression += choice == FilterChoice::Yes ? yesExpression : noExpression;
+    }
+    return result;
+}
+
+} // namespace pantrio
+
+TfrmFilterInv::TfrmFilterInv(const Spec& spec, db::Table& lookup, QWidget* owner)
+    : QDialog(owner ? owner : ui::Application::instance())
+    , m_spec(spec)
+{
+    TdmLookUpsInv::openIfClosed(lookup);
+    setWindowTitle(spec.caption);
+
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    m_cboLookup = new ui::LookupCombo(this);
+    m_cboLookup->setObjectName(QStringLiteral("cboLookup"));
+    m_cboLookup->setLookup(lookup, spec.keyField, spec.displayField);
+    form->addRow(spec.lookupLabel, m_cboLookup);
+    layout->addLayout(form);
+
+    auto* group = new QGroupBox(spec.groupTitle, this);
+    auto* groupLayout = new QHBoxLayout(group);
+    m_rbYes = new QRadioButton(tr("Yes"), group);
+    m_rbNo = new QRadioButton(tr("No"), group);
+    m_rbAll = new QRadioButton(tr("All"), group);
+    groupLayout->addWidget(m_rbYes);
+    groupLayout->addWidget(m_rbNo);
+    groupLayout->addWidget(m_rbAll);
+    auto* buttons = new QButtonGroup(group);
+    buttons->addButton(m_rbYes);
+    buttons->addButton(m_rbNo);
+    buttons->addButton(m_rbAll);
+    m_rbAll->setChecked(true);
+    layout->addWidget(group);
+
+    auto* row = new QHBoxLayout;
+    m_btnOK = new QPushButton(tr("OK"), this);
+    m_btnOK->setDefault(true);
+    m_btnCancel = new QPushButton(tr("Cancel"), this);
+    m_btnReset = new QPushButton(tr("&Reset"), this);
+    m_btnReset->setAutoDefault(false);
+    m_btnCancel->setAutoDefault(false);
+    row->addStretch(1);
+    row->addWidget(m_btnOK);
+    row->addWidget(m_btnCancel);
+    row->addWidget(m_btnReset);
+    layout->addLayout(row);
+
+    connect(m_btnOK, &QPushButton::clicked, this, &TfrmFilterInv::btnOKClick);
+    connect(m_btnCancel, &QPushButton::clicked, this, &TfrmFilterInv::btnCancelClick);
+    connect(m_btnReset, &QPushButton::clicked, this, &TfrmFilterInv::btnResetClick);
+}
+
+TfrmFilterInv::~TfrmFilterInv() = default;
+
+int TfrmFilterInv::key() const { return m_cboLookup->keyAsInteger(); }
+
+void TfrmFilterInv::setKey(int key) { m_cboLookup->setKey(key > 0 ? QVariant(key) : QVariant()); }
+
+pantrio::FilterChoice TfrmFilterInv::choice() const
+{
+    if (m_rbYes->isChecked())
+        return pantrio::FilterChoice::Yes;
+    if (m_rbNo->isChecked())
+        return pantrio::FilterChoice::No;
+    return pantrio::FilterChoice::All;
+}
+
+void TfrmFilterInv::setChoice(pantrio::FilterChoice choice)
+{
+    switch (choice) {
+    case pantrio::FilterChoice::Yes: m_rbYes->setChecked(true); break;
+    case pantrio::FilterChoice::No: m_rbNo->setChecked(true); break;
+    case pantrio::FilterChoice::All: m_rbAll->setChecked(true); break;
+    }
+}
+
+void TfrmFilterInv::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    m_snapshotKey = key();
+    m_snapshotYes = m_rbYes->isChecked();
+    m_snapshotNo = m_rbNo->isChecked();
+}
+
+void TfrmFilterInv::btnOKClick()
+{
+    ui::guarded(this, [this] {
+        m_cboLookup->closeUpAccepting();
+        const pantrio::FilterResult result = pantrio::buildFilter(
+            m_spec.keyField, key(), choice(), m_spec.yesExpression, m_spec.noExpression);
+        if (m_target) {
+            if (!result.filterOn) {
+                m_target->setFilterMark(false);
+                m_target->setFiltered(false);
+            } else {
+                m_target->setFilterMark(true);
+                m_target->setFilterExpression(result.expression);
+                m_target->setFiltered(true);
+            }
+            m_target->runShowStep();
+        }
+        m_cboLookup->setFocus();
+        accept();
+    });
+}
+
+void TfrmFilterInv::btnCancelClick() { reject(); }
+
+void TfrmFilterInv::reject()
+{
+    setKey(m_snapshotKey);
+    if (m_snapshotYes)
+        m_rbYes->setChecked(true);
+    else if (m_snapshotNo)
+        m_rbNo->setChecked(true);
+    else
+        m_rbAll->setChecked(true);
+    m_cboLookup->setFocus();
+    QDialog::reject();
+}
+
+void TfrmFilterInv::btnResetClick()
+{
+    m_cboLookup->clearKey();
+    m_rbAll->setChecked(true);
+    if (isVisible())
+        m_cboLookup->setFocus();
+}

@@ -1,0 +1,165 @@
+#include "pantrio/masters/ItemInvForm.h"
+
+#include "pantrio/data/LookUpsDataInv.h"
+#include "pantrio/masters/ItemRulesInv.h"
+#include "pantrio/masters/ListFormInv.h"
+#include "pantrio/shell/MainServicesInv.h"
+#include "platform/db/Table.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/DataLinks.h"
+#include "platform/ui/Format.h"
+#include "platform/ui/Guard.h"
+#include "platform/ui/LookupCombo.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+const QString ItemTypesListName = QStringLiteral("frmItemTypesInv");
+}
+
+TfrmItemInv::TfrmItemInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owner)
+    : TfrmEditInv(db, QStringLiteral("Item"), owner)
+    , m_lookups(lookups)
+{
+    TdmLookUpsInv::openIfClosed(*lookups.tblItemType);
+    TdmLookUpsInv::openIfClosed(*lookups.tblGLAccnt);
+
+    db::Table& item = table();
+    item.onNewRecord = [this](db::Dataset& ds) { pantrio::ItemRules::startNewItem(database(), ds); };
+    item.beforePost = [this](db::Dataset& ds) {
+        pantrio::ItemRules::checkItemRow(ds, *m_lookups.tblItemType);
+    };
+    // The links need the fields: open before they are made.
+    item.open();
+
+    QFormLayout* general = addPage(tr("General"));
+    auto* numberRow = new QHBoxLayout;
+    m_editItemNo = new QLineEdit;
+    m_editItemNo->setObjectName(QStringLiteral("editItemNo"));
+    m_chkSuspended = new QCheckBox(tr("Suspended"));
+    m_chkSuspended->setObjectName(QStringLiteral("chkSuspended"));
+    m_chkSuspended->setToolTip(tr("Check here to prevent further transactions from being entered"));
+    numberRow->addWidget(m_editItemNo);
+    numberRow->addWidget(m_chkSuspended);
+    general->addRow(tr("Item no.:"), numberRow);
+
+    m_editDescription = new QLineEdit;
+    m_editDescription->setObjectName(QStringLiteral("editDescription"));
+    general->addRow(tr("Description:"), m_editDescription);
+
+    auto* typeRow = new QHBoxLayout;
+    m_cboItemType = new ui::LookupCombo;
+    m_cboItemType->setObjectName(QStringLiteral("cboItemType"));
+    m_cboItemType->setLookup(*lookups.tblItemType, QStringLiteral("ItemTypeID"),
+                             QStringLiteral("TypeName"));
+    m_btnItemType = new QPushButton(QStringLiteral("..."));
+    m_btnItemType->setObjectName(QStringLiteral("btnItemType"));
+    m_btnItemType->setAutoDefault(false);
+    typeRow->addWidget(m_cboItemType, 1);
+    typeRow->addWidget(m_btnItemType);
+    general->addRow(tr("Item Type:"), typeRow);
+
+    m_editTaxCodes = new QLineEdit;
+    m_editTaxCodes->setObjectName(QStringLiteral("editTaxCodes"));
+    m_editTaxCodes->setToolTip(tr("Applicable taxes.  example: PG  (PST and GST)"));
+    general->addRow(tr("Tax Codes:"), m_editTaxCodes);
+
+    auto* costRow = new QHBoxLayout;
+    m_editWgtAvgCost = new QLineEdit;
+    m_editWgtAvgCost->setObjectName(QStringLiteral("editWgtAvgCost"));
+    m_editWgtAvgCost->setToolTip(tr("Weighted Average Cost (calculated automatically)"));
+    m_chkReadOnly = new QCheckBox(tr("Read Only"));
+    m_chkReadOnly->setObjectName(QStringLiteral("chkReadOnly"));
+    m_chkReadOnly->setChecked(true);
+    costRow->addWidget(m_editWgtAvgCost);
+    costRow->addWidget(m_chkReadOnly);
+    general->addRow(tr("Wgt Avg Cost:"), costRow);
+
+    m_editStandardCost = new QLineEdit;
+    m_editStandardCost->setObjectName(QStringLiteral("editStandardCost"));
+    general->addRow(tr("Standard Cost:"), m_editStandardCost);
+
+    QFormLayout* notes = addPage(tr("Notes"));
+    m_memoNotes = new QPlainTextEdit;
+    m_memoNotes->setObjectName(QStringLiteral("memoNotes"));
+    notes->addRow(m_memoNotes);
+
+    new ui::LineEditLink(m_editItemNo, item, QStringLiteral("ItemNo"));
+    new ui::CheckBoxLink(m_chkSuspended, item, QStringLiteral("Suspended"));
+    new ui::LineEditLink(m_editDescription, item, QStringLiteral("ItemDescription"));
+    new ui::LookupComboLink(m_cboItemType, item, QStringLiteral("ItemTypeID"));
+    auto* taxLink = new ui::LineEditLink(m_editTaxCodes, item, QStringLiteral("TaxCodes"));
+    taxLink->setUpperCase(true);
+    m_wgtAvgCostLink = new ui::LineEditLink(m_editWgtAvgCost, item, QStringLiteral("WgtAvgCost"));
+    m_wgtAvgCostLink->setDisplayFormat(ui::Formats::Money);
+    m_wgtAvgCostLink->setEditFormat(ui::Formats::MoneyEdit);
+    auto* standardLink = new ui::LineEditLink(m_editStandardCost, item, QStringLiteral("StandardCost"));
+    standardLink->setDisplayFormat(ui::Formats::Money);
+    standardLink->setEditFormat(ui::Formats::MoneyEdit);
+    new ui::MemoLink(m_memoNotes, item, QStringLiteral("Notes"));
+
+    setWindowTitle(tr("Item"));
+    setNewCaption(tr("New Item"));
+    setNameField(QStringLiteral("ItemDescription"));
+    setKeyField(QStringLiteral("ItemID"));
+    setDuplicateMessage(tr("Item no. already exists"), m_editItemNo);
+    setListFormName(QStringLiteral("frmItemsInv"));
+    setHelpTopic(710);
+
+    connect(m_chkReadOnly, &QCheckBox::clicked, this, &TfrmItemInv::chkReadOnlyClick);
+    connect(m_btnItemType, &QPushButton::clicked, this, &TfrmItemInv::btnItemTypeClick);
+    finishCreate();
+}
+
+TfrmItemInv::~TfrmItemInv() = default;
+
+void TfrmItemInv::startCopy(db::Dataset& from)
+{
+    startNew();
+    pantrio::ItemRules::copyItem(from, table());
+    setWindowTitle(tr("New (copied) Item"));
+}
+
+void TfrmItemInv::applyReadOnlyToggles()
+{
+    m_chkReadOnly->setChecked(true);
+    applyReadOnlyState();
+}
+
+void TfrmItemInv::applyReadOnlyState()
+{
+    const bool readOnly = m_chkReadOnly->isChecked();
+    m_wgtAvgCostLink->setReadOnly(readOnly);
+    QPalette p = m_editWgtAvgCost->palette();
+    p.setColor(QPalette::Base, palette().color(readOnly ? QPalette::Window : QPalette::Base));
+    m_editWgtAvgCost->setPalette(p);
+}
+
+void TfrmItemInv::chkReadOnlyClick()
+{
+    applyReadOnlyState();
+    if (!m_chkReadOnly->isChecked())
+        m_editWgtAvgCost->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmItemInv::btnItemTypeClick()
+{
+    ui::guarded(this, [this] {
+        if (!pantrio::SecurityCheck(QStringLiteral("ItemTypes"), tr("Item Types")))
+            return;
+        auto* app = ui::Application::instance();
+        auto* list = app ? app->form<TfrmListInv>(ItemTypesListName) : nullptr;
+        if (!list)
+            return; // the item types list is not part of this program yet
+        list->bringUp();
+        const int typeID = table().asInteger(QStringLiteral("ItemTypeID"));
+        if (typeID == 0 || !list->locateKey(QStringLiteral("ItemTypeID"), typeID))
+            list->table().first();
+    });
+}

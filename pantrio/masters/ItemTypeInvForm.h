@@ -1,0 +1,42 @@
+#pragma once
+
+#include "pantrio/masters/EditFormInv.h"
+
+#include <QLineEdit>
+
+class QButtonGroup;
+class QCheckBox;
+class QGroupBox;
+class QRadioButton;
+
+/** The item type edit screen "Item Type": "Name:", "Inventory:" and the radio group "Default
+ *  Costing Method" ("Weighted Average" 1, "Standard" 2), enabled only while "Inventory:" is
+ *  checked. A new type is numbered the largest identifier plus one when it is stored. */
+class TfrmItemTypeInv : public TfrmEditInv {
+    Q_OBJECT
+public:
+    explicit TfrmItemTypeInv(db::Database& db, QWidget* owner = nullptr);
+    ~TfrmItemTypeInv() override;
+
+    void chkInventoryClick();
+
+    QLineEdit* editTypeName() const { return m_editTypeName; }
+    QCheckBox* chkInventory() const { return m_chkInventory; }
+    QGroupBox* rgCostingMethod() const { return m_rgCostingMethod; }
+    QRadioButton* rbWeightedAverage() const { return m_rbWeightedAverage; }
+    QRadioButton* rbStandard() const { return m_rbStandard; }
+
+protected:
+    QWidget* firstField() const override { return m_editTypeName; }
+
+private:
+    /** The costing method can be chosen only for an inventory type. */
+    void enableCostingMethod();
+
+    QLineEdit* m_editTypeName = nullptr;
+    QCheckBox* m_chkInventory = nullptr;
+    QGroupBox* m_rgCostingMethod = nullptr;
+    QButtonGroup* m_costingMethods = nullptr;
+    QRadioButton* m_rbWeightedAverage = nullptr;
+    QRadioButton* m_rbStandard = nullptr;
+};

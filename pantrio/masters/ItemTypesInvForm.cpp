@@ -1,0 +1,43 @@
+#include "pantrio/masters/ItemTypesInvForm.h"
+
+#include "pantrio/masters/ItemTypeInvForm.h"
+#include "pantrio/masters/ItemTypeRulesInv.h"
+#include "pantrio/reports/ItemTypesReport.h"
+#include "platform/db/Table.h"
+#include "platform/print/PrinterService.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/Prompter.h"
+
+TfrmItemTypesInv::TfrmItemTypesInv(db::Database& db, QWidget* owner)
+    : TfrmListInv(db, QStringLiteral("frmItemTypesInv"), QStringLiteral("ItemType"),
+                  QStringLiteral("TypeName1"), owner)
+{
+    setBaseCaption(tr("Item Types"));
+    setKeyField(QStringLiteral("ItemTypeID"));
+    setRecordFields(QString(), QStringLiteral("TypeName"));
+    grid()->addColumn(QStringLiteral("TypeName"), tr("Name"), 280);
+    setHelpTopic(760);
+    setHelpCaption(tr("Item Types &Help"));
+    setIntegrityChecks(pantrio::ItemTypeRules::integrityChecks());
+    setPrinterCheck(true);
+    finishCreate();
+}
+
+TfrmItemTypesInv::~TfrmItemTypesInv() = default;
+
+TfrmEditInv* TfrmItemTypesInv::createEditForm() { return new TfrmItemTypeInv(database()); }
+
+bool TfrmItemTypesInv::canDeleteSelected()
+{
+    if (!pantrio::ItemTypeRules::isSystemDefined(table().asInteger(QStringLiteral("ItemTypeID"))))
+        return true;
+    ui::Prompter::current().warning(pantrio::ItemTypeRules::systemDefinedMessage(), this);
+    return false;
+}
+
+void TfrmItemTypesInv::printList(const QString&, const QString&, bool)
+{
+    // The report lists every type by name, whatever the screen's order.
+    const bool a4 = m_quickReportA4 < 0 ? print::PrinterService::isA4() : m_quickReportA4 == 1;
+    TrptItemTypes::PreviewList(database(), a4);
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "pantrio/masters/ListFormInv.h"
+
+/** The item types list "Item Types" (component "frmItemTypesInv"): the types by name. Delete
+ *  refuses the system-defined types and types that items use; Print checks for a default
+ *  printer and previews the item types report. */
+class TfrmItemTypesInv : public TfrmListInv {
+    Q_OBJECT
+public:
+    TfrmItemTypesInv(db::Database& db, QWidget* owner = nullptr);
+    ~TfrmItemTypesInv() override;
+
+    /** The paper for the printed list (the data module's A4 flag); the default printer's
+     *  paper decides when not set. */
+    void setQuickReportA4(bool a4) { m_quickReportA4 = a4 ? 1 : 0; }
+
+protected:
+    TfrmEditInv* createEditForm() override;
+    bool canDeleteSelected() override;
+    void printList(const QString& indexName, const QString& filter, bool filtered) override;
+
+private:
+    int m_quickReportA4 = -1;
+};

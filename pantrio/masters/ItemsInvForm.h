@@ -1,0 +1,58 @@
+#pragma once
+
+#include "pantrio/masters/ListFormInv.h"
+
+#include <functional>
+
+class QPushButton;
+class TdmLookUpsInv;
+
+/** The items list "Items" (component "frmItemsInv"): items in ItemNo or description order,
+ *  with the filter and find dialogs, Copy, Totals and History, and the main window's item
+ *  synchronisation as the first entry of its Records menu. */
+class TfrmItemsInv : public TfrmListInv {
+    Q_OBJECT
+public:
+    TfrmItemsInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owner = nullptr);
+    ~TfrmItemsInv() override;
+
+    /** The inquiry screens (totals, history) are a higher floor: whoever builds them installs
+     *  the handler that opens one narrowed to an item. Without a handler the commands do
+     *  nothing. */
+    enum class Inquiry { Totals, History };
+    using InquiryHandler = std::function<void(Inquiry, int itemID, const QString& itemNo)>;
+    static void setInquiryHandler(InquiryHandler handler);
+
+    /** Puts the main window's action (owned by it) first in the Records menu. */
+    void setSynchronizeAction(QAction* action);
+    /** The paper for the printed list (the data module's A4 flag); the default printer's
+     *  paper decides when not set. */
+    void setQuickReportA4(bool a4) { m_quickReportA4 = a4 ? 1 : 0; }
+
+    void btnCopyClick();
+    void mnuTotalsClick();
+    void mnuHistoryClick();
+
+    QPushButton* btnCopy() const { return m_btnCopy; }
+    QAction* actCopy() const { return m_actCopy; }
+    QAction* actTotals() const { return m_actTotals; }
+    QAction* actHistory() const { return m_actHistory; }
+
+protected:
+    TfrmEditInv* createEditForm() override;
+    TfrmFilterInv* createFilterDialog() override;
+    TfrmFindInv* createFindDialog() override;
+    QString recordText() const override;
+    void printList(const QString& indexName, const QString& filter, bool filtered) override;
+
+private:
+    void runInquiry(Inquiry kind, const QString& accessKey, const QString& caption);
+
+    TdmLookUpsInv& m_lookups;
+    QPushButton* m_btnCopy = nullptr;
+    QAction* m_actCopy = nullptr;
+    QAction* m_actTotals = nullptr;
+    QAction* m_actHistory = nullptr;
+    QAction* m_synchronize = nullptr;
+    int m_quickReportA4 = -1;
+};

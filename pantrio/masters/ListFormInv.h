@@ -1,0 +1,217 @@
+#pragma once
+
+#include "pantrio/masters/BrowseTargetsInv.h"
+#include "pantrio/masters/DeleteChecksInv.h"
+
+#include <QList>
+#include <QMainWindow>
+#include <QString>
+#include <QVariant>
+
+class QAction;
+class QActionGroup;
+class QMenu;
+class QPushButton;
+class QWidget;
+
+namespace db {
+class Database;
+class Table;
+} // namespace db
+
+namespace ui {
+class DataGrid;
+}
+
+class TfrmEditInv;
+class TfrmFilterInv;
+class TfrmFindInv;
+
+/** The common list screen: a grid over a table cursor in a chosen index, optionally narrowed
+ *  by a filter, with the commands New, Edit, Delete, Find, Filter, Sort by, Refresh, Print,
+ *  Exit and Help. One instance per kind, owned by the application and named by its component
+ *  name; closing only hides it. Its index, filter, filter mark and saved size survive hiding.
+ *
+ *  A concrete list gives, in its constructor: the caption, the grid's columns, the key field,
+ *  the fields that name a row in messages, the sort entries, help topic, the filter and find
+ *  dialogs' component names (optional), the integrity checks; and overrides createEditForm()
+ *  (and createFilterDialog()/createFindDialog() when it has those dialogs). It ends its
+ *  constructor with finishCreate(), which opens the table and applies FontFactor. */
+class TfrmListInv : public QMainWindow, public pantrio::FindTarget, public pantrio::FilterTarget {
+    Q_OBJECT
+public:
+    ~TfrmListInv() override;
+
+    db::Table& table() const { return *m_table; }
+    db::Database& database() const { return m_db; }
+    ui::DataGrid* grid() const { return m_grid; }
+
+    // The commands (also run by tests and by the main window).
+    void btnNewClick();
+    void btnEditClick();
+    void btnDeleteClick();
+    void btnFindClick();
+    void btnFilterClick();
+    void mnuRefreshClick();
+    void mnuPrintClick();
+    void mnuExitClick() { close(); }
+    void mnuHelpClick();
+    /** Chooses a sort entry by its index name (as its radio entry does). */
+    void sortBy(const QString& indexName);
+
+    /** The key of the selected row; null when the list is empty. */
+    QVariant selectedKey() const;
+
+    /** The show step: the first time, sizes the window to twelve grid rows and keeps that
+     *  size; then refreshes the table and goes to its first row (or only goes to the first row
+     *  when set so), then sets the caption. Runs when the screen becomes visible. */
+    void runShowStep() override;
+    /** What the main window's action does: restores a minimised screen, runs the show step
+     *  again when it is already visible, shows it and brings it to the front. */
+    void bringUp();
+    /** Resets the filter dialog if it exists (as its Reset does), clears the filter mark and
+     *  switches the filter off. */
+    void resetFilter();
+
+    // FilterTarget
+    void setFilterExpression(const QString& expression) override;
+    QString filterExpression() const override;
+    void setFiltered(bool filtered) override;
+    bool isFiltered() const override;
+    void setFilterMark(bool mark) override;
+    bool filterMark() const override { return m_filterMark; }
+    // FindTarget
+    bool locateKey(const QString& field, const QVariant& key) override;
+
+    QSize savedSize() const { return m_savedSize; }
+    void restoreSavedSize();
+
+    /** The caption without the filtered suffix. */
+    const QString& baseCaption() const { return m_baseCaption; }
+
+    // Menus and commands, for lists that add, hide or reorder entries.
+    QMenu* mnuFile() const { return m_mnuFile; }
+    QMenu* mnuRecords() const { return m_mnuRecords; }
+    QMenu* mnuView() const { return m_mnuView; }
+    QMenu* mnuHelp() const { return m_mnuHelp; }
+    QMenu* popupMenu() const { return m_popup; }
+    QWidget* buttonBar() const { return m_buttonBar; }
+    QAction* actNew() const { return m_actNew; }
+    QAction* actEdit() const { return m_actEdit; }
+    QAction* actDelete() const { return m_actDelete; }
+    QAction* actFind() const { return m_actFind; }
+    QAction* actFilter() const { return m_actFilter; }
+    QAction* actRefresh() const { return m_actRefresh; }
+    QAction* actPrint() const { return m_actPrint; }
+    QAction* actExit() const { return m_actExit; }
+    QAction* actHelp() const { return m_actHelp; }
+    QPushButton* btnNew() const { return m_btnNew; }
+    QPushButton* btnEdit() const { return m_btnEdit; }
+    QPushButton* btnDelete() const { return m_btnDelete; }
+    QPushButton* btnFind() const { return m_btnFind; }
+    QPushButton* btnFilter() const { return m_btnFilter; }
+
+signals:
+    /** The caption or the filter state changed. */
+    void filterStateChanged();
+
+protected:
+    /** componentName: the objectName the application finds the screen by ("frmItemsInv"). */
+    TfrmListInv(db::Database& db, const QString& componentName, const QString& tableName,
+                const QString& indexName, QWidget* owner = nullptr);
+
+    // ---- configuration, from the concrete list's constructor ----
+    /** The caption; with captionShowsFilter it becomes "<caption> (Filtered)" while the
+     *  filter mark is set. */
+    void setBaseCaption(const QString& caption, bool captionShowsFilter = false);
+    void setKeyField(const QString& field) { m_keyField = field; }
+    /** The fields naming a row in the delete messages: "<number>: <name>", or "<name>" alone
+     *  when there is no number field. */
+    void setRecordFields(const QString& numberField, const QString& nameField);
+    /** Adds a radio entry under View "&Sort by"; the first one added is marked. */
+    void addSortEntry(const QString& caption, const QString& indexName, bool marked = false);
+    void setHelpTopic(int topic) { m_helpTopic = topic; }
+    /** The help entry's text, for example "Items &Help". */
+    void setHelpCaption(const QString& caption);
+    void setFilterDialogName(const QString& name);
+    void setFindDialogName(const QString& name);
+    void setIntegrityChecks(QList<pantrio::IntegrityCheck> checks) { m_checks = std::move(checks); }
+    /** Print first checks that a default printer is defined. */
+    void setPrinterCheck(bool check) { m_printerCheck = check; }
+    /** The show step only goes to the first row (no refresh). */
+    void setShowStepPositionsOnly(bool only) { m_showStepPositionsOnly = only; }
+    /** Repaints the list before its integrity checks run. */
+    void setRepaintBeforeChecks(bool repaint) { m_repaintBeforeChecks = repaint; }
+    /** Opens the table and applies FontFactor to the columns and the window width. */
+    void finishCreate();
+
+    // ---- what concrete lists supply ----
+    /** A new edit screen for this list (owned by the application, deleted on close). */
+    virtual TfrmEditInv* createEditForm() = 0;
+    /** The filter and find dialogs, created on first use (owned by the application). */
+    virtual TfrmFilterInv* createFilterDialog() { return nullptr; }
+    virtual TfrmFindInv* createFindDialog() { return nullptr; }
+    /** Runs before anything of Delete; return false to stop (after telling the user). */
+    virtual bool canDeleteSelected() { return true; }
+    /** The row's text in the delete messages (the record fields by default). */
+    virtual QString recordText() const;
+    /** Deletes the rows the list owns (location balances, vendor contacts); after the checks. */
+    virtual void deleteDependents() { }
+    /** Previews the list report with the list's index, filter and filtered flag. */
+    virtual void printList(const QString& indexName, const QString& filter, bool filtered);
+
+    /** The table's before-delete step: confirmation, repaint, integrity checks, dependents. */
+    void tableBeforeDelete();
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void updateCaption();
+    /** Opens an edit screen on the selected row's key. */
+    void openEditForm(const QVariant& key);
+
+    QList<QPushButton*> m_extraButtons;
+
+private:
+    QAction* addCommand(const QString& text, void (TfrmListInv::*slot)());
+    QPushButton* addButton(const QString& text, QAction* action);
+
+    db::Database& m_db;
+    db::Table* m_table = nullptr;
+    ui::DataGrid* m_grid = nullptr;
+    QWidget* m_buttonBar = nullptr;
+    QMenu* m_mnuFile = nullptr;
+    QMenu* m_mnuRecords = nullptr;
+    QMenu* m_mnuView = nullptr;
+    QMenu* m_mnuSort = nullptr;
+    QMenu* m_mnuHelp = nullptr;
+    QMenu* m_popup = nullptr;
+    QActionGroup* m_sortGroup = nullptr;
+    QAction* m_actNew = nullptr;
+    QAction* m_actEdit = nullptr;
+    QAction* m_actDelete = nullptr;
+    QAction* m_actFind = nullptr;
+    QAction* m_actFilter = nullptr;
+    QAction* m_actRefresh = nullptr;
+    QAction* m_actPrint = nullptr;
+    QAction* m_actExit = nullptr;
+    QAction* m_actHelp = nullptr;
+    QPushButton* m_btnNew = nullptr;
+    QPushButton* m_btnEdit = nullptr;
+    QPushButton* m_btnDelete = nullptr;
+    QPushButton* m_btnFind = nullptr;
+    QPushButton* m_btnFilter = nullptr;
+
+    QString m_baseCaption;
+    bool m_captionShowsFilter = false;
+    QString m_keyField;
+    QString m_numberField;
+    QString m_nameField;
+    QString m_filterDialogName;
+    QString m_findDialogName;
+    QList<pantrio::IntegrityCheck> m_checks;
+    int m_helpTopic = 0;
+    bool m_printerCheck = false;
+    bool m_showStepPositionsOnly = false;
+    bool m_repaintBeforeChecks = false;
+    bool m_filterMark = false;
+    QSize m_savedSize;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "pantrio/reports/ListReportInv.h"
+
+namespace db {
+class Database;
+class Query;
+}
+
+/** The blank count sheet: the inventory items (of an item type that is kept in inventory, not
+ *  suspended) that have a balance at a location, or at any location, grouped by item type,
+ *  each with an empty ruled "Count" box to write the counted quantity in. The quantity on the
+ *  books is deliberately not printed, so the count is not led by it. */
+class TrptBlankInventory : public TInvListReport {
+    Q_OBJECT
+public:
+    /** `warehouseID` 0 lists the items of every location; `locationName` is shown in the
+     *  heading (empty for all locations). */
+    TrptBlankInventory(db::Database& database, bool quickReportA4, int warehouseID,
+        const QString& locationName, QObject* parent = nullptr);
+    ~TrptBlankInventory() override;
+
+    /** The items to count, by type name and description; parameter :WarehouseID when a
+     *  location is chosen. */
+    db::Query* qryItems = nullptr;
+
+    int warehouseID() const { return m_warehouseID; }
+
+private:
+    int m_warehouseID = 0;
+};

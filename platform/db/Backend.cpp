@@ -1,0 +1,146 @@
+#include "platform/db/Backend.h"
+
+#include "platform/db/Currency.h"
+#include "platform/db/Database.h"
+#include "platform/db/Session.h"
+#include "platform/db/postgres/PostgresBackend.h"
+#include "platform/db/sqlite/SqliteBackend.h"
+
+#include <QDate>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace db {
+
+std::unique_ptr<Backend> Backend::create(Database& db)
+{
+    if (db.session().type == Session::Type::Remote)
+        return std::make_unique<PostgresBackend>(db);
+    return std::make_unique<SqliteBackend>(db);
+}
+
+QVariant Backend::toStorage(FieldType type, const QVariant& value) const
+{
+    if (!value.isValid() || value.isNull())
+        return QVariant();
+    switch (type) {
+    case FieldType::Integer:
+    case FieldType::SmallInt:
+    case FieldType::AutoInc:
+        return value.toLongLong();
+    case FieldType::Float:
+        return value.toDouble();
+    case FieldType::Currency:
+        if (value.metaType() == QMetaType::fromType<Currency>())
+            return value.value<Currency>().toDouble();
+        return value.toDouble();
+    case FieldType::String:
+    case FieldType::Memo: {
+        // A null QString would bind as NULL: an empty text is stored as ''.
+        const QString text = value.toString();
+        return text.isNull() ? QStringLiteral("") : text;
+    }
+    case FieldType::Date:
+        if (value.metaType().id() == QMetaType::QDate)
+            return value;
+        if (value.metaType().id() == QMetaType::QDateTime)
+            return value.toDateTime().date();
+        return QDate::fromString(value.toString(), Qt::ISODate);
+    case FieldType::Boolean:
+        return value.toBool();
+    }
+    return value;
+}
+
+QVariant Backend::fromStorage(FieldType type, const QVariant& stored) const
+{
+    if (!stored.isValid() || stored.isNull())
+        return QVariant();
+    switch (type) {
+    case FieldType::Integer:
+    case FieldType::SmallInt:
+    case FieldType::AutoInc:
+        return stored.toInt();
+    case FieldType::Float:
+    case FieldType::Currency:
+        return stored.toDouble();
+    case FieldType::String:
+    case FieldType::Memo:
+        return stored.toString();
+    case FieldType::Date: {
+        if (stored.metaType().id() == QMetaType::QDate)
+            return stored;
+        if (stored.metaType().id() == QMetaType::QDateTime)
+            return stored.toDateTime().date();
+        const QString text = stored.toString();
+        QDate d = QDate::fromString(text.left(10), Qt::ISODate);
+        return d.isValid() ? QVariant(d) : QVariant();
+    }
+    case FieldType::Boolean:
+        if (stored.metaType().id() == QMetaType::QString) {
+            const QString t = stored.toString().trimmed().toLower();
+            return t == QLatin1String("1") || t == QLatin1String("true") || t == QLatin1String("t");
+        }
+        return stored.toBool();
+    }
+    return stored;
+}
+
+QVariant Backend::toParameter(const QVariant& value) const
+{
+    if (!value.isValid() || value.isNull())
+        return QVariant();
+    switch (value.metaType().id()) {
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+        return toStorage(FieldType::Date, value);
+    case QMetaType::Bool:
+        return toStorage(FieldType::Boolean, value);
+    default:
+        if (value.metaType() == QMetaType::fromType<Currency>())
+            return value.value<Currency>().toDouble();
+        return value;
+    }
+}
+
+void execOrThrow(Database& db, QSqlQuery& query, const QString& what)
+{
+    if (!query.exec())
+        throw db.backend().mapError(query.lastError(), what);
+}
+
+QSqlQuery runQuery(Database& db, const QString& sql, const QVariantList& params,
+                   const QString& what, bool forwardOnly)
+{
+    return db.backend().run(db, sql, params, what, forwardOnly);
+}
+
+QSqlQuery Backend::run(Database& db, const QString& sql, const QVariantList& params,
+                       const QString& what, bool forwardOnly)
+{
+    QSqlQuery query(db.sql());
+    query.setForwardOnly(forwardOnly);
+    if (!query.prepare(sql))
+        throw db.backend().mapError(query.lastError(), what);
+    for (const QVariant& p : params)
+        query.addBindValue(p);
+    execOrThrow(db, query, what);
+    return query;
+}
+
+void Backend::withQuery(Database& db, const QString& sql, const QVariantList& params,
+                        const QString& what, const std::function<void(QSqlQuery&)>& read)
+{
+    QSqlQuery query = run(db, sql, params, what, true);
+    if (read)
+        read(query);
+    query.finish();
+}
+
+void forQuery(Database& db, const QString& sql, const QVariantList& params, const QString& what,
+              const std::function<void(QSqlQuery&)>& read)
+{
+    db.backend().withQuery(db, sql, params, what, read);
+}
+
+} // namespace db

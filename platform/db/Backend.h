@@ -1,0 +1,100 @@
+#pragma once
+
+#include "platform/db/EngineError.h"
+#include "platform/db/Session.h"
+#include "platform/db/TableDef.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+#include <functional>
+#include <memory>
+
+class QSqlError;
+class QSqlQuery;
+
+namespace db {
+
+class Database;
+class Dialect;
+class LockManager;
+
+/** What one database engine supplies to the engine layer: the connection, the SQL dialect, the
+ *  locks, the mapping of its errors to EngineError codes, value conversion to and from storage,
+ *  inserts that report the stored row, and the stored structure of a table. Database holds one;
+ *  Table, Query and TableDef reach it through Database::backend(). Callers never see which
+ *  engine is behind it. */
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    /** The backend for a session type (Local: SQLite; Remote: PostgreSQL). Ownership passes to
+     *  the caller. Throws EngineError(ConnectionFailed) when this build lacks that backend. */
+    static std::unique_ptr<Backend> create(Database& db);
+
+    virtual QString name() const = 0; // "sqlite" or "postgres"
+
+    /** Opens the Qt connection named connectionName and applies the engine's settings. */
+    virtual QSqlDatabase open(const QString& connectionName) = 0;
+    /** Called by Database just before the Qt connection is closed and removed. */
+    virtual void aboutToClose() { }
+
+    virtual std::unique_ptr<Dialect> makeDialect() const = 0;
+    virtual std::unique_ptr<LockManager> makeLockManager() = 0;
+
+    /** The EngineError for a failed statement; `what` says what was being done. */
+    virtual EngineError mapError(const QSqlError& error, const QString& what) const = 0;
+
+    /** The statement that starts an outermost write transaction. */
+    virtual QString beginTransactionSql() const = 0;
+
+    /** A column that identifies a row of a table without a primary key ("rowid", "ctid"). */
+    virtual QString rowIdColumn() const = 0;
+
+    /** Inserts one row and returns `select` (column expressions) as stored, so that values
+     *  assigned by the database (auto-increment) are known. Throws the mapped EngineError. */
+    virtual QVariantList insertReturning(const QString& table, const QStringList& columns,
+                                         const QVariantList& values, const QStringList& select)
+        = 0;
+
+    /** A value of a field as it is bound in SQL, and a stored value as the field reads it. */
+    virtual QVariant toStorage(FieldType type, const QVariant& value) const;
+    virtual QVariant fromStorage(FieldType type, const QVariant& stored) const;
+    /** A parameter of unknown field type (Query, Database::exec) as it is bound: dates, Booleans
+     *  and currency amounts take their storage form. */
+    virtual QVariant toParameter(const QVariant& value) const;
+
+    /** The stored structure of a table: fields in order and indexes (names as the definition
+     *  gave them). EngineError(TableNotFound) when the table does not exist. */
+    virtual TableDef readTableDef(const QString& table) = 0;
+    virtual QStringList tableNames() = 0;
+
+    /** True when the database lies on a network share. */
+    virtual bool isOnNetworkPath() const { return false; }
+
+    /** Runs sql with positional `?` parameters (already in storage form) on db's connection
+     *  and returns the query on its result; throws the mapped EngineError. runQuery() comes
+     *  here. The default prepares, binds and executes; PostgreSQL sends statements its own way
+     *  (its prepared statements cannot hold DDL or transaction control). */
+    virtual QSqlQuery run(Database& db, const QString& sql, const QVariantList& params,
+                          const QString& what, bool forwardOnly);
+
+    /** Runs sql like run() and hands the query on its result to `read`, finishing it after.
+     *  A backend may keep the prepared statement for the next run of the same text. */
+    virtual void withQuery(Database& db, const QString& sql, const QVariantList& params,
+                           const QString& what, const std::function<void(QSqlQuery&)>& read);
+};
+
+/** Runs a prepared query, throwing the mapped EngineError on failure. */
+void execOrThrow(Database& db, QSqlQuery& query, const QString& what);
+/** Prepares and runs sql with positional parameters (already in storage form). */
+QSqlQuery runQuery(Database& db, const QString& sql, const QVariantList& params,
+                   const QString& what, bool forwardOnly = true);
+/** Runs sql through Backend::withQuery: `read` sees the result, nothing stays open after. */
+void forQuery(Database& db, const QString& sql, const QVariantList& params, const QString& what,
+              const std::function<void(QSqlQuery&)>& read = {});
+
+} // namespace db

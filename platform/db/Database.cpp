@@ -1,0 +1,189 @@
+#include "platform/db/Database.h"
+
+#include "platform/db/Backend.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/LockManager.h"
+#include "platform/db/Session.h"
+
+#include <QAtomicInteger>
+#include <QDir>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace db {
+
+namespace {
+QAtomicInteger<quint64> s_connectionSerial;
+}
+
+Database::Database(Session& session, QString databaseName, QObject* parent)
+    : QObject(parent)
+    , m_session(session)
+    , m_databaseName(std::move(databaseName))
+    , m_connectionName(QStringLiteral("pantrio-%1-%2")
+                           .arg(m_databaseName)
+                           .arg(s_connectionSerial.fetchAndAddOrdered(1) + 1))
+{
+}
+
+Database::~Database()
+{
+    try {
+        disconnect();
+    } catch (...) {
+        // closing a connection that already failed has nothing left to report
+    }
+}
+
+QString Database::filePath() const
+{
+    const QString file = m_fileName.isEmpty() ? m_databaseName + QStringLiteral(".db") : m_fileName;
+    return QDir(m_folder).filePath(file);
+}
+
+void Database::connect()
+{
+    if (m_open)
+        return;
+    if (m_beforeConnect && !m_beforeConnect(*this)) {
+        throw EngineError(ConnectionAbandoned,
+                          QStringLiteral("The connection to the database %1 was abandoned.")
+                              .arg(m_databaseName));
+    }
+    std::unique_ptr<Backend> backend = Backend::create(*this);
+    backend->open(m_connectionName);
+    m_backend = std::move(backend);
+    m_dialect = m_backend->makeDialect();
+    m_locks = m_backend->makeLockManager();
+    m_transactionDepth = 0;
+    m_open = true;
+    emit connected();
+}
+
+void Database::disconnect()
+{
+    if (!m_open)
+        return;
+    if (m_transactionDepth > 0) {
+        QSqlQuery q(QSqlDatabase::database(m_connectionName, false));
+        q.exec(QStringLiteral("ROLLBACK"));
+        m_transactionDepth = 0;
+    }
+    m_backend->aboutToClose();
+    m_locks.reset();
+    m_dialect.reset();
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+    m_backend.reset();
+    m_open = false;
+}
+
+bool Database::isConnected() const
+{
+    return m_open;
+}
+
+bool Database::isOnNetworkPath() const
+{
+    if (m_backend)
+        return m_backend->isOnNetworkPath();
+    if (m_session.type == Session::Type::Remote || m_folder.isEmpty())
+        return false;
+    return Backend::create(const_cast<Database&>(*this))->isOnNetworkPath();
+}
+
+Dialect& Database::dialect()
+{
+    connect();
+    return *m_dialect;
+}
+
+LockManager& Database::locks()
+{
+    connect();
+    return *m_locks;
+}
+
+Backend& Database::backend()
+{
+    connect();
+    return *m_backend;
+}
+
+QSqlDatabase Database::sql()
+{
+    connect();
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+QStringList Database::tableNames()
+{
+    return backend().tableNames();
+}
+
+bool Database::tableExists(const QString& tableName)
+{
+    const QStringList names = tableNames();
+    for (const QString& n : names) {
+        if (n.compare(tableName, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+void Database::flush()
+{
+    // Every commit is written through to disk (synchronous=FULL on SQLite; the server's own
+    // durability on PostgreSQL), so there is nothing buffered on our side to write here.
+    connect();
+}
+
+void Database::beginTransaction()
+{
+    if (m_transactionDepth == 0)
+        exec(backend().beginTransactionSql());
+    else
+        exec(QStringLiteral("SAVEPOINT pantrio_sp%1").arg(m_transactionDepth));
+    ++m_transactionDepth;
+}
+
+void Database::commit()
+{
+    if (m_transactionDepth <= 0)
+        throw EngineError(GeneralError, QStringLiteral("Commit without a transaction"));
+    if (m_transactionDepth == 1)
+        exec(QStringLiteral("COMMIT"));
+    else
+        exec(QStringLiteral("RELEASE SAVEPOINT pantrio_sp%1").arg(m_transactionDepth - 1));
+    --m_transactionDepth;
+}
+
+void Database::rollback()
+{
+    if (m_transactionDepth <= 0)
+        throw EngineError(GeneralError, QStringLiteral("Rollback without a transaction"));
+    const int depth = m_transactionDepth;
+    if (depth == 1) {
+        m_transactionDepth = 0; // whatever the engine says, the transaction is over
+        exec(QStringLiteral("ROLLBACK"));
+    } else {
+        m_transactionDepth = depth - 1;
+        exec(QStringLiteral("ROLLBACK TO SAVEPOINT pantrio_sp%1").arg(depth - 1));
+        exec(QStringLiteral("RELEASE SAVEPOINT pantrio_sp%1").arg(depth - 1));
+    }
+}
+
+void Database::exec(const QString& sql, const QVariantList& params)
+{
+    Backend& b = backend();
+    QVariantList bound;
+    bound.reserve(params.size());
+    for (const QVariant& p : params)
+        bound << b.toParameter(p);
+    forQuery(*this, sql, bound, QString());
+}
+
+} // namespace db

@@ -1,0 +1,605 @@
+#include "platform/db/postgres/PostgresBackend.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/Session.h"
+#include "platform/db/postgres/PostgresDialect.h"
+#include "platform/db/postgres/PostgresLockManager.h"
+#include "platform/db/postgres/PostgresSchemaBuilder.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <cmath>
+#include <map>
+
+namespace db {
+
+namespace {
+
+    /** The database-wide key a write transaction holds (transaction-level advisory lock). */
+    constexpr qint64 WriteTransactionKey = 0x50414e5452494f57LL; // "PANTRIOW"
+
+    bool isIdentChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
+
+    /** For each character of sql: true when it is SQL text proper, false inside a string
+     *  literal, a quoted identifier, a dollar-quoted body or a comment. */
+    QList<bool> codeMask(const QString& sql)
+    {
+        const qsizetype n = sql.size();
+        QList<bool> code(n, true);
+        qsizetype i = 0;
+        auto mark = [&](qsizetype from, qsizetype to) {
+            for (qsizetype k = from; k < to && k < n; ++k)
+                code[k] = false;
+        };
+        while (i < n) {
+            const QChar c = sql.at(i);
+            const QChar next = i + 1 < n ? sql.at(i + 1) : QChar();
+            if (c == QLatin1Char('\'')) {
+                const bool escapes = i > 0 && (sql.at(i - 1) == QLatin1Char('E') || sql.at(i - 1) == QLatin1Char('e'))
+                    && (i < 2 || !isIdentChar(sql.at(i - 2)));
+                qsizetype j = i + 1;
+                while (j < n) {
+                    if (escapes && sql.at(j) == QLatin1Char('\\')) {
+                        j += 2;
+                        continue;
+                    }
+                    if (sql.at(j) == QLatin1Char('\'')) {
+                        if (j + 1 < n && sql.at(j + 1) == QLatin1Char('\'')) {
+                            j += 2;
+                            continue;
+                        }
+                        break;
+                    }
+                    ++j;
+                }
+                mark(i, j + 1);
+                i = j + 1;
+            } else if (c == QLatin1Char('"')) {
+                qsizetype j = i + 1;
+                while (j < n) {
+                    if (sql.at(j) == QLatin1Char('"')) {
+                        if (j + 1 < n && sql.at(j + 1) == QLatin1Char('"')) {
+                            j += 2;
+                            continue;
+                        }
+                        break;
+                    }
+                    ++j;
+                }
+                mark(i, j + 1);
+                i = j + 1;
+            } else if (c == QLatin1Char('-') && next == QLatin1Char('-')) {
+                qsizetype j = sql.indexOf(QLatin1Char('\n'), i);
+                if (j < 0)
+                    j = n;
+                mark(i, j);
+                i = j;
+            } else if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
+                int depth = 0;
+                qsizetype j = i;
+                while (j < n) {
+                    if (sql.at(j) == QLatin1Char('/') && j + 1 < n && sql.at(j + 1) == QLatin1Char('*')) {
+                        ++depth;
+                        j += 2;
+                    } else if (sql.at(j) == QLatin1Char('*') && j + 1 < n && sql.at(j + 1) == QLatin1Char('/')) {
+                        j += 2;
+                        if (--depth == 0)
+                            break;
+                    } else {
+                        ++j;
+                    }
+                }
+                mark(i, j);
+                i = j;
+            } else if (c == QLatin1Char('$') && (i == 0 || !isIdentChar(sql.at(i - 1)))) {
+                // A dollar quote: $$ or $tag$ ... the same tag.
+                qsizetype j = i + 1;
+                while (j < n && (sql.at(j).isLetterOrNumber() || sql.at(j) == QLatin1Char('_')))
+                    ++j;
+                if (j < n && sql.at(j) == QLatin1Char('$') && !(j > i + 1 && sql.at(i + 1).isDigit())) {
+                    const QString tag = sql.mid(i, j - i + 1);
+                    const qsizetype end = sql.indexOf(tag, j + 1);
+                    const qsizetype stop = end < 0 ? n : end + tag.size();
+                    mark(i, stop);
+                    i = stop;
+                } else {
+                    i = j;
+                }
+            } else {
+                ++i;
+            }
+        }
+        return code;
+    }
+
+    QString quoted(const QString& text)
+    {
+        QString t = text;
+        t.replace(QLatin1Char('\''), QLatin1String("''"));
+        return QLatin1Char('\'') + t + QLatin1Char('\'');
+    }
+
+    /** A value as a quoted literal whose type the server takes from the context. */
+    QString literal(const QVariant& v)
+    {
+        if (!v.isValid() || v.isNull())
+            return QStringLiteral("NULL");
+        switch (v.typeId()) {
+        case QMetaType::Bool:
+            return v.toBool() ? QStringLiteral("'true'") : QStringLiteral("'false'");
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+            return QLatin1Char('\'') + v.toString() + QLatin1Char('\'');
+        case QMetaType::Double:
+        case QMetaType::Float: {
+            const double d = v.toDouble();
+            if (std::isnan(d))
+                return QStringLiteral("'NaN'");
+            if (std::isinf(d))
+                return d > 0 ? QStringLiteral("'Infinity'") : QStringLiteral("'-Infinity'");
+            return QLatin1Char('\'') + QString::number(d, 'g', QLocale::FloatingPointShortest)
+                + QLatin1Char('\'');
+        }
+        case QMetaType::QDate: {
+            const QDate d = v.toDate();
+            return d.isValid() ? quoted(d.toString(Qt::ISODate)) : QStringLiteral("NULL");
+        }
+        case QMetaType::QDateTime: {
+            const QDateTime d = v.toDateTime();
+            return d.isValid() ? quoted(d.toString(Qt::ISODateWithMs)) : QStringLiteral("NULL");
+        }
+        case QMetaType::QByteArray:
+            return QStringLiteral("'\\x%1'").arg(QString::fromLatin1(v.toByteArray().toHex()));
+        default:
+            break;
+        }
+        const QString text = v.toString();
+        if (text.contains(QChar(0)))
+            throw EngineError(GeneralError,
+                QStringLiteral("A text value contains a NUL character, which cannot be stored."));
+        return quoted(text);
+    }
+
+    enum class StatementKind { Ordinary, Begin, Commit, Control };
+
+    StatementKind kindOf(const QString& statement)
+    {
+        static const QRegularExpression first(QStringLiteral("^[\\s(]*([A-Za-z]+)"));
+        const QString word = first.match(statement).captured(1).toUpper();
+        if (word == QLatin1String("BEGIN") || word == QLatin1String("START"))
+            return StatementKind::Begin;
+        if (word == QLatin1String("COMMIT") || word == QLatin1String("END"))
+            return StatementKind::Commit;
+        if (word == QLatin1String("ROLLBACK") || word == QLatin1String("ABORT")
+            || word == QLatin1String("SAVEPOINT") || word == QLatin1String("RELEASE"))
+            return StatementKind::Control;
+        return StatementKind::Ordinary;
+    }
+
+    /** The server's message without Qt's and libpq's decorations, on one line. */
+    QString cleanText(const QSqlError& error)
+    {
+        QString text = error.databaseText().trimmed();
+        if (text.isEmpty())
+            text = error.driverText().trimmed();
+        static const QRegularExpression state(QStringLiteral("\\(([0-9A-Z]{5})\\)$"));
+        text.remove(state);
+        static const QRegularExpression severity(
+            QStringLiteral("(^|\\n)(ERROR|FATAL|PANIC|DETAIL|HINT|CONTEXT):\\s+"));
+        text.replace(severity, QStringLiteral("\\1"));
+        QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (QString& l : lines)
+            l = l.trimmed();
+        return lines.join(QLatin1Char(' ')).trimmed();
+    }
+
+    bool rootCertificateConfigured()
+    {
+        const QString env = qEnvironmentVariable("PGSSLROOTCERT");
+        if (!env.isEmpty())
+            return QFileInfo::exists(env);
+#ifdef Q_OS_WIN
+        return QFileInfo::exists(qEnvironmentVariable("APPDATA") + QStringLiteral("/postgresql/root.crt"));
+#else
+        return QFileInfo::exists(QDir::homePath() + QStringLiteral("/.postgresql/root.crt"));
+#endif
+    }
+
+    void rollbackQuietly(Database& db)
+    {
+        QSqlQuery q(db.sql());
+        q.exec(QStringLiteral("ROLLBACK"));
+    }
+
+} // namespace
+
+PostgresBackend::PostgresBackend(Database& db)
+    : m_db(db)
+{
+}
+
+QString PostgresBackend::serverName() const
+{
+    return QStringLiteral("%1:%2").arg(m_db.session().remoteAddress).arg(m_db.session().remotePort);
+}
+
+QString PostgresBackend::remoteDatabase() const
+{
+    return m_db.remoteDatabaseName().isEmpty() ? m_db.databaseName() : m_db.remoteDatabaseName();
+}
+
+QString PostgresBackend::sslMode() const
+{
+    if (m_db.session().remoteConnection == Session::RemoteConnection::Internet)
+        return rootCertificateConfigured() ? QStringLiteral("verify-full") : QStringLiteral("require");
+    return QStringLiteral("prefer");
+}
+
+QString PostgresBackend::connectOptions() const
+{
+    return QStringLiteral("sslmode=%1;connect_timeout=%2;application_name=Pantrio")
+        .arg(sslMode())
+        .arg(ConnectTimeoutSeconds);
+}
+
+QSqlDatabase PostgresBackend::openConnection(const QString& connectionName) const
+{
+    const Session& s = m_db.session();
+    if (s.remoteAddress.trimmed().isEmpty())
+        throw EngineError(ConnectionFailed, QStringLiteral("No database server address has been set."));
+    if (s.remotePort <= 0 || s.remotePort > 65535)
+        throw EngineError(ConnectionFailed,
+            QStringLiteral("The database server port %1 is not valid.").arg(s.remotePort));
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
+        throw EngineError(ConnectionFailed,
+            QStringLiteral("The database server %1 cannot be reached: the PostgreSQL driver (QPSQL) "
+                           "is not installed.")
+                .arg(serverName()));
+    QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
+    c.setHostName(s.remoteAddress.trimmed());
+    c.setPort(s.remotePort);
+    c.setDatabaseName(remoteDatabase());
+    if (!s.remoteUser.isEmpty())
+        c.setUserName(s.remoteUser);
+    c.setConnectOptions(connectOptions());
+    auto fail = [&](const QString& why) {
+        c.close();
+        c = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName);
+        return EngineError(ConnectionFailed,
+            QStringLiteral("Unable to connect to the database %1 on the server %2: %3")
+                .arg(remoteDatabase(), serverName(), why));
+    };
+    if (!c.open())
+        throw fail(cleanText(c.lastError()));
+    {
+        QSqlQuery q(c);
+        if (!q.exec(QStringLiteral("SET lock_timeout = %1; SET standard_conforming_strings = on; "
+                                   "SET client_min_messages = warning")
+                        .arg(LockTimeoutMs)))
+            throw fail(cleanText(q.lastError()));
+        // Literals are written for standard strings (a backslash is an ordinary character).
+        if (!q.exec(QStringLiteral("SELECT current_setting('standard_conforming_strings'), "
+                                   "CAST(current_setting('server_version_num') AS integer)"))
+            || !q.next())
+            throw fail(cleanText(q.lastError()));
+        if (q.value(0).toString() != QLatin1String("on"))
+            throw fail(QStringLiteral("the server does not accept standard string literals"));
+        if (q.value(1).toInt() < 100000)
+            throw fail(QStringLiteral("PostgreSQL 10 or later is needed"));
+    }
+    return c;
+}
+
+QSqlDatabase PostgresBackend::open(const QString& connectionName)
+{
+    QSqlDatabase c = openConnection(connectionName);
+    m_connectionName = connectionName;
+    return c;
+}
+
+std::unique_ptr<Dialect> PostgresBackend::makeDialect() const
+{
+    return std::make_unique<PostgresDialect>();
+}
+
+std::unique_ptr<LockManager> PostgresBackend::makeLockManager()
+{
+    return std::make_unique<PostgresLockManager>(m_connectionName + QStringLiteral("-locks"),
+        [this](const QString& name) { return openConnection(name); });
+}
+
+EngineError PostgresBackend::mapError(const QSqlError& error, const QString& what) const
+{
+    const QString state = error.nativeErrorCode().trimmed();
+    const QString text = cleanText(error);
+    if (state == QLatin1String("23505"))
+        return EngineError(KeyViolation, QStringLiteral("Key violation: %1").arg(text));
+    if (state == QLatin1String("55P03") || state == QLatin1String("40P01") || state == QLatin1String("40001"))
+        return EngineError(TableLocked,
+            QStringLiteral("The database is locked by another user (%1)").arg(text));
+    static const QRegularExpression lost(QStringLiteral(
+        "server closed the connection|no connection to the server|could not send data|"
+        "could not receive data|connection to server .* failed|terminating connection"));
+    if (state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P"))
+        || error.type() == QSqlError::ConnectionError || (state.isEmpty() && text.contains(lost)))
+        return EngineError(ConnectionFailed,
+            QStringLiteral("The connection to the database server %1 failed: %2").arg(serverName(), text));
+    if (state == QLatin1String("22001") || state == QLatin1String("22003"))
+        return EngineError(ValueTooLong, what.isEmpty() ? text : QStringLiteral("%1: %2").arg(what, text));
+    if (what.isEmpty())
+        return EngineError(GeneralError, text);
+    return EngineError(GeneralError, QStringLiteral("%1: %2").arg(what, text));
+}
+
+QString PostgresBackend::beginTransactionSql() const
+{
+    return QStringLiteral("BEGIN; SELECT pg_advisory_xact_lock(CAST(%1 AS bigint))").arg(WriteTransactionKey);
+}
+
+QString PostgresBackend::bindLiterals(const QString& sql, const QVariantList& params)
+{
+    const QList<bool> code = codeMask(sql);
+    QString out;
+    out.reserve(sql.size() + params.size() * 8);
+    qsizetype next = 0;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        if (code[i] && sql.at(i) == QLatin1Char('?')) {
+            if (next >= params.size())
+                throw EngineError(GeneralError,
+                    QStringLiteral("The statement has more parameters than the %1 values given.")
+                        .arg(params.size()));
+            out += literal(params.at(next++));
+        } else {
+            out += sql.at(i);
+        }
+    }
+    if (next != params.size())
+        throw EngineError(GeneralError,
+            QStringLiteral("The statement has %1 parameters but %2 values were given.")
+                .arg(next)
+                .arg(params.size()));
+    return out;
+}
+
+QStringList PostgresBackend::splitStatements(const QString& sql)
+{
+    const QList<bool> code = codeMask(sql);
+    QStringList out;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= sql.size(); ++i) {
+        if (i == sql.size() || (code[i] && sql.at(i) == QLatin1Char(';'))) {
+            const QString piece = sql.mid(start, i - start).trimmed();
+            if (!piece.isEmpty())
+                out << piece;
+            start = i + 1;
+        }
+    }
+    return out;
+}
+
+QSqlQuery PostgresBackend::run(Database& db, const QString& sql, const QVariantList& params,
+                               const QString& what, bool forwardOnly)
+{
+    Q_UNUSED(forwardOnly); // results are read whole: see the class comment
+    const QStringList statements = splitStatements(bindLiterals(sql, params));
+    if (statements.isEmpty())
+        throw EngineError(GeneralError, what.isEmpty() ? QStringLiteral("An empty statement was given.")
+                                                       : QStringLiteral("%1: empty statement").arg(what));
+    QSqlQuery last;
+    bool begun = false;
+    for (const QString& statement : statements) {
+        const StatementKind kind = kindOf(statement);
+        QSqlQuery q(db.sql());
+        q.setForwardOnly(false);
+        if (kind == StatementKind::Commit) {
+            // A transaction in which a statement failed is rolled back by COMMIT without a
+            // word; the SELECT before it fails instead, so that this is reported.
+            if (!q.exec(QStringLiteral("SELECT 1;\n") + statement)) {
+                const EngineError e = mapError(q.lastError(), what);
+                rollbackQuietly(db);
+                if (e.code() == ConnectionFailed)
+                    throw e;
+                throw EngineError(GeneralError,
+                    QStringLiteral("The transaction could not be committed because one of its "
+                                   "statements failed; none of its changes were kept (%1).")
+                        .arg(e.message()));
+            }
+            if (!q.nextResult() && q.lastError().isValid())
+                throw mapError(q.lastError(), what);
+            last = q;
+            continue;
+        }
+        // A transaction this call began is rolled back whole when anything in it fails.
+        const bool guarded = kind == StatementKind::Ordinary && db.inTransaction() && !begun;
+        if (!guarded) {
+            if (!q.exec(statement)) {
+                const QSqlError error = q.lastError();
+                if (begun)
+                    rollbackQuietly(db);
+                throw mapError(error, what);
+            }
+            if (kind == StatementKind::Begin)
+                begun = true;
+            last = q;
+            continue;
+        }
+        if (!q.exec(QStringLiteral("SAVEPOINT pantrio_statement;\n%1\n;\nRELEASE SAVEPOINT pantrio_statement")
+                        .arg(statement))) {
+            throw mapError(q.lastError(), what);
+        }
+        if (!q.nextResult()) {
+            const QSqlError error = q.lastError();
+            QSqlQuery undo(db.sql());
+            undo.exec(QStringLiteral("ROLLBACK TO SAVEPOINT pantrio_statement;\n"
+                                     "RELEASE SAVEPOINT pantrio_statement"));
+            throw mapError(error, what);
+        }
+        last = q;
+    }
+    return last;
+}
+
+QVariantList PostgresBackend::insertReturning(const QString& table, const QStringList& columns,
+                                              const QVariantList& values, const QStringList& select)
+{
+    PostgresDialect dialect;
+    QString sql = QStringLiteral("INSERT INTO %1").arg(dialect.quoteIdentifier(table));
+    if (columns.isEmpty()) {
+        sql += QStringLiteral(" DEFAULT VALUES");
+    } else {
+        QStringList names, marks;
+        for (const QString& c : columns) {
+            names << dialect.quoteIdentifier(c);
+            marks << QStringLiteral("?");
+        }
+        sql += QStringLiteral(" (%1) VALUES (%2)").arg(names.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
+    }
+    if (!select.isEmpty())
+        sql += QStringLiteral(" RETURNING ") + select.join(QLatin1String(", "));
+    QSqlQuery q = run(m_db, sql, values, QStringLiteral("Insert into %1").arg(table), true);
+    QVariantList row;
+    if (!select.isEmpty() && q.next()) {
+        for (int i = 0; i < select.size(); ++i)
+            row << q.value(i);
+    }
+    return row;
+}
+
+QStringList PostgresBackend::tableNames()
+{
+    QStringList names;
+    QSqlQuery q = run(m_db,
+        QStringLiteral("SELECT c.relname FROM pg_catalog.pg_class c "
+                       "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                       "WHERE c.relkind IN ('r', 'p') AND n.nspname = current_schema() "
+                       "AND c.relname NOT LIKE '\\_pantrio\\_%' ORDER BY c.relname"),
+        {}, QStringLiteral("List the tables"), true);
+    while (q.next())
+        names << q.value(0).toString();
+    return names;
+}
+
+TableDef PostgresBackend::readTableDef(const QString& table)
+{
+    const QString what = QStringLiteral("Read the structure of %1").arg(table);
+    QString oid;
+    QString storedName;
+    {
+        QSqlQuery q = run(m_db,
+            QStringLiteral("SELECT CAST(c.oid AS bigint), c.relname FROM pg_catalog.pg_class c "
+                           "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                           "WHERE c.relkind IN ('r', 'p') AND n.nspname = current_schema() "
+                           "AND lower(c.relname) = lower(?) ORDER BY (c.relname = ?) DESC LIMIT 1"),
+            { table, table }, what, true);
+        if (!q.next())
+            throw EngineError(TableNotFound, QStringLiteral("Table %1 does not exist").arg(table));
+        oid = q.value(0).toString();
+        storedName = q.value(1).toString();
+    }
+
+    QList<FieldDef> fields;
+    std::map<int, QString> byNumber;
+    {
+        QSqlQuery q = run(m_db,
+            QStringLiteral("SELECT a.attnum, a.attname, t.typname, t.typtype, "
+                           "COALESCE(b.typname, ''), a.atttypmod, a.attidentity <> '' "
+                           "FROM pg_catalog.pg_attribute a "
+                           "JOIN pg_catalog.pg_type t ON t.oid = a.atttypid "
+                           "LEFT JOIN pg_catalog.pg_type b ON b.oid = t.typbasetype "
+                           "WHERE a.attrelid = CAST(? AS oid) AND a.attnum > 0 AND NOT a.attisdropped "
+                           "ORDER BY a.attnum"),
+            { oid }, what, true);
+        while (q.next()) {
+            FieldDef f;
+            f.name = q.value(1).toString();
+            f.type = PostgresSchemaBuilder::fieldTypeOf(q.value(2).toString(), q.value(3).toString(),
+                q.value(4).toString(), q.value(5).toInt(), q.value(6).toBool(), &f.size);
+            byNumber[q.value(0).toInt()] = f.name;
+            fields << f;
+        }
+    }
+
+    struct Stored {
+        IndexDef def;
+        bool primary = false;
+    };
+    QList<Stored> stored;
+    {
+        QSqlQuery q = run(m_db,
+            QStringLiteral("SELECT ic.relname, i.indisunique, i.indisprimary, "
+                           "CAST(i.indkey[k.n - 1] AS integer), CAST(i.indoption[k.n - 1] AS integer), "
+                           "pg_catalog.pg_get_indexdef(i.indexrelid, k.n, true) "
+                           "FROM pg_catalog.pg_index i "
+                           "JOIN pg_catalog.pg_class ic ON ic.oid = i.indexrelid "
+                           "CROSS JOIN LATERAL generate_series(1, i.indnkeyatts) AS k(n) "
+                           "WHERE i.indrelid = CAST(? AS oid) ORDER BY ic.relname, k.n"),
+            { oid }, QStringLiteral("Read the indexes of %1").arg(table), true);
+        static const QRegularExpression lowerOf(QStringLiteral(
+            "^lower\\(\\(?\\s*(\"(?:[^\"]|\"\")*\"|[A-Za-z_][A-Za-z0-9_$]*)"));
+        QString current;
+        while (q.next()) {
+            const QString physical = q.value(0).toString();
+            if (physical != current) {
+                current = physical;
+                Stored s;
+                s.def.name = PostgresSchemaBuilder::logicalIndexName(storedName, physical);
+                s.primary = q.value(2).toBool()
+                    || s.def.name.compare(QLatin1String(PostgresSchemaBuilder::PrimaryName), Qt::CaseInsensitive) == 0;
+                if (s.primary) {
+                    s.def.name = QLatin1String(PostgresSchemaBuilder::PrimaryName);
+                    s.def.options = IndexOption::Primary | IndexOption::Unique;
+                } else if (q.value(1).toBool()) {
+                    s.def.options = IndexOption::Unique;
+                }
+                stored << s;
+            }
+            Stored& s = stored.last();
+            const int attnum = q.value(3).toInt();
+            const int option = q.value(4).toInt();
+            if ((option & 1) != 0)
+                s.def.options |= IndexOption::Descending;
+            if (attnum > 0) {
+                s.def.fields << byNumber[attnum];
+                continue;
+            }
+            const auto m = lowerOf.match(q.value(5).toString().trimmed());
+            if (m.hasMatch()) {
+                QString name = m.captured(1);
+                if (name.startsWith(QLatin1Char('"')))
+                    name = name.mid(1, name.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""));
+                s.def.fields << name;
+                s.def.options |= IndexOption::CaseInsensitive;
+            } else {
+                s.def.fields << q.value(5).toString();
+            }
+        }
+    }
+    QList<IndexDef> indexes;
+    for (const Stored& s : stored) {
+        if (s.primary)
+            indexes.prepend(s.def);
+        else
+            indexes << s.def;
+    }
+    return TableDef(storedName, fields, indexes);
+}
+
+} // namespace db

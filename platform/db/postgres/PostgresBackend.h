@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/db/Backend.h"
+
+namespace db {
+
+/** The client-server engine: a database on a PostgreSQL server through Qt's QPSQL driver.
+ *
+ *  Connection: the session's remote address and port, the database remoteDatabaseName() (the
+ *  database name when that is empty) and the session's remote user. The password is never
+ *  handled here: libpq finds it itself (PGPASSFILE or ~/.pgpass, a service file) or the server
+ *  authenticates otherwise (peer, certificates). An Internet connection must be encrypted
+ *  (sslmode=require, verify-full when a root certificate is configured through
+ *  PGSSLROOTCERT or ~/.postgresql/root.crt); a LAN connection prefers encryption.
+ *
+ *  Statements: parameters are bound on our side as quoted literals (the server resolves their
+ *  types from the context, as it does for prepared statements) and every statement is sent in
+ *  one round trip; results are read whole, so a statement run while another result is being
+ *  read never cuts that result short. Inside a transaction every statement runs under a
+ *  savepoint, so that a failed statement (a key violation, say) leaves the transaction usable,
+ *  as on SQLite. A write transaction holds a database-wide advisory lock from BEGIN to its end,
+ *  so write transactions follow one another as SQLite's BEGIN IMMEDIATE makes them; a
+ *  statement waits at most LockTimeoutMs for a lock and then fails with the lock error.
+ *
+ *  Tables: see PostgresSchemaBuilder. */
+class PostgresBackend : public Backend {
+public:
+    explicit PostgresBackend(Database& db);
+
+    QString name() const override { return QStringLiteral("postgres"); }
+    QSqlDatabase open(const QString& connectionName) override;
+    std::unique_ptr<Dialect> makeDialect() const override;
+    std::unique_ptr<LockManager> makeLockManager() override;
+    EngineError mapError(const QSqlError& error, const QString& what) const override;
+    QString beginTransactionSql() const override;
+    QString rowIdColumn() const override { return QStringLiteral("ctid"); }
+    QVariantList insertReturning(const QString& table, const QStringList& columns,
+                                 const QVariantList& values, const QStringList& select) override;
+    TableDef readTableDef(const QString& table) override;
+    QStringList tableNames() override;
+    QSqlQuery run(Database& db, const QString& sql, const QVariantList& params,
+                  const QString& what, bool forwardOnly) override;
+
+    /** The libpq connect options for the session (sslmode, connect_timeout, application
+     *  name); never a password. */
+    QString connectOptions() const;
+    /** The sslmode the session's connection type asks for. */
+    QString sslMode() const;
+    /** sql with each `?` outside literals, identifiers and comments replaced by the quoted
+     *  literal of the next value. EngineError(GeneralError) when the counts differ. */
+    static QString bindLiterals(const QString& sql, const QVariantList& params);
+    /** sql split into its statements at the semicolons that end them. */
+    static QStringList splitStatements(const QString& sql);
+
+    /** How long a statement waits for a row, table or transaction lock, in milliseconds. */
+    static constexpr int LockTimeoutMs = 10000;
+    static constexpr int ConnectTimeoutSeconds = 5;
+
+private:
+    /** Opens one more Qt connection to the same server and database, with our settings. */
+    QSqlDatabase openConnection(const QString& connectionName) const;
+    QString serverName() const; // "address:port" for messages
+    QString remoteDatabase() const;
+
+    Database& m_db;
+    QString m_connectionName;
+};
+
+} // namespace db

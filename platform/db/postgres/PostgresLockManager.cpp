@@ -1,0 +1,312 @@
+#include "platform/db/postgres/PostgresLockManager.h"
+
+#include "platform/db/EngineError.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QMutexLocker>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <cmath>
+
+namespace db {
+
+namespace {
+
+    /** FNV-1a over the bytes, finished with the splitmix64 mixer. Stable across processes,
+     *  builds and machines: every workstation must find the same key for the same row. */
+    std::uint64_t hash64(const QByteArray& bytes)
+    {
+        std::uint64_t h = 14695981039346656037ull;
+        for (char c : bytes) {
+            h ^= std::uint8_t(c);
+            h *= 1099511628211ull;
+        }
+        h ^= h >> 30;
+        h *= 0xbf58476d1ce4e5b9ull;
+        h ^= h >> 27;
+        h *= 0x94d049bb133111ebull;
+        h ^= h >> 31;
+        return h;
+    }
+
+    /** Key values as text that is the same whichever numeric type a cursor holds them in. */
+    void appendKeyPart(QByteArray& out, const QVariant& value)
+    {
+        out += '\x1e';
+        if (!value.isValid() || value.isNull()) {
+            out += 'N';
+            return;
+        }
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+            out += value.toBool() ? "n1" : "n0";
+            return;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+            out += 'n';
+            out += QByteArray::number(value.toLongLong());
+            return;
+        case QMetaType::Double:
+        case QMetaType::Float: {
+            const double d = value.toDouble();
+            if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.0e18) {
+                out += 'n';
+                out += QByteArray::number(qint64(d));
+            } else {
+                out += 'd';
+                out += QByteArray::number(d, 'g', 17);
+            }
+            return;
+        }
+        case QMetaType::QDate:
+            out += 't';
+            out += value.toDate().toString(Qt::ISODate).toUtf8();
+            return;
+        case QMetaType::QDateTime:
+            out += 't';
+            out += value.toDateTime().date().toString(Qt::ISODate).toUtf8();
+            return;
+        default:
+            out += 's';
+            out += value.toString().toUtf8();
+            return;
+        }
+    }
+
+    QByteArray tableText(const QString& table) { return table.toLower().toUtf8(); }
+
+} // namespace
+
+qint64 PostgresLockManager::tableKey(const QString& table)
+{
+    return qint64(hash64("table\x1f" + tableText(table)));
+}
+
+qint64 PostgresLockManager::openKey(const QString& table)
+{
+    return qint64(hash64("open\x1f" + tableText(table)));
+}
+
+QPair<qint32, qint32> PostgresLockManager::recordKey(const QString& table, const QVariantList& key)
+{
+    QByteArray bytes = "record\x1f" + tableText(table);
+    for (const QVariant& v : key)
+        appendKeyPart(bytes, v);
+    const auto t = std::uint32_t(hash64("records\x1f" + tableText(table)));
+    const auto k = std::uint32_t(hash64(bytes));
+    return { qint32(t), qint32(k) };
+}
+
+PostgresLockManager::PostgresLockManager(QString connectionName, Opener opener)
+    : m_connectionName(std::move(connectionName))
+    , m_opener(std::move(opener))
+{
+}
+
+PostgresLockManager::~PostgresLockManager()
+{
+    if (!m_open)
+        return;
+    // Closing the session drops every advisory lock it holds.
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+QSqlDatabase PostgresLockManager::connection()
+{
+    if (!m_open) {
+        m_opener(m_connectionName);
+        m_open = true;
+    }
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+QVariant PostgresLockManager::call(const QString& sql)
+{
+    QSqlQuery q(connection());
+    if (!q.exec(sql) || !q.next()) {
+        const QSqlError e = q.lastError();
+        throw EngineError(ConnectionFailed,
+            QStringLiteral("The lock service of the database server failed: %1")
+                .arg(e.databaseText().trimmed().isEmpty() ? e.text() : e.databaseText().trimmed()));
+    }
+    return q.value(0);
+}
+
+namespace {
+
+    QString keyArguments(bool pair, qint64 big, qint32 a, qint32 b)
+    {
+        if (pair)
+            return QStringLiteral("CAST(%1 AS integer), CAST(%2 AS integer)").arg(a).arg(b);
+        return QStringLiteral("CAST(%1 AS bigint)").arg(big);
+    }
+
+} // namespace
+
+bool PostgresLockManager::serverTry(const Key& key, bool exclusive)
+{
+    const QString fn = exclusive ? QStringLiteral("pg_try_advisory_lock")
+                                 : QStringLiteral("pg_try_advisory_lock_shared");
+    return call(QStringLiteral("SELECT %1(%2)").arg(fn, keyArguments(key.pair, key.big, key.a, key.b)))
+        .toBool();
+}
+
+void PostgresLockManager::serverRelease(const Key& key, bool exclusive)
+{
+    const QString fn = exclusive ? QStringLiteral("pg_advisory_unlock")
+                                 : QStringLiteral("pg_advisory_unlock_shared");
+    call(QStringLiteral("SELECT %1(%2)").arg(fn, keyArguments(key.pair, key.big, key.a, key.b)));
+}
+
+LockManager::HolderId PostgresLockManager::newHolder()
+{
+    QMutexLocker lock(&m_mutex);
+    const HolderId id = m_nextHolder++;
+    m_holders.insert(id, true);
+    return id;
+}
+
+void PostgresLockManager::releaseHolder(HolderId holder)
+{
+    QMutexLocker lock(&m_mutex);
+    if (!m_holders.remove(holder))
+        return;
+    QList<QPair<Key, Hold>> held;
+    for (const auto& [key, holders] : m_holds) {
+        const auto it = holders.find(holder);
+        if (it != holders.end())
+            held << qMakePair(key, it->second);
+    }
+    for (const auto& [key, hold] : held) {
+        for (int i = 0; i < hold.exclusive; ++i)
+            release(holder, key, true);
+        for (int i = 0; i < hold.shared; ++i)
+            release(holder, key, false);
+    }
+}
+
+bool PostgresLockManager::acquire(HolderId holder, const Key& key, bool exclusive)
+{
+    if (!m_holders.contains(holder))
+        throw EngineError(GeneralError, QStringLiteral("Unknown lock holder %1.").arg(holder));
+    Holders& holders = m_holds[key];
+    int shared = 0;
+    int excl = 0;
+    for (const auto& [other, hold] : holders) {
+        shared += hold.shared;
+        excl += hold.exclusive;
+        if (other == holder)
+            continue;
+        if (hold.exclusive > 0 || (exclusive && hold.shared > 0))
+            return false;
+    }
+    const bool needServer = exclusive ? excl == 0 : shared == 0;
+    if (needServer && !serverTry(key, exclusive)) {
+        if (holders.empty())
+            m_holds.erase(key);
+        return false;
+    }
+    Hold& mine = holders[holder];
+    (exclusive ? mine.exclusive : mine.shared) += 1;
+    return true;
+}
+
+void PostgresLockManager::release(HolderId holder, const Key& key, bool exclusive)
+{
+    auto keyIt = m_holds.find(key);
+    if (keyIt == m_holds.end())
+        return;
+    Holders& holders = keyIt->second;
+    auto it = holders.find(holder);
+    if (it == holders.end())
+        return;
+    int& count = exclusive ? it->second.exclusive : it->second.shared;
+    if (count == 0)
+        return; // nothing of this kind held: an unlock without its lock changes nothing
+    --count;
+    if (it->second.shared == 0 && it->second.exclusive == 0)
+        holders.erase(it);
+    int left = 0;
+    for (const auto& [other, hold] : holders)
+        left += exclusive ? hold.exclusive : hold.shared;
+    if (holders.empty())
+        m_holds.erase(keyIt);
+    if (left == 0)
+        serverRelease(key, exclusive);
+}
+
+bool PostgresLockManager::tryLockRecord(HolderId holder, const QString& table, const QVariantList& key)
+{
+    QMutexLocker lock(&m_mutex);
+    const Key tableHold { false, tableKey(table), 0, 0 };
+    const auto r = recordKey(table, key);
+    const Key recordHold { true, 0, r.first, r.second };
+    if (!acquire(holder, tableHold, false))
+        return false;
+    if (!acquire(holder, recordHold, true)) {
+        release(holder, tableHold, false);
+        return false;
+    }
+    return true;
+}
+
+void PostgresLockManager::unlockRecord(HolderId holder, const QString& table, const QVariantList& key)
+{
+    QMutexLocker lock(&m_mutex);
+    const auto r = recordKey(table, key);
+    const Key recordHold { true, 0, r.first, r.second };
+    const auto it = m_holds.find(recordHold);
+    if (it == m_holds.end() || !it->second.contains(holder) || it->second.at(holder).exclusive == 0)
+        return;
+    release(holder, recordHold, true);
+    release(holder, Key { false, tableKey(table), 0, 0 }, false);
+}
+
+bool PostgresLockManager::tryLockTable(HolderId holder, const QString& table)
+{
+    QMutexLocker lock(&m_mutex);
+    return acquire(holder, Key { false, tableKey(table), 0, 0 }, true);
+}
+
+void PostgresLockManager::unlockTable(HolderId holder, const QString& table)
+{
+    QMutexLocker lock(&m_mutex);
+    release(holder, Key { false, tableKey(table), 0, 0 }, true);
+}
+
+bool PostgresLockManager::tryOpenTable(HolderId holder, const QString& table, bool exclusive)
+{
+    QMutexLocker lock(&m_mutex);
+    return acquire(holder, Key { false, openKey(table), 0, 0 }, exclusive);
+}
+
+void PostgresLockManager::closeTable(HolderId holder, const QString& table)
+{
+    QMutexLocker lock(&m_mutex);
+    const Key openHold { false, openKey(table), 0, 0 };
+    const auto it = m_holds.find(openHold);
+    if (it == m_holds.end())
+        return;
+    const auto mine = it->second.find(holder);
+    if (mine == it->second.end())
+        return;
+    // A holder opens a table once at a time; drop whichever hold the open took.
+    const bool exclusive = mine->second.exclusive > 0;
+    release(holder, openHold, exclusive);
+}
+
+} // namespace db

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "platform/db/LockManager.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <tuple>
+
+class QSqlDatabase;
+
+namespace db {
+
+/** Record and table locks as PostgreSQL session-level advisory locks.
+ *
+ *  Advisory locks belong to a server session, not to a cursor. Rather than one server
+ *  connection per cursor (a screen with a dozen cursors would then hold a dozen connections
+ *  to the server, and every open would pay for a log-in), the process holds its locks on ONE
+ *  lock connection of its own and arbitrates between its own cursors in memory:
+ *  - the server sees the union of this process's holds (a key held shared while any local
+ *    holder holds it shared, exclusive while one holds it exclusive), and so keeps every
+ *    other process out exactly as if each cursor had its own session;
+ *  - between holders of this process the same rules are applied here, so two cursors of one
+ *    program meet each other's locks like cursors of two programs.
+ *  The lock connection is separate from the one that runs statements, so a lock is taken and
+ *  released whatever state a transaction is in; it is opened on the first lock and closed with
+ *  the manager, and every lock vanishes with it when the process ends.
+ *
+ *  Keys (64-bit FNV-1a hashes of the lower-case table name and the key values):
+ *  - table: one bigint key per table, held shared by every record lock of the table and
+ *    exclusive by a table lock, so a table lock meets every editor and the other way round;
+ *  - open: another bigint key per table, held shared by an ordinary open and exclusive by an
+ *    exclusive open;
+ *  - record: the two-int4 form (table hash, key hash), held exclusive. */
+class PostgresLockManager : public LockManager {
+public:
+    /** opener opens the lock connection under the given name (throws EngineError). */
+    using Opener = std::function<QSqlDatabase(const QString& connectionName)>;
+
+    PostgresLockManager(QString connectionName, Opener opener);
+    ~PostgresLockManager() override;
+
+    PostgresLockManager(const PostgresLockManager&) = delete;
+    PostgresLockManager& operator=(const PostgresLockManager&) = delete;
+
+    HolderId newHolder() override;
+    void releaseHolder(HolderId holder) override;
+
+    bool tryLockRecord(HolderId holder, const QString& table, const QVariantList& key) override;
+    void unlockRecord(HolderId holder, const QString& table, const QVariantList& key) override;
+    bool tryLockTable(HolderId holder, const QString& table) override;
+    void unlockTable(HolderId holder, const QString& table) override;
+    bool tryOpenTable(HolderId holder, const QString& table, bool exclusive) override;
+    void closeTable(HolderId holder, const QString& table) override;
+
+    /** The advisory keys used; exposed for tests. */
+    static qint64 tableKey(const QString& table);
+    static qint64 openKey(const QString& table);
+    static QPair<qint32, qint32> recordKey(const QString& table, const QVariantList& key);
+
+    /** The name of the lock connection (empty until the first lock). */
+    QString connectionName() const { return m_open ? m_connectionName : QString(); }
+
+private:
+    /** A lockable thing: one bigint key, or the two-int4 form. */
+    struct Key {
+        bool pair = false;
+        qint64 big = 0;
+        qint32 a = 0;
+        qint32 b = 0;
+        bool operator<(const Key& o) const
+        {
+            return std::tie(pair, big, a, b) < std::tie(o.pair, o.big, o.a, o.b);
+        }
+    };
+    struct Hold {
+        int shared = 0;
+        int exclusive = 0;
+    };
+    /** Per key: what each local holder holds. */
+    using Holders = std::map<HolderId, Hold>;
+
+    bool acquire(HolderId holder, const Key& key, bool exclusive);
+    void release(HolderId holder, const Key& key, bool exclusive);
+    bool serverTry(const Key& key, bool exclusive);
+    void serverRelease(const Key& key, bool exclusive);
+    QVariant call(const QString& sql);
+    QSqlDatabase connection();
+
+    QString m_connectionName;
+    Opener m_opener;
+    bool m_open = false;
+    QRecursiveMutex m_mutex;
+    std::map<Key, Holders> m_holds;
+    QHash<HolderId, bool> m_holders;
+    HolderId m_nextHolder = 1;
+};
+
+} // namespace db

@@ -1,0 +1,373 @@
+#include "platform/db/sqlite/SqliteLockManager.h"
+
+#include "platform/db/EngineError.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QMutexLocker>
+#include <QVariant>
+
+#include <cmath>
+
+#if defined(Q_OS_WIN)
+#include <windows.h>
+#else
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+#if !defined(F_OFD_SETLK)
+#error "Record locks need open-file-description locks (F_OFD_SETLK), Linux 3.15 or later"
+#endif
+#endif
+
+namespace db {
+
+namespace {
+
+    constexpr std::uint64_t TableRangeStart = std::uint64_t(1) << 30;
+    constexpr std::uint64_t OpenRangeStart = std::uint64_t(1) << 31;
+    constexpr std::uint64_t SmallRangeSize = std::uint64_t(1) << 29;
+    constexpr std::uint64_t RecordRangeStart = std::uint64_t(1) << 32;
+    constexpr std::uint64_t RecordRangeSize = (std::uint64_t(1) << 62) - RecordRangeStart;
+
+    constexpr std::intptr_t NoHandle = -1;
+
+    /** FNV-1a over the bytes, finished with the splitmix64 mixer so that near-equal keys
+     *  spread over the whole range. Stable across processes, builds and machines. */
+    std::uint64_t hash64(const QByteArray& bytes)
+    {
+        std::uint64_t h = 14695981039346656037ull;
+        for (char c : bytes) {
+            h ^= std::uint8_t(c);
+            h *= 1099511628211ull;
+        }
+        h ^= h >> 30;
+        h *= 0xbf58476d1ce4e5b9ull;
+        h ^= h >> 27;
+        h *= 0x94d049bb133111ebull;
+        h ^= h >> 31;
+        return h;
+    }
+
+    /** Key values as text that is the same whichever numeric type the cursor holds them in. */
+    void appendKeyPart(QByteArray& out, const QVariant& value)
+    {
+        out += '\x1e';
+        if (value.isNull()) {
+            out += 'N';
+            return;
+        }
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+            out += value.toBool() ? "n1" : "n0";
+            return;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+            out += 'n';
+            out += QByteArray::number(value.toLongLong());
+            return;
+        case QMetaType::Double:
+        case QMetaType::Float: {
+            const double d = value.toDouble();
+            if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.0e18) {
+                out += 'n';
+                out += QByteArray::number(qint64(d));
+            } else {
+                out += 'd';
+                out += QByteArray::number(d, 'g', 17);
+            }
+            return;
+        }
+        case QMetaType::QDate:
+            out += 't';
+            out += value.toDate().toString(Qt::ISODate).toUtf8();
+            return;
+        case QMetaType::QDateTime:
+            out += 't';
+            out += value.toDateTime().toString(Qt::ISODateWithMs).toUtf8();
+            return;
+        default:
+            out += 's';
+            out += value.toString().toUtf8();
+            return;
+        }
+    }
+
+    QByteArray tableKey(const QString& table) { return table.toLower().toUtf8(); }
+
+} // namespace
+
+std::uint64_t SqliteLockManager::tableByte(const QString& table)
+{
+    return TableRangeStart + hash64("table\x1f" + tableKey(table)) % SmallRangeSize;
+}
+
+std::uint64_t SqliteLockManager::openByte(const QString& table)
+{
+    return OpenRangeStart + hash64("open\x1f" + tableKey(table)) % SmallRangeSize;
+}
+
+std::uint64_t SqliteLockManager::recordByte(const QString& table, const QVariantList& key)
+{
+    QByteArray bytes = "record\x1f" + tableKey(table);
+    for (const QVariant& v : key)
+        appendKeyPart(bytes, v);
+    return RecordRangeStart + hash64(bytes) % RecordRangeSize;
+}
+
+SqliteLockManager::SqliteLockManager(const QString& lockFilePath)
+    : m_path(lockFilePath)
+{
+}
+
+SqliteLockManager::~SqliteLockManager()
+{
+    const QList<HolderId> ids = m_holders.keys();
+    for (HolderId id : ids)
+        releaseHolder(id);
+}
+
+LockManager::HolderId SqliteLockManager::newHolder()
+{
+    Holder h;
+#if defined(Q_OS_WIN)
+    // Handles are not inherited by child processes unless asked for, so locks stay ours.
+    HANDLE file = CreateFileW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(m_path).utf16()),
+        GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        throw EngineError(GeneralError,
+            QStringLiteral("Unable to open the lock file %1 (error %2).")
+                .arg(QDir::toNativeSeparators(m_path))
+                .arg(GetLastError()));
+    h.handle = reinterpret_cast<std::intptr_t>(file);
+#else
+    // O_CLOEXEC: a child process must not inherit the open file description, or the locks
+    // would outlive the holder that released them.
+    const QByteArray path = QFile::encodeName(m_path);
+    int fd;
+    do {
+        fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    } while (fd == -1 && errno == EINTR);
+    if (fd == -1)
+        throw EngineError(GeneralError,
+            QStringLiteral("Unable to open the lock file %1: %2.")
+                .arg(QDir::toNativeSeparators(m_path), QString::fromLocal8Bit(std::strerror(errno))));
+    h.handle = fd;
+#endif
+    QMutexLocker lock(&m_mutex);
+    const HolderId id = m_nextHolder++;
+    m_holders.insert(id, std::move(h));
+    return id;
+}
+
+void SqliteLockManager::releaseHolder(HolderId id)
+{
+    QMutexLocker lock(&m_mutex);
+    auto it = m_holders.find(id);
+    if (it == m_holders.end())
+        return;
+    // Closing the only handle of the open file description drops every lock it holds.
+#if defined(Q_OS_WIN)
+    CloseHandle(reinterpret_cast<HANDLE>(it->handle));
+#else
+    ::close(int(it->handle));
+#endif
+    m_holders.erase(it);
+}
+
+SqliteLockManager::Holder& SqliteLockManager::holder(HolderId id)
+{
+    auto it = m_holders.find(id);
+    if (it == m_holders.end())
+        throw EngineError(GeneralError, QStringLiteral("Unknown lock holder %1.").arg(id));
+    return *it;
+}
+
+SqliteLockManager::Mode SqliteLockManager::modeOf(const ByteHold& hold)
+{
+    if (hold.exclusive > 0)
+        return Mode::Exclusive;
+    if (hold.shared > 0)
+        return Mode::Shared;
+    return Mode::None;
+}
+
+bool SqliteLockManager::acquire(Holder& h, std::uint64_t byte, bool exclusive)
+{
+    ByteHold current = h.holds[byte];
+    ByteHold wanted = current;
+    (exclusive ? wanted.exclusive : wanted.shared) += 1;
+    const Mode from = modeOf(current);
+    const Mode to = modeOf(wanted);
+    if (from != to && !setLock(h.handle, byte, from, to)) {
+        if (from == Mode::None)
+            h.holds.erase(byte);
+        return false;
+    }
+    h.holds[byte] = wanted;
+    return true;
+}
+
+void SqliteLockManager::release(Holder& h, std::uint64_t byte, bool exclusive)
+{
+    auto it = h.holds.find(byte);
+    if (it == h.holds.end())
+        return;
+    ByteHold wanted = it->second;
+    int& count = exclusive ? wanted.exclusive : wanted.shared;
+    if (count == 0)
+        return; // nothing of this kind held: an unlock without its lock changes nothing
+    --count;
+    const Mode from = modeOf(it->second);
+    const Mode to = modeOf(wanted);
+    if (from != to)
+        setLock(h.handle, byte, from, to); // a release or a downgrade is never refused
+    if (to == Mode::None)
+        h.holds.erase(it);
+    else
+        it->second = wanted;
+}
+
+#if defined(Q_OS_WIN)
+
+bool SqliteLockManager::setLock(std::intptr_t handle, std::uint64_t byte, Mode from, Mode to)
+{
+    HANDLE file = reinterpret_cast<HANDLE>(handle);
+    OVERLAPPED ov {};
+    ov.Offset = DWORD(byte & 0xffffffffu);
+    ov.OffsetHigh = DWORD(byte >> 32);
+    auto lock = [&](bool exclusive) {
+        OVERLAPPED o = ov;
+        const DWORD flags = LOCKFILE_FAIL_IMMEDIATELY | (exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0);
+        return LockFileEx(file, flags, 0, 1, 0, &o) != 0;
+    };
+    auto unlock = [&]() {
+        OVERLAPPED o = ov;
+        UnlockFileEx(file, 0, 1, 0, &o);
+    };
+    switch (to) {
+    case Mode::None:
+        unlock();
+        return true;
+    case Mode::Shared:
+        if (from == Mode::Exclusive) {
+            // A handle may hold a shared lock over its own exclusive one; the first unlock
+            // then removes the exclusive lock, so the downgrade never leaves the byte free.
+            lock(false);
+            unlock();
+            return true;
+        }
+        return lock(false);
+    case Mode::Exclusive:
+        if (from == Mode::Shared) {
+            // An exclusive lock may not overlap any lock, our own shared one included.
+            unlock();
+            if (lock(true))
+                return true;
+            lock(false);
+            return false;
+        }
+        return lock(true);
+    }
+    return false;
+}
+
+#else
+
+bool SqliteLockManager::setLock(std::intptr_t handle, std::uint64_t byte, Mode from, Mode to)
+{
+    Q_UNUSED(from); // an open file description converts its own lock in one step
+    struct flock fl;
+    std::memset(&fl, 0, sizeof fl);
+    fl.l_type = to == Mode::Exclusive ? F_WRLCK : to == Mode::Shared ? F_RDLCK : F_UNLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = off_t(byte);
+    fl.l_len = 1;
+    fl.l_pid = 0; // required for open-file-description locks
+    int rc;
+    do {
+        rc = ::fcntl(int(handle), F_OFD_SETLK, &fl);
+    } while (rc == -1 && errno == EINTR);
+    if (rc == 0)
+        return true;
+    if (errno == EACCES || errno == EAGAIN)
+        return false;
+    throw EngineError(GeneralError,
+        QStringLiteral("Unable to lock in %1: %2.")
+            .arg(QDir::toNativeSeparators(m_path), QString::fromLocal8Bit(std::strerror(errno))));
+}
+
+#endif
+
+bool SqliteLockManager::tryLockRecord(HolderId id, const QString& table, const QVariantList& key)
+{
+    QMutexLocker lock(&m_mutex);
+    Holder& h = holder(id);
+    const std::uint64_t tb = tableByte(table);
+    if (!acquire(h, tb, false))
+        return false;
+    if (!acquire(h, recordByte(table, key), true)) {
+        release(h, tb, false);
+        return false;
+    }
+    return true;
+}
+
+void SqliteLockManager::unlockRecord(HolderId id, const QString& table, const QVariantList& key)
+{
+    QMutexLocker lock(&m_mutex);
+    auto it = m_holders.find(id);
+    if (it == m_holders.end())
+        return;
+    const std::uint64_t rb = recordByte(table, key);
+    if (!it->holds.contains(rb))
+        return;
+    release(*it, rb, true);
+    release(*it, tableByte(table), false);
+}
+
+bool SqliteLockManager::tryLockTable(HolderId id, const QString& table)
+{
+    QMutexLocker lock(&m_mutex);
+    return acquire(holder(id), tableByte(table), true);
+}
+
+void SqliteLockManager::unlockTable(HolderId id, const QString& table)
+{
+    QMutexLocker lock(&m_mutex);
+    auto it = m_holders.find(id);
+    if (it != m_holders.end())
+        release(*it, tableByte(table), true);
+}
+
+bool SqliteLockManager::tryOpenTable(HolderId id, const QString& table, bool exclusive)
+{
+    QMutexLocker lock(&m_mutex);
+    return acquire(holder(id), openByte(table), exclusive);
+}
+
+void SqliteLockManager::closeTable(HolderId id, const QString& table)
+{
+    QMutexLocker lock(&m_mutex);
+    auto it = m_holders.find(id);
+    if (it == m_holders.end())
+        return;
+    // A holder opens a table once at a time; drop whichever hold the open took.
+    const std::uint64_t ob = openByte(table);
+    auto hold = it->holds.find(ob);
+    if (hold == it->holds.end())
+        return;
+    release(*it, ob, hold->second.exclusive > 0);
+}
+
+} // namespace db

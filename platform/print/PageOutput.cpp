@@ -1,0 +1,105 @@
+#include "platform/print/PageOutput.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+
+namespace print {
+
+namespace {
+
+    QPageSize pageSizeOf(const Page& page)
+    {
+        return QPageSize(page.size(), QPageSize::Point, QString(), QPageSize::FuzzyMatch);
+    }
+
+    QString tr(const char* text) { return QCoreApplication::translate("print::PageOutput", text); }
+
+} // namespace
+
+bool printPages(QPrinter& printer, const Pages& pages, int from, int to, int copies,
+    const std::function<void()>& betweenCopies)
+{
+    if (pages.isEmpty())
+        return true;
+    from = std::max(1, from);
+    to = std::min(int(pages.size()), to < 1 ? int(pages.size()) : to);
+    if (from > to)
+        return true;
+    copies = std::max(1, copies);
+
+    printer.setFullPage(true);
+    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setPageSize(pageSizeOf(pages.at(from - 1)));
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    bool first = true;
+    for (int copy = 0; copy < copies; ++copy) {
+        for (int n = from; n <= to; ++n) {
+            const Page& page = pages.at(n - 1);
+            if (!first) {
+                printer.setPageSize(pageSizeOf(page));
+                if (!printer.newPage()) {
+                    painter.end();
+                    return false;
+                }
+            }
+            first = false;
+            const QRectF paper = printer.paperRect(QPrinter::DevicePixel);
+            page.paint(painter, QRectF(QPointF(0, 0), paper.size()));
+        }
+        if (copy + 1 < copies && betweenCopies)
+            betweenCopies();
+    }
+    return painter.end();
+}
+
+bool exportPdf(const Pages& pages, const QString& path, const QString& title, QString* error)
+{
+    auto fail = [&](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return fail(
+            tr("Unable to write \"%1\": %2").arg(QFileInfo(path).fileName(), file.errorString()));
+    {
+        QPdfWriter writer(&file);
+        writer.setTitle(title);
+        writer.setCreator(QCoreApplication::applicationName());
+        writer.setResolution(1200);
+        const QSizeF firstSize = pages.isEmpty()
+            ? QPageSize(QPageSize::Letter).size(QPageSize::Point)
+            : pages.first().size();
+        writer.setPageLayout(
+            QPageLayout(QPageSize(firstSize, QPageSize::Point, QString(), QPageSize::FuzzyMatch),
+                QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            return fail(tr("Unable to write \"%1\".").arg(QFileInfo(path).fileName()));
+        for (int i = 0; i < pages.size(); ++i) {
+            const Page& page = pages.at(i);
+            if (i > 0) {
+                writer.setPageSize(pageSizeOf(page));
+                writer.newPage();
+            }
+            page.paint(painter, QRectF(0, 0, writer.width(), writer.height()));
+        }
+        painter.end();
+    }
+    if (file.error() != QFileDevice::NoError)
+        return fail(
+            tr("Unable to write \"%1\": %2").arg(QFileInfo(path).fileName(), file.errorString()));
+    file.close();
+    return true;
+}
+
+} // namespace print

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+namespace ui {
+
+/** The host's application object: a hidden widget that owns every screen. Screens are
+ *  top-level windows whose parent is the application (Qt::Window), found again by their
+ *  component name (objectName) and kept until the host ends, unless a screen deletes itself
+ *  on close. Also holds the program title (the caption of questions) and the help file.
+ *
+ *  Screens of higher floors are opened by name through registered factories, so a lower floor
+ *  never includes their headers. One instance per process; tests make their own. */
+class Application : public QWidget {
+    Q_OBJECT
+public:
+    Application();
+    ~Application() override;
+
+    /** The one instance; null before it is made. */
+    static Application* instance();
+
+    QString title() const { return m_title; }
+    void setTitle(const QString& title);
+    QString helpFile() const { return m_helpFile; }
+    void setHelpFile(const QString& file) { m_helpFile = file; }
+
+    /** Opens help topic `topic` (0: the contents) of the help file through the installed help
+     *  handler; without one nothing happens (the host decides how help is shown). */
+    void showHelp(int topic);
+    using HelpHandler = std::function<void(const QString& helpFile, int topic)>;
+    void setHelpHandler(HelpHandler h) { m_helpHandler = std::move(h); }
+
+    /** The screen owned by the application whose component name is `name`; null when none. */
+    template <class T = QWidget> T* findForm(const QString& name) const
+    {
+        return qobject_cast<T*>(findFormWidget(name));
+    }
+    QWidget* findFormWidget(const QString& name) const;
+
+    /** Makes `form` a top-level window owned by the application (keeps its window flags). */
+    void adopt(QWidget* form);
+
+    /** A factory creates a screen owned by the application and names it; `name` is the
+     *  component name. Registering a name again replaces its factory. */
+    using Factory = std::function<QWidget*(Application&)>;
+    void registerForm(const QString& name, Factory factory);
+    bool hasFactory(const QString& name) const { return m_factories.contains(name); }
+    /** The existing screen of that name, or a new one from its factory; null when neither. */
+    QWidget* form(const QString& name);
+    template <class T> T* form(const QString& name) { return qobject_cast<T*>(form(name)); }
+
+    /** Shows a screen without blocking, as the main window's actions do: restores it when
+     *  minimised, raises and activates it. */
+    static void showForm(QWidget* form);
+
+signals:
+    void titleChanged(const QString& title);
+
+private:
+    QString m_title;
+    QString m_helpFile;
+    HelpHandler m_helpHandler;
+    QHash<QString, Factory> m_factories;
+};
+
+} // namespace ui

@@ -1,0 +1,246 @@
+#include "platform/ui/DataGrid.h"
+
+#include "platform/db/Dataset.h"
+#include "platform/ui/FontFactor.h"
+#include "platform/ui/Guard.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+namespace ui {
+
+namespace {
+
+    /** Paints the "..." button of ellipsis columns in the current row. */
+    class EllipsisDelegate : public QStyledItemDelegate {
+    public:
+        using QStyledItemDelegate::QStyledItemDelegate;
+
+        static QRect buttonRect(const QRect& cell)
+        {
+            const int w = std::min(cell.height(), cell.width());
+            return QRect(cell.right() - w + 1, cell.top(), w, cell.height());
+        }
+
+        void paint(QPainter* painter, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) const override
+        {
+            QStyledItemDelegate::paint(painter, option, index);
+            auto* grid = qobject_cast<const DataGrid*>(parent());
+            const auto* model = qobject_cast<const DatasetModel*>(index.model());
+            if (!grid || !model || !model->column(index.column()).ellipsis
+                || grid->currentIndex().row() != index.row())
+                return;
+            const QRect r = buttonRect(option.rect);
+            painter->save();
+            painter->fillRect(r, option.palette.button());
+            painter->setPen(option.palette.buttonText().color());
+            painter->drawRect(r.adjusted(0, 0, -1, -1));
+            painter->drawText(r, Qt::AlignCenter, QStringLiteral("..."));
+            painter->restore();
+        }
+    };
+
+} // namespace
+
+DataGrid::DataGrid(QWidget* parent)
+    : QTableView(parent)
+{
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setShowGrid(true);
+    setTabKeyNavigation(false);
+    horizontalHeader()->setVisible(true);
+    horizontalHeader()->setHighlightSections(false);
+    verticalHeader()->setVisible(false);
+    setItemDelegate(new EllipsisDelegate(this));
+}
+
+DataGrid::~DataGrid() = default;
+
+void DataGrid::setDataset(db::Dataset& dataset)
+{
+    DatasetModel* old = m_model;
+    m_model = new DatasetModel(&dataset, this);
+    m_model->setReadOnly(m_readOnly);
+    setModel(m_model);
+    delete old;
+    connect(&dataset, &db::Dataset::currentRowChanged, this, &DataGrid::syncFromDataset);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::syncFromDataset);
+    connect(m_model, &DatasetModel::setDataFailed, this,
+            [this](std::exception_ptr e) { showException(this, e); });
+    syncFromDataset();
+}
+
+db::Dataset* DataGrid::dataset() const { return m_model ? m_model->dataset() : nullptr; }
+
+int DataGrid::addColumn(const DatasetModel::Column& column)
+{
+    Q_ASSERT(m_model);
+    const int c = m_model->addColumn(column);
+    setColumnWidth(c, scaledRound(column.width));
+    syncFromDataset();
+    return c;
+}
+
+int DataGrid::addColumn(const QString& field, const QString& title, int width,
+                        const QString& format)
+{
+    DatasetModel::Column c;
+    c.field = field;
+    c.title = title;
+    c.width = width;
+    c.format = format;
+    return addColumn(c);
+}
+
+int DataGrid::addLookupColumn(const QString& keyField, const QString& title, db::Dataset& lookup,
+                              const QString& lookupKeyField, const QString& lookupResultField,
+                              int width)
+{
+    Q_ASSERT(m_model);
+    const int c = m_model->addLookupColumn(keyField, title, lookup, lookupKeyField,
+                                           lookupResultField, width);
+    setColumnWidth(c, scaledRound(width));
+    syncFromDataset();
+    return c;
+}
+
+void DataGrid::setReadOnly(bool readOnly)
+{
+    m_readOnly = readOnly;
+    if (m_model)
+        m_model->setReadOnly(readOnly);
+    setSelectionBehavior(readOnly ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+    setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
+                             : QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed
+                                 | QAbstractItemView::DoubleClicked);
+}
+
+int DataGrid::totalColumnWidth() const
+{
+    int sum = 0;
+    const int n = m_model ? m_model->columnCount() : 0;
+    for (int c = 0; c < n; ++c)
+        sum += columnWidth(c);
+    return sum;
+}
+
+int DataGrid::rowsHeight(int n) const
+{
+    // A section's size includes the grid line drawn at its edge.
+    return n * verticalHeader()->defaultSectionSize();
+}
+
+void DataGrid::syncFromDataset()
+{
+    db::Dataset* ds = dataset();
+    if (!ds || !ds->isActive() || m_syncing)
+        return;
+    const int row = ds->recNo();
+    m_syncing = true;
+    if (row >= 0 && row < m_model->rowCount() && m_model->columnCount() > 0) {
+        const int column = currentIndex().isValid() ? currentIndex().column() : 0;
+        const QModelIndex idx = m_model->index(row, std::max(0, column));
+        if (idx != currentIndex())
+            selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect
+                                                   | QItemSelectionModel::Rows);
+        scrollTo(idx);
+    } else if (selectionModel()) {
+        selectionModel()->clear();
+    }
+    m_syncing = false;
+}
+
+void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (m_syncing || !current.isValid() || (previous.isValid() && previous.row() == current.row()))
+        return;
+    db::Dataset* ds = dataset();
+    if (!ds || !ds->isActive() || ds->recNo() == current.row())
+        return;
+    m_syncing = true;
+    // Moving off an edited row stores it; a refused store keeps the dataset where it was.
+    guarded(this, [&] { ds->moveTo(current.row()); });
+    m_syncing = false;
+    if (ds->recNo() != current.row())
+        syncFromDataset();
+    if (previous.isValid())
+        viewport()->update();
+}
+
+bool DataGrid::hitsEllipsis(const QModelIndex& index, const QPoint& pos) const
+{
+    if (!index.isValid() || !m_model->column(index.column()).ellipsis
+        || index.row() != currentIndex().row())
+        return false;
+    return EllipsisDelegate::buttonRect(visualRect(index)).contains(pos);
+}
+
+void DataGrid::mousePressEvent(QMouseEvent* event)
+{
+    const QModelIndex idx = indexAt(event->position().toPoint());
+    if (hitsEllipsis(idx, event->position().toPoint())) {
+        emit ellipsisClicked(idx.row(), idx.column());
+        event->accept();
+        return;
+    }
+    QTableView::mousePressEvent(event);
+}
+
+void DataGrid::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (m_readOnly && indexAt(event->position().toPoint()).isValid()) {
+        emit rowActivated();
+        event->accept();
+        return;
+    }
+    QTableView::mouseDoubleClickEvent(event);
+}
+
+void DataGrid::keyPressEvent(QKeyEvent* event)
+{
+    if (keyHook && keyHook(event))
+        return;
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (enter && mods == Qt::ControlModifier && currentIndex().isValid()
+        && m_model->column(currentIndex().column()).ellipsis) {
+        emit ellipsisClicked(currentIndex().row(), currentIndex().column());
+        return;
+    }
+    if (enter && mods == Qt::NoModifier) {
+        if (m_readOnly || m_enterMode == EnterMode::Activate) {
+            emit rowActivated();
+        } else {
+            const QModelIndex cur = currentIndex();
+            const int next = cur.column() + 1;
+            if (cur.isValid() && next < m_model->columnCount())
+                setCurrentIndex(m_model->index(cur.row(), next));
+        }
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Insert && mods == Qt::ControlModifier) {
+        emit insertRowRequested();
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Delete && mods == Qt::ControlModifier) {
+        emit deleteRowRequested();
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_PageDown)
+        emit pageDownPressed();
+    if (event->key() == Qt::Key_Backtab)
+        emit backtabPressed();
+    QTableView::keyPressEvent(event);
+}
+
+} // namespace ui

@@ -1,0 +1,331 @@
+#include "platform/ui/DatasetModel.h"
+
+#include "platform/db/Dataset.h"
+#include "platform/ui/Format.h"
+
+#include <QLocale>
+
+namespace ui {
+
+namespace {
+    constexpr int MaxCachedRows = 512;
+
+    bool isNumeric(db::FieldType t)
+    {
+        switch (t) {
+        case db::FieldType::Integer:
+        case db::FieldType::SmallInt:
+        case db::FieldType::AutoInc:
+        case db::FieldType::Float:
+        case db::FieldType::Currency:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    QString keyText(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+} // namespace
+
+DatasetModel::DatasetModel(db::Dataset* dataset, QObject* parent)
+    : QAbstractTableModel(parent)
+    , m_dataset(dataset)
+{
+    Q_ASSERT(dataset);
+    connect(dataset, &db::Dataset::rowsReset, this, &DatasetModel::reload);
+    connect(dataset, &db::Dataset::stateChanged, this, &DatasetModel::reload);
+    connect(dataset, &db::Dataset::currentRowChanged, this, &DatasetModel::onCurrentRowChanged);
+    connect(dataset, &db::Dataset::fieldChanged, this, &DatasetModel::onFieldChanged);
+    m_rowCount = dataset->isActive() ? dataset->recordCount() : 0;
+    m_lastCurrent = currentRow();
+}
+
+DatasetModel::~DatasetModel() = default;
+
+int DatasetModel::addColumn(const Column& column)
+{
+    beginInsertColumns(QModelIndex(), int(m_columns.size()), int(m_columns.size()));
+    m_columns.append(column);
+    endInsertColumns();
+    return int(m_columns.size()) - 1;
+}
+
+int DatasetModel::addColumn(const QString& field, const QString& title, int width,
+                            const QString& format)
+{
+    Column c;
+    c.field = field;
+    c.title = title;
+    c.width = width;
+    c.format = format;
+    return addColumn(c);
+}
+
+int DatasetModel::addLookupColumn(const QString& keyField, const QString& title,
+                                  db::Dataset& lookup, const QString& lookupKeyField,
+                                  const QString& lookupResultField, int width)
+{
+    Column c;
+    c.field = keyField;
+    c.title = title;
+    c.width = width;
+    c.lookupDataset = &lookup;
+    c.lookupKeyField = lookupKeyField;
+    c.lookupResultField = lookupResultField;
+    c.readOnly = true;
+    const int n = addColumn(c);
+    connect(&lookup, &db::Dataset::rowsReset, this, [this, n] {
+        m_lookupCache.remove(n);
+        if (m_rowCount > 0)
+            emit dataChanged(index(0, n), index(m_rowCount - 1, n));
+    });
+    return n;
+}
+
+int DatasetModel::currentRow() const
+{
+    if (!m_dataset || !m_dataset->isActive())
+        return -1;
+    return m_dataset->recNo();
+}
+
+void DatasetModel::reload()
+{
+    beginResetModel();
+    m_cache.clear();
+    m_fieldIndex.clear();
+    m_rowCount = m_dataset && m_dataset->isActive() ? m_dataset->recordCount() : 0;
+    m_lastCurrent = currentRow();
+    endResetModel();
+}
+
+void DatasetModel::onCurrentRowChanged()
+{
+    if (!m_dataset || !m_dataset->isActive())
+        return;
+    const int count = m_dataset->recordCount();
+    if (count != m_rowCount) {
+        reload();
+        return;
+    }
+    const int current = currentRow();
+    // The current row may have been read again (an edit re-reads it).
+    m_cache.remove(current);
+    const int last = int(m_columns.size()) - 1;
+    if (last >= 0) {
+        if (m_lastCurrent >= 0 && m_lastCurrent < m_rowCount && m_lastCurrent != current) {
+            m_cache.remove(m_lastCurrent);
+            emit dataChanged(index(m_lastCurrent, 0), index(m_lastCurrent, last));
+        }
+        if (current >= 0 && current < m_rowCount)
+            emit dataChanged(index(current, 0), index(current, last));
+    }
+    m_lastCurrent = current;
+}
+
+void DatasetModel::onFieldChanged(db::Field*)
+{
+    const int current = currentRow();
+    m_cache.remove(current);
+    if (current >= 0 && current < m_rowCount && !m_columns.isEmpty())
+        emit dataChanged(index(current, 0), index(current, int(m_columns.size()) - 1));
+}
+
+int DatasetModel::fieldIndex(const QString& name) const
+{
+    const QString key = name.toLower();
+    const auto it = m_fieldIndex.constFind(key);
+    if (it != m_fieldIndex.constEnd())
+        return *it;
+    int found = -1;
+    if (m_dataset) {
+        const auto& fields = m_dataset->fields();
+        for (int i = 0; i < int(fields.size()); ++i) {
+            if (fields[i]->name().compare(name, Qt::CaseInsensitive) == 0) {
+                found = i;
+                break;
+            }
+        }
+    }
+    m_fieldIndex.insert(key, found);
+    return found;
+}
+
+QVariantList DatasetModel::rowValues(int row) const
+{
+    if (!m_dataset || !m_dataset->isActive() || row < 0 || row >= m_rowCount)
+        return {};
+    if (m_dataset->isEditing() && row == currentRow()) {
+        QVariantList values;
+        for (const auto& f : m_dataset->fields())
+            values.append(f->value());
+        return values;
+    }
+    const auto it = m_cache.constFind(row);
+    if (it != m_cache.constEnd())
+        return *it;
+    if (m_cache.size() >= MaxCachedRows)
+        m_cache.clear();
+    QVariantList values = m_dataset->row(row);
+    m_cache.insert(row, values);
+    return values;
+}
+
+QVariant DatasetModel::value(int row, const QString& field) const
+{
+    const int i = fieldIndex(field);
+    const QVariantList values = rowValues(row);
+    return i >= 0 && i < values.size() ? values.at(i) : QVariant();
+}
+
+int DatasetModel::findRow(const QString& field, const QVariant& value) const
+{
+    if (value.isNull())
+        return -1;
+    const QString wanted = keyText(value);
+    for (int r = 0; r < m_rowCount; ++r)
+        if (keyText(this->value(r, field)) == wanted)
+            return r;
+    return -1;
+}
+
+QVariant DatasetModel::lookupText(int c, const QVariant& key) const
+{
+    const Column& col = m_columns.at(c);
+    db::Dataset* lookup = col.lookupDataset;
+    if (!lookup || !lookup->isActive() || key.isNull())
+        return QVariant();
+    auto it = m_lookupCache.find(c);
+    if (it == m_lookupCache.end()) {
+        QHash<QString, QString> map;
+        db::Field* k = lookup->findField(col.lookupKeyField);
+        db::Field* r = lookup->findField(col.lookupResultField);
+        if (k && r) {
+            const int n = lookup->recordCount();
+            for (int i = 0; i < n; ++i) {
+                const QVariantList values = lookup->row(i);
+                if (k->index() < values.size() && r->index() < values.size())
+                    map.insert(keyText(values.at(k->index())),
+                               displayText(r, values.at(r->index()), QString()));
+            }
+        }
+        it = m_lookupCache.insert(c, map);
+    }
+    const auto found = it->constFind(keyText(key));
+    return found == it->constEnd() ? QVariant() : QVariant(*found);
+}
+
+QString DatasetModel::displayText(const db::Field* field, const QVariant& value,
+                                  const QString& format)
+{
+    if (value.isNull())
+        return QString();
+    const db::FieldType type = field ? field->type() : db::FieldType::String;
+    switch (type) {
+    case db::FieldType::Float:
+    case db::FieldType::Currency:
+    case db::FieldType::Integer:
+    case db::FieldType::SmallInt:
+    case db::FieldType::AutoInc: {
+        const double v = value.userType() == qMetaTypeId<db::Currency>()
+            ? value.value<db::Currency>().toDouble()
+            : value.toDouble();
+        if (!format.isEmpty())
+            return formatNumber(v, format);
+        return type == db::FieldType::Float || type == db::FieldType::Currency
+            ? formatNumber(v, QString())
+            : QString::number(value.toLongLong());
+    }
+    case db::FieldType::Date: {
+        const QDate d = value.toDate();
+        return format.isEmpty() ? QLocale().toString(d, QLocale::ShortFormat) : formatDate(d, format);
+    }
+    case db::FieldType::Boolean:
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case db::FieldType::Memo:
+        return value.toString().section(QLatin1Char('\n'), 0, 0).remove(QLatin1Char('\r'));
+    case db::FieldType::String:
+        break;
+    }
+    return value.toString();
+}
+
+int DatasetModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_rowCount;
+}
+
+int DatasetModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant DatasetModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rowCount || index.column() >= m_columns.size())
+        return QVariant();
+    const Column& col = m_columns.at(index.column());
+    const bool isLookup = !col.lookupDataset.isNull();
+    db::Field* field = m_dataset ? m_dataset->findField(col.field) : nullptr;
+    switch (role) {
+    case Qt::DisplayRole: {
+        const QVariant v = value(index.row(), col.field);
+        if (isLookup)
+            return lookupText(index.column(), v);
+        return displayText(field, v, col.format);
+    }
+    case Qt::EditRole:
+    case ValueRole:
+        return value(index.row(), col.field);
+    case Qt::TextAlignmentRole:
+        if (col.alignment)
+            return QVariant::fromValue(col.alignment);
+        if (field && !isLookup && isNumeric(field->type()))
+            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+    default:
+        return QVariant();
+    }
+}
+
+QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_columns.size())
+        return QVariant();
+    if (role == Qt::DisplayRole)
+        return m_columns.at(section).title;
+    return QVariant();
+}
+
+Qt::ItemFlags DatasetModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+    const Column& col = m_columns.at(index.column());
+    db::Field* field = m_dataset ? m_dataset->findField(col.field) : nullptr;
+    if (!m_readOnly && !col.readOnly && field && !field->isReadOnly() && m_dataset->canModify())
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    const Column& col = m_columns.at(index.column());
+    // Exceptions must not cross Qt's item machinery: the grid's edit hooks report them.
+    try {
+        if (m_dataset->recNo() != index.row() && !m_dataset->moveTo(index.row()))
+            return false;
+        if (!m_dataset->isEditing())
+            m_dataset->edit();
+        m_dataset->field(col.field).setValue(value);
+    } catch (...) {
+        emit setDataFailed(std::current_exception());
+        return false;
+    }
+    return true;
+}
+
+} // namespace ui

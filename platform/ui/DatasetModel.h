@@ -1,0 +1,110 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+
+#include <exception>
+#include <functional>
+
+namespace db {
+class Dataset;
+class Field;
+} // namespace db
+
+namespace ui {
+
+/** A table model over a db::Dataset: one model row per dataset row (in the dataset's order,
+ *  range and filter), one model column per configured column. Rows are read on demand and
+ *  cached until the dataset's rows change, so a large table is never loaded whole. While the
+ *  dataset edits a row, that row shows the edit buffer.
+ *
+ *  Display texts follow each column's format (number pictures for numbers, date pictures for
+ *  dates, see Format.h); booleans show "True"/"False". A lookup column shows, for the row's
+ *  key field, the result field of the lookup dataset's row with that key. Qt::EditRole and
+ *  ValueRole give the stored value. */
+class DatasetModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    static constexpr int ValueRole = Qt::UserRole + 1;
+
+    struct Column {
+        QString field; // the dataset's field (for a lookup column: the key field)
+        QString title;
+        int width = 64; // pixels before scaling
+        QString format; // number or date picture; empty: plain text
+        bool readOnly = false;
+        Qt::Alignment alignment = {}; // empty: numbers right, the rest left
+        // Lookup column: the text of lookupResultField in lookupDataset's row whose
+        // lookupKeyField equals this row's `field`.
+        QPointer<db::Dataset> lookupDataset;
+        QString lookupKeyField;
+        QString lookupResultField;
+        bool ellipsis = false; // the grid offers a "..." button in this column's current cell
+    };
+
+    explicit DatasetModel(db::Dataset* dataset, QObject* parent = nullptr);
+    ~DatasetModel() override;
+
+    db::Dataset* dataset() const { return m_dataset; }
+    /** Adds a column; returns its number. */
+    int addColumn(const Column& column);
+    int addColumn(const QString& field, const QString& title, int width = 64,
+                  const QString& format = QString());
+    int addLookupColumn(const QString& keyField, const QString& title, db::Dataset& lookup,
+                        const QString& lookupKeyField, const QString& lookupResultField,
+                        int width = 64);
+    const Column& column(int c) const { return m_columns.at(c); }
+    Column& column(int c) { return m_columns[c]; }
+    const QList<Column>& columns() const { return m_columns; }
+
+    /** A model that refuses every edit (the default is editable where columns allow). */
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    bool isReadOnly() const { return m_readOnly; }
+
+    /** The stored value of `field` in row `row` (any field of the dataset, shown or not). */
+    QVariant value(int row, const QString& field) const;
+    /** The first row whose `field` equals `value`, -1 when none (reads rows in order). */
+    int findRow(const QString& field, const QVariant& value) const;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+    /** The text a column shows for a stored value. */
+    static QString displayText(const db::Field* field, const QVariant& value, const QString& format);
+
+signals:
+    /** An edit through setData() failed; the grid shows the error. */
+    void setDataFailed(std::exception_ptr error);
+
+public slots:
+    /** Forgets cached rows and reads the row count again. */
+    void reload();
+
+private:
+    void onCurrentRowChanged();
+    void onFieldChanged(db::Field* field);
+    QVariantList rowValues(int row) const;
+    int fieldIndex(const QString& name) const;
+    QVariant lookupText(int c, const QVariant& key) const;
+    int currentRow() const;
+
+    QPointer<db::Dataset> m_dataset;
+    QList<Column> m_columns;
+    bool m_readOnly = false;
+    int m_rowCount = 0;
+    int m_lastCurrent = -1;
+    mutable QHash<int, QVariantList> m_cache;
+    mutable QHash<int, QHash<QString, QString>> m_lookupCache; // column → key text → display
+    mutable QHash<QString, int> m_fieldIndex;
+};
+
+} // namespace ui

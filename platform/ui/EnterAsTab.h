@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QObject>
+
+class QWidget;
+
+namespace ui {
+
+/** Makes Enter act as Tab inside one window: the focus moves to the next control. Memos
+ *  (plain and rich text edits), drop-down lists whose list is open, push buttons and grids
+ *  keep Enter's own meaning. Install one per window: `new EnterAsTab(form)`. */
+class EnterAsTab : public QObject {
+    Q_OBJECT
+public:
+    explicit EnterAsTab(QWidget* window);
+
+    /** True when Enter in `w` keeps its own meaning. */
+    static bool keepsEnter(QWidget* w);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* m_window;
+};
+
+} // namespace ui

@@ -1,0 +1,24 @@
+#pragma once
+
+class QWidget;
+
+namespace ui {
+
+/** The screen scale factor (pixels per inch / 96), set once by the main window's unit at
+ *  start-up; 1 means no scaling. Window and column sizes are multiplied by it. */
+double fontFactor();
+void setFontFactor(double factor);
+/** The factor of the primary screen: its logical dots per inch / 96 (1 without a screen). */
+double screenFontFactor();
+/** True when the factor is not 1. */
+bool isScaled();
+
+/** round(value × factor), the rule for column widths and margins. */
+int scaledRound(int value);
+/** trunc(value × factor), the rule for edit screens' client sizes. */
+int scaledTrunc(int value);
+
+/** Sets the size of the window's client area (the widget's own size: Qt frames sit outside). */
+void setClientSize(QWidget* window, int width, int height);
+
+} // namespace ui

@@ -1,0 +1,71 @@
+#include "platform/ui/Guard.h"
+
+#include "platform/db/EngineError.h"
+#include "platform/ui/DataLinks.h"
+#include "platform/ui/Errors.h"
+#include "platform/ui/FieldError.h"
+#include "platform/ui/Prompter.h"
+
+#include <QAbstractSpinBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTabWidget>
+
+namespace ui {
+
+void focusControl(QWidget* control)
+{
+    if (!control)
+        return;
+    for (QWidget* w = control; w && !w->isWindow(); w = w->parentWidget()) {
+        QWidget* parent = w->parentWidget();
+        if (auto* stack = qobject_cast<QStackedWidget*>(parent)) {
+            if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget()))
+                tabs->setCurrentWidget(w);
+            else
+                stack->setCurrentWidget(w);
+        }
+    }
+    control->setFocus(Qt::OtherFocusReason);
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
+        edit->selectAll();
+    else if (auto* spin = qobject_cast<QAbstractSpinBox*>(control))
+        spin->selectAll();
+}
+
+void showException(QWidget* context, std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const FieldError& e) {
+        Prompter::current().error(e.message(), context);
+        QWidget* focus = e.focus();
+        if (!focus && e.dataset())
+            focus = FieldLink::controlFor(e.dataset(), e.fieldName());
+        focusControl(focus);
+    } catch (const UserError& e) {
+        Prompter::current().error(e.message(), context);
+        focusControl(e.focus());
+    } catch (const SilentAbort&) {
+    } catch (const db::EngineError& e) {
+        Prompter::current().error(e.message(), context);
+    } catch (const std::exception& e) {
+        Prompter::current().error(QString::fromUtf8(e.what()), context);
+    } catch (...) {
+        Prompter::current().error(QCoreApplication::translate("ui", "Unexpected error"), context);
+    }
+}
+
+bool guarded(QWidget* context, const std::function<void()>& step)
+{
+    try {
+        step();
+        return true;
+    } catch (...) {
+        showException(context, std::current_exception());
+        return false;
+    }
+}
+
+} // namespace ui

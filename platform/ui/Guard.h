@@ -1,0 +1,24 @@
+#pragma once
+
+#include <exception>
+#include <functional>
+
+class QWidget;
+
+namespace ui {
+
+/** The boundary of one user action: runs the step and shows what it throws through the
+ *  prompter. UserError: its message, then its control gets the focus (its tab page is brought
+ *  to the front first; a FieldError finds the control linked to its field). SilentAbort:
+ *  nothing. db::EngineError and any other std::exception: its text. Returns true when the
+ *  step ended normally. `context` parents the message box and may be null. */
+bool guarded(QWidget* context, const std::function<void()>& step);
+
+/** Shows an exception as guarded() does (for handlers that catch themselves). */
+void showException(QWidget* context, std::exception_ptr error);
+
+/** Brings the tab pages holding `control` to the front and gives it the focus (selecting a
+ *  line edit's text). */
+void focusControl(QWidget* control);
+
+} // namespace ui

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "pantrio/data/LookUpsDataInv.h"
+#include "pantrio/data/TablesInv.h"
+#include "platform/db/Table.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ScriptedModal.h"
+#include "platform/ui/ScriptedPrompter.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QApplication>
+
+#include <memory>
+
+/** A database with every Pantrio table, item types 1 "Meals", 4 "Supplies", 7 "Custom", the
+ *  lookup data module, an application object titled "Brovane", and the scripted prompter and
+ *  modal seam. Destroys the screens before the data they show. */
+struct MastersFixture {
+    TestDatabase tdb;
+    std::unique_ptr<TdmLookUpsInv> lookups;
+    std::unique_ptr<ui::Application> app;
+    std::unique_ptr<ui::ScriptedPrompter> prompter;
+    std::unique_ptr<ui::ScriptedModal> modal;
+
+    bool setUp()
+    {
+        if (!tdb.available())
+            return false;
+        tdb.session().lockRetryCount = 1;
+        tdb.session().lockWaitMs = 1;
+        for (const db::TableDef* def : pantrio::TablesInv::all())
+            tdb.create(*def);
+        addType(1, QStringLiteral("Meals"));
+        addType(4, QStringLiteral("Supplies"));
+        addType(7, QStringLiteral("Custom"));
+        lookups = std::make_unique<TdmLookUpsInv>(*tdb);
+        app = std::make_unique<ui::Application>();
+        app->setTitle(QStringLiteral("Brovane"));
+        prompter = std::make_unique<ui::ScriptedPrompter>();
+        modal = std::make_unique<ui::ScriptedModal>();
+        return true;
+    }
+
+    ~MastersFixture()
+    {
+        app.reset();
+        modal.reset();
+        prompter.reset();
+        lookups.reset();
+    }
+
+    void addType(int id, const QString& name)
+    {
+        db::Table t(*tdb, QStringLiteral("ItemType"));
+        t.open();
+        t.append();
+        t["ItemTypeID"].setAsInteger(id);
+        t["TypeName"].setAsString(name);
+        t["CostingMethod"].setAsInteger(1);
+        t.post();
+    }
+
+    void addItem(int id, const QString& no, const QString& description, int typeID,
+                 bool suspended = false, double price = 0)
+    {
+        db::Table t(*tdb, QStringLiteral("Item"));
+        t.open();
+        t.append();
+        t["ItemID"].setAsInteger(id);
+        t["ItemNo"].setAsString(no);
+        t["ItemDescription"].setAsString(description);
+        t["ItemTypeID"].setAsInteger(typeID);
+        t["Suspended"].setAsBoolean(suspended);
+        t["UnitPrice"].setAsCurrency(db::Currency::fromDouble(price));
+        t["TaxCodes"].setAsString(QStringLiteral("PG"));
+        t["Notes"].setAsString(QStringLiteral("note of ") + no);
+        t["WgtAvgCost"].setAsCurrency(db::Currency::fromDouble(2.5));
+        t["StandardCost"].setAsCurrency(db::Currency::fromDouble(3));
+        t.post();
+        if (lookups)
+            lookups->tblItem->refresh();
+    }
+
+    void setCounters(const QVariant& nextItemNo, const QVariant& nextItemID)
+    {
+        db::Table t(*tdb, QStringLiteral("ItemCtl"));
+        t.open();
+        t.first();
+        t.edit();
+        t["NextItemNo"].setValue(nextItemNo);
+        t["NextItemID"].setValue(nextItemID);
+        t.post();
+    }
+
+    int counter(const QString& field)
+    {
+        db::Table t(*tdb, QStringLiteral("ItemCtl"));
+        t.open();
+        t.first();
+        return t.asInteger(field);
+    }
+
+    int rowCount(const QString& table)
+    {
+        db::Table t(*tdb, table);
+        t.open();
+        return t.recordCount();
+    }
+
+    void addUsageLine(int usageID, int itemID)
+    {
+        db::Table t(*tdb, QStringLiteral("IUsageDet"));
+        t.open();
+        t.append();
+        t["UsageID"].setAsInteger(usageID);
+        t["Seq"].setAsInteger(1);
+        t["ItemID"].setAsInteger(itemID);
+        t["Quantity"].setAsFloat(1);
+        t.post();
+    }
+};
+
+#define MASTERS_FIXTURE(f)                                                                         \
+    do {                                                                                           \
+        (f) = std::make_unique<MastersFixture>();                                                  \
+        QString why_;                                                                              \
+        if (!(f)->tdb.available(&why_))                                                            \
+            QSKIP(qPrintable(why_));                                                               \
+        QVERIFY((f)->setUp());                                                                     \
+    } while (false)

@@ -1,0 +1,466 @@
+#include "pantrio/masters/ItemsInvForm.h"
+
+#include "pantrio/masters/ItemInvForm.h"
+#include "pantrio/masters/ItemsFilterForm.h"
+#include "pantrio/masters/ItemsFindForm.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/LookupCombo.h"
+#include "tests/pantrio/masters/MastersFixture.h"
+
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+using Answer = ui::Prompter::Answer;
+
+class tst_ItemsInvForm : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void show_step_sizes_and_captions();
+    void edit_on_empty_list_opens_new_row();
+    void edit_opens_the_selected_row();
+    void delete_on_empty_list_does_nothing();
+    void delete_asks_checks_and_deletes_data();
+    void delete_asks_checks_and_deletes();
+    void filter_expressions_data();
+    void filter_expressions();
+    void filter_cancel_restores_choices();
+    void opening_from_main_window_resets_filter();
+    void find_searches_whole_numbers();
+    void find_reports_hidden_and_unknown_items();
+    void sort_keeps_filter_and_moves_first();
+    void refresh_keeps_the_row();
+    void copy_opens_prefilled_new_item();
+    void totals_and_history_hand_over_the_item();
+    void records_menu_carries_the_synchronisation();
+
+private:
+    TfrmItemsInv* openList();
+    QList<TfrmItemInv*> editForms() const;
+    TfrmItemsFilter* filterDialog() const;
+    /** Runs the filter dialog: choose type (0 none) and a choice, press OK. */
+    void filterWith(TfrmItemsInv* list, int type, QRadioButton* (TfrmFilterInv::*choice)() const);
+
+    std::unique_ptr<MastersFixture> f;
+};
+
+void tst_ItemsInvForm::init()
+{
+    MASTERS_FIXTURE(f);
+}
+
+void tst_ItemsInvForm::cleanup() { f.reset(); }
+
+TfrmItemsInv* tst_ItemsInvForm::openList()
+{
+    auto* list = new TfrmItemsInv(*f->tdb, *f->lookups);
+    list->bringUp();
+    return list;
+}
+
+QList<TfrmItemInv*> tst_ItemsInvForm::editForms() const
+{
+    return f->app->findChildren<TfrmItemInv*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+TfrmItemsFilter* tst_ItemsInvForm::filterDialog() const
+{
+    return f->app->findForm<TfrmItemsFilter>(QStringLiteral("frmItemsFilter"));
+}
+
+void tst_ItemsInvForm::filterWith(TfrmItemsInv* list, int type,
+                                  QRadioButton* (TfrmFilterInv::*choice)() const)
+{
+    f->modal->queue([=](QDialog& d) {
+        auto& dialog = static_cast<TfrmFilterInv&>(d);
+        dialog.setKey(type);
+        QTest::mouseClick((dialog.*choice)(), Qt::LeftButton);
+        QTest::mouseClick(dialog.btnOK(), Qt::LeftButton);
+    });
+    QTest::mouseClick(list->btnFilter(), Qt::LeftButton);
+}
+
+void tst_ItemsInvForm::show_step_sizes_and_captions()
+{
+    f->addItem(1, QStringLiteral("100"), QStringLiteral("Soup"), 1, false, 1234.5);
+    auto* list = openList();
+    QCOMPARE(list->objectName(), QStringLiteral("frmItemsInv"));
+    QCOMPARE(f->app->findForm<TfrmItemsInv>(QStringLiteral("frmItemsInv")), list);
+    QCOMPARE(list->windowTitle(), QStringLiteral("Items"));
+    QAbstractItemModelTester tester(list->grid()->model(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const auto* header = list->grid()->horizontalHeader();
+    QCOMPARE(list->grid()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Item no."));
+    QCOMPARE(list->grid()->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Unit Price"));
+    QVERIFY(header->isVisible());
+    QCOMPARE(list->grid()->model()->index(0, 2).data().toString(), QStringLiteral("1,234.50"));
+    // Twelve rows fit, and that size is kept for the button bar's double-click.
+    const int rowHeight = list->grid()->verticalHeader()->defaultSectionSize();
+    QTRY_VERIFY(list->grid()->viewport()->height() >= 12 * rowHeight);
+    QVERIFY(list->grid()->viewport()->height() < 13 * rowHeight);
+    const QSize saved = list->savedSize();
+    QVERIFY(!saved.isEmpty());
+    list->resize(saved.width() + 50, saved.height() + 80);
+    QTest::mouseDClick(list->buttonBar(), Qt::LeftButton);
+    QCOMPARE(list->size(), saved);
+    // Hiding keeps the screen; the close box only hides.
+    list->close();
+    QVERIFY(!list->isVisible());
+    QCOMPARE(f->app->findForm<TfrmItemsInv>(QStringLiteral("frmItemsInv")), list);
+}
+
+void tst_ItemsInvForm::edit_on_empty_list_opens_new_row()
+{
+    f->setCounters(0, 0);
+    auto* list = openList();
+    QTest::mouseClick(list->btnEdit(), Qt::LeftButton);
+    const auto forms = editForms();
+    QCOMPARE(forms.size(), 1);
+    TfrmItemInv* form = forms.first();
+    QVERIFY(form->isVisible());
+    QCOMPARE(form->table().state(), db::Dataset::State::Insert);
+    QCOMPARE(form->windowTitle(), QStringLiteral("New Item"));
+    QCOMPARE(form->editItemNo()->text(), QStringLiteral("1001"));
+    QVERIFY(f->prompter->prompts().isEmpty());
+}
+
+void tst_ItemsInvForm::edit_opens_the_selected_row()
+{
+    f->addItem(1, QStringLiteral("100"), QStringLiteral("Soup"), 1);
+    f->addItem(2, QStringLiteral("200"), QStringLiteral("Stew"), 4);
+    auto* list = openList();
+    list->table().next();
+    QTest::keyClick(list->grid(), Qt::Key_Return); // Enter in the grid edits
+    auto forms = editForms();
+    QCOMPARE(forms.size(), 1);
+    QCOMPARE(forms.first()->table().state(), db::Dataset::State::Browse);
+    QCOMPARE(forms.first()->windowTitle(), QStringLiteral("Stew"));
+    QCOMPARE(forms.first()->editDescription()->text(), QStringLiteral("Stew"));
+    QCOMPARE(forms.first()->cboItemType()->displayText(), QStringLiteral("Supplies"));
+    list->btnEditClick(); // each Edit opens a further window
+    QCOMPARE(editForms().size(), 2);
+}
+
+void tst_ItemsInvForm::delete_on_empty_list_does_nothing()
+{
+    auto* list = openList();
+    QTest::mouseClick(list->btnDelete(), Qt::LeftButton);
+    QVERIFY(f->prompter->prompts().isEmpty());
+    QVERIFY(editForms().isEmpty());
+}
+
+void tst_ItemsInvForm::delete_asks_checks_and_deletes_data()
+{
+    QTest::addColumn<bool>("usageLine");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<int>("remaining");
+    const QString ask = QStringLiteral("Delete '200: Stew'?");
+    QTest::newRow("cancel-keeps-silently") << false << int(Answer::Cancel) << QStringList { ask } << 2;
+    QTest::newRow("usage-line-refuses")
+        << true << int(Answer::Ok)
+        << QStringList { ask, QStringLiteral("Unable to delete '200: Stew'...\nInvoice(s) exist for this item") }
+        << 2;
+    QTest::newRow("ok-deletes") << false << int(Answer::Ok) << QStringList { ask } << 1;
+}
+
+void tst_ItemsInvForm::delete_asks_checks_and_deletes()
+{
+    QFETCH(bool, usageLine);
+    QFETCH(int, answer);
+    QFETCH(QStringList, texts);
+    QFETCH(int, remaining);
+    f->addItem(1, QStringLiteral("100"), QStringLiteral("Soup"), 1);
+    f->addItem(2, QStringLiteral("200"), QStringLiteral("Stew"), 4);
+    if (usageLine)
+        f->addUsageLine(1, 2);
+    auto* list = openList();
+    QVERIFY(list->table().locate(QStringLiteral("ItemID"), 2));
+    f->prompter->queue(Answer(answer));
+    QTest::mouseClick(list->btnDelete(), Qt::LeftButton);
+    QCOMPARE(f->prompter->texts(), texts);
+    QCOMPARE(f->prompter->prompts().first().buttons, ui::Prompter::Buttons::OkCancel);
+    QCOMPARE(f->rowCount(QStringLiteral("Item")), remaining);
+    QCOMPARE(list->table().recordCount(), remaining);
+    if (remaining == 2) // a refused or cancelled deletion keeps the position
+        QCOMPARE(list->table().asInteger(QStringLiteral("ItemID")), 2);
+}
+
+void tst_ItemsInvForm::filter_expressions_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("choice"); // 0 Yes, 1 No, 2 All
+    QTest::addColumn<bool>("filtered");
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("type-4-suspended-yes") << 4 << 0 << true << "(ItemTypeID = 4) AND (Suspended = true)"
+                                          << "Items (Filtered)" << QStringList { "300" };
+    QTest::newRow("no-type-suspended-no") << 0 << 1 << true << "(Suspended = false)" << "Items (Filtered)"
+                                          << QStringList { "100", "200" };
+    QTest::newRow("type-4-all") << 4 << 2 << true << "(ItemTypeID = 4)" << "Items (Filtered)"
+                                << QStringList { "200", "300" };
+    QTest::newRow("no-type-all-is-off") << 0 << 2 << false << "" << "Items"
+                                        << QStringList { "100", "200", "300" };
+    QTest::newRow("nothing-matches") << 7 << 2 << true << "(ItemTypeID = 7)" << "Items (Filtered)"
+                                     << QStringList {};
+}
+
+void tst_ItemsInvForm::filter_expressions()
+{
+    QFETCH(int, type);
+    QFETCH(int, choice);
+    QFETCH(bool, filtered);
+    QFETCH(QString, expression);
+    QFETCH(QString, caption);
+    QFETCH(QStringList, shown);
+    f->addItem(1, QStringLiteral("100"), QStringLiteral("Soup"), 1);
+    f->addItem(2, QStringLiteral("200"), QStringLiteral("Stew"), 4);
+    f->addItem(3, QStringLiteral("300"), QStringLiteral("Salt"), 4, true);
+    auto* list = openList();
+    QRadioButton* (TfrmFilterInv::*choices[])() const
+        = { &TfrmFilterInv::rbYes, &TfrmFilterInv::rbNo, &TfrmFilterInv::rbAll };
+    filterWith(list, type, choices[choice]);
+    QCOMPARE(f->modal->titles(), QStringList { "Items Filter" });
+    QVERIFY(filterDialog() && !filterDialog()->isVisible());
+    QCOMPARE(list->isFiltered(), filtered);
+    QCOMPARE(list->filterMark(), filtered);
+    QCOMPARE(list->actFilter()->isChecked(), filtered);
+    if (filtered)
+        QCOMPARE(list->filterExpression(), expression);
+    QCOMPARE(list->windowTitle(), caption);
+    QStringList numbers;
+    for (int r = 0; r < list->grid()->model()->rowCount(); ++r)
+        numbers << list->grid()->model()->index(r, 0).data().toString();
+    QCOMPARE(numbers, shown);
+    QVERIFY(f->prompter->prompts().isEmpty());
+}
+
+void tst_ItemsInvForm::filter_cancel_restores_choices()
+{
+    f->addItem(1, QStringLiteral("100"), QStringLiteral("Soup"), 1);
+    f->addItem(2, QStringLiteral("200"), QStringLiteral("Stew"), 4);
+    auto* list = openList();
+    filterWith(list, 4, &TfrmFilterInv::rbYes);
+    QCOMPARE(list->filterExpression(), QStringLiteral("(ItemTypeID = 4) AND (Suspended = true)"));
+    f->modal->queue([](QDialog& d) {
+        auto& dialog = static_cast<TfrmFilterInv&>(d);
+        dialog.setKey(1);
+        QTest::mouseClick(dialog.rbNo(), Qt::LeftButton);
+        QTest::mouseClick(dialog.btnCancel(), Qt::LeftButton);
+    });
+    QTest::mouseClick(list->btnFilter(), Qt::LeftButton);
+    QCOMPARE(list->filterExpression(), QStringLiteral("(ItemTypeID = 4) AND (Suspended = true)"));
+    QVERIFY(list->isFiltered());
+    bool checked = false;
+    f->modal->queue([&](QDialog& d) {
+        auto& dialog = static_cast<TfrmFilterInv&>(d);
+        QCOMPARE(dialog.key(), 4);
+        QCOMPARE(dialog.cboLookup()->displayText(), QStringLiteral("Supplies"));
+        QVERIFY(dialog.rbYes()->isChecked());
+        QTest::keyClick(&dialog, Qt::Key_Escape); // Escape cancels too
+        checked = true;
+    });
+    QTest::mouseClick(list->btnFilter(), Qt::LeftButton);
+    QVERIFY(checked);
+    QVERIFY(list->isFiltered());
+    // Reset clears the dialog, not the list, until OK.
+    f->modal->queue([](QDialog& d) {
+        auto& dialog = static_cast<TfrmFilterInv&>(d);
+        QTest::mouseClick(dialog.btnReset(), Qt::LeftButton);
+        QCOMPARE(dialog.key(), 0);
+        QVERIFY(dialog.rbAll()->isChecked());
+        QTest::mouseClick(dialog.btnOK(), Qt::LeftButton);
+    });
+    QTest::mouseClick(list->btnFilter(), Qt::LeftButton);
+    QVERIFY(!list->isFiltered());
+    QCOMPARE(list->windowTitle(), QStringLiteral("Items"));
+}
+
+void tst_ItemsInvForm::opening_from_main_window_resets_filter()
+{
+    f->addItem(1, QStringLiteral("100"), QStringLiteral("Soup"), 1);
+    f->addItem(2, QStringLiteral("200"), QStringLiteral("Stew"), 4);
+    auto* list = openList();
+    filterWith(list, 4, &TfrmFilterInv::rbNo);
+    QCOMPARE(list->windowTitle(), QStringLiteral("Items (Filtered)"));
+    QCOMPARE(list->table().recordCount(), 1);
+    list->resetFilter();
+    list->bringUp();
+    QVERIFY(!list->isFiltered());
+    QVERIFY(!list->filterMark());
+    QCOMPARE(list->windowTitle(), QStringLiteral("Items"));
+    QCOMPARE(list->table().recordCount(), 2);
+    QCOMPARE(filterDialog()->key(), 0);
+    QVERIFY(filterDialog()->rbAll()->isChecked());
+}
+
+void tst_ItemsInvForm::find_searches_whole_numbers()
+{
+    f->addItem(1, QStringLiteral("100"), QStringLiteral("Soup"), 1);
+    f->addItem(2, QStringLiteral("1001"), QStringLiteral("Stew"), 4);
+    f->addItem(3, QStringLiteral("200"), QStringLiteral("Salt"), 4);
+    auto* list = openList();
+    QCOMPARE(list->table().asInteger(QStringLiteral("ItemID")), 1);
+    f->modal->queue([](QDialog& d) {
+        auto& dialog = static_cast<TfrmFindInv&>(d);
+        QCOMPARE(dialog.callerName(), QStringLiteral("frmItemsInv"));
+        QTest::keyClicks(dialog.editNumber(), QStringLiteral("10"));
+        QVERIFY(dialog.cboLookup()->key().isNull());
+        QTest::keyClicks(dialog.editNumber(), QStringLiteral("0"));
+        QCOMPARE(dialog.cboLookup()->displayText(), QStringLiteral("Soup"));
+        QTest::keyClicks(dialog.editNumber(), QStringLiteral("1"));
+        QCOMPARE(dialog.cboLookup()->displayText(), QStringLiteral("Stew"));
+        QTest::mouseClick(dialog.btnOK(), Qt::LeftButton);
+    });
+    QTest::mouseClick(list->btnFind(), Qt::LeftButton);
+    QCOMPARE(f->modal->titles(), QStringList { "Find Item" });
+    QCOMPARE(list->table().asInteger(QStringLiteral("ItemID")), 2);
+    auto* find = f->app->findForm<TfrmItemsFind>(QStringLiteral("frmItemsFind"));
+    QVERIFY(find && !find->isVisible());
+    QVERIFY(find->editNumber()->text().isEmpty()); // cleared on close
+    QVERIFY(find->cboLookup()->key().isNull());
+    // Choosing in the list fills the number; Delete clears both.
+    f->modal->queue([](QDialog& d) {
+        auto& dialog = static_cast<TfrmFindInv&>(d);
+        dialog.cboLookup()->setFocus();
+        const int salt = dialog.cboLookup()->findText(QStringLiteral("Salt"));
+        dialog.cboLookup()->setCurrentIndex(salt);
+        emit dialog.cboLookup()->activated(salt);
+        QCOMPARE(dialog.editNumber()->text(), QStringLiteral("200"));
+        QTest::keyClick(dialog.cboLookup(), Qt::Key_Delete);
+        QVERIFY(dialog.editNumber()->text().isEmpty());
+        QTest::mouseClick(dialog.btnOK(), Qt::LeftButton); // nothing chosen: just closes
+    });
+    QTest::mouseClick(list->btnFind(), Qt::LeftButton);
+    QCOMPARE(list->table().asInteger(QStringLiteral("ItemID")), 2);
+    QVERIFY(f->prompter->prompts().isEmpty());
+}
+
+void tst_ItemsInvForm::find_reports_hidden_and_unknown_items()
+{
+    f->addItem(1, QStringLiteral("100"), QStringLiteral("Soup"), 1);
+    f->addItem(2, QStringLiteral("200"), QStringLiteral("Stew"), 4);
+    auto* list = openList();
+    filterWith(list, 4, &TfrmFilterInv::rbAll);
+    bool stayed = false;
+    f->modal->queue([&](QDialog& d) {
+        auto& dialog = static_cast<TfrmFindInv&>(d);
+        QTest::keyClicks(dialog.editNumber(), QStringLiteral("100"));
+        QTest::mouseClick(dialog.btnOK(), Qt::LeftButton);
+        stayed = dialog.isVisible();
+        dialog.editNumber()->selectAll();
+        QTest::keyClicks(dialog.editNumber(), QStringLiteral("999"));
+        QTest::mouseClick(dialog.btnOK(), Qt::LeftButton);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.editNumber()->selectedText(), QStringLiteral("999"));
+    });
+    QTest::mouseClick(list->btnFind(), Qt::LeftButton);
+    QVERIFY(stayed);
+    QCOMPARE(f->prompter->texts(),
+             QStringList({ "'Soup' not found", "Item no. '999' not found" }));
+    QCOMPARE(list->table().asInteger(QStringLiteral("ItemID")), 2);
+}
+
+void tst_ItemsInvForm::sort_keeps_filter_and_moves_first()
+{
+    f->addItem(1, QStringLiteral("100"), QStringLiteral("Zucchini"), 4);
+    f->addItem(2, QStringLiteral("200"), QStringLiteral("apples"), 4);
+    f->addItem(3, QStringLiteral("300"), QStringLiteral("Beans"), 4);
+    f->addItem(4, QStringLiteral("400"), QStringLiteral("Aardvark"), 1);
+    auto* list = openList();
+    filterWith(list, 4, &TfrmFilterInv::rbAll);
+    list->table().last();
+    list->sortBy(QStringLiteral("ItemDescription1"));
+    QVERIFY(list->isFiltered());
+    QCOMPARE(list->windowTitle(), QStringLiteral("Items (Filtered)"));
+    QCOMPARE(list->table().recNo(), 0);
+    QCOMPARE(list->table().asString(QStringLiteral("ItemDescription")), QStringLiteral("apples"));
+    QCOMPARE(list->grid()->model()->index(2, 1).data().toString(), QStringLiteral("Zucchini"));
+    QCOMPARE(list->table().recordCount(), 3);
+    const auto sortEntries = list->findChildren<QAction*>();
+    int marked = 0;
+    for (QAction* a : sortEntries)
+        if (a->isCheckable() && a->isChecked() && a->text() == QStringLiteral("&Description"))
+            ++marked;
+    QCOMPARE(marked, 1);
+}
+
+void tst_ItemsInvForm::refresh_keeps_the_row()
+{
+    f->addItem(1, QStringLiteral("100"), QStringLiteral("Soup"), 1);
+    f->addItem(3, QStringLiteral("300"), QStringLiteral("Salt"), 4);
+    auto* list = openList();
+    list->table().last();
+    f->addItem(2, QStringLiteral("200"), QStringLiteral("Stew"), 4);
+    list->mnuRefreshClick();
+    QCOMPARE(list->table().recordCount(), 3);
+    QCOMPARE(list->table().asInteger(QStringLiteral("ItemID")), 3);
+}
+
+void tst_ItemsInvForm::copy_opens_prefilled_new_item()
+{
+    f->setCounters(5000, 20000);
+    f->addItem(1, QStringLiteral("100"), QStringLiteral("Soup"), 4, true, 7.5);
+    auto* list = openList();
+    QTest::mouseClick(list->btnCopy(), Qt::LeftButton);
+    const auto forms = editForms();
+    QCOMPARE(forms.size(), 1);
+    TfrmItemInv* form = forms.first();
+    QCOMPARE(form->windowTitle(), QStringLiteral("New (copied) Item"));
+    QCOMPARE(form->editItemNo()->text(), QStringLiteral("5000"));
+    QCOMPARE(form->editDescription()->text(), QStringLiteral("Soup"));
+    QVERIFY(!form->chkSuspended()->isChecked());
+    QVERIFY(form->editWgtAvgCost()->text().isEmpty());
+    QTest::mouseClick(form->btnOK(), Qt::LeftButton);
+    QVERIFY(f->prompter->prompts().isEmpty());
+    QCOMPARE(f->rowCount(QStringLiteral("Item")), 2);
+    // The list follows the stored row.
+    QCOMPARE(list->table().asInteger(QStringLiteral("ItemID")), 20000);
+}
+
+void tst_ItemsInvForm::totals_and_history_hand_over_the_item()
+{
+    f->addItem(10, QStringLiteral("100"), QStringLiteral("Soup"), 1);
+    auto* list = openList();
+    QList<std::tuple<TfrmItemsInv::Inquiry, int, QString>> calls;
+    TfrmItemsInv::setInquiryHandler([&](TfrmItemsInv::Inquiry kind, int id, const QString& no) {
+        calls.append({ kind, id, no });
+    });
+    list->actTotals()->trigger();
+    list->actHistory()->trigger();
+    TfrmItemsInv::setInquiryHandler(nullptr);
+    list->actTotals()->trigger(); // without a handler: nothing
+    QCOMPARE(calls.size(), 2);
+    QCOMPARE(std::get<0>(calls[0]), TfrmItemsInv::Inquiry::Totals);
+    QCOMPARE(std::get<1>(calls[0]), 10);
+    QCOMPARE(std::get<2>(calls[0]), QStringLiteral("100"));
+    QCOMPARE(std::get<0>(calls[1]), TfrmItemsInv::Inquiry::History);
+}
+
+void tst_ItemsInvForm::records_menu_carries_the_synchronisation()
+{
+    auto* list = openList();
+    QAction sync(QStringLiteral("Synchronize Items"));
+    list->setSynchronizeAction(&sync);
+    QCOMPARE(list->mnuRecords()->actions().first(), &sync);
+    QVERIFY(!list->actNew()->isVisible());
+    QVERIFY(!list->actDelete()->isVisible());
+    QVERIFY(!list->actCopy()->isVisible());
+    QVERIFY(list->actEdit()->isVisible());
+    QVERIFY(list->btnNew()->isVisible());
+    QVERIFY(list->btnCopy()->isVisible());
+    list->setSynchronizeAction(nullptr);
+    QVERIFY(!list->mnuRecords()->actions().contains(&sync));
+}
+
+QTEST_MAIN(tst_ItemsInvForm)
+#include "tst_ItemsInvForm.moc"

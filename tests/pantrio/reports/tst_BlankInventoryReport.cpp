@@ -1,0 +1,296 @@
+// The blank count sheet and its criteria dialog.
+
+#include "ReportsFixture.h"
+#include "pantrio/reports/BlankInventoryReport.h"
+#include "pantrio/reports/BlankInventoryReportSelectionForm.h"
+#include "pantrio/reports/PreviewForm.h"
+#include "platform/db/Query.h"
+#include "platform/print/PrinterService.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ScriptedModal.h"
+#include "platform/ui/ScriptedPrompter.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using print::PrinterService;
+
+class tst_BlankInventoryReport : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void sheetListsItemsToCountByType_data();
+    void sheetListsItemsToCountByType();
+    void sheetHasRoomToWriteAndNoBookQuantity();
+    void longSheetRepeatsTheTypeOnEachPage();
+    void emptySheetStillHasHeadings();
+    void dialogOffersEveryLocation();
+    void screenPreviewsTheChosenLocation();
+    void printerPrintsThroughThePrintDialog();
+    void cancelMakesNothing();
+    void noPrinterStopsWithTheMessage();
+
+private:
+    QList<TfrmPreview*> previews() const;
+    void clickOk(QDialog& d)
+    {
+        qobject_cast<QDialogButtonBox*>(d.findChild<QDialogButtonBox*>())
+            ->button(QDialogButtonBox::Ok)
+            ->click();
+    }
+
+    std::unique_ptr<ui::Application> m_app;
+    std::unique_ptr<ReportsFixture> m_fx;
+};
+
+void tst_BlankInventoryReport::initTestCase()
+{
+    m_app = std::make_unique<ui::Application>();
+    m_app->setTitle(QStringLiteral("Brovane"));
+}
+
+void tst_BlankInventoryReport::init()
+{
+    PrinterService::setOverride(QStringLiteral("Office Laser"), PrinterService::PaperLetter);
+    m_fx = std::make_unique<ReportsFixture>();
+    PANTRIO_REQUIRE_DB(m_fx->tdb());
+    m_fx->location(1, QStringLiteral("Main Kitchen"));
+    m_fx->location(2, QStringLiteral("annex pantry"));
+    m_fx->itemType(1, QStringLiteral("Produce"));
+    m_fx->itemType(2, QStringLiteral("Dairy"));
+    m_fx->itemType(3, QStringLiteral("Services"), false); // not kept in stock
+    m_fx->item(10, QStringLiteral("P-10"), QStringLiteral("Zucchini"), 1);
+    m_fx->item(11, QStringLiteral("P-11"), QStringLiteral("apples"), 1);
+    m_fx->item(
+        12, QStringLiteral("P-12"), QStringLiteral("Carrots"), 1, 0, 0, 0, true); // suspended
+    m_fx->item(13, QStringLiteral("P-13"), QStringLiteral("Beets"), 1); // no balance anywhere
+    m_fx->item(20, QStringLiteral("D-20"), QStringLiteral("Milk"), 2);
+    m_fx->item(30, QStringLiteral("S-30"), QStringLiteral("Delivery"), 3);
+    m_fx->balance(10, 1, 12.5);
+    m_fx->balance(11, 1, -3);
+    m_fx->balance(11, 2, 4);
+    m_fx->balance(12, 1, 7);
+    m_fx->balance(20, 2, 0);
+    m_fx->balance(30, 1, 1);
+}
+
+void tst_BlankInventoryReport::cleanup()
+{
+    for (TfrmPreview* f : previews())
+        f->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_fx.reset();
+    PrinterService::clearOverride();
+}
+
+QList<TfrmPreview*> tst_BlankInventoryReport::previews() const
+{
+    return m_app->findChildren<TfrmPreview*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+void tst_BlankInventoryReport::sheetListsItemsToCountByType_data()
+{
+    QTest::addColumn<int>("location");
+    QTest::addColumn<QStringList>("types");
+    QTest::addColumn<QStringList>("items");
+    QTest::newRow("all-locations")
+        << 0 << QStringList { "Dairy", "Produce" } << QStringList { "Milk", "apples", "Zucchini" };
+    QTest::newRow("main-kitchen") << 1 << QStringList { "Produce" }
+                                  << QStringList { "apples", "Zucchini" };
+    QTest::newRow("annex") << 2 << QStringList { "Dairy", "Produce" }
+                           << QStringList { "Milk", "apples" };
+}
+
+void tst_BlankInventoryReport::sheetListsItemsToCountByType()
+{
+    QFETCH(int, location);
+    QFETCH(QStringList, types);
+    QFETCH(QStringList, items);
+    TrptBlankInventory report(
+        m_fx->db(), false, location, location == 1 ? QStringLiteral("Main Kitchen") : QString());
+    report.qryItems->open();
+    const print::Pages pages = report.render();
+    QCOMPARE(ReportsFixture::texts(pages, QStringLiteral("lblTypeName")), types);
+    QCOMPARE(ReportsFixture::texts(pages, QStringLiteral("fldItemDescription")), items);
+    QCOMPARE(ReportsFixture::texts(pages, QStringLiteral("lblItemCount")),
+        QStringList { QStringLiteral("Items to count: %1").arg(items.size()) });
+    QCOMPARE(ReportsFixture::texts(pages, QStringLiteral("lblLocation")),
+        QStringList { location == 1 ? QStringLiteral("Location: Main Kitchen")
+                                    : QStringLiteral("Location: All locations") });
+}
+
+void tst_BlankInventoryReport::sheetHasRoomToWriteAndNoBookQuantity()
+{
+    TrptBlankInventory report(m_fx->db(), false, 1, QStringLiteral("Main Kitchen"));
+    report.qryItems->open();
+    const print::Page page = report.render().first();
+    QVERIFY(page.contains(QStringLiteral("Inventory Count Sheet")));
+    for (const char* heading : { "Item no.", "Description", "Count", "Count date:", "Counted by:" })
+        QVERIFY2(page.contains(QLatin1String(heading)), heading);
+    // One empty box per item, in the Count column, taller than the text.
+    const QList<print::DrawItem> boxes = page.itemsNamed(QStringLiteral("boxCount"));
+    const QList<print::DrawItem> rows = page.itemsNamed(QStringLiteral("fldItemNo"));
+    QCOMPARE(boxes.size(), 2);
+    const print::DrawItem count = page.find(QStringLiteral("Count")).first();
+    for (const print::DrawItem& box : boxes) {
+        QCOMPARE(box.kind, print::DrawItem::Kind::Box);
+        QVERIFY(box.rect.left() >= count.rect.left() && box.rect.right() <= count.rect.right());
+        QVERIFY(box.rect.height() >= 15);
+    }
+    QVERIFY(rows.at(1).rect.top() - rows.at(0).rect.top() >= 20);
+    // The quantities on the books (12.5, -3) are nowhere on the sheet.
+    for (const QString& text : page.texts()) {
+        QVERIFY2(!text.contains(QStringLiteral("12.5")), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("-3")), qPrintable(text));
+    }
+}
+
+void tst_BlankInventoryReport::longSheetRepeatsTheTypeOnEachPage()
+{
+    for (int i = 0; i < 60; ++i) {
+        m_fx->item(100 + i, QStringLiteral("P-%1").arg(100 + i),
+            QStringLiteral("Produce %1").arg(i, 2, 10, QLatin1Char('0')), 1);
+        m_fx->balance(100 + i, 1, 1);
+    }
+    TrptBlankInventory report(m_fx->db(), false, 1, QStringLiteral("Main Kitchen"));
+    report.qryItems->open();
+    const print::Pages pages = report.render();
+    QVERIFY(pages.size() >= 2);
+    QCOMPARE(ReportsFixture::texts(pages, QStringLiteral("fldItemNo")).size(), 62);
+    for (int n = 1; n < pages.size(); ++n) {
+        const QStringList types
+            = ReportsFixture::texts({ pages.at(n) }, QStringLiteral("lblTypeName"));
+        QVERIFY(!types.isEmpty());
+        QCOMPARE(types.first(), QStringLiteral("Produce (continued)"));
+        QVERIFY(pages.at(n).contains(QStringLiteral("Location: Main Kitchen")));
+        QVERIFY(pages.at(n).contains(QStringLiteral("Count")));
+    }
+}
+
+void tst_BlankInventoryReport::emptySheetStillHasHeadings()
+{
+    m_fx->location(3, QStringLiteral("Empty Shed"));
+    TrptBlankInventory report(m_fx->db(), true, 3, QStringLiteral("Empty Shed"));
+    report.qryItems->open();
+    const print::Pages pages = report.render();
+    QCOMPARE(pages.size(), 1);
+    QVERIFY(pages.first().contains(QStringLiteral("Inventory Count Sheet")));
+    QVERIFY(pages.first().contains(QStringLiteral("Description")));
+    QVERIFY(pages.first().contains(QStringLiteral("Items to count: 0")));
+    QCOMPARE(qRound(pages.first().size().height()), 842);
+}
+
+void tst_BlankInventoryReport::dialogOffersEveryLocation()
+{
+    TFormBlankInventoryReportSelection dlg(m_fx->db(), false);
+    QCOMPARE(dlg.windowTitle(), QStringLiteral("Blank Inventory Report Criteria"));
+    QCOMPARE(dlg.grpLocation->title(), QStringLiteral("Select a Location, if desired:"));
+    QCOMPARE(dlg.rgDestination->title(), QStringLiteral("Select a report destination:"));
+    QCOMPARE(dlg.rbScreen->text(), QStringLiteral("Screen"));
+    QCOMPARE(dlg.rbPrinter->text(), QStringLiteral("Printer"));
+    QVERIFY(dlg.rbScreen->isChecked());
+    QStringList entries;
+    for (int i = 0; i < dlg.cboLocation->count(); ++i)
+        entries << dlg.cboLocation->itemText(i);
+    QCOMPARE(entries, (QStringList { "(All locations)", "annex pantry", "Main Kitchen" }));
+    QCOMPARE(dlg.selectedWarehouseID(), 0);
+    dlg.cboLocation->setCurrentIndex(2);
+    QCOMPARE(dlg.selectedWarehouseID(), 1);
+}
+
+void tst_BlankInventoryReport::screenPreviewsTheChosenLocation()
+{
+    ui::ScriptedModal modal;
+    modal.queue([this](QDialog& d) {
+        auto& dlg = static_cast<TFormBlankInventoryReportSelection&>(d);
+        dlg.cboLocation->setCurrentIndex(dlg.cboLocation->findText(QStringLiteral("Main Kitchen")));
+        clickOk(d);
+        QVERIFY(!d.isVisible());
+    });
+    TFormBlankInventoryReportSelection::Execute(m_fx->db(), false);
+    QCOMPARE(modal.titles(), QStringList { QStringLiteral("Blank Inventory Report Criteria") });
+    QCOMPARE(previews().size(), 1);
+    TfrmPreview* frm = previews().first();
+    QVERIFY(frm->isVisible());
+    QCOMPARE(ReportsFixture::texts(frm->pages(), QStringLiteral("fldItemDescription")),
+        (QStringList { "apples", "Zucchini" }));
+    QCOMPARE(ReportsFixture::texts(frm->pages(), QStringLiteral("lblLocation")),
+        QStringList { "Location: Main Kitchen" });
+}
+
+void tst_BlankInventoryReport::printerPrintsThroughThePrintDialog()
+{
+    QTemporaryDir out;
+    const QString path = out.filePath(QStringLiteral("sheet.pdf"));
+    ui::ScriptedModal modal;
+    bool printDialogSeen = false;
+    modal.queue([&](QDialog& d) {
+        auto& dlg = static_cast<TFormBlankInventoryReportSelection&>(d);
+        dlg.rbPrinter->setChecked(true);
+        dlg.printer().setOutputFormat(QPrinter::PdfFormat);
+        dlg.printer().setOutputFileName(path);
+        clickOk(d);
+    });
+    modal.queue([&](QDialog& d) {
+        auto* print = qobject_cast<QPrintDialog*>(&d);
+        QVERIFY(print);
+        printDialogSeen = true;
+        QCOMPARE(print->printRange(), QAbstractPrintDialog::AllPages); // one page
+        d.accept();
+    });
+    TFormBlankInventoryReportSelection::Execute(m_fx->db(), false);
+    QVERIFY(printDialogSeen);
+    QVERIFY(previews().isEmpty());
+    QVERIFY(QFile::exists(path));
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        QSKIP("pdftotext is not installed");
+    QProcess proc;
+    proc.start(pdftotext, { path, QStringLiteral("-") });
+    QVERIFY(proc.waitForFinished(30000));
+    const QString text = QString::fromUtf8(proc.readAllStandardOutput());
+    QVERIFY(text.contains(QStringLiteral("Inventory Count Sheet")));
+    QVERIFY(text.contains(QStringLiteral("Milk")));
+    QVERIFY(text.contains(QStringLiteral("Zucchini")));
+    QVERIFY(!text.contains(QStringLiteral("Delivery")));
+}
+
+void tst_BlankInventoryReport::cancelMakesNothing()
+{
+    ui::ScriptedModal modal;
+    modal.queue([](QDialog& d) {
+        d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+    });
+    TFormBlankInventoryReportSelection::Execute(m_fx->db(), false);
+    QCOMPARE(modal.pending(), 0);
+    QVERIFY(previews().isEmpty());
+}
+
+void tst_BlankInventoryReport::noPrinterStopsWithTheMessage()
+{
+    PrinterService::setOverride(QString());
+    ui::ScriptedPrompter prompter;
+    ui::ScriptedModal modal;
+    modal.queue([this](QDialog& d) { clickOk(d); });
+    TFormBlankInventoryReportSelection::Execute(m_fx->db(), false);
+    QCOMPARE(prompter.texts(),
+        QStringList { QStringLiteral(
+            "You do not have a default printer defined.\r\rTo preview or print reports "
+            "a printer must be defined, though not necessarily attached.") });
+    QVERIFY(previews().isEmpty());
+}
+
+QTEST_MAIN(tst_BlankInventoryReport)
+#include "tst_BlankInventoryReport.moc"

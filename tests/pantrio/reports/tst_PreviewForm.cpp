@@ -1,0 +1,377 @@
+// The preview window: placement, paging, zoom, printing through the print dialog, PDF.
+
+#include "ReportsFixture.h"
+#include "pantrio/reports/ItemsReport.h"
+#include "pantrio/reports/PreviewForm.h"
+#include "platform/db/Table.h"
+#include "platform/print/PrinterService.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ScriptedModal.h"
+#include "platform/ui/ScriptedPrompter.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+using print::PrinterService;
+
+namespace {
+
+/** Runs a poppler tool; empty when it is not installed. */
+QString runTool(const char* tool, const QStringList& args)
+{
+    const QString exe = QStandardPaths::findExecutable(QLatin1String(tool));
+    if (exe.isEmpty())
+        return QString();
+    QProcess proc;
+    proc.start(exe, args);
+    proc.waitForFinished(30000);
+    return QString::fromUtf8(proc.readAllStandardOutput());
+}
+
+int pdfPages(const QString& path)
+{
+    const QString info = runTool("pdfinfo", { path });
+    const QRegularExpressionMatch m
+        = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+} // namespace
+
+class tst_PreviewForm : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void placement_data();
+    void placement();
+    void opensOnPageOneAtFullSize();
+    void pagesWithButtonsAndKeys();
+    void zoomFollowsTheSpinBox();
+    void printDialogPreselectsTheRange_data();
+    void printDialogPreselectsTheRange();
+    void printsThePagesAndCopies_data();
+    void printsThePagesAndCopies();
+    void printDialogCancelledPrintsNothing();
+    void savesAsPdf();
+    void closingDestroysTheReport();
+    void previewHoldsNoCursorOpen();
+
+private:
+    TfrmPreview* previewItems(int count);
+
+    std::unique_ptr<ui::Application> m_app;
+    std::unique_ptr<ReportsFixture> m_fx;
+    std::unique_ptr<QTemporaryDir> m_out;
+};
+
+void tst_PreviewForm::initTestCase()
+{
+    m_app = std::make_unique<ui::Application>();
+    m_app->setTitle(QStringLiteral("Brovane"));
+}
+
+void tst_PreviewForm::init()
+{
+    PrinterService::setOverride(QStringLiteral("Office Laser"), PrinterService::PaperLetter);
+    m_fx = std::make_unique<ReportsFixture>();
+    PANTRIO_REQUIRE_DB(m_fx->tdb());
+    m_out = std::make_unique<QTemporaryDir>();
+    m_fx->itemType(1, QStringLiteral("Produce"));
+}
+
+void tst_PreviewForm::cleanup()
+{
+    for (TfrmPreview* f : m_app->findChildren<TfrmPreview*>(QString(), Qt::FindDirectChildrenOnly))
+        f->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_fx.reset();
+    PrinterService::clearOverride();
+}
+
+TfrmPreview* tst_PreviewForm::previewItems(int count)
+{
+    for (int i = 1; i <= count; ++i)
+        m_fx->item(i, QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')),
+            QStringLiteral("Item %1").arg(i), 1, i);
+    return TrptItems::PreviewList(m_fx->db(), false, QStringLiteral("ITEMNO"), QString(), false);
+}
+
+void tst_PreviewForm::placement_data()
+{
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<QRect>("workArea");
+    QTest::addColumn<QRect>("expected");
+    QTest::newRow("tall-screen-centred") << QRect(0, 0, 1920, 1080) << QRect(0, 0, 1920, 1040)
+                                         << QRect((1920 - 827) / 2, (1080 - 630) / 2, 827, 630);
+    QTest::newRow("just-over-600") << QRect(0, 0, 1024, 601) << QRect(0, 0, 1024, 571)
+                                   << QRect((1024 - 827) / 2, (601 - 630) / 2, 827, 630);
+    QTest::newRow("600-fills-work-area")
+        << QRect(0, 0, 800, 600) << QRect(0, 0, 800, 570) << QRect(0, 0, 800, 570);
+    QTest::newRow("second-screen")
+        << QRect(1920, 0, 800, 480) << QRect(1920, 0, 800, 450) << QRect(1920, 0, 800, 450);
+}
+
+void tst_PreviewForm::placement()
+{
+    QFETCH(QRect, screen);
+    QFETCH(QRect, workArea);
+    QFETCH(QRect, expected);
+    QRect got = TfrmPreview::Placement(screen, workArea);
+    QCOMPARE(got.size(), expected.size());
+    QVERIFY2(qAbs(got.x() - expected.x()) <= 1 && qAbs(got.y() - expected.y()) <= 1,
+        qPrintable(QStringLiteral("%1,%2").arg(got.x()).arg(got.y())));
+}
+
+void tst_PreviewForm::opensOnPageOneAtFullSize()
+{
+    TfrmPreview* frm = previewItems(5);
+    QVERIFY(frm->isVisible());
+    QCOMPARE(frm->windowTitle(), QStringLiteral("Brovane Reports"));
+    QCOMPARE(frm->parentWidget(), m_app.get());
+    QCOMPARE(frm->currentPage(), 1);
+    QCOMPARE(frm->pageCount(), 1);
+    QCOMPARE(frm->zoom(), 100);
+    QCOMPARE(frm->lblPage->text(), QStringLiteral("Page 1 of 1"));
+    QCOMPARE(frm->btnPrint->text(), QStringLiteral("Print"));
+    QCOMPARE(frm->btnFirstPage->text(), QStringLiteral("First Page"));
+    QCOMPARE(frm->btnPreviousPage->text(), QStringLiteral("Previous Page"));
+    QCOMPARE(frm->btnNextPage->text(), QStringLiteral("Next Page"));
+    QCOMPARE(frm->btnLastPage->text(), QStringLiteral("Last Page"));
+    QCOMPARE(frm->spinZoom->minimum(), 20);
+    QCOMPARE(frm->spinZoom->maximum(), 200);
+    QCOMPARE(frm->spinZoom->singleStep(), 10);
+    QCOMPARE(frm->spinZoom->value(), 100);
+    const QRect expected
+        = TfrmPreview::Placement(frm->screen()->geometry(), frm->screen()->availableGeometry());
+    QCOMPARE(frm->size(), expected.size());
+}
+
+void tst_PreviewForm::pagesWithButtonsAndKeys()
+{
+    TfrmPreview* frm = previewItems(160);
+    const int count = frm->pageCount();
+    QVERIFY2(count >= 3, qPrintable(QString::number(count)));
+    const QString of = QStringLiteral(" of %1").arg(count);
+    QCOMPARE(frm->pageIndicator(), QStringLiteral("Page 1") + of);
+
+    QTest::mouseClick(frm->btnPreviousPage, Qt::LeftButton); // nothing before page 1
+    QCOMPARE(frm->currentPage(), 1);
+    frm->btnPreviousPageClick();
+    QCOMPARE(frm->currentPage(), 1);
+    QTest::mouseClick(frm->btnNextPage, Qt::LeftButton);
+    QCOMPARE(frm->currentPage(), 2);
+    QCOMPARE(frm->lblPage->text(), QStringLiteral("Page 2") + of);
+    QTest::mouseClick(frm->btnLastPage, Qt::LeftButton);
+    QCOMPARE(frm->currentPage(), count);
+    QCOMPARE(frm->lblPage->text(), QStringLiteral("Page %1").arg(count) + of);
+    frm->btnNextPageClick(); // nothing after the last
+    QCOMPARE(frm->currentPage(), count);
+    QVERIFY(!frm->btnNextPage->isEnabled());
+    QTest::mouseClick(frm->btnFirstPage, Qt::LeftButton);
+    QCOMPARE(frm->currentPage(), 1);
+    QVERIFY(!frm->btnPreviousPage->isEnabled());
+
+    // Keys: Page Down, End, Page Up, Home.
+    QApplication::setActiveWindow(frm);
+    frm->scrollPage->setFocus();
+    QTest::keyClick(frm->scrollPage, Qt::Key_PageDown);
+    QCOMPARE(frm->currentPage(), 2);
+    QTest::keyClick(frm->scrollPage, Qt::Key_End);
+    QCOMPARE(frm->currentPage(), count);
+    QTest::keyClick(frm->scrollPage, Qt::Key_PageUp);
+    QCOMPARE(frm->currentPage(), count - 1);
+    QTest::keyClick(frm->scrollPage, Qt::Key_Home);
+    QCOMPARE(frm->currentPage(), 1);
+
+    // The page shown is the page of the report: its page number in the footer.
+    frm->btnNextPageClick();
+    QCOMPARE(frm->pages()
+                 .at(frm->currentPage() - 1)
+                 .itemsNamed(QStringLiteral("lblPageNumber"))
+                 .first()
+                 .text,
+        QStringLiteral("Page 2"));
+
+    // Showing the window again starts over at page 1, zoom 100.
+    frm->spinZoom->setValue(150);
+    frm->hide();
+    frm->show();
+    QCOMPARE(frm->currentPage(), 1);
+    QCOMPARE(frm->zoom(), 100);
+}
+
+void tst_PreviewForm::zoomFollowsTheSpinBox()
+{
+    TfrmPreview* frm = previewItems(3);
+    QWidget* view = frm->scrollPage->widget();
+    const int full = view->width();
+    frm->spinZoom->setValue(50);
+    QCOMPARE(frm->zoom(), 50);
+    QVERIFY2(qAbs((view->width() - 24) * 2 - (full - 24)) <= 2,
+        qPrintable(QStringLiteral("%1 %2").arg(view->width()).arg(full)));
+    frm->spinZoom->stepUp();
+    QCOMPARE(frm->zoom(), 60);
+    frm->spinZoom->setValue(500); // held to the range
+    QCOMPARE(frm->zoom(), 200);
+    frm->spinZoom->setValue(5);
+    QCOMPARE(frm->zoom(), 20);
+}
+
+void tst_PreviewForm::printDialogPreselectsTheRange_data()
+{
+    QTest::addColumn<int>("items");
+    QTest::addColumn<bool>("range");
+    QTest::newRow("one-page-all-pages") << 5 << false;
+    QTest::newRow("several-pages-range") << 160 << true;
+}
+
+void tst_PreviewForm::printDialogPreselectsTheRange()
+{
+    QFETCH(int, items);
+    QFETCH(bool, range);
+    TfrmPreview* frm = previewItems(items);
+    const int count = frm->pageCount();
+    ui::ScriptedModal modal;
+    bool seen = false;
+    modal.queue([&](QDialog& d) {
+        auto* dlg = qobject_cast<QPrintDialog*>(&d);
+        QVERIFY(dlg);
+        seen = true;
+        QCOMPARE(dlg->printRange(),
+            range ? QAbstractPrintDialog::PageRange : QAbstractPrintDialog::AllPages);
+        QCOMPARE(dlg->fromPage(), 1);
+        QCOMPARE(dlg->toPage(), count);
+        QCOMPARE(dlg->minPage(), 1);
+        QCOMPARE(dlg->maxPage(), count);
+        QVERIFY(dlg->testOption(QAbstractPrintDialog::PrintPageRange));
+        QVERIFY(!dlg->testOption(QAbstractPrintDialog::PrintCollateCopies));
+        QCOMPARE(dlg->printer()->copyCount(), 1);
+    });
+    QApplication::setActiveWindow(frm);
+    QTest::keyClick(frm, Qt::Key_P, Qt::ControlModifier); // Ctrl+P is Print
+    QVERIFY(seen);
+}
+
+void tst_PreviewForm::printsThePagesAndCopies_data()
+{
+    QTest::addColumn<int>("copies");
+    QTest::newRow("one-copy") << 1;
+    QTest::newRow("two-copies-made-by-the-program") << 2;
+}
+
+void tst_PreviewForm::printsThePagesAndCopies()
+{
+    QFETCH(int, copies);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+        QSKIP("pdfinfo is not installed");
+    TfrmPreview* frm = previewItems(160);
+    const QString path = m_out->filePath(QStringLiteral("printed.pdf"));
+    frm->printer().setOutputFormat(QPrinter::PdfFormat);
+    frm->printer().setOutputFileName(path);
+    ui::ScriptedModal modal;
+    modal.queue([&](QDialog& d) {
+        if (copies > 1) {
+            auto* spin = d.findChild<QSpinBox*>(QStringLiteral("copies"));
+            QVERIFY(spin);
+            spin->setValue(copies);
+        }
+        d.accept();
+    });
+    QTest::mouseClick(frm->btnPrint, Qt::LeftButton);
+    QCOMPARE(pdfPages(path), frm->pageCount() * copies);
+    const QString text = runTool("pdftotext", { path, QStringLiteral("-") });
+    QCOMPARE(text.count(QStringLiteral("Item 160")), copies);
+}
+
+void tst_PreviewForm::printDialogCancelledPrintsNothing()
+{
+    TfrmPreview* frm = previewItems(3);
+    const QString path = m_out->filePath(QStringLiteral("never.pdf"));
+    frm->printer().setOutputFormat(QPrinter::PdfFormat);
+    frm->printer().setOutputFileName(path);
+    ui::ScriptedModal modal; // no script: the dialog is closed as by Escape
+    frm->btnPrintClick();
+    QCOMPARE(modal.titles().size(), 1);
+    QVERIFY(!QFile::exists(path));
+}
+
+void tst_PreviewForm::savesAsPdf()
+{
+    TfrmPreview* frm = previewItems(160);
+    const QString path = m_out->filePath(QStringLiteral("items.pdf"));
+    ui::ScriptedModal modal;
+    modal.queue([&](QDialog& d) {
+        auto* dlg = qobject_cast<QFileDialog*>(&d);
+        QVERIFY(dlg);
+        QCOMPARE(dlg->acceptMode(), QFileDialog::AcceptSave);
+        // As the user types it: the name box has the focus, so selectFile() would not reach it.
+        auto* name = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        name->setText(path);
+        d.accept(); // QFileDialog::accept, through QDialog
+    });
+    ui::ScriptedPrompter prompter;
+    QTest::mouseClick(frm->btnSavePdf, Qt::LeftButton);
+    QVERIFY2(prompter.prompts().isEmpty(), qPrintable(prompter.lastText()));
+    QVERIFY(QFile::exists(path));
+    const QString text
+        = runTool("pdftotext", { QStringLiteral("-layout"), path, QStringLiteral("-") });
+    if (text.isEmpty())
+        QSKIP("pdftotext is not installed");
+    QCOMPARE(text.count(QLatin1Char('\f')), frm->pageCount());
+    QVERIFY(text.contains(QStringLiteral("Items")));
+    QVERIFY(text.contains(QStringLiteral("Item 1")));
+    QVERIFY(text.contains(QStringLiteral("Item 160")));
+    QVERIFY(text.contains(QStringLiteral("Page %1").arg(frm->pageCount())));
+}
+
+void tst_PreviewForm::closingDestroysTheReport()
+{
+    TfrmPreview* first = previewItems(3);
+    TfrmPreview* second = TrptItems::PreviewList(m_fx->db(), false, QString(), QString(), false);
+    QVERIFY(first != second);
+    QPointer<print::Report> report = first->report();
+    QPointer<TfrmPreview> window = first;
+    QVERIFY(report);
+    first->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(window.isNull());
+    QVERIFY(report.isNull());
+    QVERIFY(second->isVisible()); // the other preview stays
+}
+
+void tst_PreviewForm::previewHoldsNoCursorOpen()
+{
+    TfrmPreview* frm = previewItems(3);
+    auto* report = qobject_cast<TrptItems*>(frm->report());
+    QVERIFY(report);
+    QVERIFY(!report->tblItem->isActive());
+    // The preview may outlive the connection (the host ends its data first).
+    m_fx.reset();
+    QPointer<TfrmPreview> window = frm;
+    frm->btnNextPageClick();
+    frm->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(window.isNull());
+}
+
+QTEST_MAIN(tst_PreviewForm)
+#include "tst_PreviewForm.moc"

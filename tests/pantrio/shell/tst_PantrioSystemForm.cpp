@@ -1,0 +1,383 @@
+#include "pantrio/shell/top/PantrioSystemForm.h"
+
+#include "host/HostSchema.h"
+#include "pantrio/data/DataModulePantrio.h"
+#include "pantrio/shell/HostIniInv.h"
+#include "pantrio/shell/MainServicesInv.h"
+#include "pantrio/shell/top/AboutBoxInv.h"
+#include "platform/db/Database.h"
+#include "platform/db/Session.h"
+#include "platform/os/Registry.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/FontFactor.h"
+#include "platform/ui/ScriptedModal.h"
+#include "platform/ui/ScriptedPrompter.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+class HostWindow : public QWidget, public IHostInterface {
+    Q_OBJECT
+    Q_INTERFACES(IHostInterface)
+public:
+    void GetCurrentUserName(QString& userName) override { userName = QStringLiteral("tester"); }
+};
+
+const QString NotDefined = QStringLiteral(
+    "The Brovane database has not been defined. The application can not continue. Brovane will "
+    "now terminate...");
+
+void setRegistry(const QString& subKey, const QString& value)
+{
+    const QString key = QStringLiteral("\\Software\\DBIsam\\") + subKey;
+    if (value.isNull())
+        QVERIFY(os::Registry::removeValue(key, QStringLiteral("Brovane")));
+    else
+        QVERIFY(os::Registry::writeString(key, QStringLiteral("Brovane"), value));
+}
+
+/** The entries of a menu: texts, "-" for separators, "Title>" then the sub-entries indented. */
+QStringList describe(const QList<QAction*>& actions, const QString& indent = QString())
+{
+    QStringList out;
+    for (QAction* a : actions) {
+        if (a->isSeparator()) {
+            out << indent + QStringLiteral("-");
+        } else if (a->menu()) {
+            out << indent + a->text() + QLatin1Char('>');
+            out << describe(a->menu()->actions(), indent + QStringLiteral("  "));
+        } else {
+            out << indent + a->text();
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+/** The main window: creation, layout, actions and the show routine. */
+class tst_PantrioSystemForm : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void fontFactor_data();
+    void fontFactor();
+    void windowLayout();
+    void menus();
+    void actions_data();
+    void actions();
+    void refusedAccessOpensNothing();
+
+    void undefinedLocationOpensNoWindowUntilDefined();
+    void userNameComesFromHost();
+    void opensWithEmptyUserNameWithoutHostInterface();
+    void helpTopicsWithoutHelpFileSaysSo();
+    void aboutBox();
+
+private:
+    /** Clicks the entry; closes the main window once it runs modally. True when it opened. */
+    bool clickAndClose(TFormPantrioSystem& form);
+
+    QTemporaryDir m_data;
+};
+
+void tst_PantrioSystemForm::initTestCase()
+{
+    QVERIFY(m_data.isValid());
+    pantrio::SetHostIniPath(m_data.filePath(QStringLiteral("Qorm.ini")));
+    db::Session session;
+    db::Database database(session, QStringLiteral("Brovane"));
+    database.setFolder(m_data.path());
+    host::createSampleData(database);
+}
+
+void tst_PantrioSystemForm::cleanup()
+{
+    TFormPantrioSystem::OverridePixelsPerInch(0);
+    pantrio::SetSecurityCheckHook(nullptr);
+}
+
+bool tst_PantrioSystemForm::clickAndClose(TFormPantrioSystem& form)
+{
+    bool opened = false;
+    QTimer closer;
+    closer.setInterval(20);
+    connect(&closer, &QTimer::timeout, this, [&opened, &form] {
+        if (QApplication::activeModalWidget() == &form) {
+            opened = true;
+            form.close();
+        }
+    });
+    closer.start();
+    form.MenuEntry()->trigger();
+    closer.stop();
+    return opened;
+}
+
+void tst_PantrioSystemForm::fontFactor_data()
+{
+    QTest::addColumn<double>("dpi");
+    QTest::addColumn<double>("factor");
+    QTest::newRow("120-dpi") << 120.0 << 1.25;
+    QTest::newRow("96-dpi") << 96.0 << 1.0;
+    QTest::newRow("144-dpi") << 144.0 << 1.5;
+}
+
+void tst_PantrioSystemForm::fontFactor()
+{
+    QFETCH(double, dpi);
+    QFETCH(double, factor);
+    TFormPantrioSystem::OverridePixelsPerInch(dpi);
+    TFormPantrioSystem form;
+    QCOMPARE(FontFactor, factor);
+    QCOMPARE(ui::fontFactor(), factor);
+    QCOMPARE(TFormPantrioSystem::CalculateFontFactor(dpi), factor);
+}
+
+void tst_PantrioSystemForm::windowLayout()
+{
+    TFormPantrioSystem form;
+    QCOMPARE(form.windowTitle(), QStringLiteral("Brovane Pantrio"));
+    const QStringList names = { "btnReceiveInventory", "btnPostReceipts", "btnEnterInventory",
+                                "btnEditUsage", "btnPostUsage", "btnEnterAdjustments",
+                                "btnPostAdjustments", "btnPrintReports" };
+    const QStringList captions = { "Receive Inventory", "Post Receipts", "Enter Inventory",
+                                   "Edit Usage", "Post Usage", "Enter Inventory Adjustments",
+                                   "Post Adustments", "Print Reports..." };
+    const QStringList hints = { "Enter inventory receipts", "Post inventory receipts",
+                                "Enter inventory and calculate usage", "Edit usage records", "",
+                                "Enter inventory adjustments", "Post inventory adjustments",
+                                "Print inventory reports" };
+    QList<QPushButton*> buttons;
+    for (int i = 0; i < names.size(); ++i) {
+        auto* b = form.findChild<QPushButton*>(names[i]);
+        QVERIFY2(b, qPrintable(names[i]));
+        QCOMPARE(b->text(), captions[i]);
+        QCOMPARE(b->toolTip(), hints[i]);
+        buttons << b;
+    }
+    // Tab order runs down the column.
+    form.show();
+    for (int i = 0; i + 1 < buttons.size(); ++i) {
+        QWidget* next = buttons[i]->nextInFocusChain();
+        while (next && !qobject_cast<QPushButton*>(next))
+            next = next->nextInFocusChain();
+        QCOMPARE(next, buttons[i + 1]);
+    }
+    QVERIFY(form.btnClose);
+    QCOMPARE(form.btnClose->text(), QStringLiteral("Close"));
+    QVERIFY(form.StatusPane1 && form.StatusPane2 && form.ProgressBar);
+    QCOMPARE(form.ProgressBar->value(), 0);
+    QCOMPARE(form.StatusPane1->parentWidget(), form.statusBar());
+    QTest::mouseClick(form.btnClose, Qt::LeftButton);
+    QVERIFY(!form.isVisible());
+}
+
+void tst_PantrioSystemForm::menus()
+{
+    TFormPantrioSystem form;
+    const QStringList expected = {
+        "&File>", "  E&xit",
+        "&Edit>", "  Items", "  Vendors", "  &Other>", "    Organization Setup", "    -",
+        "    Banks", "    Currencies", "    Item Types", "    Locations", "    Taxes",
+        "View>", "  Totals", "  History",
+        "&Utilities>", "  Receive Inventory", "  Post Receipts", "  -", "  Enter Inventory",
+        "  Post Usage", "  -", "  Enter Inventory Adjustments", "  Post Adustments", "  -",
+        "  Synchronize>", "    Locations",
+        "&Print>", "  Blank Inventory Form", "  Reports...",
+        "&Help>", "  Help Topics", "  About",
+    };
+    QCOMPARE(describe(form.menuBar()->actions()), expected);
+}
+
+void tst_PantrioSystemForm::actions_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("accessKey"); // null: no access check
+    QTest::addColumn<QString>("accessCaption");
+    const auto row = [](const char* name, const char* caption, const char* key, const char* keyCaption) {
+        QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(caption)
+                            << (key ? QString::fromLatin1(key) : QString())
+                            << QString::fromLatin1(keyCaption);
+    };
+    row("ActionEditItems", "Edit Items", "Items", "");
+    row("ActionEditOrganizationSetup", "Edit Organization Setup", "YourCompany", "Your Company");
+    row("ActionEditLocations", "Edit Locations", "Warehouses", "");
+    row("ActionEditTaxes", "Edit Taxes", "Taxes", "");
+    row("ActionEditBanks", "Edit Banks", "Banks", "");
+    row("ActionEditCurrencies", "Edit Currencies", "Currencies", "");
+    row("ActionEditItemTypes", "Edit Item Types", "ItemTypes", "Item Types");
+    row("ActionEditVendors", "Edit Vendors", "frmVendors", "Vendors");
+    row("ActionReceiveInventory", "Receive Inventory", "InvReceipts", "Inventory Receipts");
+    row("ActionPostReceipts", "Post Receipts", "frmInvReceipts", "Inventory Receipts");
+    row("ActionEnterAdjustments", "Enter Inventory Adjustments", "frmInvAdjustments", "Inventory Adjustments");
+    row("ActionPostAdustments", "Post Adustments", "frmInvAdjustments", "Inventory Adjustments");
+    row("ActionEditUsage", "Edit Usage", "frmUsages", "Inventory Usages");
+    row("ActionPostUsage", "Post Usage", "frmUsagesPost", "Usage Record Posting");
+    row("ActionEditInventory", "Enter Inventory", "frmEnterInventory", "Enter Inventory");
+    row("ActionViewTotals", "View Totals", "InvTotals", "Inventory Totals");
+    row("ActionViewHistory", "View History", "InvHistory", "Inventory History");
+    row("ActionPrintReports", "Print Reports...", "frmInvReports", "frmInvReports");
+    row("ActionPrintBlankInventoryForm", "Blank Inventory Form", nullptr, "");
+    row("ActionSynchronizeItems", "Synchronize Items", nullptr, "");
+    row("ActionSynchronizeLocations", "Synchronize Locations", nullptr, "");
+    row("ActionSynchronizeClients", "Synchronize Clients", nullptr, "");
+    row("ActionPrintPayments", "Print Payments", nullptr, "");
+}
+
+void tst_PantrioSystemForm::actions()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QString, accessKey);
+    QFETCH(QString, accessCaption);
+    TFormPantrioSystem form;
+    QAction* action = form.FindAction(name);
+    QVERIFY2(action, qPrintable(name));
+    QCOMPARE(action->text(), caption);
+    QCOMPARE(pantrio::MainAction(name), action);
+    if (accessKey.isNull())
+        return; // these run without asking (and do their work: not triggered here)
+    QStringList asked;
+    pantrio::SetSecurityCheckHook([&asked](const QString& key, const QString& c) {
+        asked << key + QLatin1Char('|') + c;
+        return false;
+    });
+    action->trigger();
+    QCOMPARE(asked, QStringList { accessKey + QLatin1Char('|') + accessCaption });
+}
+
+void tst_PantrioSystemForm::refusedAccessOpensNothing()
+{
+    TFormPantrioSystem form;
+    ui::Application& app = TFormPantrioSystem::Application();
+    const int before = int(app.children().size());
+    pantrio::SetSecurityCheckHook([](const QString&, const QString&) { return false; });
+    for (QAction* a : form.findChildren<QAction*>()) {
+        if (a->objectName().startsWith(QLatin1String("Action")) && a != form.ActionPrintBlankInventoryForm
+            && !a->objectName().startsWith(QLatin1String("ActionSynchronize")))
+            a->trigger();
+    }
+    QCOMPARE(int(app.children().size()), before);
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void tst_PantrioSystemForm::undefinedLocationOpensNoWindowUntilDefined()
+{
+    setRegistry(QStringLiteral("Mode"), QStringLiteral("F"));
+    setRegistry(QStringLiteral("Alias"), QString());
+    HostWindow host;
+    host.show();
+    auto* form = new TFormPantrioSystem;
+    form->Init(&host);
+    QMenu menu;
+    form->SetMenu(menu);
+    {
+        ui::ScriptedPrompter prompter;
+        QVERIFY(!clickAndClose(*form));
+        QCOMPARE(prompter.texts(), QStringList { NotDefined });
+        QVERIFY(!QApplication::overrideCursor());
+        QVERIFY(TFormPantrioSystem::DataModule());
+        QVERIFY(TFormPantrioSystem::DataModule()->ConnectionAbandoned());
+    }
+    // Once the location is defined, the next click connects and opens the window.
+    setRegistry(QStringLiteral("Alias"), m_data.path());
+    {
+        ui::ScriptedPrompter prompter;
+        QVERIFY(clickAndClose(*form));
+        QVERIFY2(prompter.prompts().isEmpty(), qPrintable(prompter.texts().join(QLatin1Char('\n'))));
+        QVERIFY(!TFormPantrioSystem::DataModule()->ConnectionAbandoned());
+        QCOMPARE(TFormPantrioSystem::Application().findChildren<TDataModulePantrio*>(
+                     QString(), Qt::FindDirectChildrenOnly).size(), 1);
+    }
+    delete form;
+}
+
+void tst_PantrioSystemForm::userNameComesFromHost()
+{
+    setRegistry(QStringLiteral("Mode"), QStringLiteral("F"));
+    setRegistry(QStringLiteral("Alias"), m_data.path());
+    HostWindow host;
+    host.show();
+    auto* form = new TFormPantrioSystem;
+    form->Init(&host);
+    QCOMPARE(form->HostInterface(), static_cast<IHostInterface*>(&host));
+    QCOMPARE(form->parentWidget(), &host); // a window of the host's: modal to it only
+    QMenu menu;
+    form->SetMenu(menu);
+    ui::ScriptedPrompter prompter;
+    QVERIFY(clickAndClose(*form));
+    QCOMPARE(form->windowModality(), Qt::WindowModal);
+    QVERIFY(TFormPantrioSystem::DataModule());
+    QCOMPARE(TFormPantrioSystem::DataModule()->CurrentUserName, QStringLiteral("tester"));
+    QVERIFY(!QApplication::overrideCursor());
+    QVERIFY2(prompter.prompts().isEmpty(), qPrintable(prompter.texts().join(QLatin1Char('\n'))));
+    delete form;
+}
+
+void tst_PantrioSystemForm::opensWithEmptyUserNameWithoutHostInterface()
+{
+    setRegistry(QStringLiteral("Mode"), QStringLiteral("F"));
+    setRegistry(QStringLiteral("Alias"), m_data.path());
+    QWidget plainHost;
+    plainHost.show();
+    auto* form = new TFormPantrioSystem;
+    form->Init(&plainHost);
+    QVERIFY(!form->HostInterface());
+    QMenu menu;
+    form->SetMenu(menu);
+    ui::ScriptedPrompter prompter;
+    QVERIFY(clickAndClose(*form));
+    QCOMPARE(TFormPantrioSystem::DataModule()->CurrentUserName, QString());
+    QVERIFY(prompter.prompts().isEmpty());
+    delete form;
+}
+
+void tst_PantrioSystemForm::helpTopicsWithoutHelpFileSaysSo()
+{
+    TFormPantrioSystem form;
+    ui::ScriptedPrompter prompter;
+    form.mnuHelpTopics->trigger();
+    const QString path = QDir::toNativeSeparators(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Qorm.hlp")));
+    QCOMPARE(prompter.texts(), QStringList { QStringLiteral("The help file %1 cannot be found.").arg(path) });
+}
+
+void tst_PantrioSystemForm::aboutBox()
+{
+    TFormPantrioSystem form;
+    ui::ScriptedModal modal;
+    QStringList seen;
+    modal.queue([&seen](QDialog& d) {
+        auto* about = qobject_cast<TAboutBoxInv*>(&d);
+        QVERIFY(about);
+        seen << about->ProductName->text() << about->Version->text() << about->btnClose->text();
+        QVERIFY(!about->ProgramIcon->pixmap().isNull());
+        QVERIFY(!about->Attribution->text().isEmpty());
+        QTest::mouseClick(about->btnClose, Qt::LeftButton);
+    });
+    form.mnuAbout->trigger();
+    QCOMPARE(modal.titles(), QStringList { QStringLiteral("About...") });
+    QCOMPARE(seen, (QStringList { "Brovane Pantrio Plug-In", "Version 1.0.2.1", "&Close" }));
+}
+
+QTEST_MAIN(tst_PantrioSystemForm)
+#include "tst_PantrioSystemForm.moc"

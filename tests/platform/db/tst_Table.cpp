@@ -1,0 +1,856 @@
+#include "platform/db/Database.h"
+#include "platform/db/EngineError.h"
+#include "platform/db/Table.h"
+#include "tests/support/SampleTables.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace db;
+
+namespace {
+
+struct ItemRow {
+    QVariant id, no, description, typeId, suspended;
+};
+
+void addItem(Table& t, const ItemRow& r)
+{
+    t.append();
+    t["ItemID"].setValue(r.id);
+    t["ItemNo"].setValue(r.no);
+    t["ItemDescription"].setValue(r.description);
+    t["ItemTypeID"].setValue(r.typeId);
+    t["Suspended"].setValue(r.suspended);
+    t.post();
+}
+
+/** Item rows with mixed case, duplicates and empty values, in no particular order. */
+void fillItems(Database& db)
+{
+    Table t(db, QStringLiteral("Item"));
+    t.open();
+    const QList<ItemRow> rows {
+        {5, "E-5", "banana", 2, false},
+        {1, "A-1", "Apple", 1, true},
+        {3, "C-3", "apple", 1, QVariant()},
+        {2, "B-2", "Cherry", QVariant(), false},
+        {4, "D-4", QVariant(), 2, true},
+        {6, "F-6", "APPLE", 1, false},
+    };
+    for (const auto& r : rows)
+        addItem(t, r);
+}
+
+QList<int> idsInOrder(Table& t, const char* field = "ItemID")
+{
+    QList<int> ids;
+    for (t.first(); !t.eof(); t.next())
+        ids << t[QLatin1String(field)].asInteger();
+    return ids;
+}
+
+QList<int> idsBackwards(Table& t, const char* field = "ItemID")
+{
+    QList<int> ids;
+    t.last();
+    for (;;) {
+        ids.prepend(t[QLatin1String(field)].asInteger());
+        if (t.recNo() == 0)
+            break;
+        t.prior();
+    }
+    return ids;
+}
+
+} // namespace
+
+class tst_Table : public QObject {
+    Q_OBJECT
+private slots:
+    void order_data();
+    void order();
+    void windowsAcrossManyRows();
+    void nullReading();
+    void ranges_data();
+    void ranges();
+    void locateAndFindKey();
+    void findNearestDescending();
+    void appendEditPostCancelDelete();
+    void eventsRefuseAndLeaveDataAsItWas();
+    void calculatedFields();
+    void valueTooLong();
+    void duplicateKeyIs9729();
+    void autoIncrementNeverReused();
+    void autoIncrementInsideCompositeKey();
+    void refreshKeepsRow();
+    void editOfEmptyTableAppends();
+    void tableWithoutIndexes();
+    void recordLockMetBySecondCursor();
+    void tableLockMetByEditor();
+    void exclusiveOpen();
+    void readOnlyRefusesChanges();
+    void signalsForControls();
+    void unknownIndexAndField();
+};
+
+void tst_Table::order_data()
+{
+    QTest::addColumn<QString>("index");
+    QTest::addColumn<QList<int>>("expected");
+    // Primary key.
+    QTest::newRow("primary") << QString() << QList<int> {1, 2, 3, 4, 5, 6};
+    QTest::newRow("primary-by-name") << QStringLiteral("<primary>") << QList<int> {1, 2, 3, 4, 5, 6};
+    // Case-insensitive: apple/Apple/APPLE tie and fall back to the primary key; NULL first.
+    QTest::newRow("case-insensitive") << QStringLiteral("itemdescription1") << QList<int> {4, 1, 3, 6, 5, 2};
+    // Case-sensitive plain index: upper case before lower case.
+    QTest::newRow("plain-text") << QStringLiteral("ITEMNO") << QList<int> {1, 2, 3, 4, 5, 6};
+    // Plain integer index with a NULL (first) and ties broken by the key.
+    QTest::newRow("plain-int-null-first") << QStringLiteral("ItemTypeID") << QList<int> {2, 1, 3, 6, 4, 5};
+    // Descending composite: type 2 first; NULL type last; descriptions descending, NULL last,
+    // ties on the key descending as well.
+    QTest::newRow("descending-composite") << QStringLiteral("TypeDesc") << QList<int> {5, 4, 3, 1, 6, 2};
+}
+
+void tst_Table::order()
+{
+    QFETCH(QString, index);
+    QFETCH(QList<int>, expected);
+    TestDatabase tdb;
+    PANTRIO_REQUIRE_DB(tdb);
+    tdb.create(sample::item());
+    fillItems(*tdb);
+    Table t(*tdb, QStringLiteral("Item"));
+    t.setIndexName(index);
+    t.open();
+    QCOMPARE(idsInOrder(t), expected);
+    QCOMPARE(idsBackwards(t), expected);
+    QCOMPARE(t.recordCount(), expected.size());
+    for (int i = expected.size() - 1; i >= 0; --i) {
+        QVERIFY(t.moveTo(i));
+        QCOMPARE(t.recNo(), i);
+        QCOMPARE(t["ItemID"].asInteger(), expected[i]);
+        QCOMPARE(t.row(i).value(0).toInt(), expected[i]);
+    }
+}
+
+void tst_Table::windowsAcrossManyRows()
+{
+    // More rows than fit the cache, with NULLs and duplicates in a descending index, read
+    // forwards, backwards and at random: every way gives the same order as SQL would.
+    TestDatabase tdb;
+    PANTRIO_REQUIRE_DB(tdb);
+    tdb.create(sample::ihist());
+    {
+        Transaction txn(*tdb);
+        for (int i = 0; i < 2500; ++i) {
+            const QVariant year = i % 97 == 0 ? QVariant() : QVariant(2000 + (i * 7) % 5);
+            const QVariant period = i % 13 == 0 ? QVariant() : QVariant(1 + (i * 5) % 12);
+            const QVariant date = i % 17 == 0 ? QVariant() : QVariant(QDate(2020, 1, 1).addDays((i * 3) % 40));
+            tdb->exec(QStringLiteral("INSERT INTO \"IHist\" (\"ItemID\", \"GLYear\", \"GLPeriod\", \"TransDate\") VALUES (?, ?, ?, ?)"),
+                      {i, year, period, date});
+        }
+        txn.commit();
+    }
+    // Expected: sort in C++ (empty smallest, all descending).
+    struct R {
+        QVariant y, p, d;
+        int id;
+    };
+    QList<R> rows;
+    {
+        Table all(*tdb, QStringLiteral("IHist"));
+        all.open();
+        for (all.first(); !all.eof(); all.next())
+            rows << R {all["GLYear"].value(), all["GLPeriod"].value(), all["TransDate"].value(), all["IHistID"].asInteger()};
+    }
+    QCOMPARE(rows.size(), 2500);
+    auto cmp = [](const QVariant& a, const QVariant& b) {
+        if (a.isNull() || b.isNull())
+            return a.isNull() == b.isNull() ? 0 : (a.isNull() ? -1 : 1);
+        const auto o = QVariant::compare(a, b);
+        return o == QPartialOrdering::Less ? -1 : (o == QPartialOrdering::Greater ? 1 : 0);
+    };
+    std::sort(rows.begin(), rows.end(), [&](const R& a, const R& b) {
+        int c = cmp(a.y, b.y);
+        if (!c)
+            c = cmp(a.p, b.p);
+        if (!c)
+            c = cmp(a.d, b.d);
+        if (!c)
+            c = a.id < b.id ? -1 : (a.id > b.id ? 1 : 0);
+        return c > 0; // descending
+    });
+    QList<int> expected;
+    for (const R& r : rows)
+        expected << r.id;
+
+    Table t(*tdb, QStringLiteral("IHist"));
+    t.setIndexName(QStringLiteral("PeriodDateDesc"));
+    t.open();
+    QCOMPARE(idsInOrder(t, "IHistID"), expected);
+    QCOMPARE(idsBackwards(t, "IHistID"), expected);
+    for (int n : {2499, 0, 1250, 1249, 1251, 777, 2000, 5, 2498, 1000, 1001, 999}) {
+        QVERIFY(t.moveTo(n));
+        QCOMPARE(t["IHistID"].asInteger(), expected[n]);
+    }
+    QVERIFY(t.peakCachedRowCount() <= Table::MaxCachedRows + Table::WindowRows);
+    QVERIFY(!t.moveTo(2500));
+}
+
+void tst_Table::nullReading()
+{
+    TestDatabase tdb;
+    PANTRIO_REQUIRE_DB(tdb);
+    tdb.create(sample::item());
+    Table t(*tdb, QStringLiteral("Item"));
+    t.open();
+    t.append();
+    t["ItemID"].setAsInteger(1);
+    t.post();
+    QVERIFY(t["ItemNo"].isNull());
+    QCOMPARE(t["ItemNo"].asString(), QString());
+    QCOMPARE(t["ItemTypeID"].asInteger(), 0);
+    QCOMPARE(t["Weight"].asFloat(), 0.0);
+    QCOMPARE(t["UnitPrice"].asCurrency(), Currency());
+    QCOMPARE(t["Suspended"].asBoolean(), false);
+    QVERIFY(!t["Added"].asDate().isValid());
+    // Values come back in their own types.
+    t.edit();
+    t["ItemNo"].setAsString(QStringLiteral("X"));
+    t["Added"].setAsDate(QDate(2024, 2, 29));
+    t["Suspended"].setAsBoolean(true);
+    t["UnitPrice"].setAsCurrency(Currency::fromDouble(1.23456));
+    t["Weight"].setAsFloat(2.5);
+    t.post();
+    Table u(*tdb, QStringLiteral("Item"));
+    u.open();
+    QCOMPARE(u["Added"].asDate(), QDate(2024, 2, 29));
+    QCOMPARE(u["Suspended"].asBoolean(), true);
+    QCOMPARE(u["UnitPrice"].asCurrency().units(), 12346);
+    QCOMPARE(u["Weight"].asFloat(), 2.5);
+    QCOMPARE(u["ItemNo"].asString(), QStringLiteral("X"));
+}
+
+void tst_Table::ranges_data()
+{
+    QTest::addColumn<QString>("index");
+    QTest::addColumn<QVariantList>("from");
+    QTest::addColumn<QVariantList>("to");
+    QTest::addColumn<QList<int>>("expected");
+    QTest::newRow("equal-prefix") << QStringLiteral("ITEMTYPEID") << QVariantList {1} << QVariantList {1} << QList<int> {1, 3, 6};
+    QTest::newRow("between") << QStringLiteral("ITEMTYPEID") << QVariantList {1} << QVariantList {2} << QList<int> {1, 3, 6, 4, 5};
+    QTest::newRow("empty-range") << QStringLiteral("ITEMTYPEID") << QVariantList {7} << QVariantList {9} << QList<int> {};
+    QTest::newRow("case-insensitive") << QStringLiteral("ITEMDESCRIPTION1") << QVariantList {"APPLE"} << QVariantList {"apple"} << QList<int> {1, 3, 6};
+    QTest::newRow("composite-prefix-on-descending") << QStringLiteral("TYPEDESC") << QVariantList {2} << QVariantList {2} << QList<int> {5, 4};
+    QTest::newRow("composite-two-fields") << QStringLiteral("TYPEDESC") << QVariantList {1, "Apple"} << QVariantList {1, "apple"} << QList<int> {3, 1};
+    QTest::newRow("reversed-bounds") << QStringLiteral("ITEMTYPEID") << QVariantList {2} << QVariantList {1} << QList<int> {1, 3, 6, 4, 5};
+    QTest::newRow("primary") << QString() << QVariantList {2} << QVariantList {4} << QList<int> {2, 3, 4};
+}
+
+void tst_Table::ranges()
+{
+    QFETCH(QString, index);
+    QFETCH(QVariantList, from);
+    QFETCH(QVariantList, to);
+    QFETCH(QList<int>, expected);
+    TestDatabase tdb;
+    PANTRIO_REQUIRE_DB(tdb);
+    tdb.create(sample::item());
+    fillItems(*tdb);
+    Table t(*tdb, QStringLiteral("Item"));
+    t.setIndexName(index);
+    t.open();
+    t.setRange(from, to);
+    QVERIFY(t.hasRange());
+    QCOMPARE(idsInOrder(t), expected);
+    QCOMPARE(t.recordCount(), expected.size());
+    QCOMPARE(t.isEmpty(), expected.isEmpty());
+    t.cancelRange();
+    QCOMPARE(t.recordCount(), 6);
+}
+
+void tst_Table::locateAndFindKey()
+{
+    TestDatabase tdb;
+    PANTRIO_REQUIRE_DB(tdb);
+    tdb.create(sample::item());
+    fillItems(*tdb);
+    Table t(*tdb, QStringLiteral("Item"));
+    t.setIndexName(QStringLiteral("ItemDescription1"));
+    t.open();
+    QVERIFY(t.locate(QStringLiteral("ItemNo"), QStringLiteral("E-5")));
+    QCOMPARE(t["ItemID"].asInteger(), 5);
+    QCOMPARE(t.recNo(), 4);
+    QVERIFY(!t.locate(QStringLiteral("ItemNo"), QStringLiteral("e-5")));
+    QCOMPARE(t["ItemID"].asInteger(), 5); // unmoved
+    QVERIFY(t.locate(QStringLiteral("ItemNo"), QStringLiteral("e-5"), LocateOption::CaseInsensitive));
+    QVERIFY(t.locate(QStringLiteral("ItemDescription"), QStringLiteral("Che"), LocateOption::PartialKey));
+    QCOMPARE(t["ItemID"].asInteger(), 2);
+    // An empty field reads as 0: locating type 0 finds the row with no type.
+    QVERIFY(t.locate(QStringLiteral("ItemTypeID"), 0));
+    QCOMPARE(t["ItemID"].asInteger(), 2);
+    QVERIFY(t.locate(QStringList {"ItemTypeID", "Suspended"}, QVariantList {1, false}));
+    QCOMPARE(t["ItemID"].asInteger(), 3); // NULL Suspended reads false; first in the order
+    QCOMPARE(t.lookup({"ItemNo"}, {"F-6"}, QStringLiteral("ItemDescription")).toString(), QStringLiteral("APPLE"));
+    QVERIFY(t.lookup({"ItemNo"}, {"none"}, QStringLiteral("ItemDescription")).isNull());
+    // findKey on the case-insensitive index.
+    QVERIFY(t.findKey({QStringLiteral("CHERRY")}));
+    QCOMPARE(t["ItemID"].asInteger(), 2);
+    QVERIFY(!t.findKey({QStringLiteral("durian")}));
+    t.findNearest({QStringLiteral("b")});
+    QCOMPARE(t["ItemID"].asInteger(), 5); // banana
+    t.setIndexName(QString());
+    QVERIFY(t.findKey({4}));
+    QCOMPARE(t.recNo(), 3);
+    // Searching under a filter sees only the rows it lets through.
+    t.setFilter(QStringLiteral("ItemTypeID = 2"));
+    t.setFiltered(true);
+    QVERIFY(!t.locate(QStringLiteral("ItemID"), 1));
+    QVERIFY(t.locate(QStringLiteral("ItemID"), 5));
+    QCOMPARE(t.recNo(), 1);
+}
+
+void tst_Table::findNearestDescending()
+{
+    TestDatabase tdb;
+    PANTRIO_REQUIRE_DB(tdb);
+    tdb.create(sample::item());
+    fillItems(*tdb);
+    Table t(*tdb, QStringLiteral("Item"));
+    t.setIndexName(QStringLiteral("TYPEDESC")); // 5 4 3 1 6 2
+    t.open();
+    t.findNearest({1});
+    QCOMPARE(t["ItemID"].asInteger(), 3);
+    t.findNearest({9});
+    QCOMPARE(t["ItemID"].asInteger(), 5);
+    t.findNearest({0});
+    QCOMPARE(t["ItemID"].asInteger(), 2); // the empty type sorts as the smallest, last here
+}
+
+void tst_Table::appendEditPostCancelDelete()
+{
+    TestDatabase tdb;
+    PANTRIO_REQUIRE_DB(tdb);
+    tdb.create(sample::item());
+    fillItems(*tdb);
+    Table t(*tdb, QStringLiteral("Item"));
+    t.setIndexName(QStringLiteral("ItemNo"));
+    t.open();
+    // A new row is found at its place in the order after post.
+    t.append();
+    QCOMPARE(t.state(), Dataset::State::Insert);
+    t["ItemID"].setAsInteger(10);
+    t["ItemNo"].setAsString(QStringLiteral("C-9"));
+    QVERIFY(t.isModified());
+    t.post();
+    QCOMPARE(t.state(), Dataset::State::Browse);
+    QCOMPARE(t.recNo(), 3);
+    QCOMPARE(t["ItemID"].asInteger(), 10);
+    QCOMPARE(t.recordCount(), 7);
+    // Edit and cancel: the row is as it was.
+    t.edit();
+    t["ItemNo"].setAsString(QStringLiteral("Z-0"));
+    t.cancel();
+    QCOMPARE(t["ItemNo"].asString(), QStringLiteral("C-9"));
+    Table check(*tdb, QStringLiteral("Item"));
+    check.open();
+    QVERIFY(check.locate(QStringLiteral("ItemID"), 10));
+    QCOMPARE(check["ItemNo"].asString(), QStringLiteral("C-9"));
+    // Edit and post moves the row to its new place.
+    t.edit();
+    t["ItemNo"].setAsString(QStringLiteral("Z-0"));
+    t.post();
+    QCOMPARE(t.recNo(), 6);
+    check.refresh();
+    QVERIFY(check.locate(QStringLiteral("ItemID"), 10));
+    QCOMPARE(check["ItemNo"].asString(), QStringLiteral("Z-0"));
+    // Moving while editing posts first.
+    t.first();
+    t.edit();
+    t["ItemDescription"].setAsString(QStringLiteral("Posted by next"));
+    t.next();
+    QCOMPARE(t.state(), Dataset::State::Browse);
+    check.refresh();
+    QVERIFY(check.locate(QStringLiteral("ItemID"), 1));
+    QCOMPARE(check["ItemDescription"].asString(), QStringLiteral("Posted by next"));
+    // Delete: the next row becomes current; deleting the last leaves the one before it.
+    t.first();
+    t.remove();
+    QCOMPARE(t.recordCount(), 6);
+    QCOMPARE(t["ItemID"].asInteger(), 2);
+    t.last();
+    t.remove();
+    QCOMPARE(t["ItemID"].asInteger(), 6);
+    QCOMPARE(t.recordCount(), 5);
+    // Post without edit.
+    QVERIFY_THROWS_EXCEPTION(EngineError, t.post());
+    try {
+        t["ItemNo"].setAsString(QStringLiteral("x"));
+        QFAIL("writing in browse state must fail");
+    } catch (const EngineError& e) {
+        QCOMPARE(e.code(), int(NotEditing));
+    }
+}
+
+void tst_Table::eventsRefuseAndLeaveDataAsItWas()
+{
+    TestDatabase tdb;
+    PANTRIO_REQUIRE_DB(tdb);
+    tdb.create(sample::item());
+    fillItems(*tdb);
+    Table t(*tdb, QStringLiteral("Item"));
+    QStringList log;
+    t.onNewRecord = [&](Dataset& ds) {
+        log << "new";
+        ds["ItemTypeID"].setAsInteger(9);
+    };
+    t.beforePost = [&](Dataset& ds) {
+        log << "beforePost";
+        if (ds["ItemNo"].asString().isEmpty())
+            throw EngineError(GeneralError, QStringLiteral("Item no. is required"));
+    };
+    t.afterPost = [&](Dataset&) { log << "afterPost"; };
+    t.beforeDelete = [&](Dataset& ds) {
+        log << "beforeDelete";
+        if (ds["ItemID"].asInteger() == 1)
+            throw EngineError(GeneralError, QStringLiteral("in use"));
+    };
+    t.beforeEdit = [&](Dataset& ds) {
+        if (ds["ItemID"].asInteger() == 2)
+            throw EngineError(GeneralError, QStringLiteral("no edits"));
+    };
+    t.open();
+    t.append();
+    QCOMPARE(t["ItemTypeID"].asInteger(), 9);
+    QVERIFY(!t.isModified()); // defaults alone are no change
+    t["ItemID"].setAsInteger(20);
+    QVERIFY_THROWS_EXCEPTION(EngineError, t.post());
+    QCOMPARE(t.state(), Dataset::State::Insert); // still inserting, values kept
+    QCOMPARE(t["ItemID"].asInteger(), 20);
+    t.cancel();
+    QCOMPARE(t.recordCount(), 6);
+    QVERIFY(t.locate(QStringLiteral("ItemID"), 1));
+    QVERIFY_THROWS_EXCEPTION(EngineError, t.remove());
+    QCOMPARE(t.recordCount(), 6);
+    QCOMPARE(t["ItemID"].asInteger(), 1);
+    QVERIFY(t.locate(QStringLiteral("ItemID"), 2));
+    QVERIFY_THROWS_EXCEPTION(EngineError, t.edit());
+    QCOMPARE(t.state(), Dataset::State::Browse);
+    QCOMPARE(log, (QStringList {"new", "beforePost", "beforeDelete"}));
+    // Blocked events: bulk work skips them.
+    {
+        Dataset::EventBlocker block(t);
+        t.append();
+        t["ItemID"].setAsInteger(21);
+        t.post();
+    }
+    QCOMPARE(t["ItemNo"].asString(), QString());
+    QCOMPARE(t["ItemTypeID"].asInteger(), 0);
+    // Field validation refuses a value and keeps the old one.
+    t["ItemNo"].onValidate = [](Field& f, const QVariant& v) {
+        if (v.toString().startsWith(QLatin1Char('!')))
+            throw EngineError(GeneralError, QStringLiteral("bad %1").arg(f.name()));
+    };
+    t.edit();
+    t["ItemNo"].setAsString(QStringLiteral("ok"));
+    QVERIFY_THROWS_EXCEPTION(EngineError, t["ItemNo"].setAsString(QStringLiteral("!no")));
+    QCOMPARE(t["ItemNo"].asString(), QStringLiteral("ok"));
+    t.post();
+}
+
+void tst_Table::calculatedFields()
+{
+    TestDatabase tdb;
+    PANTRIO_REQUIRE_DB(tdb);
+    tdb.create(sample::item());
+    fillItems(*tdb);
+    Table t(*tdb, QStringLiteral("Item"));
+    t.addCalculatedField(QStringLiteral("Label"), FieldType::String, 60);
+    t.onCalcFields = [](Dataset& ds) {
+        ds["Label"].setAsString(ds["ItemNo"].asString() + QLatin1Char('/') + ds["ItemDescription"].asString());
+    };
+    t.open();
+    QCOMPARE(t["Label"].asString(), QStringLiteral("A-1/Apple"));
+    QCOMPARE(t.row(4).value(t["Label"].index()).toString(), QStringLiteral("E-5/banana"));
+    QCOMPARE(t["Label"].asString(), QStringLiteral("A-1/Apple")); // row() did not move
+    t.next();
+    QCOMPARE(t["Label"].asString(), QStringLiteral("B-2/Cherry"));
+    t.edit();
+    t["ItemNo"].setAsString(QStringLiteral("B-3"));
+    QCOMPARE(t["Label"].asString(), QStringLiteral("B-3/Cherry"));
+    t.post();
+    QVERIFY_THROWS_EXCEPTION(EngineError, t["Label"].setAsString(QStringLiteral("no")));
+}
+
+void tst_Table::valueTooLong()
+{
+    TestDatabase tdb;
+    PANTRIO_REQUIRE_DB(tdb);
+    tdb.create(sample::item());
+    Table t(*tdb, QStringLiteral("Item"));
+    t.open();
+    t.append();
+    t["ItemNo"].setAsString(QString(20, QLatin1Char('x')));
+    try {
+        t["ItemNo"].setAsString(QString(21, QLatin1Char('x')));
+        QFAIL("a text longer than its field must be refused");
+    } catch (const EngineError& e) {
+        QCOMPARE(e.code(), int(ValueTooLong));
+    }
+    QCOMPARE(t["ItemNo"].asString().size(), 20);
+    try {
+        t["ItemID"].setValue(qint64(1) << 40);
+        QFAIL("an integer out of range must be refused");
+    } catch (const EngineError& e) {
+        QCOMPARE(e.code(), int(ValueTooLong));
+    }
+    t.cancel();
+}
+
+void tst_Table::duplicateKeyIs9729()
+{
+    TestDatabase tdb;
+    PANTRIO_REQUIRE_DB(tdb);
+    tdb.create(sample::item());
+    fillItems(*tdb);
+    Table t(*tdb, QStringLiteral("Item"));
+    t.open();
+    t.append();
+    t["ItemID"].setAsInteger(3);
+    try {
+        t.post();
+        QFAIL("a duplicate primary key must be refused");
+    } catch (const EngineError& e) {
+        QCOMPARE(e.code(), 9729);
+    }
+    QCOMPARE(t.state(), Dataset::State::Insert);
+    t["ItemID"].setAsInteger(30);
+    t.post();
+    QCOMPARE(t.recordCount(), 7);
+}
+
+void tst_Table::autoIncrementNeverReused()
+{
+    TestDatabase tdb;
+    PANTRIO_REQUIRE_DB(tdb);
+    tdb.create(sample::ihist());
+    Table t(*tdb, QStringLiteral("IHist"));
+    t.setIndexName(QStringLiteral("PERIODDATEDESC"));
+    t.open();
+    QList<int> ids;
+    for (int i = 0; i < 3; ++i) {
+        t.append();
+        t["ItemID"].setAsInteger(i);
+        t["GLYear"].setAsInteger(2024);
+        t["GLPeriod"].setAsInteger(1 + i);
+        t.post();
+        QCOMPARE(t["ItemID"].asInteger(), i); // positioned on the new row
+        ids << t["IHistID"].asInteger();
+    }
+    QCOMPARE(ids, (QList<int> {1, 2, 3}));
+    QCOMPARE(t.recNo(), 0); // the latest period first
+    t.remove(); // id 3, the highest
+    t.append();
+    t["ItemID"].setAsInteger(9);
+    t.post();
+    QCOMPARE(t["IHistID"].asInteger(), 4);
+    t.close();
+    t.open();
+    QCOMPARE(t.recordCount(), 3);
+}
+
+void tst_Table::autoIncrementInsideCompositeKey()
+{
+    TestDatabase tdb;
+    PANTRIO_REQUIRE_DB(tdb);
+    tdb.create(sample::vcontact());
+    Table t(*tdb, QStringLiteral("VContact"));
+    t.open();
+    QList<int> ids;
+    for (int vendor : {7, 7, 8}) {
+        t.append();
+        t["VendorID"].setAsInteger(vendor);
+        t["LastName"].setAsString(QStringLiteral("Name%1").arg(ids.size()));
+        t.post();
+        QCOMPARE(t["VendorID"].asInteger(), vendor);
+        ids << t["ContactID"].asInteger();
+    }
+    QVERIFY(ids[0] > 0);
+    QVERIFY(ids[1] > ids[0]);
+    QVERIFY(ids[2] > ids[1]);
+    QVERIFY(t.locate(QStringLiteral("ContactID"), ids[2]));
+    t.remove();
+    t.append();
+    t["VendorID"].setAsInteger(8);
+    t.post();
+    QVERIFY(t["ContactID"].asInteger() > ids[2]);
+}
+
+void tst_Table::refreshKeepsRow()
+{
+    TestDatabase tdb;
+    PANTRIO_REQUIRE_DB(tdb);
+    tdb.create(sample::item());
+    fillItems(*tdb);
+    Table t(*tdb, QStringLiteral("Item"));
+    t.open();
+    QVERIFY(t.locate(QStringLiteral("ItemID"), 4));
+    QCOMPARE(t.recNo(), 3);
+    // Another cursor adds rows before it and changes it.
+    Table other(*tdb, QStringLiteral("Item"));
+    other.open();
+    addItem(other, {0, "0", "zero", 1, false});
+    QVERIFY(other.locate(QStringLiteral("ItemID"), 4));
+    other.edit();
+    other["ItemNo"].setAsString(QStringLiteral("changed"));
+    other.post();
+    t.refresh();
+    QCOMPARE(t["ItemID"].asInteger(), 4);
+    QCOMPARE(t.recNo(), 4);
+    QCOMPARE(t["ItemNo"].asString(), QStringLiteral("changed"));
+    QCOMPARE(t.recordCount(), 7);
+    // When the row is gone, the cursor stays at its place.
+    other.remove();
+    t.refresh();
+    QCOMPARE(t.recNo(), 4);
+    QCOMPARE(t["ItemID"].asInteger(), 5);
+}
+
+void tst_Table::editOfEmptyTableAppends()
+{
+    TestDatabase tdb;
+    PANTRIO_REQUIRE_DB(tdb);
+    tdb.create(sample::itemCtl());
+    Table t(*tdb, QStringLiteral("ItemCtl"));
+    t.open();
+    QVERIFY(t.isEmpty());
+    QVERIFY(t.eof());
+    t.edit();
+    QCOMPARE(t.state(), Dataset::State::Insert);
+    t["NextItemNo"].setAsInteger(100);
+    t.post();
+    QCOMPARE(t.recordCount(), 1);
+    t.edit();
+    QCOMPARE(t.state(), Dataset::State::Edit);
+    t["NextItemNo"].setAsInteger(t["NextItemNo"].asInteger() + 1);
+    t.post();
+    Table u(*tdb, QStringLiteral("ItemCtl"));
+    u.open();
+    QCOMPARE(u["NextItemNo"].asInteger(), 101);
+    QCOMPARE(u.recordCount(), 1);
+}
+
+void tst_Table::tableWithoutIndexes()
+{
+    // No primary key: rows are told apart by the row id, duplicates included.
+    TestDatabase tdb;
+    PANTRIO_REQUIRE_DB(tdb);
+    tdb.create(sample::itemCtl());
+    Table t(*tdb, QStringLiteral("ItemCtl"));
+    t.open();
+    for (int i = 0; i < 3; ++i) {
+        t.append();
+        t["NextItemNo"].setAsInteger(5);
+        t.post();
+    }
+    t.moveTo(1);
+    t.edit();
+    t["NextItemNo"].setAsInteger(6);
+    t.post();
+    QList<int> values;
+    for (t.first(); !t.eof(); t.next())
+        values << t["NextItemNo"].asInteger();
+    QCOMPARE(values, (QList<int> {5, 6, 5}));
+    t.moveTo(2);
+    t.remove();
+    QCOMPARE(t.recordCount(), 2);
+}
+
+void tst_Table::recordLockMetBySecondCursor()
+{
+    TestDatabase tdb;
+    PANTRIO_REQUIRE_DB(tdb);
+    tdb.session().lockRetryCount = 2;
+    tdb.session().lockWaitMs = 10;
+    tdb.create(sample::item());
+    fillItems(*tdb);
+    Table a(*tdb, QStringLiteral("Item"));
+    Table b(*tdb, QStringLiteral("Item"));
+    a.open();
+    b.open();
+    a.edit();
+    try {
+        b.edit();
+        QFAIL("the second editor must meet the lock");
+    } catch (const EngineError& e) {
+        QCOMPARE(e.code(), int(RecordLocked));
+        QCOMPARE(e.message(), QStringLiteral("Record locked by another user"));
+    }
+    QCOMPARE(b.state(), Dataset::State::Browse);
+    // Another row is free.
+    b.next();
+    b.edit();
+    b.cancel();
+    b.first();
+    // Deleting the locked row also waits for the lock.
+    QVERIFY_THROWS_EXCEPTION(EngineError, b.remove());
+    a["ItemNo"].setAsString(QStringLiteral("A-first"));
+    a.post();
+    // Released: the second cursor edits and sees the stored value (re-read under the lock).
+    b.edit();
+    QCOMPARE(b["ItemNo"].asString(), QStringLiteral("A-first"));
+    b.cancel();
+    // Closing releases as well.
+    b.edit();
+    b.close();
+    a.edit();
+    a.cancel();
+}
+
+void tst_Table::tableLockMetByEditor()
+{
+    TestDatabase tdb;
+    PANTRIO_REQUIRE_DB(tdb);
+    tdb.session().lockRetryCount = 1;
+    tdb.session().lockWaitMs = 10;
+    tdb.create(sample::item());
+    fillItems(*tdb);
+    Table a(*tdb, QStringLiteral("Item"));
+    Table b(*tdb, QStringLiteral("Item"));
+    a.open();
+    b.open();
+    a.lockTable();
+    QVERIFY(a.isTableLocked());
+    QVERIFY_THROWS_EXCEPTION(EngineError, b.edit());
+    QVERIFY_THROWS_EXCEPTION(EngineError, b.append(), b.post());
+    b.cancel();
+    // The holder of the table lock edits freely.
+    a.edit();
+    a.post();
+    a.unlockTable();
+    b.edit();
+    try {
+        a.lockTable();
+        QFAIL("a table lock must wait for editors");
+    } catch (const EngineError& e) {
+        QCOMPARE(e.code(), int(TableLocked));
+    }
+    b.cancel();
+    a.lockTable();
+    a.unlockTable();
+}
+
+void tst_Table::exclusiveOpen()
+{
+    TestDatabase tdb;
+    PANTRIO_REQUIRE_DB(tdb);
+    tdb.session().lockRetryCount = 1;
+    tdb.session().lockWaitMs = 10;
+    tdb.create(sample::item());
+    Table a(*tdb, QStringLiteral("Item"));
+    a.setExclusive(true);
+    a.open();
+    Table b(*tdb, QStringLiteral("Item"));
+    try {
+        b.open();
+        QFAIL("an exclusive open keeps others out");
+    } catch (const EngineError& e) {
+        QCOMPARE(e.code(), int(TableLocked));
+    }
+    QVERIFY(!b.isActive());
+    a.close();
+    b.open();
+    Table c(*tdb, QStringLiteral("Item"));
+    c.setExclusive(true);
+    QVERIFY_THROWS_EXCEPTION(EngineError, c.open());
+}
+
+void tst_Table::readOnlyRefusesChanges()
+{
+    TestDatabase tdb;
+    PANTRIO_REQUIRE_DB(tdb);
+    tdb.create(sample::item());
+    fillItems(*tdb);
+    Table t(*tdb, QStringLiteral("Item"));
+    t.setReadOnly(true);
+    t.open();
+    QVERIFY(!t.canModify());
+    for (auto op : {&Dataset::edit, &Dataset::append, &Dataset::remove}) {
+        try {
+            (t.*op)();
+            QFAIL("a read-only cursor changes nothing");
+        } catch (const EngineError& e) {
+            QCOMPARE(e.code(), int(ReadOnly));
+        }
+    }
+    QCOMPARE(t.recordCount(), 6);
+}
+
+void tst_Table::signalsForControls()
+{
+    TestDatabase tdb;
+    PANTRIO_REQUIRE_DB(tdb);
+    tdb.create(sample::item());
+    fillItems(*tdb);
+    Table t(*tdb, QStringLiteral("Item"));
+    QSignalSpy state(&t, &Dataset::stateChanged);
+    QSignalSpy row(&t, &Dataset::currentRowChanged);
+    QSignalSpy field(&t, &Dataset::fieldChanged);
+    QSignalSpy reset(&t, &Dataset::rowsReset);
+    t.open();
+    QCOMPARE(state.count(), 1);
+    QVERIFY(reset.count() >= 1);
+    row.clear();
+    t.next();
+    QCOMPARE(row.count(), 1);
+    t.edit();
+    t["ItemNo"].setAsString(QStringLiteral("q"));
+    QCOMPARE(field.count(), 1);
+    QCOMPARE(field.first().first().value<Field*>(), &t["ItemNo"]);
+    reset.clear();
+    t.post();
+    QCOMPARE(reset.count(), 1);
+    // Suspended: nothing until enableControls, which announces everything once.
+    t.disableControls();
+    row.clear();
+    reset.clear();
+    for (t.first(); !t.eof(); t.next()) { }
+    QCOMPARE(row.count(), 0);
+    t.enableControls();
+    QCOMPARE(row.count(), 1);
+    QCOMPARE(reset.count(), 1);
+}
+
+void tst_Table::unknownIndexAndField()
+{
+    TestDatabase tdb;
+    PANTRIO_REQUIRE_DB(tdb);
+    tdb.create(sample::item());
+    Table t(*tdb, QStringLiteral("Item"));
+    t.open();
+    try {
+        t.setIndexName(QStringLiteral("NOSUCH"));
+        QFAIL("unknown index");
+    } catch (const EngineError& e) {
+        QCOMPARE(e.code(), int(IndexNotFound));
+    }
+    try {
+        t.field(QStringLiteral("Nope"));
+        QFAIL("unknown field");
+    } catch (const EngineError& e) {
+        QCOMPARE(e.code(), int(FieldNotFound));
+    }
+    Table missing(*tdb, QStringLiteral("NoTable"));
+    QVERIFY(!missing.exists());
+    try {
+        missing.open();
+        QFAIL("missing table");
+    } catch (const EngineError& e) {
+        QCOMPARE(e.code(), int(TableNotFound));
+    }
+}
+
+QTEST_GUILESS_MAIN(tst_Table)
+#include "tst_Table.moc"

@@ -1,0 +1,131 @@
+#include "platform/ui/DataGrid.h"
+
+#include "platform/ui/FontFactor.h"
+#include "platform/ui/Format.h"
+#include "tests/platform/ui/UiFixture.h"
+
+#include <QAbstractItemModelTester>
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QTest>
+
+class tst_DataGrid : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void current_row_follows_both_ways();
+    void keys_reach_the_hooks();
+    void enter_moves_to_next_column_when_editable();
+    void columns_scale_with_font_factor();
+
+private:
+    std::unique_ptr<UiFixture> f;
+    std::unique_ptr<db::Table> items;
+    std::unique_ptr<ui::DataGrid> grid;
+};
+
+void tst_DataGrid::init()
+{
+    f = std::make_unique<UiFixture>();
+    PANTRIO_REQUIRE_DB(f->tdb);
+    f->createTables();
+    for (int i = 1; i <= 30; ++i)
+        f->addItem(i, QStringLiteral("%1").arg(100 + i), QStringLiteral("Item %1").arg(i), 1, i);
+    items = std::make_unique<db::Table>(*f->tdb, QStringLiteral("Item"));
+    items->setIndexName(QStringLiteral("ItemNo"));
+    items->open();
+    grid = std::make_unique<ui::DataGrid>();
+    grid->setDataset(*items);
+    grid->addColumn(QStringLiteral("ItemNo"), QStringLiteral("Item no."), 80);
+    grid->addColumn(QStringLiteral("ItemDescription"), QStringLiteral("Description"), 200);
+    grid->addColumn(QStringLiteral("UnitPrice"), QStringLiteral("Unit Price"), 90, ui::Formats::Money);
+    grid->resize(400, 300);
+    grid->show();
+}
+
+void tst_DataGrid::cleanup()
+{
+    grid.reset();
+    items.reset();
+    f.reset();
+    ui::setFontFactor(1.0);
+}
+
+void tst_DataGrid::current_row_follows_both_ways()
+{
+    QAbstractItemModelTester tester(grid->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QCOMPARE(grid->currentIndex().row(), 0);
+    QVERIFY(items->locate(QStringLiteral("ItemID"), 25));
+    QCOMPARE(grid->currentIndex().row(), 24);
+    QVERIFY(grid->selectionModel()->isRowSelected(24, QModelIndex()));
+    grid->setFocus();
+    QTest::keyClick(grid.get(), Qt::Key_Up);
+    QCOMPARE(items->recNo(), 23);
+    QCOMPARE(items->asInteger(QStringLiteral("ItemID")), 24);
+    const QRect cell = grid->visualRect(grid->model()->index(grid->currentIndex().row() - 2, 1));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(items->asInteger(QStringLiteral("ItemID")), 22);
+    items->setFilter(QStringLiteral("(ItemID > 28)"));
+    items->setFiltered(true);
+    QCOMPARE(grid->model()->rowCount(), 2);
+    QCOMPARE(grid->currentIndex().row(), items->recNo());
+}
+
+void tst_DataGrid::keys_reach_the_hooks()
+{
+    QSignalSpy activated(grid.get(), &ui::DataGrid::rowActivated);
+    QSignalSpy inserted(grid.get(), &ui::DataGrid::insertRowRequested);
+    QSignalSpy deleted(grid.get(), &ui::DataGrid::deleteRowRequested);
+    QSignalSpy paged(grid.get(), &ui::DataGrid::pageDownPressed);
+    QSignalSpy back(grid.get(), &ui::DataGrid::backtabPressed);
+    QTest::keyClick(grid.get(), Qt::Key_Return);
+    QTest::keyClick(grid.get(), Qt::Key_Insert, Qt::ControlModifier);
+    QTest::keyClick(grid.get(), Qt::Key_Delete, Qt::ControlModifier);
+    QTest::keyClick(grid.get(), Qt::Key_PageDown);
+    QTest::keyClick(grid.get(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(activated.count(), 1);
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(deleted.count(), 1);
+    QCOMPARE(paged.count(), 1);
+    QCOMPARE(back.count(), 1);
+    QVERIFY(items->recNo() > 0); // Page Down still paged
+    int seen = 0;
+    grid->keyHook = [&](QKeyEvent* e) {
+        ++seen;
+        return e->key() == Qt::Key_Return;
+    };
+    QTest::keyClick(grid.get(), Qt::Key_Return);
+    QCOMPARE(seen, 1);
+    QCOMPARE(activated.count(), 1); // consumed by the hook
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {},
+                       grid->visualRect(grid->currentIndex()).center());
+    QCOMPARE(activated.count(), 2);
+}
+
+void tst_DataGrid::enter_moves_to_next_column_when_editable()
+{
+    grid->setReadOnly(false);
+    grid->setEnterMode(ui::DataGrid::EnterMode::NextColumn);
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    QTest::keyClick(grid.get(), Qt::Key_Return);
+    QCOMPARE(grid->currentIndex().column(), 1);
+    QTest::keyClick(grid.get(), Qt::Key_Return);
+    QCOMPARE(grid->currentIndex().column(), 2);
+}
+
+void tst_DataGrid::columns_scale_with_font_factor()
+{
+    ui::setFontFactor(1.25);
+    ui::DataGrid scaled;
+    scaled.setDataset(*items);
+    scaled.addColumn(QStringLiteral("ItemNo"), QStringLiteral("Item no."), 81);
+    QCOMPARE(scaled.columnWidth(0), 101); // 81 × 1.25 = 101.25, rounded
+    QCOMPARE(ui::scaledRound(16), 20);
+    QCOMPARE(ui::scaledTrunc(99), 123);
+    QCOMPARE(grid->totalColumnWidth(), 370);
+    QCOMPARE(grid->rowsHeight(12), 12 * grid->verticalHeader()->defaultSectionSize());
+}
+
+QTEST_MAIN(tst_DataGrid)
+#include "tst_DataGrid.moc"

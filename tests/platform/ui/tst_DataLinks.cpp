@@ -1,0 +1,272 @@
+#include "platform/ui/DataLinks.h"
+
+#include "platform/ui/Errors.h"
+
+#include "platform/db/EngineError.h"
+#include "platform/ui/Format.h"
+#include "platform/ui/LookupCombo.h"
+#include "platform/ui/ScriptedPrompter.h"
+#include "tests/platform/ui/UiFixture.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+class tst_DataLinks : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void line_edit_follows_and_writes();
+    void refused_edit_reverts();
+    void number_box_formats_and_checks_data();
+    void number_box_formats_and_checks();
+    void field_refusal_keeps_focus();
+    void check_box_and_radio_group_write_at_once();
+    void memo_written_by_update_record();
+    void lookup_combo_shows_chooses_and_clears();
+    void read_only_dataset();
+
+private:
+    std::unique_ptr<UiFixture> f;
+    std::unique_ptr<db::Table> items;
+    std::unique_ptr<db::Table> types;
+    std::unique_ptr<QWidget> window;
+    std::unique_ptr<ui::ScriptedPrompter> prompter;
+};
+
+void tst_DataLinks::init()
+{
+    f = std::make_unique<UiFixture>();
+    PANTRIO_REQUIRE_DB(f->tdb);
+    f->tdb.session().lockRetryCount = 1;
+    f->tdb.session().lockWaitMs = 1;
+    f->createTables();
+    f->addItem(1, QStringLiteral("100"), QStringLiteral("Soup"), 1, 1234.5);
+    f->addItem(2, QStringLiteral("101"), QStringLiteral("Bread"), 2, 3);
+    items = std::make_unique<db::Table>(*f->tdb, QStringLiteral("Item"));
+    items->setIndexName(QStringLiteral("ItemNo"));
+    items->open();
+    types = std::make_unique<db::Table>(*f->tdb, QStringLiteral("ItemType"));
+    types->open();
+    window = std::make_unique<QWidget>();
+    new QVBoxLayout(window.get());
+    prompter = std::make_unique<ui::ScriptedPrompter>();
+}
+
+void tst_DataLinks::cleanup()
+{
+    window.reset();
+    prompter.reset();
+    items.reset();
+    types.reset();
+    f.reset();
+}
+
+template <class W> W* addTo(QWidget* window)
+{
+    auto* w = new W(window);
+    window->layout()->addWidget(w);
+    return w;
+}
+
+void tst_DataLinks::line_edit_follows_and_writes()
+{
+    auto* edit = addTo<QLineEdit>(window.get());
+    auto* other = addTo<QLineEdit>(window.get());
+    new ui::LineEditLink(edit, *items, QStringLiteral("ItemDescription"));
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QCOMPARE(edit->text(), QStringLiteral("Soup"));
+    QCOMPARE(edit->maxLength(), 40);
+    items->next();
+    QCOMPARE(edit->text(), QStringLiteral("Bread"));
+
+    edit->setFocus();
+    QTest::keyClicks(edit, QStringLiteral("s"));
+    QCOMPARE(items->state(), db::Dataset::State::Edit);
+    QVERIFY(ui::FieldLink::hasPendingChanges(*items));
+    QCOMPARE(items->asString(QStringLiteral("ItemDescription")), QStringLiteral("Bread")); // not yet
+    QTest::keyClick(edit, Qt::Key_Tab); // leaving writes
+    QCOMPARE(items->asString(QStringLiteral("ItemDescription")), QStringLiteral("Breads"));
+    QVERIFY(!ui::FieldLink::hasPendingChanges(*items));
+    items->post();
+    QCOMPARE(edit->text(), QStringLiteral("Breads"));
+    QCOMPARE(ui::FieldLink::controlFor(items.get(), QStringLiteral("itemdescription")), edit);
+    Q_UNUSED(other);
+    QVERIFY(prompter->prompts().isEmpty());
+}
+
+void tst_DataLinks::refused_edit_reverts()
+{
+    auto* edit = addTo<QLineEdit>(window.get());
+    new ui::LineEditLink(edit, *items, QStringLiteral("ItemDescription"));
+    window->show();
+    db::Table holder(*f->tdb, QStringLiteral("Item"));
+    holder.open();
+    QVERIFY(holder.locate(QStringLiteral("ItemID"), 1));
+    holder.edit(); // holds the record lock
+    QTest::keyClicks(edit, QStringLiteral("x"));
+    QCOMPARE(prompter->prompts().size(), 1);
+    QCOMPARE(prompter->prompts().first().icon, ui::Prompter::Icon::Error);
+    QVERIFY(!prompter->lastText().isEmpty());
+    QCOMPARE(items->state(), db::Dataset::State::Browse);
+    QCOMPARE(edit->text(), QStringLiteral("Soup"));
+    QVERIFY(!ui::FieldLink::hasPendingChanges(*items));
+    holder.cancel();
+}
+
+void tst_DataLinks::number_box_formats_and_checks_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<double>("stored");
+    QTest::newRow("plain") << "12.5" << "" << 12.5;
+    QTest::newRow("grouped") << "1,000.25" << "" << 1000.25;
+    QTest::newRow("parentheses-negative") << "(3)" << "" << -3.0;
+    QTest::newRow("letters-refused") << "abc" << "'abc' is not a valid floating point value" << 1234.5;
+}
+
+void tst_DataLinks::number_box_formats_and_checks()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QFETCH(double, stored);
+    auto* edit = addTo<QLineEdit>(window.get());
+    auto* other = addTo<QLineEdit>(window.get());
+    auto* link = new ui::LineEditLink(edit, *items, QStringLiteral("UnitPrice"));
+    link->setDisplayFormat(ui::Formats::Money);
+    link->setEditFormat(ui::Formats::MoneyEdit);
+    window->show();
+    QCOMPARE(edit->text(), QStringLiteral("1,234.50"));
+    edit->selectAll();
+    QTest::keyClicks(edit, typed);
+    QCOMPARE(prompter->prompts().size(), 0);
+    bool thrown = false;
+    try {
+        ui::FieldLink::updateRecord(*items);
+    } catch (const ui::UserError& e) {
+        thrown = true;
+        QCOMPARE(e.message(), message);
+        QCOMPARE(e.focus(), edit);
+    }
+    QCOMPARE(thrown, !message.isEmpty());
+    QCOMPARE(items->asCurrency(QStringLiteral("UnitPrice")).toDouble(), stored);
+    Q_UNUSED(other);
+}
+
+void tst_DataLinks::field_refusal_keeps_focus()
+{
+    auto* edit = addTo<QLineEdit>(window.get());
+    auto* other = addTo<QLineEdit>(window.get());
+    new ui::LineEditLink(edit, *items, QStringLiteral("ItemNo"));
+    items->field(QStringLiteral("ItemNo")).onValidate = [](db::Field&, const QVariant& v) {
+        if (v.toString().startsWith(QLatin1Char('9')))
+            throw db::EngineError(db::GeneralError, QStringLiteral("No nines"));
+    };
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("9"));
+    other->setFocus();
+    QCOMPARE(prompter->texts(), QStringList { QStringLiteral("No nines") });
+    QTRY_COMPARE(QApplication::focusWidget(), edit);
+    QCOMPARE(items->asString(QStringLiteral("ItemNo")), QStringLiteral("100"));
+}
+
+void tst_DataLinks::check_box_and_radio_group_write_at_once()
+{
+    auto* box = addTo<QCheckBox>(window.get());
+    new ui::CheckBoxLink(box, *items, QStringLiteral("Suspended"));
+    auto* group = new QButtonGroup(window.get());
+    auto* meals = addTo<QRadioButton>(window.get());
+    auto* supplies = addTo<QRadioButton>(window.get());
+    group->addButton(meals, 1);
+    group->addButton(supplies, 2);
+    new ui::ButtonGroupLink(group, *items, QStringLiteral("ItemTypeID"));
+    window->show();
+    QVERIFY(!box->isChecked());
+    QVERIFY(meals->isChecked());
+    QTest::mouseClick(box, Qt::LeftButton);
+    QCOMPARE(items->state(), db::Dataset::State::Edit);
+    QVERIFY(items->asBoolean(QStringLiteral("Suspended")));
+    QTest::mouseClick(supplies, Qt::LeftButton);
+    QCOMPARE(items->asInteger(QStringLiteral("ItemTypeID")), 2);
+    items->cancel();
+    QVERIFY(!box->isChecked());
+    QVERIFY(meals->isChecked());
+    items->edit();
+    items->field(QStringLiteral("ItemTypeID")).setAsInteger(7); // no button stands for 7
+    QVERIFY(!meals->isChecked() && !supplies->isChecked());
+    items->cancel();
+}
+
+void tst_DataLinks::memo_written_by_update_record()
+{
+    auto* memo = addTo<QPlainTextEdit>(window.get());
+    new ui::MemoLink(memo, *items, QStringLiteral("Notes"));
+    window->show();
+    QVERIFY(memo->toPlainText().isEmpty());
+    memo->setFocus();
+    QTest::keyClicks(memo, QStringLiteral("line one"));
+    QTest::keyClick(memo, Qt::Key_Return); // Enter stays inside a memo
+    QTest::keyClicks(memo, QStringLiteral("two"));
+    QVERIFY(ui::FieldLink::hasPendingChanges(*items));
+    ui::FieldLink::updateRecord(*items);
+    items->post();
+    db::Table check(*f->tdb, QStringLiteral("Item"));
+    check.open();
+    QVERIFY(check.locate(QStringLiteral("ItemID"), 1));
+    QCOMPARE(check.asString(QStringLiteral("Notes")), QStringLiteral("line one\ntwo"));
+}
+
+void tst_DataLinks::lookup_combo_shows_chooses_and_clears()
+{
+    auto* combo = addTo<ui::LookupCombo>(window.get());
+    combo->setLookup(*types, QStringLiteral("ItemTypeID"), QStringLiteral("TypeName"));
+    new ui::LookupComboLink(combo, *items, QStringLiteral("ItemTypeID"));
+    window->show();
+    QCOMPARE(combo->displayText(), QStringLiteral("Meals"));
+    QCOMPARE(combo->keyAsInteger(), 1);
+    items->next();
+    QCOMPARE(combo->displayText(), QStringLiteral("Supplies"));
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Delete);
+    QVERIFY(combo->key().isNull());
+    QVERIFY(combo->displayText().isEmpty());
+    QCOMPARE(items->state(), db::Dataset::State::Edit);
+    QVERIFY(items->isNull(QStringLiteral("ItemTypeID")));
+    QTest::keyClick(combo, Qt::Key_Down); // keyboard choice in a closed list
+    QVERIFY(!combo->key().isNull());
+    QCOMPARE(items->asInteger(QStringLiteral("ItemTypeID")), combo->keyAsInteger());
+    items->cancel();
+    QCOMPARE(combo->displayText(), QStringLiteral("Supplies"));
+    // A type added later appears once the lookup is read again.
+    types->close();
+    QVERIFY(combo->displayText().isEmpty());
+    types->open();
+    QCOMPARE(combo->displayText(), QStringLiteral("Supplies"));
+}
+
+void tst_DataLinks::read_only_dataset()
+{
+    items->setReadOnly(true);
+    auto* edit = addTo<QLineEdit>(window.get());
+    auto* link = new ui::LineEditLink(edit, *items, QStringLiteral("ItemDescription"));
+    window->show();
+    QVERIFY(link->isReadOnly());
+    QVERIFY(edit->isReadOnly());
+    QTest::keyClicks(edit, QStringLiteral("x"));
+    QCOMPARE(items->state(), db::Dataset::State::Browse);
+    QCOMPARE(edit->text(), QStringLiteral("Soup"));
+}
+
+QTEST_MAIN(tst_DataLinks)
+#include "tst_DataLinks.moc"

@@ -1,0 +1,172 @@
+#include "platform/ui/DatasetModel.h"
+
+#include "platform/ui/Format.h"
+#include "tests/platform/ui/UiFixture.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QTest>
+
+class tst_DatasetModel : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void tester_survives_dataset_changes();
+    void display_texts_data();
+    void display_texts();
+    void lookup_column();
+    void edited_row_shows_buffer();
+    void empty_and_closed();
+    void set_data_edits_the_row();
+
+private:
+    std::unique_ptr<UiFixture> f;
+    std::unique_ptr<db::Table> items;
+    std::unique_ptr<db::Table> types;
+    std::unique_ptr<ui::DatasetModel> model;
+};
+
+void tst_DatasetModel::init()
+{
+    f = std::make_unique<UiFixture>();
+    PANTRIO_REQUIRE_DB(f->tdb);
+    f->createTables();
+    f->addItem(1, QStringLiteral("100"), QStringLiteral("Soup"), 1, 1234.5);
+    f->addItem(2, QStringLiteral("101"), QStringLiteral("Bread"), 2, -2.25);
+    f->addItem(3, QStringLiteral("102"), QStringLiteral("Apples"), 9, 0);
+    items = std::make_unique<db::Table>(*f->tdb, QStringLiteral("Item"));
+    items->setIndexName(QStringLiteral("ItemNo"));
+    items->open();
+    types = std::make_unique<db::Table>(*f->tdb, QStringLiteral("ItemType"));
+    types->open();
+    model = std::make_unique<ui::DatasetModel>(items.get());
+    model->addColumn(QStringLiteral("ItemNo"), QStringLiteral("Item no."));
+    model->addColumn(QStringLiteral("UnitPrice"), QStringLiteral("Unit Price"), 80, ui::Formats::Money);
+    model->addColumn(QStringLiteral("Added"), QStringLiteral("Added"), 80, ui::Formats::HistoryDate);
+    model->addColumn(QStringLiteral("Suspended"), QStringLiteral("Suspended"));
+    model->addLookupColumn(QStringLiteral("ItemTypeID"), QStringLiteral("Type"), *types,
+                           QStringLiteral("ItemTypeID"), QStringLiteral("TypeName"));
+}
+
+void tst_DatasetModel::cleanup()
+{
+    model.reset();
+    items.reset();
+    types.reset();
+    f.reset();
+}
+
+void tst_DatasetModel::tester_survives_dataset_changes()
+{
+    QAbstractItemModelTester tester(model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QCOMPARE(model->rowCount(), 3);
+    items->setFilter(QStringLiteral("(ItemTypeID = 1)"));
+    items->setFiltered(true);
+    QCOMPARE(model->rowCount(), 1);
+    items->setFiltered(false);
+    items->setIndexName(QStringLiteral("ITEMDESCRIPTION1"));
+    QCOMPARE(model->data(model->index(0, 0)).toString(), QStringLiteral("102"));
+    items->append();
+    items->field("ItemID").setAsInteger(4);
+    items->field("ItemNo").setAsString(QStringLiteral("099"));
+    items->post();
+    QCOMPARE(model->rowCount(), 4);
+    items->first();
+    items->remove();
+    QCOMPARE(model->rowCount(), 3);
+    items->refresh();
+    items->close();
+    QCOMPARE(model->rowCount(), 0);
+    items->open();
+    QCOMPARE(model->rowCount(), 3);
+}
+
+void tst_DatasetModel::display_texts_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("money") << 0 << 1 << "1,234.50";
+    QTest::newRow("money-negative") << 1 << 1 << "(2.25)";
+    QTest::newRow("money-zero") << 2 << 1 << "0.00";
+    QTest::newRow("date") << 0 << 2 << "01 Mar 26";
+    QTest::newRow("boolean-false") << 0 << 3 << "False";
+    QTest::newRow("boolean-true") << 1 << 3 << "True";
+}
+
+void tst_DatasetModel::display_texts()
+{
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QString, expected);
+    QCOMPARE(model->data(model->index(row, column)).toString(), expected);
+    QCOMPARE(model->data(model->index(row, 1), Qt::TextAlignmentRole).value<Qt::Alignment>()
+                 & Qt::AlignRight,
+             Qt::AlignRight);
+}
+
+void tst_DatasetModel::lookup_column()
+{
+    QCOMPARE(model->data(model->index(0, 4)).toString(), QStringLiteral("Meals"));
+    QCOMPARE(model->data(model->index(1, 4)).toString(), QStringLiteral("Supplies"));
+    QVERIFY(model->data(model->index(2, 4)).toString().isEmpty()); // type 9 does not exist
+    QCOMPARE(model->data(model->index(0, 4), ui::DatasetModel::ValueRole).toInt(), 1);
+    // A renamed type shows once the lookup cursor is read again.
+    db::Table t(*f->tdb, QStringLiteral("ItemType"));
+    t.open();
+    QVERIFY(t.locate(QStringLiteral("ItemTypeID"), 1));
+    t.edit();
+    t.field("TypeName").setAsString(QStringLiteral("Dinners"));
+    t.post();
+    t.close();
+    types->refresh();
+    QCOMPARE(model->data(model->index(0, 4)).toString(), QStringLiteral("Dinners"));
+    QCOMPARE(model->headerData(4, Qt::Horizontal).toString(), QStringLiteral("Type"));
+}
+
+void tst_DatasetModel::edited_row_shows_buffer()
+{
+    QAbstractItemModelTester tester(model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QVERIFY(items->moveTo(1));
+    QSignalSpy changed(model.get(), &QAbstractItemModel::dataChanged);
+    items->edit();
+    items->field("ItemNo").setAsString(QStringLiteral("X"));
+    QVERIFY(!changed.isEmpty());
+    QCOMPARE(model->data(model->index(1, 0)).toString(), QStringLiteral("X"));
+    items->cancel();
+    QCOMPARE(model->data(model->index(1, 0)).toString(), QStringLiteral("101"));
+}
+
+void tst_DatasetModel::empty_and_closed()
+{
+    items->close();
+    ui::DatasetModel closed(items.get());
+    closed.addColumn(QStringLiteral("ItemNo"), QStringLiteral("Item no."));
+    QAbstractItemModelTester tester(&closed, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QCOMPARE(closed.rowCount(), 0);
+    QVERIFY(!closed.data(closed.index(0, 0)).isValid());
+    items->open();
+    QCOMPARE(closed.rowCount(), 3);
+    QCOMPARE(closed.findRow(QStringLiteral("ItemNo"), QStringLiteral("102")), 2);
+    QCOMPARE(closed.findRow(QStringLiteral("ItemNo"), QStringLiteral("10")), -1);
+}
+
+void tst_DatasetModel::set_data_edits_the_row()
+{
+    QVERIFY(model->flags(model->index(0, 0)) & Qt::ItemIsEditable);
+    QVERIFY(!(model->flags(model->index(0, 4)) & Qt::ItemIsEditable)); // lookup columns are not
+    QVERIFY(model->setData(model->index(2, 0), QStringLiteral("777")));
+    QCOMPARE(items->state(), db::Dataset::State::Edit);
+    QCOMPARE(items->recNo(), 2);
+    items->post();
+    db::Table check(*f->tdb, QStringLiteral("Item"));
+    check.open();
+    QVERIFY(check.locate(QStringLiteral("ItemNo"), QStringLiteral("777")));
+    QCOMPARE(check.asInteger(QStringLiteral("ItemID")), 3);
+    model->setReadOnly(true);
+    QVERIFY(!model->setData(model->index(0, 0), QStringLiteral("1")));
+}
+
+QTEST_GUILESS_MAIN(tst_DatasetModel)
+#include "tst_DatasetModel.moc"

@@ -1,0 +1,82 @@
+#include "platform/ui/Guard.h"
+
+#include "platform/db/EngineError.h"
+#include "platform/ui/Errors.h"
+#include "platform/ui/FieldError.h"
+#include "platform/ui/ScriptedPrompter.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+class tst_Guard : public QObject {
+    Q_OBJECT
+private slots:
+    void shows_what_a_step_throws_data();
+    void shows_what_a_step_throws();
+    void user_error_focuses_its_control_on_its_page();
+};
+
+void tst_Guard::shows_what_a_step_throws_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("normal-end") << 0 << QStringList() << true;
+    QTest::newRow("user-error") << 1 << QStringList { "Field 'Item no.' must have a value" } << false;
+    QTest::newRow("silent-abort") << 2 << QStringList() << false;
+    QTest::newRow("engine-error") << 3 << QStringList { "Record locked by another user" } << false;
+    QTest::newRow("other-exception") << 4 << QStringList { "out of range" } << false;
+}
+
+void tst_Guard::shows_what_a_step_throws()
+{
+    QFETCH(int, kind);
+    QFETCH(QStringList, texts);
+    QFETCH(bool, ok);
+    ui::ScriptedPrompter prompter;
+    const bool ended = ui::guarded(nullptr, [kind] {
+        switch (kind) {
+        case 1: throw ui::UserError(QStringLiteral("Field 'Item no.' must have a value"));
+        case 2: throw ui::SilentAbort();
+        case 3: throw db::EngineError(db::RecordLocked, QStringLiteral("Record locked by another user"));
+        case 4: throw std::out_of_range("out of range");
+        default: break;
+        }
+    });
+    QCOMPARE(ended, ok);
+    QCOMPARE(prompter.texts(), texts);
+    for (const auto& p : prompter.prompts())
+        QCOMPARE(p.icon, ui::Prompter::Icon::Error);
+}
+
+void tst_Guard::user_error_focuses_its_control_on_its_page()
+{
+    ui::ScriptedPrompter prompter;
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* tabs = new QTabWidget(&window);
+    layout->addWidget(tabs);
+    auto* page1 = new QWidget;
+    auto* page2 = new QWidget;
+    auto* onFirst = new QLineEdit(page1);
+    auto* onSecond = new QLineEdit(page2);
+    onSecond->setText(QStringLiteral("abc"));
+    tabs->addTab(page1, QStringLiteral("General"));
+    tabs->addTab(page2, QStringLiteral("Notes"));
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    onFirst->setFocus();
+    ui::guarded(&window, [&] { throw ui::UserError(QStringLiteral("bad"), onSecond); });
+    QCOMPARE(tabs->currentIndex(), 1);
+    QCOMPARE(QApplication::focusWidget(), onSecond);
+    QCOMPARE(onSecond->selectedText(), QStringLiteral("abc"));
+}
+
+QTEST_MAIN(tst_Guard)
+#include "tst_Guard.moc"
