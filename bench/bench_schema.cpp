@@ -19,7 +19,6 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -84,15 +83,16 @@ void openOnly(Site& site)
     }
 }
 
-double medianMs(int rounds, const std::function<void()>& work)
+double elapsedMs(const std::function<void()>& work)
 {
-    std::vector<double> times;
-    for (int i = 0; i < rounds; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+double median(std::vector<double> times)
+{
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
 }
@@ -112,14 +112,21 @@ bool run(Site& site, int rounds, int items)
     }
     openOnly(site);
 
-    const double checkMs = medianMs(rounds, [&] { schemaCheck(site); });
-    const double openMs = medianMs(rounds, [&] { openOnly(site); });
+    // Alternate the two so that a machine busy with other work weighs on both alike.
+    std::vector<double> checks;
+    std::vector<double> opens;
+    for (int i = 0; i < rounds; ++i) {
+        checks.push_back(elapsedMs([&] { schemaCheck(site); }));
+        opens.push_back(elapsedMs([&] { openOnly(site); }));
+    }
+    const double checkMs = median(checks);
+    const double openMs = median(opens);
     std::printf("bench_schema: %s, %lld tables, %d rows in Item, median of %d rounds\n",
         qPrintable(site.backend), static_cast<long long>(all().size()), items, rounds);
-    std::printf("  schema check (connect + exists + compare each table): %8.3f ms per start\n",
-        checkMs);
-    std::printf("  open only    (connect + open and close each table):   %8.3f ms per start\n",
-        openMs);
+    std::printf(
+        "  schema check (connect + exists + compare each table): %8.3f ms per start\n", checkMs);
+    std::printf(
+        "  open only    (connect + open and close each table):   %8.3f ms per start\n", openMs);
     std::printf("  ratio check / open: %.2f\n", openMs > 0 ? checkMs / openMs : 0.0);
     return true;
 }
@@ -166,9 +173,11 @@ int main(int argc, char** argv)
 
     const int port = qEnvironmentVariableIntValue("PANTRIO_TEST_PG_PORT");
     if (port > 0) {
-        const QString host = qEnvironmentVariable("PANTRIO_TEST_PG_HOST", QStringLiteral("127.0.0.1"));
+        const QString host
+            = qEnvironmentVariable("PANTRIO_TEST_PG_HOST", QStringLiteral("127.0.0.1"));
         const QString user = qEnvironmentVariable("PANTRIO_TEST_PG_USER");
-        const QString name = QStringLiteral("bench_schema_%1").arg(QRandomGenerator::global()->generate(), 0, 16);
+        const QString name
+            = QStringLiteral("bench_schema_%1").arg(QRandomGenerator::global()->generate(), 0, 16);
         if (!adminExec(host, port, user, QStringLiteral("CREATE DATABASE %1").arg(name))) {
             std::fprintf(stderr, "bench_schema: cannot create a PostgreSQL database\n");
             return 1;
@@ -182,7 +191,8 @@ int main(int argc, char** argv)
         pg.session.remoteUser = user;
         pg.location = name;
         const bool ok = run(pg, rounds, items);
-        adminExec(host, port, user, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+        adminExec(
+            host, port, user, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
         if (!ok)
             return 1;
     }

@@ -12,7 +12,6 @@
 #include "platform/ui/Prompter.h"
 
 #include <QDate>
-
 #include <utility>
 
 namespace {
@@ -163,6 +162,7 @@ void TDataModulePantrio::CreateOrUpdateTable(const db::TableDef& def)
 
 void TDataModulePantrio::DataModulePantrioCreate()
 {
+    const os::TraceMethod trace("TDataModulePantrio::DataModulePantrioCreate");
     using namespace pantrio;
     try {
         CreateOrUpdateTable(TablesInv::Item());
@@ -241,11 +241,14 @@ void TDataModulePantrio::UpdateOrganisationRow()
 
     db::Table& company = *tblCompany;
     company.field(QStringLiteral("CompanyNo")).setAsInteger(1);
-    setTextFitting(company.field(QStringLiteral("CompanyName")), configText(QStringLiteral("Organizatn")));
-    setTextFitting(company.field(QStringLiteral("AddressLine1")), configText(QStringLiteral("Org_Addr")));
+    setTextFitting(
+        company.field(QStringLiteral("CompanyName")), configText(QStringLiteral("Organizatn")));
+    setTextFitting(
+        company.field(QStringLiteral("AddressLine1")), configText(QStringLiteral("Org_Addr")));
     setTextFitting(company.field(QStringLiteral("AddressLine2")),
-        configText(QStringLiteral("Org_City")) + QLatin1Char(' ') + configText(QStringLiteral("Org_State"))
-            + QLatin1Char(' ') + configText(QStringLiteral("Org_ZIP")));
+        configText(QStringLiteral("Org_City")) + QLatin1Char(' ')
+            + configText(QStringLiteral("Org_State")) + QLatin1Char(' ')
+            + configText(QStringLiteral("Org_ZIP")));
     setTextFitting(company.field(QStringLiteral("Phone")), configText(QStringLiteral("Org_Phone")));
 
     if (isEmptyField(company.field(QStringLiteral("FiscalYear"))))
@@ -258,7 +261,8 @@ void TDataModulePantrio::UpdateOrganisationRow()
         company.field(QStringLiteral("ClientInvoiceLineItems"))
             .setAsString(pantrio::ClientInvoiceLineItems::Summarized);
     if (isEmptyField(company.field(QStringLiteral("InvoiceFormat"))))
-        company.field(QStringLiteral("InvoiceFormat")).setAsString(pantrio::InvoiceFormat::Separate);
+        company.field(QStringLiteral("InvoiceFormat"))
+            .setAsString(pantrio::InvoiceFormat::Separate);
 
     company.post();
     company.close();
@@ -348,7 +352,8 @@ void TDataModulePantrio::BrovaneConnected()
 {
     const db::Dialect& dialect = Brovane->dialect();
     // Names are quoted as the tables were created, so that both backends find them.
-    const auto n = [&dialect](const char* name) { return dialect.quoteIdentifier(QLatin1String(name)); };
+    const auto n
+        = [&dialect](const char* name) { return dialect.quoteIdentifier(QLatin1String(name)); };
     const auto c = [&n](const char* table, const char* column) {
         return n(table) + QLatin1Char('.') + n(column);
     };
@@ -403,7 +408,8 @@ void TDataModulePantrio::BrovaneConnected()
         QStringLiteral("UPDATE %1 SET %2 = %3")
             .arg(n("Warehse"), n("WarehouseName"), c("Locatns", "Location")),
         QStringLiteral("FROM %1").arg(n("Locatns")),
-        QStringLiteral("WHERE %1 = %2").arg(c("Warehse", "Location_ID"), c("Locatns", "Location_ID")),
+        QStringLiteral("WHERE %1 = %2")
+            .arg(c("Warehse", "Location_ID"), c("Locatns", "Location_ID")),
     });
 
     QueryGetLastWarehouseID->close();

@@ -70,7 +70,8 @@ TdmLookUpsInv::TdmLookUpsInv(db::Database& database, QObject* owner)
         QStringLiteral("ShipToAddress"), db::FieldType::String, AddressSize);
     tblCustomer->onCalcFields = [this](db::Dataset& ds) { tblCustomerCalcFields(ds); };
 
-    tblSalesman->addCalculatedField(QStringLiteral("FullName"), db::FieldType::String, FullNameSize);
+    tblSalesman->addCalculatedField(
+        QStringLiteral("FullName"), db::FieldType::String, FullNameSize);
     tblSalesman->onCalcFields = [this](db::Dataset& ds) { tblSalesmanCalcFields(ds); };
 
     tblGLAccnt->addCalculatedField(
@@ -126,7 +127,8 @@ void TdmLookUpsInv::tblSalesmanCalcFields(db::Dataset& ds)
 {
     const QString first = ds.asString(QStringLiteral("FirstName"));
     const QString last = ds.asString(QStringLiteral("LastName"));
-    const QString separator = (!first.isEmpty() && !last.isEmpty()) ? QStringLiteral(" ") : QString();
+    const QString separator
+        = (!first.isEmpty() && !last.isEmpty()) ? QStringLiteral(" ") : QString();
     setCalculated(ds, QStringLiteral("FullName"), first + separator + last);
 }
 

@@ -15,8 +15,11 @@ class Table;
  *  tblItem and tblItemType are open from the start; a screen that needs another cursor opens
  *  it with openIfClosed(). Each cursor shows its rows as of its last opening or refresh.
  *
- *  Data sources: lists and lookup controls bind to the cursor itself; dsItem() and the other
- *  ds accessors name that role and return the cursor.
+ *  Each cursor offers every field of its table (a superset of what screens read).
+ *
+ *  Data sources: lists and lookup controls bind to the cursor itself (the platform binds
+ *  controls and grids to a dataset directly); dsItem() and the other ds accessors name that
+ *  role and return the cursor.
  *
  *  Calculated fields (worked out for each row read): tblVendor Address (100) and Terms (60),
  *  tblCustomer Address (100) and ShipToAddress (100), tblSalesman FullName (60), tblGLAccnt

@@ -15,12 +15,12 @@ QString deleteConfirmationText(const QString& record)
 
 QString deleteRefusalText(const QString& record, const QString& reason)
 {
-    return QCoreApplication::translate("pantrio", "Unable to delete '") + record
-        + QLatin1Char('\'') + QStringLiteral("...") + QLatin1Char('\n') + reason;
+    return QCoreApplication::translate("pantrio", "Unable to delete '") + record + QLatin1Char('\'')
+        + QStringLiteral("...") + QLatin1Char('\n') + reason;
 }
 
 void runIntegrityChecks(db::Database& db, const QString& record, const QVariant& key,
-                        const QList<IntegrityCheck>& checks)
+    const QList<IntegrityCheck>& checks)
 {
     for (const IntegrityCheck& check : checks) {
         db::Table dependents(db, check.table);

@@ -26,6 +26,6 @@ QString deleteRefusalText(const QString& record, const QString& reason);
 /** Runs the checks in order, each on a second read-only cursor over its table; the first one
  *  that finds a referring row throws ui::UserError with the refusal text. */
 void runIntegrityChecks(db::Database& db, const QString& record, const QVariant& key,
-                        const QList<IntegrityCheck>& checks);
+    const QList<IntegrityCheck>& checks);
 
 } // namespace pantrio

@@ -203,8 +203,8 @@ void TfrmEditInv::closeEvent(QCloseEvent* event)
         return;
     }
     auto* app = ui::Application::instance();
-    const auto answer = ui::Prompter::current().ask(
-        app ? app->title() : QString(), tr("Do you want to save changes?"), ui::Prompter::Icon::Question,
+    const auto answer = ui::Prompter::current().ask(app ? app->title() : QString(),
+        tr("Do you want to save changes?"), ui::Prompter::Icon::Question,
         ui::Prompter::Buttons::YesNoCancel, ui::Prompter::Answer::Yes, this);
     switch (answer) {
     case ui::Prompter::Answer::Yes: {

@@ -20,15 +20,15 @@
 namespace pantrio {
 
 FilterResult buildFilter(const QString& keyField, int key, FilterChoice choice,
-                         const QString& yesExpression, const QString& noExpression)
+    const QString& yesExpression, const QString& noExpression)
 {
     FilterResult result;
     if (key < 1 && choice == FilterChoice::All)
         return result;
     result.filterOn = true;
     if (key >= 1)
-        result.expression = QLatin1Char('(') + keyField + QStringLiteral(" = ") + QString::number(key)
-            + QLatin1Char(')');
+        result.expression = QLatin1Char('(') + keyField + QStringLiteral(" = ")
+            + QString::number(key) + QLatin1Char(')');
     if (choice != FilterChoice::All) {
         if (!result.expression.isEmpty())
             result.expression += QStringLiteral(" AND ");
@@ -105,9 +105,15 @@ pantrio::FilterChoice TfrmFilterInv::choice() const
 void TfrmFilterInv::setChoice(pantrio::FilterChoice choice)
 {
     switch (choice) {
-    case pantrio::FilterChoice::Yes: m_rbYes->setChecked(true); break;
-    case pantrio::FilterChoice::No: m_rbNo->setChecked(true); break;
-    case pantrio::FilterChoice::All: m_rbAll->setChecked(true); break;
+    case pantrio::FilterChoice::Yes:
+        m_rbYes->setChecked(true);
+        break;
+    case pantrio::FilterChoice::No:
+        m_rbNo->setChecked(true);
+        break;
+    case pantrio::FilterChoice::All:
+        m_rbAll->setChecked(true);
+        break;
     }
 }
 

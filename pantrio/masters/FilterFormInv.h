@@ -32,7 +32,7 @@ struct FilterResult {
  *  filter off; otherwise "(<keyField> = <key>)" when a key is chosen, then, unless All,
  *  " AND " when needed and `yesExpression` or `noExpression`. */
 FilterResult buildFilter(const QString& keyField, int key, FilterChoice choice,
-                         const QString& yesExpression, const QString& noExpression);
+    const QString& yesExpression, const QString& noExpression);
 
 } // namespace pantrio
 

@@ -82,7 +82,8 @@ bool TfrmFindInv::eventFilter(QObject* watched, QEvent* event)
             if (!toButtons
                 && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
                     || reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason))
-                QMetaObject::invokeMethod(this, [this] { editNumberExit(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this, [this] { editNumberExit(); }, Qt::QueuedConnection);
         }
     }
     return QDialog::eventFilter(watched, event);
@@ -95,8 +96,8 @@ void TfrmFindInv::editNumberExit()
         if (text.isEmpty() || searchNumber())
             return;
         m_cboLookup->clearKey();
-        throw ui::UserError(m_spec.notFoundPrefix + text + QLatin1Char('\'') + tr(" not found"),
-                            m_editNumber);
+        throw ui::UserError(
+            m_spec.notFoundPrefix + text + QLatin1Char('\'') + tr(" not found"), m_editNumber);
     });
 }
 
@@ -107,8 +108,9 @@ void TfrmFindInv::btnOKClick()
         if (!m_editNumber->text().isEmpty() && m_cboLookup->key().isNull()) {
             const QString text = m_editNumber->text();
             if (!searchNumber())
-                throw ui::UserError(m_spec.notFoundPrefix + text + QLatin1Char('\'') + tr(" not found"),
-                                    m_editNumber);
+                throw ui::UserError(
+                    m_spec.notFoundPrefix + text + QLatin1Char('\'') + tr(" not found"),
+                    m_editNumber);
         }
         const QVariant key = m_cboLookup->key();
         if (key.isNull()) {
@@ -116,11 +118,11 @@ void TfrmFindInv::btnOKClick()
             return;
         }
         auto* app = ui::Application::instance();
-        auto* target = app ? dynamic_cast<pantrio::FindTarget*>(app->findFormWidget(m_callerName))
-                           : nullptr;
+        auto* target
+            = app ? dynamic_cast<pantrio::FindTarget*>(app->findFormWidget(m_callerName)) : nullptr;
         if (!target || !target->locateKey(m_spec.keyField, key))
             throw ui::UserError(QLatin1Char('\'') + m_cboLookup->displayText() + QLatin1Char('\'')
-                                + tr(" not found"));
+                + tr(" not found"));
         accept();
     });
 }

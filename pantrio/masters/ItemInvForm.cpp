@@ -2,6 +2,7 @@
 
 #include "pantrio/data/LookUpsDataInv.h"
 #include "pantrio/masters/ItemRulesInv.h"
+#include "pantrio/masters/ItemTypesInvForm.h"
 #include "pantrio/masters/ListFormInv.h"
 #include "pantrio/shell/MainServicesInv.h"
 #include "platform/db/Table.h"
@@ -31,10 +32,10 @@ TfrmItemInv::TfrmItemInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owne
     TdmLookUpsInv::openIfClosed(*lookups.tblGLAccnt);
 
     db::Table& item = table();
-    item.onNewRecord = [this](db::Dataset& ds) { pantrio::ItemRules::startNewItem(database(), ds); };
-    item.beforePost = [this](db::Dataset& ds) {
-        pantrio::ItemRules::checkItemRow(ds, *m_lookups.tblItemType);
-    };
+    item.onNewRecord
+        = [this](db::Dataset& ds) { pantrio::ItemRules::startNewItem(database(), ds); };
+    item.beforePost
+        = [this](db::Dataset& ds) { pantrio::ItemRules::checkItemRow(ds, *m_lookups.tblItemType); };
     // The links need the fields: open before they are made.
     item.open();
 
@@ -56,8 +57,8 @@ TfrmItemInv::TfrmItemInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owne
     auto* typeRow = new QHBoxLayout;
     m_cboItemType = new ui::LookupCombo;
     m_cboItemType->setObjectName(QStringLiteral("cboItemType"));
-    m_cboItemType->setLookup(*lookups.tblItemType, QStringLiteral("ItemTypeID"),
-                             QStringLiteral("TypeName"));
+    m_cboItemType->setLookup(
+        *lookups.tblItemType, QStringLiteral("ItemTypeID"), QStringLiteral("TypeName"));
     m_btnItemType = new QPushButton(QStringLiteral("..."));
     m_btnItemType->setObjectName(QStringLiteral("btnItemType"));
     m_btnItemType->setAutoDefault(false);
@@ -99,7 +100,8 @@ TfrmItemInv::TfrmItemInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owne
     m_wgtAvgCostLink = new ui::LineEditLink(m_editWgtAvgCost, item, QStringLiteral("WgtAvgCost"));
     m_wgtAvgCostLink->setDisplayFormat(ui::Formats::Money);
     m_wgtAvgCostLink->setEditFormat(ui::Formats::MoneyEdit);
-    auto* standardLink = new ui::LineEditLink(m_editStandardCost, item, QStringLiteral("StandardCost"));
+    auto* standardLink
+        = new ui::LineEditLink(m_editStandardCost, item, QStringLiteral("StandardCost"));
     standardLink->setDisplayFormat(ui::Formats::Money);
     standardLink->setEditFormat(ui::Formats::MoneyEdit);
     new ui::MemoLink(m_memoNotes, item, QStringLiteral("Notes"));
@@ -154,9 +156,12 @@ void TfrmItemInv::btnItemTypeClick()
         if (!pantrio::SecurityCheck(QStringLiteral("ItemTypes"), tr("Item Types")))
             return;
         auto* app = ui::Application::instance();
-        auto* list = app ? app->form<TfrmListInv>(ItemTypesListName) : nullptr;
+        if (!app)
+            return;
+        // The registered factory when the program set one up, else the list of this floor.
+        auto* list = app->form<TfrmListInv>(ItemTypesListName);
         if (!list)
-            return; // the item types list is not part of this program yet
+            list = new TfrmItemTypesInv(database());
         list->bringUp();
         const int typeID = table().asInteger(QStringLiteral("ItemTypeID"));
         if (typeID == 0 || !list->locateKey(QStringLiteral("ItemTypeID"), typeID))

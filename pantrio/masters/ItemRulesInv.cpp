@@ -69,17 +69,22 @@ void startNewItem(db::Database& db, db::Dataset& item)
 void checkItemRow(db::Dataset& item, db::Table& itemTypes)
 {
     if (item.asString(QStringLiteral("ItemNo")).isEmpty())
-        throw ui::FieldError(tr("Field 'Item no.' must have a value"), &item, QStringLiteral("ItemNo"));
+        throw ui::FieldError(
+            tr("Field 'Item no.' must have a value"), &item, QStringLiteral("ItemNo"));
     if (item.asString(QStringLiteral("ItemDescription")).isEmpty())
-        throw ui::FieldError(tr("Field 'Description' must have a value"), &item,
-                             QStringLiteral("ItemDescription"));
+        throw ui::FieldError(
+            tr("Field 'Description' must have a value"), &item, QStringLiteral("ItemDescription"));
     const int typeID = item.asInteger(QStringLiteral("ItemTypeID"));
     if (typeID == 0)
-        throw ui::FieldError(tr("Field 'Item Type' must have a value"), &item,
-                             QStringLiteral("ItemTypeID"));
+        throw ui::FieldError(
+            tr("Field 'Item Type' must have a value"), &item, QStringLiteral("ItemTypeID"));
+    // Read the types again: one deleted on another workstation must not be taken as existing.
     if (!itemTypes.isActive())
         itemTypes.open();
-    if (itemTypes.lookup({ QStringLiteral("ItemTypeID") }, { typeID }, QStringLiteral("ItemTypeID")).isNull())
+    else
+        itemTypes.refresh();
+    if (itemTypes.lookup({ QStringLiteral("ItemTypeID") }, { typeID }, QStringLiteral("ItemTypeID"))
+            .isNull())
         throw ui::FieldError(tr("Item Type no longer exists"), &item, QStringLiteral("ItemTypeID"));
 }
 
@@ -104,7 +109,7 @@ QString recordText(db::Dataset& item)
 QList<IntegrityCheck> integrityChecks()
 {
     return { { QStringLiteral("IUsageDet"), QStringLiteral("ItemID"),
-               tr("Invoice(s) exist for this item") } };
+        tr("Invoice(s) exist for this item") } };
 }
 
 } // namespace pantrio::ItemRules

@@ -43,7 +43,7 @@ void startNewItem(db::Database& db, db::Dataset& item);
 
 /** The checks when an item is stored, in order; each throws ui::FieldError naming its field:
  *  ItemNo empty, ItemDescription empty, ItemTypeID 0 or empty, ItemTypeID not among the item
- *  types (the lookup cursor). */
+ *  types (the lookup cursor, read again first). */
 void checkItemRow(db::Dataset& item, db::Table& itemTypes);
 
 /** Copy: ItemDescription, TaxCodes, UnitPrice, Notes and ItemTypeID of `from` into the new row

@@ -46,8 +46,8 @@ TfrmItemSearchInv::TfrmItemSearchInv(db::Database& db, TdmLookUpsInv& lookups, Q
     m_editDescription->setObjectName(QStringLiteral("editDescription"));
     m_cboItemType = new ui::LookupCombo(this);
     m_cboItemType->setObjectName(QStringLiteral("cboItemType"));
-    m_cboItemType->setLookup(*lookups.tblItemType, QStringLiteral("ItemTypeID"),
-                             QStringLiteral("TypeName"));
+    m_cboItemType->setLookup(
+        *lookups.tblItemType, QStringLiteral("ItemTypeID"), QStringLiteral("TypeName"));
     boxes->addRow(tr("Item no.:"), m_editItemNo);
     boxes->addRow(tr("Description:"), m_editDescription);
     boxes->addRow(tr("Type:"), m_cboItemType);
@@ -59,7 +59,7 @@ TfrmItemSearchInv::TfrmItemSearchInv(db::Database& db, TdmLookUpsInv& lookups, Q
     m_grid->addColumn(QStringLiteral("ItemNo"), tr("Item no."), NumberWidth);
     m_grid->addColumn(QStringLiteral("ItemDescription"), tr("Description"), DescriptionWidth);
     m_grid->addLookupColumn(QStringLiteral("ItemTypeID"), tr("Type"), *lookups.tblItemType,
-                            QStringLiteral("ItemTypeID"), QStringLiteral("TypeName"), TypeWidth);
+        QStringLiteral("ItemTypeID"), QStringLiteral("TypeName"), TypeWidth);
     m_grid->horizontalHeader()->setVisible(false);
     layout->addWidget(m_grid, 1);
 
@@ -81,7 +81,8 @@ TfrmItemSearchInv::TfrmItemSearchInv(db::Database& db, TdmLookUpsInv& lookups, Q
             if (key.isNull()) {
                 m_tblItem->setFiltered(false);
             } else {
-                m_tblItem->setFilter(QStringLiteral("ItemTypeID = ") + QString::number(key.toInt()));
+                m_tblItem->setFilter(
+                    QStringLiteral("ItemTypeID = ") + QString::number(key.toInt()));
                 m_tblItem->setFiltered(true);
             }
         });
@@ -90,10 +91,10 @@ TfrmItemSearchInv::TfrmItemSearchInv(db::Database& db, TdmLookUpsInv& lookups, Q
     m_editDescription->installEventFilter(this);
     m_cboItemType->installEventFilter(this);
 
-    const int gridWidth = m_grid->totalColumnWidth() + 3 + 2 * m_grid->frameWidth()
-        + ui::scaledRound(16);
+    const int gridWidth
+        = m_grid->totalColumnWidth() + 3 + 2 * m_grid->frameWidth() + ui::scaledRound(16);
     resize(gridWidth + layout->contentsMargins().left() + layout->contentsMargins().right(),
-           ui::scaledRound(420));
+        ui::scaledRound(420));
 }
 
 TfrmItemSearchInv::~TfrmItemSearchInv()

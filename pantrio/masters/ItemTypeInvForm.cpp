@@ -18,18 +18,19 @@ TfrmItemTypeInv::TfrmItemTypeInv(db::Database& db, QWidget* owner)
 {
     db::Table& itemType = table();
     itemType.onNewRecord = [](db::Dataset& ds) { pantrio::ItemTypeRules::startNewItemType(ds); };
-    itemType.beforePost = [this](db::Dataset& ds) {
-        pantrio::ItemTypeRules::checkItemTypeRow(database(), ds);
-    };
+    itemType.beforePost
+        = [this](db::Dataset& ds) { pantrio::ItemTypeRules::checkItemTypeRow(database(), ds); };
     itemType.open();
 
     QFormLayout* general = addPage(tr("General"));
     m_editTypeName = new QLineEdit;
     m_editTypeName->setObjectName(QStringLiteral("editTypeName"));
     general->addRow(tr("Name:"), m_editTypeName);
-    m_chkInventory = new QCheckBox;
+    m_chkInventory = new QCheckBox(tr("Inventory:"));
     m_chkInventory->setObjectName(QStringLiteral("chkInventory"));
-    general->addRow(tr("Inventory:"), m_chkInventory);
+    // Only the box and its caption take clicks: the row is not stretched past them.
+    m_chkInventory->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    general->addRow(m_chkInventory);
 
     m_rgCostingMethod = new QGroupBox(tr("Default Costing Method"));
     m_rgCostingMethod->setObjectName(QStringLiteral("rgCostingMethod"));
@@ -58,7 +59,8 @@ TfrmItemTypeInv::TfrmItemTypeInv(db::Database& db, QWidget* owner)
     setHelpTopic(760);
 
     connect(m_chkInventory, &QCheckBox::clicked, this, &TfrmItemTypeInv::chkInventoryClick);
-    connect(&itemType, &db::Dataset::currentRowChanged, this, &TfrmItemTypeInv::enableCostingMethod);
+    connect(
+        &itemType, &db::Dataset::currentRowChanged, this, &TfrmItemTypeInv::enableCostingMethod);
     connect(&itemType, &db::Dataset::stateChanged, this, &TfrmItemTypeInv::enableCostingMethod);
     connect(&itemType, &db::Dataset::fieldChanged, this, &TfrmItemTypeInv::enableCostingMethod);
     enableCostingMethod();

@@ -26,17 +26,18 @@ void startNewItemType(db::Dataset& itemType)
 void checkItemTypeRow(db::Database& db, db::Dataset& itemType)
 {
     if (itemType.asString(QStringLiteral("TypeName")).isEmpty())
-        throw ui::FieldError(tr("Field 'Type Name' must have a value"), &itemType,
-                             QStringLiteral("TypeName"));
+        throw ui::FieldError(
+            tr("Field 'Type Name' must have a value"), &itemType, QStringLiteral("TypeName"));
     if (itemType.state() == db::Dataset::State::Insert)
         itemType.field(QStringLiteral("ItemTypeID"))
-            .setAsInteger(NextLargestPlusOne(db, QStringLiteral("ItemType"), QStringLiteral("ItemTypeID")));
+            .setAsInteger(
+                NextLargestPlusOne(db, QStringLiteral("ItemType"), QStringLiteral("ItemTypeID")));
 }
 
 QList<IntegrityCheck> integrityChecks()
 {
     return { { QStringLiteral("Item"), QStringLiteral("ItemTypeID"),
-               tr("Item(s) exist for this item type") } };
+        tr("Item(s) exist for this item type") } };
 }
 
 } // namespace pantrio::ItemTypeRules

@@ -10,7 +10,7 @@
 
 TfrmItemTypesInv::TfrmItemTypesInv(db::Database& db, QWidget* owner)
     : TfrmListInv(db, QStringLiteral("frmItemTypesInv"), QStringLiteral("ItemType"),
-                  QStringLiteral("TypeName1"), owner)
+        QStringLiteral("TypeName1"), owner)
 {
     setBaseCaption(tr("Item Types"));
     setKeyField(QStringLiteral("ItemTypeID"));

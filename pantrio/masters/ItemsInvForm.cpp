@@ -8,7 +8,6 @@
 #include "pantrio/reports/ItemsReport.h"
 #include "pantrio/shell/MainServicesInv.h"
 #include "platform/db/Table.h"
-#include "platform/print/PrinterService.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/DataGrid.h"
@@ -29,8 +28,8 @@ TfrmItemsInv::InquiryHandler& inquiryHandler()
 } // namespace
 
 TfrmItemsInv::TfrmItemsInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owner)
-    : TfrmListInv(db, QStringLiteral("frmItemsInv"), QStringLiteral("Item"), QStringLiteral("ItemNo"),
-                  owner)
+    : TfrmListInv(
+        db, QStringLiteral("frmItemsInv"), QStringLiteral("Item"), QStringLiteral("ItemNo"), owner)
     , m_lookups(lookups)
 {
     setBaseCaption(tr("Items"), true);
@@ -79,7 +78,10 @@ TfrmItemsInv::TfrmItemsInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* ow
 
 TfrmItemsInv::~TfrmItemsInv() = default;
 
-void TfrmItemsInv::setInquiryHandler(InquiryHandler handler) { inquiryHandler() = std::move(handler); }
+void TfrmItemsInv::setInquiryHandler(InquiryHandler handler)
+{
+    inquiryHandler() = std::move(handler);
+}
 
 void TfrmItemsInv::setSynchronizeAction(QAction* action)
 {
@@ -135,6 +137,5 @@ void TfrmItemsInv::mnuHistoryClick()
 
 void TfrmItemsInv::printList(const QString& indexName, const QString& filter, bool filtered)
 {
-    const bool a4 = m_quickReportA4 < 0 ? print::PrinterService::isA4() : m_quickReportA4 == 1;
-    TrptItems::PreviewList(database(), a4, indexName, filter, filtered);
+    TrptItems::PreviewList(database(), quickReportA4(), indexName, filter, filtered);
 }

@@ -25,9 +25,6 @@ public:
 
     /** Puts the main window's action (owned by it) first in the Records menu. */
     void setSynchronizeAction(QAction* action);
-    /** The paper for the printed list (the data module's A4 flag); the default printer's
-     *  paper decides when not set. */
-    void setQuickReportA4(bool a4) { m_quickReportA4 = a4 ? 1 : 0; }
 
     void btnCopyClick();
     void mnuTotalsClick();
@@ -54,5 +51,4 @@ private:
     QAction* m_actTotals = nullptr;
     QAction* m_actHistory = nullptr;
     QAction* m_synchronize = nullptr;
-    int m_quickReportA4 = -1;
 };

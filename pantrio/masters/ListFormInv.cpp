@@ -5,6 +5,7 @@
 #include "pantrio/masters/FindFormInv.h"
 #include "pantrio/reports/ListReportInv.h"
 #include "platform/db/Table.h"
+#include "platform/print/PrinterService.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/DataGrid.h"
@@ -30,8 +31,8 @@ namespace {
 constexpr int ShownRows = 12;
 }
 
-TfrmListInv::TfrmListInv(db::Database& db, const QString& componentName,
-                         const QString& tableName, const QString& indexName, QWidget* owner)
+TfrmListInv::TfrmListInv(db::Database& db, const QString& componentName, const QString& tableName,
+    const QString& indexName, QWidget* owner)
     : QMainWindow(owner ? owner : ui::Application::instance(), Qt::Window)
     , m_db(db)
 {
@@ -85,7 +86,8 @@ TfrmListInv::TfrmListInv(db::Database& db, const QString& componentName,
     m_actFilter = addCommand(tr("&Filter..."), &TfrmListInv::btnFilterClick);
     m_actFilter->setCheckable(true);
     // The mark follows the filter state, not the click.
-    connect(m_actFilter, &QAction::triggered, this, [this] { m_actFilter->setChecked(m_filterMark); });
+    connect(
+        m_actFilter, &QAction::triggered, this, [this] { m_actFilter->setChecked(m_filterMark); });
     m_mnuView->addAction(m_actFilter);
     m_mnuSort = m_mnuView->addMenu(tr("&Sort by"));
     m_mnuSort->menuAction()->setVisible(false);
@@ -120,7 +122,7 @@ TfrmListInv::TfrmListInv(db::Database& db, const QString& componentName,
     m_popup->addAction(tr("Delete"), this, &TfrmListInv::btnDeleteClick);
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_grid, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { m_popup->popup(m_grid->viewport()->mapToGlobal(pos)); });
+        [this](const QPoint& pos) { m_popup->popup(m_grid->viewport()->mapToGlobal(pos)); });
     connect(m_grid, &ui::DataGrid::rowActivated, this, &TfrmListInv::btnEditClick);
 
     resize(400, 300);
@@ -403,6 +405,11 @@ void TfrmListInv::mnuPrintClick()
 }
 
 void TfrmListInv::printList(const QString&, const QString&, bool) { }
+
+bool TfrmListInv::quickReportA4() const
+{
+    return m_quickReportA4 < 0 ? print::PrinterService::isA4() : m_quickReportA4 == 1;
+}
 
 void TfrmListInv::mnuHelpClick()
 {

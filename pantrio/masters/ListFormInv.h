@@ -86,6 +86,11 @@ public:
     QSize savedSize() const { return m_savedSize; }
     void restoreSavedSize();
 
+    /** The paper for printed lists (the data module's A4 flag); until set, the default
+     *  printer's paper decides. */
+    void setQuickReportA4(bool a4) { m_quickReportA4 = a4 ? 1 : 0; }
+    bool quickReportA4() const;
+
     /** The caption without the filtered suffix. */
     const QString& baseCaption() const { return m_baseCaption; }
 
@@ -118,7 +123,7 @@ signals:
 protected:
     /** componentName: the objectName the application finds the screen by ("frmItemsInv"). */
     TfrmListInv(db::Database& db, const QString& componentName, const QString& tableName,
-                const QString& indexName, QWidget* owner = nullptr);
+        const QString& indexName, QWidget* owner = nullptr);
 
     // ---- configuration, from the concrete list's constructor ----
     /** The caption; with captionShowsFilter it becomes "<caption> (Filtered)" while the
@@ -213,5 +218,6 @@ private:
     bool m_showStepPositionsOnly = false;
     bool m_repaintBeforeChecks = false;
     bool m_filterMark = false;
+    int m_quickReportA4 = -1;
     QSize m_savedSize;
 };

@@ -15,6 +15,14 @@ bool SecurityCheck(const QString& accessKey, const QString& caption);
  *  restores it. */
 void SetSecurityCheckHook(std::function<bool(const QString& accessKey, const QString& caption)> hook);
 
+/** A screen whose post command the main window's actions run: the receipt and adjustment
+ *  lists (Post Receipts, Post Adustments) and the usage posting. */
+class PostCommand {
+public:
+    virtual ~PostCommand() = default;
+    virtual void runPostCommand() = 0;
+};
+
 /** The main window's action of that name (for example "ActionPostUsage",
  *  "ActionSynchronizeItems"), for the screens that run one of its commands; null while no
  *  main window exists. */

@@ -12,7 +12,7 @@ class Database;
  *  Returns the value read (the first of the count numbers taken). A missing row is created
  *  with every counter at `firstValue`, so numbering starts there rather than at 0; an empty
  *  counter in an existing row reads as `firstValue` too. */
-int takeCounter(Database& db, const QString& table, const QString& field, int count = 1,
-                int firstValue = 1);
+int takeCounter(
+    Database& db, const QString& table, const QString& field, int count = 1, int firstValue = 1);
 
 } // namespace db

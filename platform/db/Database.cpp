@@ -174,6 +174,7 @@ void Database::rollback()
         exec(QStringLiteral("ROLLBACK TO SAVEPOINT pantrio_sp%1").arg(depth - 1));
         exec(QStringLiteral("RELEASE SAVEPOINT pantrio_sp%1").arg(depth - 1));
     }
+    emit rolledBack();
 }
 
 void Database::exec(const QString& sql, const QVariantList& params)

@@ -79,6 +79,8 @@ public:
 
 signals:
     void connected();
+    /** A transaction (or an inner savepoint) was rolled back: rows read since may be gone. */
+    void rolledBack();
 
 private:
     Session& m_session;

@@ -2,13 +2,18 @@
 
 #include "platform/db/Backend.h"
 #include "platform/db/Database.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/FilterExpression.h"
 
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-/*  A query's result is read whole when it opens and the statement is finished at once, so no
+/*  A filter (the same expressions as a table's) wraps the statement as a subquery: the rows
+ *  keep the statement's own order.
+ *
+ *  A query's result is read whole when it opens and the statement is finished at once, so no
  *  read stays open (SQL results have no key to read them in windows by, and re-running a report
  *  query per window would cost more than holding it). Results are capped at MaxRows rows: a
  *  larger one is refused with a clear message instead of exhausting memory. Table cursors are
@@ -116,7 +121,8 @@ struct Query::Private {
     std::vector<std::unique_ptr<Param>> params;
     QList<FieldDef> fields;
     QList<QVariantList> rows;
-    bool described = false;
+    QString filter;
+    bool filtered = false;
 };
 
 Query::Query(Database& db, QObject* parent)
@@ -200,7 +206,8 @@ Param& Query::param(const QString& name)
 
 namespace {
 
-QSqlQuery runBound(Database& db, const QString& sqlText, Query& query, const QString& what)
+/** The statement with positional marks and the parameters' values in their order. */
+QPair<QString, QVariantList> bindParams(Database& db, const QString& sqlText, Query& query)
 {
     const ParsedSql parsed = parseParams(sqlText);
     QVariantList bound;
@@ -214,10 +221,60 @@ QSqlQuery runBound(Database& db, const QString& sqlText, Query& query, const QSt
         }
         bound << b.toParameter(v);
     }
-    return runQuery(db, parsed.positional, bound, what);
+    return {parsed.positional, bound};
+}
+
+QSqlQuery runBound(Database& db, const QString& sqlText, Query& query, const QString& what)
+{
+    const auto [sql, bound] = bindParams(db, sqlText, query);
+    return runQuery(db, sql, bound, what);
+}
+
+/** The statement without a trailing semicolon, to be used as a subquery. */
+QString asSubquery(QString sql)
+{
+    sql = sql.trimmed();
+    while (sql.endsWith(QLatin1Char(';')))
+        sql = sql.chopped(1).trimmed();
+    return sql;
 }
 
 } // namespace
+
+void Query::setFilter(const QString& expression)
+{
+    if (isActive() && d->filtered && !expression.trimmed().isEmpty())
+        FilterExpression::toSql(expression, d->fields, m_db.backend(), m_db.dialect()); // validate
+    const bool rerun = isActive() && d->filtered && expression != d->filter;
+    d->filter = expression;
+    if (rerun) {
+        close();
+        open();
+    }
+}
+
+QString Query::filter() const
+{
+    return d->filter;
+}
+
+void Query::setFiltered(bool filtered)
+{
+    if (filtered == d->filtered)
+        return;
+    if (isActive() && filtered && !d->filter.trimmed().isEmpty())
+        FilterExpression::toSql(d->filter, d->fields, m_db.backend(), m_db.dialect()); // validate
+    d->filtered = filtered;
+    if (isActive()) {
+        close();
+        open();
+    }
+}
+
+bool Query::filtered() const
+{
+    return d->filtered;
+}
 
 void Query::prepare()
 {
@@ -274,6 +331,29 @@ QList<FieldDef> Query::doDescribe()
     for (int i = 0; i < d->fields.size(); ++i) {
         if (seen[i].isValid() && d->fields[i].type == FieldType::String)
             d->fields[i].type = typeOf(seen[i]);
+    }
+    if (d->filtered && !d->filter.trimmed().isEmpty()) {
+        // Read again through the filter, which names the result's columns.
+        const SqlCondition cond = FilterExpression::toSql(d->filter, d->fields, m_db.backend(), m_db.dialect());
+        auto [sql, bound] = bindParams(m_db, sqlText(), *this);
+        bound << cond.params;
+        d->rows.clear();
+        const int columns = d->fields.size();
+        forQuery(m_db, QStringLiteral("SELECT * FROM (%1) pantrio_filtered WHERE %2").arg(asSubquery(sql), cond.sql),
+                 bound, QString(), [&](QSqlQuery& fq) {
+                     while (fq.next()) {
+                         if (d->rows.size() >= MaxRows) {
+                             d->rows.clear();
+                             throw EngineError(GeneralError,
+                                               QStringLiteral("The query returns more than %1 rows; narrow it down").arg(MaxRows));
+                         }
+                         QVariantList row;
+                         row.reserve(columns);
+                         for (int i = 0; i < columns; ++i)
+                             row << fq.value(i);
+                         d->rows << row;
+                     }
+                 });
     }
     const Backend& b = m_db.backend();
     for (QVariantList& row : d->rows) {

@@ -48,6 +48,14 @@ public:
     QList<Param*> params();
     void prepare();
 
+    /** A filter expression over the result's columns (the same language as Table's); applies
+     *  while filtered() is true. A bad filter raises EngineError(InvalidFilter) and changes
+     *  nothing. Changing either while open runs the query again. */
+    void setFilter(const QString& expression);
+    QString filter() const;
+    void setFiltered(bool filtered);
+    bool filtered() const;
+
     /** Runs a statement that changes rows; EngineError mapped from the backend. */
     void execSQL();
     int rowsAffected() const { return m_rowsAffected; }

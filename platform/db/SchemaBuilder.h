@@ -5,7 +5,6 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
-
 #include <memory>
 
 namespace db {
@@ -31,28 +30,27 @@ public:
 
     /** The statement that creates `table` with `fields` in their order and the primary key
      *  (null: none). */
-    virtual QString createTableSql(const QString& table, const QList<FieldDef>& fields,
-                                   const IndexDef* primary) const;
+    virtual QString createTableSql(
+        const QString& table, const QList<FieldDef>& fields, const IndexDef* primary) const;
     /** The statement that creates a secondary index. Case-insensitive indexes compare their
      *  text fields without case; descending ones order every field descending. */
-    virtual QString createIndexSql(const QString& table, const IndexDef& index,
-                                   const QList<FieldDef>& fields) const;
+    virtual QString createIndexSql(
+        const QString& table, const IndexDef& index, const QList<FieldDef>& fields) const;
 
     /** An expression that turns `quotedColumn`, stored as `from`, into a value of `to`. Only
      *  asked for values TableDef has checked to fit. */
-    virtual QString convertSql(const QString& quotedColumn, const FieldDef& from,
-                               const FieldDef& to) const;
+    virtual QString convertSql(
+        const QString& quotedColumn, const FieldDef& from, const FieldDef& to) const;
 
     /** The last number handed out so far for each auto-increment field of `stored` (keys in
      *  lower case); deleted rows included, so that no number is handed out twice. */
-    virtual QHash<QString, qint64> autoIncrementState(const QString& table,
-                                                      const TableDef& stored) = 0;
+    virtual QHash<QString, qint64> autoIncrementState(const QString& table, const TableDef& stored)
+        = 0;
     /** Makes the auto-increment fields of the (new) table assign numbers after
      *  `lastValues`, and numbers the rows that have none yet. Runs after the rows are in place
      *  and the table has its final name. */
     virtual void installAutoIncrement(const QString& table, const QList<FieldDef>& fields,
-                                      const IndexDef* primary,
-                                      const QHash<QString, qint64>& lastValues)
+        const IndexDef* primary, const QHash<QString, qint64>& lastValues)
         = 0;
     /** Forgets the auto-increment bookkeeping of a table that is dropped. */
     virtual void dropAutoIncrement(const QString& table) = 0;

@@ -90,6 +90,7 @@ struct Table::Private {
 
     LockManager::HolderId holder = 0;
     bool haveHolder = false;
+    QMetaObject::Connection rollbackConnection;
     bool tableOpened = false;
     bool recordLocked = false;
     QVariantList lockedKey;
@@ -271,6 +272,8 @@ struct TableSql {
 
     QVariant param(const Table::Private::KeyCol& k, const QVariant& v) const
     {
+        if (k.pos == d.rowIdPos)
+            return v; // a row id is bound as the engine gave it
         return db.backend().toStorage(k.type, v);
     }
     QString mark(const Table::Private::KeyCol& k) const
@@ -878,6 +881,22 @@ bool withRetries(Database& db, F attempt)
 
 void Table::doOpen()
 {
+    // Rows read inside a transaction that is rolled back may no longer exist: read again.
+    if (!d->rollbackConnection) {
+        d->rollbackConnection = QObject::connect(&m_db, &Database::rolledBack, this, [this] {
+            if (!isActive())
+                return;
+            if (isEditing()) {
+                doInvalidate(); // keep the edit buffer; only what was cached goes
+                return;
+            }
+            try {
+                refresh();
+            } catch (const EngineError&) {
+                doInvalidate(); // read again on the next move
+            }
+        });
+    }
     dropWindows(*d);
     d->count = -1;
     d->peakCachedRows = 0;
@@ -1007,10 +1026,20 @@ QVariantList Table::doStore(bool inserting, const QVariantList& values, const QV
     if (!m_db.inTransaction())
         txn.emplace(m_db);
     int affected = 0;
+    // A row id may change with the update (PostgreSQL's ctid does): take the new one back.
+    const QString returning = d->hasRowId ? QStringLiteral(" RETURNING ") + b.rowIdColumn() : QString();
     forQuery(m_db,
-             QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(s.from(), sets.join(QLatin1String(", ")), id.sql),
-             params, QStringLiteral("Update table %1").arg(m_tableName),
-             [&](QSqlQuery& q) { affected = q.numRowsAffected(); });
+             QStringLiteral("UPDATE %1 SET %2 WHERE %3%4").arg(s.from(), sets.join(QLatin1String(", ")), id.sql, returning),
+             params, QStringLiteral("Update table %1").arg(m_tableName), [&](QSqlQuery& q) {
+                 if (d->hasRowId) {
+                     if (q.next()) {
+                         affected = 1;
+                         after[d->rowIdPos] = q.value(0);
+                     }
+                 } else {
+                     affected = q.numRowsAffected();
+                 }
+             });
     if (affected == 0)
         throw EngineError(RecordNotFound, QStringLiteral("Record has been deleted by another user"));
     if (txn)

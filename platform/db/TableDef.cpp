@@ -10,7 +10,6 @@
 #include <QDate>
 #include <QSet>
 #include <QSqlQuery>
-
 #include <cmath>
 #include <limits>
 
@@ -82,7 +81,8 @@ namespace {
 
     QString indexText(const IndexDef& i)
     {
-        return QStringLiteral("%1 (%2)").arg(i.fields.join(QLatin1Char(';')), optionsText(i.options));
+        return QStringLiteral("%1 (%2)").arg(
+            i.fields.join(QLatin1Char(';')), optionsText(i.options));
     }
 
     int indexOfField(const QList<FieldDef>& fields, const QString& name)
@@ -202,12 +202,13 @@ namespace {
             if (v.typeId() == QMetaType::Bool)
                 return QString();
             if (v.typeId() == QMetaType::QString) {
-                static const QSet<QString> words { QString(), QStringLiteral("0"), QStringLiteral("1"),
-                    QStringLiteral("true"), QStringLiteral("false"), QStringLiteral("t"),
-                    QStringLiteral("f"), QStringLiteral("yes"), QStringLiteral("no"), QStringLiteral("y"),
-                    QStringLiteral("n") };
-                return words.contains(v.toString().trimmed().toLower()) ? QString()
-                                                                       : QStringLiteral("not true or false");
+                static const QSet<QString> words { QString(), QStringLiteral("0"),
+                    QStringLiteral("1"), QStringLiteral("true"), QStringLiteral("false"),
+                    QStringLiteral("t"), QStringLiteral("f"), QStringLiteral("yes"),
+                    QStringLiteral("no"), QStringLiteral("y"), QStringLiteral("n") };
+                return words.contains(v.toString().trimmed().toLower())
+                    ? QString()
+                    : QStringLiteral("not true or false");
             }
             qint64 n = 0;
             if (parseWhole(v, &n) && (n == 0 || n == 1))
@@ -222,7 +223,8 @@ namespace {
                 if (t.isEmpty())
                     return QString();
                 const bool ok = QDate::fromString(t.left(10), Qt::ISODate).isValid()
-                    && (t.size() == 10 || t.at(10) == QLatin1Char('T') || t.at(10) == QLatin1Char(' '));
+                    && (t.size() == 10 || t.at(10) == QLatin1Char('T')
+                        || t.at(10) == QLatin1Char(' '));
                 return ok ? QString() : QStringLiteral("not a date");
             }
             return QStringLiteral("not a date");
@@ -316,8 +318,8 @@ const IndexDef* TableDef::primaryIndex() const
 void TableDef::validate() const
 {
     auto bad = [this](const QString& why) {
-        return EngineError(GeneralError, QStringLiteral("The definition of table %1 is not valid: %2.")
-                                             .arg(m_name, why));
+        return EngineError(GeneralError,
+            QStringLiteral("The definition of table %1 is not valid: %2.").arg(m_name, why));
     };
     if (m_name.trimmed().isEmpty())
         throw EngineError(GeneralError, QStringLiteral("A table definition has no name."));
@@ -354,10 +356,7 @@ void TableDef::validate() const
         throw bad(QStringLiteral("it has more than one primary index"));
 }
 
-bool TableDef::exists(Database& db) const
-{
-    return db.tableExists(m_name);
-}
+bool TableDef::exists(Database& db) const { return db.tableExists(m_name); }
 
 TableDef TableDef::stored(Database& db, const QString& tableName)
 {
@@ -407,10 +406,12 @@ QList<SchemaDifference> TableDef::compareWith(const TableDef& stored) const
         const FieldDef& s = have[at];
         if (s.type != f.type) {
             out.append({ SchemaDifference::FieldTypeDiffers, f.name,
-                QStringLiteral("Field %1 is %2, defined as %3").arg(f.name, typeText(s), typeText(f)) });
+                QStringLiteral("Field %1 is %2, defined as %3")
+                    .arg(f.name, typeText(s), typeText(f)) });
         } else if (f.type == FieldType::String && s.size != f.size) {
             out.append({ SchemaDifference::FieldSizeDiffers, f.name,
-                QStringLiteral("Field %1 is %2, defined as %3").arg(f.name, typeText(s), typeText(f)) });
+                QStringLiteral("Field %1 is %2, defined as %3")
+                    .arg(f.name, typeText(s), typeText(f)) });
         }
     }
     // The k-th defined field that is present must be the k-th stored column: fields the
@@ -433,7 +434,8 @@ QList<SchemaDifference> TableDef::compareWith(const TableDef& stored) const
     for (const FieldDef& s : have) {
         if (indexOfField(m_fields, s.name) < 0)
             out.append({ SchemaDifference::ExtraField, s.name,
-                QStringLiteral("Field %1 (%2) is not in the definition").arg(s.name, typeText(s)) });
+                QStringLiteral("Field %1 (%2) is not in the definition")
+                    .arg(s.name, typeText(s)) });
     }
 
     // Indexes: the primary ones are matched as such, the others by name.
@@ -478,7 +480,8 @@ QList<SchemaDifference> TableDef::compareWith(const TableDef& stored) const
         const IndexDef* def = findIndex(st.name);
         if (!def || def->isPrimary())
             out.append({ SchemaDifference::ExtraIndex, st.name,
-                QStringLiteral("Index %1 (%2) is not in the definition").arg(st.name, indexText(st)) });
+                QStringLiteral("Index %1 (%2) is not in the definition")
+                    .arg(st.name, indexText(st)) });
     }
     return out;
 }
@@ -534,8 +537,8 @@ namespace {
         QStringList m_exprs;
     };
 
-    EngineError misfitError(const QString& table, const QString& field, const QString& row,
-                            const QString& why)
+    EngineError misfitError(
+        const QString& table, const QString& field, const QString& row, const QString& why)
     {
         return EngineError(RestructureFailed,
             QStringLiteral("Table %1 cannot be restructured: the value of field %2 in the row "
@@ -652,7 +655,9 @@ void TableDef::restructure(Database& db) const
         return EngineError(RestructureFailed,
             QStringLiteral("Table %1 cannot be restructured: more than one row has %2 in the "
                            "unique index %3. The table has been left as it was.")
-                .arg(m_name, parts.isEmpty() ? QStringLiteral("the same key") : parts.join(QLatin1String(", ")),
+                .arg(m_name,
+                    parts.isEmpty() ? QStringLiteral("the same key")
+                                    : parts.join(QLatin1String(", ")),
                     index.name));
     };
 
@@ -666,8 +671,8 @@ void TableDef::restructure(Database& db) const
     try {
         Transaction step(db);
         db.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
-                    .arg(q(temp), columns.join(QLatin1String(", ")), values.join(QLatin1String(", ")),
-                        oldTable));
+                    .arg(q(temp), columns.join(QLatin1String(", ")),
+                        values.join(QLatin1String(", ")), oldTable));
         step.commit();
     } catch (const EngineError& e) {
         if (e.code() == KeyViolation && primary)

@@ -39,7 +39,8 @@ enum class IndexOption {
 Q_DECLARE_FLAGS(IndexOptions, IndexOption)
 
 struct IndexDef {
-    QString name; // as stored, for example "<Primary>" or "ITEMDESCRIPTION1"; looked up without case
+    QString
+        name; // as stored, for example "<Primary>" or "ITEMDESCRIPTION1"; looked up without case
     QStringList fields;
     IndexOptions options;
 

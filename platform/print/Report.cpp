@@ -57,7 +57,7 @@ namespace {
                                     : QLocale().toString(f.asDate(), format);
         case db::FieldType::Boolean:
             return f.asBoolean() ? QCoreApplication::translate("print::Report", "True")
-                             : QCoreApplication::translate("print::Report", "False");
+                                 : QCoreApplication::translate("print::Report", "False");
         default:
             return f.asString();
         }

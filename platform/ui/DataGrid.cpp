@@ -26,7 +26,7 @@ namespace {
         }
 
         void paint(QPainter* painter, const QStyleOptionViewItem& option,
-                   const QModelIndex& index) const override
+            const QModelIndex& index) const override
         {
             QStyledItemDelegate::paint(painter, option, index);
             auto* grid = qobject_cast<const DataGrid*>(parent());
@@ -72,7 +72,7 @@ void DataGrid::setDataset(db::Dataset& dataset)
     connect(&dataset, &db::Dataset::currentRowChanged, this, &DataGrid::syncFromDataset);
     connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::syncFromDataset);
     connect(m_model, &DatasetModel::setDataFailed, this,
-            [this](std::exception_ptr e) { showException(this, e); });
+        [this](std::exception_ptr e) { showException(this, e); });
     syncFromDataset();
 }
 
@@ -87,8 +87,8 @@ int DataGrid::addColumn(const DatasetModel::Column& column)
     return c;
 }
 
-int DataGrid::addColumn(const QString& field, const QString& title, int width,
-                        const QString& format)
+int DataGrid::addColumn(
+    const QString& field, const QString& title, int width, const QString& format)
 {
     DatasetModel::Column c;
     c.field = field;
@@ -99,12 +99,11 @@ int DataGrid::addColumn(const QString& field, const QString& title, int width,
 }
 
 int DataGrid::addLookupColumn(const QString& keyField, const QString& title, db::Dataset& lookup,
-                              const QString& lookupKeyField, const QString& lookupResultField,
-                              int width)
+    const QString& lookupKeyField, const QString& lookupResultField, int width)
 {
     Q_ASSERT(m_model);
-    const int c = m_model->addLookupColumn(keyField, title, lookup, lookupKeyField,
-                                           lookupResultField, width);
+    const int c = m_model->addLookupColumn(
+        keyField, title, lookup, lookupKeyField, lookupResultField, width);
     setColumnWidth(c, scaledRound(width));
     syncFromDataset();
     return c;
@@ -118,7 +117,7 @@ void DataGrid::setReadOnly(bool readOnly)
     setSelectionBehavior(readOnly ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
     setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
                              : QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed
-                                 | QAbstractItemView::DoubleClicked);
+                | QAbstractItemView::DoubleClicked);
 }
 
 int DataGrid::totalColumnWidth() const
@@ -141,14 +140,14 @@ void DataGrid::syncFromDataset()
     db::Dataset* ds = dataset();
     if (!ds || !ds->isActive() || m_syncing)
         return;
-    const int row = ds->recNo();
+    const int row = m_model->currentRow();
     m_syncing = true;
     if (row >= 0 && row < m_model->rowCount() && m_model->columnCount() > 0) {
         const int column = currentIndex().isValid() ? currentIndex().column() : 0;
         const QModelIndex idx = m_model->index(row, std::max(0, column));
         if (idx != currentIndex())
-            selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect
-                                                   | QItemSelectionModel::Rows);
+            selectionModel()->setCurrentIndex(
+                idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         scrollTo(idx);
     } else if (selectionModel()) {
         selectionModel()->clear();
@@ -162,13 +161,13 @@ void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& pre
     if (m_syncing || !current.isValid() || (previous.isValid() && previous.row() == current.row()))
         return;
     db::Dataset* ds = dataset();
-    if (!ds || !ds->isActive() || ds->recNo() == current.row())
+    if (!ds || !ds->isActive() || m_model->currentRow() == current.row())
         return;
     m_syncing = true;
     // Moving off an edited row stores it; a refused store keeps the dataset where it was.
     guarded(this, [&] { ds->moveTo(current.row()); });
     m_syncing = false;
-    if (ds->recNo() != current.row())
+    if (m_model->currentRow() != current.row())
         syncFromDataset();
     if (previous.isValid())
         viewport()->update();

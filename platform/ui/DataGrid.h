@@ -3,7 +3,6 @@
 #include "platform/ui/DatasetModel.h"
 
 #include <QTableView>
-
 #include <functional>
 
 namespace db {
@@ -38,10 +37,9 @@ public:
 
     int addColumn(const DatasetModel::Column& column);
     int addColumn(const QString& field, const QString& title, int width = 64,
-                  const QString& format = QString());
+        const QString& format = QString());
     int addLookupColumn(const QString& keyField, const QString& title, db::Dataset& lookup,
-                        const QString& lookupKeyField, const QString& lookupResultField,
-                        int width = 64);
+        const QString& lookupKeyField, const QString& lookupResultField, int width = 64);
 
     void setReadOnly(bool readOnly);
     bool isReadOnly() const { return m_readOnly; }

@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QEvent>
@@ -17,7 +18,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSpinBox>
-
 #include <cmath>
 
 namespace ui {
@@ -29,8 +29,6 @@ namespace {
         static QHash<const db::Dataset*, QList<FieldLink*>> r;
         return r;
     }
-
-    QString tr(const char* text) { return QCoreApplication::translate("ui::FieldLink", text); }
 
     bool isNumberField(db::FieldType t)
     {
@@ -55,8 +53,8 @@ namespace {
 
 // ---------------------------------------------------------------- FieldLink
 
-FieldLink::FieldLink(QObject* owner, QWidget* control, db::Dataset& dataset,
-                     const QString& fieldName)
+FieldLink::FieldLink(
+    QObject* owner, QWidget* control, db::Dataset& dataset, const QString& fieldName)
     : QObject(owner)
     , m_dataset(&dataset)
     , m_fieldName(fieldName)
@@ -252,10 +250,13 @@ bool LineEditLink::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_edit && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
         && !isModified() && m_displayFormat != m_editFormat) {
         // Show the edit picture while focused; after leaving, editingFinished wrote first.
-        QMetaObject::invokeMethod(this, [this] {
-            if (!isModified())
-                display();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!isModified())
+                    display();
+            },
+            Qt::QueuedConnection);
     }
     return false;
 }
@@ -263,14 +264,16 @@ bool LineEditLink::eventFilter(QObject* watched, QEvent* event)
 void LineEditLink::showValue(const db::Field* f)
 {
     if (f)
-        m_edit->setMaxLength(f->type() == db::FieldType::String && f->size() > 0 ? f->size() : 32767);
+        m_edit->setMaxLength(
+            f->type() == db::FieldType::String && f->size() > 0 ? f->size() : 32767);
     if (!f || f->isNull()) {
         m_edit->setText(QString());
         return;
     }
     if (isNumberField(f->type())) {
         const QString fmt = m_edit->hasFocus() ? m_editFormat : m_displayFormat;
-        const bool integral = f->type() != db::FieldType::Float && f->type() != db::FieldType::Currency;
+        const bool integral
+            = f->type() != db::FieldType::Float && f->type() != db::FieldType::Currency;
         m_edit->setText(fmt.isEmpty() ? (integral ? QString::number(f->asLargeInt())
                                                   : formatNumber(numberOf(*f), QString()))
                                       : formatNumber(numberOf(*f), fmt));
@@ -290,12 +293,13 @@ void LineEditLink::writeValue(db::Field& f)
             return;
         }
         double v = 0;
-        const bool integral = f.type() != db::FieldType::Float && f.type() != db::FieldType::Currency;
+        const bool integral
+            = f.type() != db::FieldType::Float && f.type() != db::FieldType::Currency;
         if (!parseNumber(text, &v) || (integral && v != std::trunc(v)))
             throw UserError(QLatin1Char('\'') + text + QLatin1Char('\'')
-                                + (integral ? tr(" is not a valid integer value")
-                                            : tr(" is not a valid floating point value")),
-                            m_edit);
+                    + (integral ? tr(" is not a valid integer value")
+                                : tr(" is not a valid floating point value")),
+                m_edit);
         if (f.type() == db::FieldType::Currency)
             f.setAsCurrency(db::Currency::fromDouble(v));
         else if (integral)
@@ -309,8 +313,8 @@ void LineEditLink::writeValue(db::Field& f)
         }
         const QDate d = QDate::fromString(text.trimmed(), Qt::ISODate);
         if (!d.isValid())
-            throw UserError(QLatin1Char('\'') + text + QLatin1Char('\'') + tr(" is not a valid date"),
-                            m_edit);
+            throw UserError(
+                QLatin1Char('\'') + text + QLatin1Char('\'') + tr(" is not a valid date"), m_edit);
         f.setAsDate(d);
     } else if (text.isEmpty()) {
         f.clear();
@@ -355,8 +359,8 @@ namespace {
     }
 } // namespace
 
-ButtonGroupLink::ButtonGroupLink(QButtonGroup* group, db::Dataset& dataset,
-                                 const QString& fieldName)
+ButtonGroupLink::ButtonGroupLink(
+    QButtonGroup* group, db::Dataset& dataset, const QString& fieldName)
     : FieldLink(group, firstButton(group), dataset, fieldName)
     , m_group(group)
 {
@@ -493,10 +497,52 @@ void MemoLink::writeValue(db::Field& f)
 
 void MemoLink::applyReadOnly(bool readOnly) { m_memo->setReadOnly(readOnly); }
 
+// ---------------------------------------------------------------- ComboBoxLink
+
+ComboBoxLink::ComboBoxLink(QComboBox* combo, db::Dataset& dataset, const QString& fieldName)
+    : FieldLink(combo, combo, dataset, fieldName)
+    , m_combo(combo)
+{
+    connect(combo, &QComboBox::activated, this, [this] {
+        userChanged();
+        if (isModified())
+            commit();
+    });
+    display();
+}
+
+QVariant ComboBoxLink::entryValue(int index) const
+{
+    const QVariant data = m_combo->itemData(index);
+    return data.isValid() ? data : QVariant(m_combo->itemText(index));
+}
+
+void ComboBoxLink::showValue(const db::Field* f)
+{
+    int found = -1;
+    if (f && !f->isNull()) {
+        const QString wanted = f->value().toString();
+        for (int i = 0; i < m_combo->count() && found < 0; ++i)
+            if (entryValue(i).toString() == wanted)
+                found = i;
+    }
+    m_combo->setCurrentIndex(found);
+}
+
+void ComboBoxLink::writeValue(db::Field& f)
+{
+    const int i = m_combo->currentIndex();
+    if (i < 0)
+        f.clear();
+    else
+        f.setValue(entryValue(i));
+}
+
+void ComboBoxLink::applyReadOnly(bool readOnly) { m_combo->setEnabled(!readOnly); }
+
 // ---------------------------------------------------------------- LookupComboLink
 
-LookupComboLink::LookupComboLink(LookupCombo* combo, db::Dataset& dataset,
-                                 const QString& fieldName)
+LookupComboLink::LookupComboLink(LookupCombo* combo, db::Dataset& dataset, const QString& fieldName)
     : FieldLink(combo, combo, dataset, fieldName)
     , m_combo(combo)
 {

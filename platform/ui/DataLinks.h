@@ -9,6 +9,7 @@
 
 class QButtonGroup;
 class QCheckBox;
+class QComboBox;
 class QDateEdit;
 class QLineEdit;
 class QPlainTextEdit;
@@ -187,6 +188,24 @@ protected:
 
 private:
     QPlainTextEdit* m_memo;
+};
+
+/** A drop-down list of fixed choices on a field: each entry's item data is the value it
+ *  stands for (its text when it has no data). An empty field or an unknown value shows no
+ *  entry. Written at each choice. */
+class ComboBoxLink : public FieldLink {
+    Q_OBJECT
+public:
+    ComboBoxLink(QComboBox* combo, db::Dataset& dataset, const QString& fieldName);
+
+protected:
+    void showValue(const db::Field* field) override;
+    void writeValue(db::Field& field) override;
+    void applyReadOnly(bool readOnly) override;
+
+private:
+    QVariant entryValue(int index) const;
+    QComboBox* m_combo;
 };
 
 /** A lookup list on a key field: the field holds the chosen row's key; Delete clears it (the

@@ -33,10 +33,11 @@ DatasetModel::DatasetModel(db::Dataset* dataset, QObject* parent)
 {
     Q_ASSERT(dataset);
     connect(dataset, &db::Dataset::rowsReset, this, &DatasetModel::reload);
-    connect(dataset, &db::Dataset::stateChanged, this, &DatasetModel::reload);
+    connect(dataset, &db::Dataset::stateChanged, this, &DatasetModel::onStateChanged);
     connect(dataset, &db::Dataset::currentRowChanged, this, &DatasetModel::onCurrentRowChanged);
     connect(dataset, &db::Dataset::fieldChanged, this, &DatasetModel::onFieldChanged);
     m_rowCount = dataset->isActive() ? dataset->recordCount() : 0;
+    m_inserting = dataset->state() == db::Dataset::State::Insert;
     m_lastCurrent = currentRow();
 }
 
@@ -50,8 +51,8 @@ int DatasetModel::addColumn(const Column& column)
     return int(m_columns.size()) - 1;
 }
 
-int DatasetModel::addColumn(const QString& field, const QString& title, int width,
-                            const QString& format)
+int DatasetModel::addColumn(
+    const QString& field, const QString& title, int width, const QString& format)
 {
     Column c;
     c.field = field;
@@ -62,8 +63,7 @@ int DatasetModel::addColumn(const QString& field, const QString& title, int widt
 }
 
 int DatasetModel::addLookupColumn(const QString& keyField, const QString& title,
-                                  db::Dataset& lookup, const QString& lookupKeyField,
-                                  const QString& lookupResultField, int width)
+    db::Dataset& lookup, const QString& lookupKeyField, const QString& lookupResultField, int width)
 {
     Column c;
     c.field = keyField;
@@ -82,11 +82,26 @@ int DatasetModel::addLookupColumn(const QString& keyField, const QString& title,
     return n;
 }
 
+bool DatasetModel::isInserting() const { return m_inserting; }
+
 int DatasetModel::currentRow() const
 {
     if (!m_dataset || !m_dataset->isActive())
         return -1;
+    if (m_inserting)
+        return m_rowCount;
     return m_dataset->recNo();
+}
+
+void DatasetModel::onStateChanged()
+{
+    const bool inserting = m_dataset && m_dataset->state() == db::Dataset::State::Insert;
+    if (inserting != m_inserting) {
+        reload(); // the new row comes or goes
+        return;
+    }
+    // Starting or ending an edit changes no row: the current one shows buffer or store.
+    onFieldChanged(nullptr);
 }
 
 void DatasetModel::reload()
@@ -95,6 +110,7 @@ void DatasetModel::reload()
     m_cache.clear();
     m_fieldIndex.clear();
     m_rowCount = m_dataset && m_dataset->isActive() ? m_dataset->recordCount() : 0;
+    m_inserting = m_dataset && m_dataset->state() == db::Dataset::State::Insert;
     m_lastCurrent = currentRow();
     endResetModel();
 }
@@ -113,11 +129,11 @@ void DatasetModel::onCurrentRowChanged()
     m_cache.remove(current);
     const int last = int(m_columns.size()) - 1;
     if (last >= 0) {
-        if (m_lastCurrent >= 0 && m_lastCurrent < m_rowCount && m_lastCurrent != current) {
+        if (m_lastCurrent >= 0 && m_lastCurrent < shownRows() && m_lastCurrent != current) {
             m_cache.remove(m_lastCurrent);
             emit dataChanged(index(m_lastCurrent, 0), index(m_lastCurrent, last));
         }
-        if (current >= 0 && current < m_rowCount)
+        if (current >= 0 && current < shownRows())
             emit dataChanged(index(current, 0), index(current, last));
     }
     m_lastCurrent = current;
@@ -127,7 +143,7 @@ void DatasetModel::onFieldChanged(db::Field*)
 {
     const int current = currentRow();
     m_cache.remove(current);
-    if (current >= 0 && current < m_rowCount && !m_columns.isEmpty())
+    if (current >= 0 && current < shownRows() && !m_columns.isEmpty())
         emit dataChanged(index(current, 0), index(current, int(m_columns.size()) - 1));
 }
 
@@ -153,7 +169,7 @@ int DatasetModel::fieldIndex(const QString& name) const
 
 QVariantList DatasetModel::rowValues(int row) const
 {
-    if (!m_dataset || !m_dataset->isActive() || row < 0 || row >= m_rowCount)
+    if (!m_dataset || !m_dataset->isActive() || row < 0 || row >= shownRows())
         return {};
     if (m_dataset->isEditing() && row == currentRow()) {
         QVariantList values;
@@ -206,7 +222,7 @@ QVariant DatasetModel::lookupText(int c, const QVariant& key) const
                 const QVariantList values = lookup->row(i);
                 if (k->index() < values.size() && r->index() < values.size())
                     map.insert(keyText(values.at(k->index())),
-                               displayText(r, values.at(r->index()), QString()));
+                        displayText(r, values.at(r->index()), QString()));
             }
         }
         it = m_lookupCache.insert(c, map);
@@ -215,8 +231,8 @@ QVariant DatasetModel::lookupText(int c, const QVariant& key) const
     return found == it->constEnd() ? QVariant() : QVariant(*found);
 }
 
-QString DatasetModel::displayText(const db::Field* field, const QVariant& value,
-                                  const QString& format)
+QString DatasetModel::displayText(
+    const db::Field* field, const QVariant& value, const QString& format)
 {
     if (value.isNull())
         return QString();
@@ -238,7 +254,8 @@ QString DatasetModel::displayText(const db::Field* field, const QVariant& value,
     }
     case db::FieldType::Date: {
         const QDate d = value.toDate();
-        return format.isEmpty() ? QLocale().toString(d, QLocale::ShortFormat) : formatDate(d, format);
+        return format.isEmpty() ? QLocale().toString(d, QLocale::ShortFormat)
+                                : formatDate(d, format);
     }
     case db::FieldType::Boolean:
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
@@ -252,7 +269,7 @@ QString DatasetModel::displayText(const db::Field* field, const QVariant& value,
 
 int DatasetModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : m_rowCount;
+    return parent.isValid() ? 0 : shownRows();
 }
 
 int DatasetModel::columnCount(const QModelIndex& parent) const
@@ -262,7 +279,7 @@ int DatasetModel::columnCount(const QModelIndex& parent) const
 
 QVariant DatasetModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rowCount || index.column() >= m_columns.size())
+    if (!index.isValid() || index.row() >= shownRows() || index.column() >= m_columns.size())
         return QVariant();
     const Column& col = m_columns.at(index.column());
     const bool isLookup = !col.lookupDataset.isNull();
@@ -316,7 +333,7 @@ bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int 
     const Column& col = m_columns.at(index.column());
     // Exceptions must not cross Qt's item machinery: the grid's edit hooks report them.
     try {
-        if (m_dataset->recNo() != index.row() && !m_dataset->moveTo(index.row()))
+        if (index.row() != currentRow() && !m_dataset->moveTo(index.row()))
             return false;
         if (!m_dataset->isEditing())
             m_dataset->edit();

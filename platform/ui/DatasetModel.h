@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QString>
 #include <QVariant>
-
 #include <exception>
 #include <functional>
 
@@ -20,7 +19,8 @@ namespace ui {
 /** A table model over a db::Dataset: one model row per dataset row (in the dataset's order,
  *  range and filter), one model column per configured column. Rows are read on demand and
  *  cached until the dataset's rows change, so a large table is never loaded whole. While the
- *  dataset edits a row, that row shows the edit buffer.
+ *  dataset edits a row, that row shows the edit buffer; while it inserts one, the new row is
+ *  an extra last row showing the buffer.
  *
  *  Display texts follow each column's format (number pictures for numbers, date pictures for
  *  dates, see Format.h); booleans show "True"/"False". A lookup column shows, for the row's
@@ -53,10 +53,9 @@ public:
     /** Adds a column; returns its number. */
     int addColumn(const Column& column);
     int addColumn(const QString& field, const QString& title, int width = 64,
-                  const QString& format = QString());
+        const QString& format = QString());
     int addLookupColumn(const QString& keyField, const QString& title, db::Dataset& lookup,
-                        const QString& lookupKeyField, const QString& lookupResultField,
-                        int width = 64);
+        const QString& lookupKeyField, const QString& lookupResultField, int width = 64);
     const Column& column(int c) const { return m_columns.at(c); }
     Column& column(int c) { return m_columns[c]; }
     const QList<Column>& columns() const { return m_columns; }
@@ -67,19 +66,25 @@ public:
 
     /** The stored value of `field` in row `row` (any field of the dataset, shown or not). */
     QVariant value(int row, const QString& field) const;
+    /** The model row of the dataset's current row (the extra last row while inserting); -1
+     *  when there is none. */
+    int currentRow() const;
+    bool isInserting() const;
+
     /** The first row whose `field` equals `value`, -1 when none (reads rows in order). */
     int findRow(const QString& field, const QVariant& value) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation,
-                        int role = Qt::DisplayRole) const override;
+    QVariant headerData(
+        int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
     /** The text a column shows for a stored value. */
-    static QString displayText(const db::Field* field, const QVariant& value, const QString& format);
+    static QString displayText(
+        const db::Field* field, const QVariant& value, const QString& format);
 
 signals:
     /** An edit through setData() failed; the grid shows the error. */
@@ -95,13 +100,15 @@ private:
     QVariantList rowValues(int row) const;
     int fieldIndex(const QString& name) const;
     QVariant lookupText(int c, const QVariant& key) const;
-    int currentRow() const;
+    void onStateChanged();
+    int shownRows() const { return m_rowCount + (m_inserting ? 1 : 0); }
 
     QPointer<db::Dataset> m_dataset;
     QList<Column> m_columns;
     bool m_readOnly = false;
     int m_rowCount = 0;
     int m_lastCurrent = -1;
+    bool m_inserting = false;
     mutable QHash<int, QVariantList> m_cache;
     mutable QHash<int, QHash<QString, QString>> m_lookupCache; // column → key text → display
     mutable QHash<QString, int> m_fieldIndex;

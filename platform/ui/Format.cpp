@@ -2,7 +2,6 @@
 
 #include <QLocale>
 #include <QStringList>
-
 #include <cmath>
 
 namespace ui {
@@ -64,7 +63,8 @@ namespace {
                 continue;
             }
             const bool placeholder = c == QLatin1Char('0') || c == QLatin1Char('#');
-            const bool structural = placeholder || (inDigits && (c == QLatin1Char(',') || c == QLatin1Char('.')))
+            const bool structural = placeholder
+                || (inDigits && (c == QLatin1Char(',') || c == QLatin1Char('.')))
                 || (!sec.hasPlaceholder && c == QLatin1Char('.'));
             if (structural) {
                 if (!sec.hasPlaceholder) {
@@ -180,10 +180,7 @@ namespace {
         return out + sec.suffix;
     }
 
-    QString shortestText(double value)
-    {
-        return QString::number(value, 'g', 15);
-    }
+    QString shortestText(double value) { return QString::number(value, 'g', 15); }
 
 } // namespace
 
@@ -233,17 +230,33 @@ QString formatDate(const QDate& date, const QString& pattern)
             ++run;
         if (lower == QLatin1Char('d')) {
             switch (std::min(run, 4)) {
-            case 1: out += QString::number(date.day()); break;
-            case 2: out += QStringLiteral("%1").arg(date.day(), 2, 10, QLatin1Char('0')); break;
-            case 3: out += c.dayName(date.dayOfWeek(), QLocale::ShortFormat); break;
-            default: out += c.dayName(date.dayOfWeek(), QLocale::LongFormat); break;
+            case 1:
+                out += QString::number(date.day());
+                break;
+            case 2:
+                out += QStringLiteral("%1").arg(date.day(), 2, 10, QLatin1Char('0'));
+                break;
+            case 3:
+                out += c.dayName(date.dayOfWeek(), QLocale::ShortFormat);
+                break;
+            default:
+                out += c.dayName(date.dayOfWeek(), QLocale::LongFormat);
+                break;
             }
         } else if (lower == QLatin1Char('m')) {
             switch (std::min(run, 4)) {
-            case 1: out += QString::number(date.month()); break;
-            case 2: out += QStringLiteral("%1").arg(date.month(), 2, 10, QLatin1Char('0')); break;
-            case 3: out += c.monthName(date.month(), QLocale::ShortFormat); break;
-            default: out += c.monthName(date.month(), QLocale::LongFormat); break;
+            case 1:
+                out += QString::number(date.month());
+                break;
+            case 2:
+                out += QStringLiteral("%1").arg(date.month(), 2, 10, QLatin1Char('0'));
+                break;
+            case 3:
+                out += c.monthName(date.month(), QLocale::ShortFormat);
+                break;
+            default:
+                out += c.monthName(date.month(), QLocale::LongFormat);
+                break;
             }
         } else if (lower == QLatin1Char('y')) {
             if (run <= 2)

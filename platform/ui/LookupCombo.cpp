@@ -23,8 +23,8 @@ LookupCombo::LookupCombo(QWidget* parent)
 
 LookupCombo::~LookupCombo() = default;
 
-void LookupCombo::setLookup(db::Dataset& lookup, const QString& keyField,
-                            const QString& displayField)
+void LookupCombo::setLookup(
+    db::Dataset& lookup, const QString& keyField, const QString& displayField)
 {
     m_keyField = keyField;
     m_displayField = displayField;
@@ -96,7 +96,8 @@ void LookupCombo::onActivated(int row)
 
 void LookupCombo::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier && !isDroppedDown()) {
+    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier
+        && !isDroppedDown()) {
         m_key = QVariant();
         reapplyKey();
         emit keyEdited(m_key);

@@ -6,7 +6,6 @@
 #include <QDialog>
 #include <QList>
 #include <QString>
-
 #include <functional>
 
 namespace ui {

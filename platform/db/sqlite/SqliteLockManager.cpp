@@ -2,6 +2,7 @@
 
 #include "platform/db/EngineError.h"
 
+#include <QAtomicInteger>
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
@@ -9,10 +10,12 @@
 #include <QFile>
 #include <QMutexLocker>
 #include <QVariant>
-
 #include <cmath>
 
 #if defined(Q_OS_WIN)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
 #include <windows.h>
 #else
 #include <cerrno>
@@ -33,8 +36,6 @@ namespace {
     constexpr std::uint64_t SmallRangeSize = std::uint64_t(1) << 29;
     constexpr std::uint64_t RecordRangeStart = std::uint64_t(1) << 32;
     constexpr std::uint64_t RecordRangeSize = (std::uint64_t(1) << 62) - RecordRangeStart;
-
-    constexpr std::intptr_t NoHandle = -1;
 
     /** FNV-1a over the bytes, finished with the splitmix64 mixer so that near-equal keys
      *  spread over the whole range. Stable across processes, builds and machines. */
@@ -161,11 +162,15 @@ LockManager::HolderId SqliteLockManager::newHolder()
     if (fd == -1)
         throw EngineError(GeneralError,
             QStringLiteral("Unable to open the lock file %1: %2.")
-                .arg(QDir::toNativeSeparators(m_path), QString::fromLocal8Bit(std::strerror(errno))));
+                .arg(QDir::toNativeSeparators(m_path),
+                    QString::fromLocal8Bit(std::strerror(errno))));
     h.handle = fd;
 #endif
+    // Numbers are unique in the process, not only in this manager: a cursor that outlived a
+    // reconnection must not release a newer cursor's locks with its old number.
+    static QAtomicInteger<quint64> s_nextHolder { 1 };
+    const HolderId id = s_nextHolder.fetchAndAddRelaxed(1);
     QMutexLocker lock(&m_mutex);
-    const HolderId id = m_nextHolder++;
     m_holders.insert(id, std::move(h));
     return id;
 }
@@ -177,12 +182,17 @@ void SqliteLockManager::releaseHolder(HolderId id)
     if (it == m_holders.end())
         return;
     // Closing the only handle of the open file description drops every lock it holds.
-#if defined(Q_OS_WIN)
-    CloseHandle(reinterpret_cast<HANDLE>(it->handle));
-#else
-    ::close(int(it->handle));
-#endif
+    closeHandle(it->handle);
     m_holders.erase(it);
+}
+
+void SqliteLockManager::closeHandle(std::intptr_t handle)
+{
+#if defined(Q_OS_WIN)
+    CloseHandle(reinterpret_cast<HANDLE>(handle));
+#else
+    ::close(int(handle));
+#endif
 }
 
 SqliteLockManager::Holder& SqliteLockManager::holder(HolderId id)

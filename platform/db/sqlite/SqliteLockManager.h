@@ -5,7 +5,6 @@
 #include <QHash>
 #include <QMutex>
 #include <QString>
-
 #include <cstdint>
 #include <map>
 
@@ -70,13 +69,13 @@ private:
     /** Drops one hold taken by acquire(). */
     void release(Holder& h, std::uint64_t byte, bool exclusive);
     static Mode modeOf(const ByteHold& hold);
+    static void closeHandle(std::intptr_t handle);
     /** Moves the OS lock on one byte from one mode to another; false when refused. */
     bool setLock(std::intptr_t handle, std::uint64_t byte, Mode from, Mode to);
 
     QString m_path;
     QMutex m_mutex;
     QHash<HolderId, Holder> m_holders;
-    HolderId m_nextHolder = 1;
 };
 
 } // namespace db

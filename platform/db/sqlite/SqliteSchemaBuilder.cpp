@@ -26,8 +26,8 @@ namespace {
 
 } // namespace
 
-QString SqliteSchemaBuilder::createTableSql(const QString& table, const QList<FieldDef>& fields,
-                                            const IndexDef* primary) const
+QString SqliteSchemaBuilder::createTableSql(
+    const QString& table, const QList<FieldDef>& fields, const IndexDef* primary) const
 {
     QStringList parts;
     bool keyDeclared = false;
@@ -41,15 +41,17 @@ QString SqliteSchemaBuilder::createTableSql(const QString& table, const QList<Fi
     }
     if (primary && !keyDeclared)
         parts << QStringLiteral("PRIMARY KEY (%1)").arg(columnList(primary->fields));
-    return QStringLiteral("CREATE TABLE %1 (%2)").arg(quote(table), parts.join(QLatin1String(", ")));
+    return QStringLiteral("CREATE TABLE %1 (%2)")
+        .arg(quote(table), parts.join(QLatin1String(", ")));
 }
 
-QString SqliteSchemaBuilder::convertSql(const QString& c, const FieldDef& from,
-                                        const FieldDef& to) const
+QString SqliteSchemaBuilder::convertSql(
+    const QString& c, const FieldDef& from, const FieldDef& to) const
 {
     const FieldType f = from.type;
     const FieldType t = to.type;
-    if (f == t || (isWhole(f) && isWhole(t)) || (isReal(f) && isReal(t)) || (isText(f) && isText(t)))
+    if (f == t || (isWhole(f) && isWhole(t)) || (isReal(f) && isReal(t))
+        || (isText(f) && isText(t)))
         return c;
     if (isText(t)) {
         if (f == FieldType::Boolean)
@@ -67,7 +69,8 @@ QString SqliteSchemaBuilder::convertSql(const QString& c, const FieldDef& from,
     }
     if (isReal(t)) {
         if (isText(f))
-            return QStringLiteral("(CASE WHEN trim(%1) = '' THEN NULL ELSE CAST(trim(%1) AS REAL) END)")
+            return QStringLiteral(
+                "(CASE WHEN trim(%1) = '' THEN NULL ELSE CAST(trim(%1) AS REAL) END)")
                 .arg(c);
         return QStringLiteral("CAST(%1 AS REAL)").arg(c);
     }
@@ -76,10 +79,12 @@ QString SqliteSchemaBuilder::convertSql(const QString& c, const FieldDef& from,
             return QStringLiteral("(CASE WHEN trim(%1) = '' THEN NULL WHEN lower(trim(%1)) IN "
                                   "('1', 'true', 't', 'yes', 'y') THEN 1 ELSE 0 END)")
                 .arg(c);
-        return QStringLiteral("(CASE WHEN %1 IS NULL THEN NULL WHEN %1 <> 0 THEN 1 ELSE 0 END)").arg(c);
+        return QStringLiteral("(CASE WHEN %1 IS NULL THEN NULL WHEN %1 <> 0 THEN 1 ELSE 0 END)")
+            .arg(c);
     }
     if (t == FieldType::Date) // dates are ISO text; only such text is let through
-        return QStringLiteral("(CASE WHEN trim(%1) = '' THEN NULL ELSE substr(trim(%1), 1, 10) END)")
+        return QStringLiteral(
+            "(CASE WHEN trim(%1) = '' THEN NULL ELSE substr(trim(%1), 1, 10) END)")
             .arg(c);
     return c;
 }
@@ -87,7 +92,8 @@ QString SqliteSchemaBuilder::convertSql(const QString& c, const FieldDef& from,
 bool SqliteSchemaBuilder::hasTable(const QString& name)
 {
     QSqlQuery q = runQuery(database(),
-        QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+        QStringLiteral(
+            "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
         { name }, QStringLiteral("Read the catalogue"));
     return q.next();
 }
@@ -102,8 +108,8 @@ void SqliteSchemaBuilder::ensureSequenceTable()
                         .arg(QLatin1String(SequenceTable)));
 }
 
-QHash<QString, qint64> SqliteSchemaBuilder::autoIncrementState(const QString& table,
-                                                               const TableDef& stored)
+QHash<QString, qint64> SqliteSchemaBuilder::autoIncrementState(
+    const QString& table, const TableDef& stored)
 {
     QHash<QString, qint64> last;
     const bool haveSequences = hasTable(QLatin1String(SequenceTable));
@@ -116,8 +122,8 @@ QHash<QString, qint64> SqliteSchemaBuilder::autoIncrementState(const QString& ta
         qint64 value = 0;
         {
             QSqlQuery q = runQuery(database(),
-                QStringLiteral("SELECT max(%1) FROM %2").arg(quote(f.name), quote(stored.name())), {},
-                what);
+                QStringLiteral("SELECT max(%1) FROM %2").arg(quote(f.name), quote(stored.name())),
+                {}, what);
             if (q.next())
                 value = qMax(value, q.value(0).toLongLong());
         }
@@ -142,8 +148,7 @@ QHash<QString, qint64> SqliteSchemaBuilder::autoIncrementState(const QString& ta
 }
 
 void SqliteSchemaBuilder::installAutoIncrement(const QString& table, const QList<FieldDef>& fields,
-                                               const IndexDef* primary,
-                                               const QHash<QString, qint64>& lastValues)
+    const IndexDef* primary, const QHash<QString, qint64>& lastValues)
 {
     Database& db = database();
     const QString seq = QLatin1String(SequenceTable);
@@ -186,6 +191,14 @@ void SqliteSchemaBuilder::installAutoIncrement(const QString& table, const QList
             if (q.next())
                 next = qMax(next, q.value(0).toLongLong());
         }
+        {
+            // A field that has just become auto-increment continues after the rows' numbers.
+            QSqlQuery q = runQuery(db,
+                QStringLiteral("SELECT max(%1) FROM %2").arg(quote(f.name), quote(table)), {},
+                what);
+            if (q.next() && !q.value(0).isNull())
+                next = qMax(next, q.value(0).toLongLong() + 1);
+        }
         // Rows without a number (a field that has just become auto-increment) get theirs now.
         QList<qint64> unnumbered;
         {
@@ -197,37 +210,41 @@ void SqliteSchemaBuilder::installAutoIncrement(const QString& table, const QList
                 unnumbered << q.value(0).toLongLong();
         }
         for (qint64 rowid : unnumbered)
-            db.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(quote(table), quote(f.name)),
+            db.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?")
+                        .arg(quote(table), quote(f.name)),
                 { next++, rowid });
         db.exec(QStringLiteral("DELETE FROM %1 WHERE table_name = ? AND field_name = ?").arg(seq),
             { table, f.name });
-        db.exec(QStringLiteral("INSERT INTO %1 (table_name, field_name, next_value) VALUES (?, ?, ?)")
-                    .arg(seq),
+        db.exec(
+            QStringLiteral("INSERT INTO %1 (table_name, field_name, next_value) VALUES (?, ?, ?)")
+                .arg(seq),
             { table, f.name, next });
 
-        const QString where
-            = QStringLiteral("table_name = %1 AND field_name = %2").arg(literal(table), literal(f.name));
+        const QString where = QStringLiteral("table_name = %1 AND field_name = %2")
+                                  .arg(literal(table), literal(f.name));
         const QString t = quote(table);
         const QString col = quote(f.name);
-        const QString bump = QStringLiteral("UPDATE %1 SET next_value = max(next_value, NEW.%2 + 1) "
-                                            "WHERE %3;")
-                                 .arg(seq, col, where);
-        db.exec(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 FOR EACH ROW WHEN NEW.%3 IS NULL "
-                               "BEGIN "
-                               "UPDATE %4 SET next_value = next_value + 1 WHERE %5; "
-                               "UPDATE %2 SET %3 = (SELECT next_value - 1 FROM %4 WHERE %5) "
-                               "WHERE rowid = NEW.rowid; "
-                               "END")
-                    .arg(quote(table + QLatin1Char('$') + f.name + QLatin1String("$assign")), t, col,
-                        seq, where));
+        const QString bump
+            = QStringLiteral("UPDATE %1 SET next_value = max(next_value, NEW.%2 + 1) "
+                             "WHERE %3;")
+                  .arg(seq, col, where);
+        db.exec(
+            QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 FOR EACH ROW WHEN NEW.%3 IS NULL "
+                           "BEGIN "
+                           "UPDATE %4 SET next_value = next_value + 1 WHERE %5; "
+                           "UPDATE %2 SET %3 = (SELECT next_value - 1 FROM %4 WHERE %5) "
+                           "WHERE rowid = NEW.rowid; "
+                           "END")
+                .arg(quote(table + QLatin1Char('$') + f.name + QLatin1String("$assign")), t, col,
+                    seq, where));
         db.exec(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 FOR EACH ROW "
                                "WHEN NEW.%3 IS NOT NULL BEGIN %4 END")
                     .arg(quote(table + QLatin1Char('$') + f.name + QLatin1String("$given")), t, col,
                         bump));
         db.exec(QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %3 ON %2 FOR EACH ROW "
                                "WHEN NEW.%3 IS NOT NULL BEGIN %4 END")
-                    .arg(quote(table + QLatin1Char('$') + f.name + QLatin1String("$update")), t, col,
-                        bump));
+                    .arg(quote(table + QLatin1Char('$') + f.name + QLatin1String("$update")), t,
+                        col, bump));
     }
 }
 

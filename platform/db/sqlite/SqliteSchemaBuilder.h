@@ -19,13 +19,13 @@ public:
     using SchemaBuilder::SchemaBuilder;
 
     QString createTableSql(const QString& table, const QList<FieldDef>& fields,
-                           const IndexDef* primary) const override;
-    QString convertSql(const QString& quotedColumn, const FieldDef& from,
-                       const FieldDef& to) const override;
-    QHash<QString, qint64> autoIncrementState(const QString& table, const TableDef& stored) override;
+        const IndexDef* primary) const override;
+    QString convertSql(
+        const QString& quotedColumn, const FieldDef& from, const FieldDef& to) const override;
+    QHash<QString, qint64> autoIncrementState(
+        const QString& table, const TableDef& stored) override;
     void installAutoIncrement(const QString& table, const QList<FieldDef>& fields,
-                              const IndexDef* primary,
-                              const QHash<QString, qint64>& lastValues) override;
+        const IndexDef* primary, const QHash<QString, qint64>& lastValues) override;
     void dropAutoIncrement(const QString& table) override;
 
     static constexpr const char* SequenceTable = "_pantrio_sequence";

@@ -16,7 +16,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-
 #include <memory>
 
 class DataTestSite {
@@ -48,7 +47,8 @@ public:
     {
         m_database.reset();
         if (!m_local && m_port > 0 && !m_databaseName.isEmpty())
-            adminExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_databaseName));
+            adminExec(
+                QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_databaseName));
     }
 
     bool isAvailable() const { return m_skip.isEmpty(); }
@@ -61,14 +61,22 @@ public:
     {
         bool ok = os::Registry::removeValue(key("Alias"), QStringLiteral("Bro Vane"));
         if (m_local) {
-            ok = ok && os::Registry::writeString(key("Mode"), QStringLiteral("Brovane"), QStringLiteral("F"));
+            ok = ok
+                && os::Registry::writeString(
+                    key("Mode"), QStringLiteral("Brovane"), QStringLiteral("F"));
             ok = ok && pointAliasAt(m_dir.path());
         } else {
-            ok = ok && os::Registry::writeString(key("Mode"), QStringLiteral("Brovane"), QStringLiteral("C"));
+            ok = ok
+                && os::Registry::writeString(
+                    key("Mode"), QStringLiteral("Brovane"), QStringLiteral("C"));
             ok = ok && pointAliasAt(m_databaseName);
-            ok = ok && os::Registry::writeString(key("Server IP"), QStringLiteral("Brovane"), m_host);
-            ok = ok && os::Registry::writeString(key("Connection"), QStringLiteral("Brovane"), QStringLiteral("LAN"));
-            ok = ok && os::Registry::writeString(key("Server User"), QStringLiteral("Brovane"), m_user);
+            ok = ok
+                && os::Registry::writeString(key("Server IP"), QStringLiteral("Brovane"), m_host);
+            ok = ok
+                && os::Registry::writeString(
+                    key("Connection"), QStringLiteral("Brovane"), QStringLiteral("LAN"));
+            ok = ok
+                && os::Registry::writeString(key("Server User"), QStringLiteral("Brovane"), m_user);
         }
         return ok;
     }

@@ -1,7 +1,7 @@
-#include "pantrio/data/DataModulePantrio.h"
-
 #include "DataTestSite.h"
 #include "host/HostSchema.h"
+#include "pantrio/data/DataModulePantrio.h"
+#include "pantrio/data/LookUpsDataInv.h"
 #include "pantrio/data/TablesInv.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
@@ -10,13 +10,11 @@
 #include "platform/db/Table.h"
 #include "platform/print/PrinterService.h"
 #include "platform/ui/ScriptedPrompter.h"
-#include "pantrio/data/LookUpsDataInv.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QTest>
-
 #include <memory>
 
 using pantrio::TablesInv::all;
@@ -53,6 +51,8 @@ private slots:
     void abandonedConnectionStopsSilently_data();
     void abandonedConnectionStopsSilently();
     void missingConfigEndsCreationWithMessage();
+    void lockedOrganisationRowEndsCreationWithMessage();
+    void longHostValuesAreCutToFit();
     void failedConnectionShownOnce();
     void closingTheApplicationClosesEveryCursor();
     void quickReportA4FollowsDefaultPaper_data();
@@ -77,7 +77,8 @@ void tst_DataModulePantrio::init()
         QSKIP(qPrintable(m_site->skipReason()));
     QVERIFY2(m_site->pointRegistryAtDatabase(), "the installation values cannot be written");
     m_prompter = std::make_unique<ui::ScriptedPrompter>();
-    print::PrinterService::setOverride(QStringLiteral("Office Laser"), print::PrinterService::PaperLetter);
+    print::PrinterService::setOverride(
+        QStringLiteral("Office Laser"), print::PrinterService::PaperLetter);
 }
 
 void tst_DataModulePantrio::cleanup()
@@ -189,13 +190,20 @@ void tst_DataModulePantrio::currencyNamedByPostalFormat_data()
 {
     QTest::addColumn<QString>("postalFormat");
     QTest::addColumn<QString>("currencyName");
-    QTest::newRow("usa") << "USA" << "US $";
-    QTest::newRow("canada") << "CAN" << "Canadian $";
-    QTest::newRow("uk-with-trailing-space") << "UK " << "Pounds";
-    QTest::newRow("uk-without-trailing-space") << "UK" << "";
-    QTest::newRow("lower-case-can") << "can" << "";
-    QTest::newRow("unknown-code") << "AUS" << "";
-    QTest::newRow("empty-code") << "" << "";
+    QTest::newRow("usa") << "USA"
+                         << "US $";
+    QTest::newRow("canada") << "CAN"
+                            << "Canadian $";
+    QTest::newRow("uk-with-trailing-space") << "UK "
+                                            << "Pounds";
+    QTest::newRow("uk-without-trailing-space") << "UK"
+                                               << "";
+    QTest::newRow("lower-case-can") << "can"
+                                    << "";
+    QTest::newRow("unknown-code") << "AUS"
+                                  << "";
+    QTest::newRow("empty-code") << ""
+                                << "";
 }
 
 void tst_DataModulePantrio::currencyNamedByPostalFormat()
@@ -264,7 +272,8 @@ db::TableDef vendorVariant(const QString& variant)
     QList<db::FieldDef> fields = current.fields();
     QList<db::IndexDef> indexes = current.indexes();
     if (variant == QLatin1String("extra-index")) {
-        indexes.append({ QStringLiteral("CITY"), { QStringLiteral("City") }, db::IndexOption::None });
+        indexes.append(
+            { QStringLiteral("CITY"), { QStringLiteral("City") }, db::IndexOption::None });
     } else if (variant == QLatin1String("wider-name")) {
         for (db::FieldDef& f : fields) {
             if (f.name == QLatin1String("VendorName"))
@@ -276,7 +285,8 @@ db::TableDef vendorVariant(const QString& variant)
                 f.size = 20;
         }
     } else if (variant == QLatin1String("missing-index-and-field")) {
-        indexes.removeIf([](const db::IndexDef& i) { return i.name == QLatin1String("VENDORNAME1"); });
+        indexes.removeIf(
+            [](const db::IndexDef& i) { return i.name == QLatin1String("VENDORNAME1"); });
         fields.removeIf([](const db::FieldDef& f) { return f.name == QLatin1String("WebPage"); });
     } else if (variant == QLatin1String("index-option-differs")) {
         for (db::IndexDef& i : indexes) {
@@ -383,11 +393,13 @@ void tst_DataModulePantrio::emptiedTablesGetTheirSeedAgain()
     startModule().reset();
 
     for (const char* table : { "Warehse", "Bank", "Currency" })
-        d.exec(QStringLiteral("DELETE FROM %1").arg(d.dialect().quoteIdentifier(QLatin1String(table))));
+        d.exec(QStringLiteral("DELETE FROM %1")
+                   .arg(d.dialect().quoteIdentifier(QLatin1String(table))));
     // A table that holds any row gets no seed.
-    d.exec(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (7, 'Cellar')")
-               .arg(d.dialect().quoteIdentifier("Warehse"), d.dialect().quoteIdentifier("WarehouseID"),
-                   d.dialect().quoteIdentifier("WarehouseName")));
+    d.exec(
+        QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (7, 'Cellar')")
+            .arg(d.dialect().quoteIdentifier("Warehse"), d.dialect().quoteIdentifier("WarehouseID"),
+                d.dialect().quoteIdentifier("WarehouseName")));
 
     auto dm = startModule();
     QCOMPARE(m_prompter->texts(), QStringList());
@@ -471,6 +483,81 @@ void tst_DataModulePantrio::missingConfigEndsCreationWithMessage()
     QVERIFY(!dm->tblCompany->isEditing());
 }
 
+void tst_DataModulePantrio::lockedOrganisationRowEndsCreationWithMessage()
+{
+    createHostTablesWithConfig();
+    startModule().reset();
+    db::Database& d = m_site->database();
+    d.exec(QStringLiteral("DROP TABLE %1").arg(d.dialect().quoteIdentifier(QStringLiteral("Tax"))));
+
+    // Another workstation has the organisation row in edit.
+    db::Table other(d, QStringLiteral("Company"));
+    other.open();
+    other.edit();
+    // What a second editor is told, in the engine's words.
+    QString expected;
+    {
+        db::Table second(d, QStringLiteral("Company"));
+        second.open();
+        try {
+            second.edit();
+        } catch (const db::EngineError& e) {
+            expected = e.message();
+            QCOMPARE(e.code(), int(db::RecordLocked));
+        }
+    }
+    QVERIFY(!expected.isEmpty());
+
+    auto dm = std::make_unique<TDataModulePantrio>(nullptr, [this](db::Session& session) {
+        if (const auto setup = m_site->sessionSetup())
+            setup(session);
+        session.lockRetryCount = 2;
+        session.lockWaitMs = 10;
+    });
+    QVERIFY(!dm->ConnectionAbandoned());
+    QVERIFY(!dm->CreationCompleted());
+    QCOMPARE(m_prompter->texts(), QStringList { expected });
+    QCOMPARE(m_prompter->prompts().first().icon, ui::Prompter::Icon::None);
+    // The steps after the organisation row did not run.
+    QVERIFY(!TablesInv::Tax().exists(d));
+    QVERIFY(!dm->tblCompany->isEditing());
+    other.cancel();
+}
+
+void tst_DataModulePantrio::longHostValuesAreCutToFit()
+{
+    // A host whose configuration holds longer texts than the organisation row's fields.
+    db::Database& d = m_site->database();
+    const db::TableDef hostConfig = host::hostTableDef(QStringLiteral("Config"));
+    QList<db::FieldDef> fields = hostConfig.fields();
+    for (db::FieldDef& f : fields) {
+        if (f.type == db::FieldType::String)
+            f.size = 60;
+    }
+    db::TableDef(hostConfig.name(), fields, hostConfig.indexes()).create(d);
+    const QString name
+        = QStringLiteral("The Riverside and Lakeshore Community Meals on Wheels Society");
+    {
+        db::Table config(d, QStringLiteral("Config"));
+        config.open();
+        config.append();
+        config.field("Config_ID").setAsInteger(1);
+        config.field("Organizatn").setAsString(name.left(60));
+        config.field("Org_City").setAsString(QStringLiteral("Springfield-on-the-Lake Township"));
+        config.field("Org_State").setAsString(QStringLiteral("IL"));
+        config.field("Org_ZIP").setAsString(QStringLiteral("62701"));
+        config.field("Postal_Format").setAsString(QStringLiteral("USA"));
+        config.post();
+    }
+
+    auto dm = startModule();
+    QCOMPARE(m_prompter->texts(), QStringList());
+    QVERIFY(dm->CreationCompleted());
+    QCOMPARE(dm->tblCompany->asString("CompanyName"), name.left(40));
+    QCOMPARE(dm->tblCompany->asString("AddressLine2"),
+        QStringLiteral("Springfield-on-the-Lake Township IL 62701").left(35));
+}
+
 void tst_DataModulePantrio::failedConnectionShownOnce()
 {
     if (m_site->isLocal()) {
@@ -540,7 +627,8 @@ void tst_DataModulePantrio::quickReportA4FollowsDefaultPaper()
 
 namespace {
 
-void addHostItem(db::Database& d, int id, const QString& name, const QVariant& price, const QString& meal)
+void addHostItem(
+    db::Database& d, int id, const QString& name, const QVariant& price, const QString& meal)
 {
     db::Table items(d, QStringLiteral("Items"));
     items.open();
@@ -553,7 +641,8 @@ void addHostItem(db::Database& d, int id, const QString& name, const QVariant& p
     items.post();
 }
 
-void addItem(db::Database& d, int id, const QString& no, const QVariant& description, double price, int type)
+void addItem(
+    db::Database& d, int id, const QString& no, const QVariant& description, double price, int type)
 {
     db::Table item(d, QStringLiteral("Item"));
     item.open();
@@ -607,7 +696,8 @@ void tst_DataModulePantrio::itemSynchronisationQueries()
     addItem(d, 3, QStringLiteral("abc"), QStringLiteral("Hand made"), 9.00, 1); // links to nothing
     addItem(d, 4, QStringLiteral("103"), QStringLiteral("Beef Stew"), 5.00, 1); // price differs
     addItem(d, 5, QStringLiteral("104"), QVariant(), 0.60, 1); // no name yet
-    addItem(d, 6, QStringLiteral("106"), QStringLiteral("Platter"), 24.00, 3); // name differs, code X
+    addItem(
+        d, 6, QStringLiteral("106"), QStringLiteral("Platter"), 24.00, 3); // name differs, code X
 
     dm->QueryUpdateItemFromItems->execSQL();
     QCOMPARE(dm->QueryUpdateItemFromItems->rowsAffected(), 4);
@@ -679,13 +769,17 @@ void tst_DataModulePantrio::locationSynchronisationQueries()
     auto dm = startModule();
     QVERIFY(dm->CreationCompleted());
     db::Database& d = m_site->database();
-    const auto q = [&d](const char* name) { return d.dialect().quoteIdentifier(QLatin1String(name)); };
+    const auto q
+        = [&d](const char* name) { return d.dialect().quoteIdentifier(QLatin1String(name)); };
 
-    d.exec(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)").arg(q("Locatns"), q("Location_ID"), q("Location")),
+    d.exec(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)")
+               .arg(q("Locatns"), q("Location_ID"), q("Location")),
         { 1, QStringLiteral("Main Kitchen") });
-    d.exec(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)").arg(q("Locatns"), q("Location_ID"), q("Location")),
+    d.exec(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)")
+               .arg(q("Locatns"), q("Location_ID"), q("Location")),
         { 2, QStringLiteral("North Kitchen") });
-    d.exec(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)").arg(q("Locatns"), q("Location_ID"), q("Location")),
+    d.exec(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)")
+               .arg(q("Locatns"), q("Location_ID"), q("Location")),
         { 12345, QStringLiteral("East Depot") });
     // Location 1 "Office" was added by hand (no Location_ID); location 2 mirrors host 1.
     d.exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (2, 'Old name', 1)")

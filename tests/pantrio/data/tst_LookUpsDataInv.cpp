@@ -1,7 +1,6 @@
-#include "pantrio/data/LookUpsDataInv.h"
-
 #include "DataTestSite.h"
 #include "host/HostSchema.h"
+#include "pantrio/data/LookUpsDataInv.h"
 #include "pantrio/data/TablesInv.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
@@ -9,7 +8,6 @@
 #include "platform/db/Table.h"
 
 #include <QTest>
-
 #include <memory>
 
 namespace TablesInv = pantrio::TablesInv;
@@ -52,7 +50,8 @@ void tst_LookUpsDataInv::init()
 
 void tst_LookUpsDataInv::cleanup() { m_site.reset(); }
 
-void tst_LookUpsDataInv::insert(const QString& table, const QList<std::pair<QString, QVariant>>& values)
+void tst_LookUpsDataInv::insert(
+    const QString& table, const QList<std::pair<QString, QVariant>>& values)
 {
     db::Table t(database(), table);
     t.open();
@@ -127,14 +126,15 @@ void tst_LookUpsDataInv::vendorTerms_data()
     QTest::addColumn<QVariant>("netDays");
     QTest::addColumn<QVariant>("delayDays");
     QTest::addColumn<QString>("terms");
-    QTest::newRow("discount-net-no-delay")
-        << QVariant(2.0) << QVariant(10) << QVariant(30) << QVariant() << "Terms: 2% 10   Net 30   Delay 0";
+    QTest::newRow("discount-net-no-delay") << QVariant(2.0) << QVariant(10) << QVariant(30)
+                                           << QVariant() << "Terms: 2% 10   Net 30   Delay 0";
     QTest::newRow("no-discount-net-empty-delay-5")
         << QVariant() << QVariant() << QVariant() << QVariant(5) << "Terms: Net 0   Delay 5";
-    QTest::newRow("zero-discount-is-none")
-        << QVariant(0.0) << QVariant(10) << QVariant(15) << QVariant(0) << "Terms: Net 15   Delay 0";
+    QTest::newRow("zero-discount-is-none") << QVariant(0.0) << QVariant(10) << QVariant(15)
+                                           << QVariant(0) << "Terms: Net 15   Delay 0";
     QTest::newRow("fractional-discount-days-empty")
-        << QVariant(1.5) << QVariant() << QVariant(30) << QVariant(2) << "Terms: 1.5% 0   Net 30   Delay 2";
+        << QVariant(1.5) << QVariant() << QVariant(30) << QVariant(2)
+        << "Terms: 1.5% 0   Net 30   Delay 2";
     QTest::newRow("negative-discount-is-none")
         << QVariant(-1.0) << QVariant(5) << QVariant(7) << QVariant(1) << "Terms: Net 7   Delay 1";
 }
@@ -147,8 +147,8 @@ void tst_LookUpsDataInv::vendorTerms()
     QFETCH(QVariant, delayDays);
     QFETCH(QString, terms);
     insert("Vendor",
-        { { "VendorID", 1 }, { "VendorName", "Acme" }, { "DiscPC", discPC }, { "DiscDays", discDays },
-            { "NetDays", netDays }, { "DelayDays", delayDays } });
+        { { "VendorID", 1 }, { "VendorName", "Acme" }, { "DiscPC", discPC },
+            { "DiscDays", discDays }, { "NetDays", netDays }, { "DelayDays", delayDays } });
     TdmLookUpsInv lookups(database());
     TdmLookUpsInv::openIfClosed(*lookups.tblVendor);
     QCOMPARE(lookups.tblVendor->asString("Terms"), terms);
@@ -158,12 +158,12 @@ void tst_LookUpsDataInv::vendorAndCustomerAddress_data()
 {
     QTest::addColumn<QStringList>("parts"); // line 1, line 2, city, state, zip, country
     QTest::addColumn<QString>("address");
-    QTest::newRow("only-city") << QStringList { "", "", "Springfield", "", "", "" } << ", Springfield";
-    QTest::newRow("all-parts")
-        << QStringList { "12 Mill Road", "Unit 4", "Springfield", "IL", "62701", "USA" }
-        << "12 Mill Road, Unit 4, Springfield, IL, 62701, USA";
-    QTest::newRow("gaps-skipped") << QStringList { "12 Mill Road", "", "Springfield", "", "62701", "" }
-                                  << "12 Mill Road, Springfield, 62701";
+    QTest::newRow("only-city") << QStringList { "", "", "Springfield", "", "", "" }
+                               << ", Springfield";
+    QTest::newRow("all-parts") << QStringList { "12 Mill Road", "Unit 4", "Springfield", "IL",
+        "62701", "USA" } << "12 Mill Road, Unit 4, Springfield, IL, 62701, USA";
+    QTest::newRow("gaps-skipped") << QStringList { "12 Mill Road", "", "Springfield", "", "62701",
+        "" } << "12 Mill Road, Springfield, 62701";
     QTest::newRow("nothing") << QStringList { "", "", "", "", "", "" } << "";
     QTest::newRow("longest-kept-to-100")
         << QStringList { QString(35, 'a'), QString(35, 'b'), QString(35, 'c'), QString(20, 'd'),
@@ -207,7 +207,8 @@ void tst_LookUpsDataInv::customerShipToAddress()
     TdmLookUpsInv::openIfClosed(*lookups.tblCustomer);
     QVERIFY(lookups.tblCustomer->locate(QStringLiteral("CustomerID"), 1));
     QCOMPARE(lookups.tblCustomer->asString("Address"), QStringLiteral("8 Willow Court, Chatham"));
-    QCOMPARE(lookups.tblCustomer->asString("ShipToAddress"), QStringLiteral("Back door, Chatham, 62629"));
+    QCOMPARE(lookups.tblCustomer->asString("ShipToAddress"),
+        QStringLiteral("Back door, Chatham, 62629"));
     QVERIFY(lookups.tblCustomer->locate(QStringLiteral("CustomerID"), 2));
     QCOMPARE(lookups.tblCustomer->asString("ShipToAddress"), QStringLiteral(", USA"));
 }
@@ -217,10 +218,18 @@ void tst_LookUpsDataInv::salesmanFullName_data()
     QTest::addColumn<QString>("firstName");
     QTest::addColumn<QString>("lastName");
     QTest::addColumn<QString>("fullName");
-    QTest::newRow("both") << "Ann" << "Smith" << "Ann Smith";
-    QTest::newRow("only-last-name") << "" << "Smith" << "Smith";
-    QTest::newRow("only-first-name") << "Ann" << "" << "Ann";
-    QTest::newRow("neither") << "" << "" << "";
+    QTest::newRow("both") << "Ann"
+                          << "Smith"
+                          << "Ann Smith";
+    QTest::newRow("only-last-name") << ""
+                                    << "Smith"
+                                    << "Smith";
+    QTest::newRow("only-first-name") << "Ann"
+                                     << ""
+                                     << "Ann";
+    QTest::newRow("neither") << ""
+                             << ""
+                             << "";
 }
 
 void tst_LookUpsDataInv::salesmanFullName()
@@ -229,7 +238,8 @@ void tst_LookUpsDataInv::salesmanFullName()
     QFETCH(QString, lastName);
     QFETCH(QString, fullName);
     insert("Salesman",
-        { { "SalesmanID", 1 }, { "FirstName", firstName.isEmpty() ? QVariant() : QVariant(firstName) },
+        { { "SalesmanID", 1 },
+            { "FirstName", firstName.isEmpty() ? QVariant() : QVariant(firstName) },
             { "LastName", lastName.isEmpty() ? QVariant() : QVariant(lastName) } });
     TdmLookUpsInv lookups(database());
     TdmLookUpsInv::openIfClosed(*lookups.tblSalesman);
@@ -240,8 +250,10 @@ void tst_LookUpsDataInv::accountName30()
 {
     const QString longName = QStringLiteral("Inventory of frozen meals at the satellite kitchen");
     QCOMPARE(longName.size(), 50);
-    insert("GLAccnt", { { "GLAccountID", 1 }, { "GLAccount", "1200" }, { "AccountName", longName } });
-    insert("GLAccnt", { { "GLAccountID", 2 }, { "GLAccount", "4000" }, { "AccountName", "Sales" } });
+    insert(
+        "GLAccnt", { { "GLAccountID", 1 }, { "GLAccount", "1200" }, { "AccountName", longName } });
+    insert(
+        "GLAccnt", { { "GLAccountID", 2 }, { "GLAccount", "4000" }, { "AccountName", "Sales" } });
     TdmLookUpsInv lookups(database());
     TdmLookUpsInv::openIfClosed(*lookups.tblGLAccnt);
     QVERIFY(lookups.tblGLAccnt->locate(QStringLiteral("GLAccountID"), 1));
@@ -252,7 +264,8 @@ void tst_LookUpsDataInv::accountName30()
 
 void tst_LookUpsDataInv::missingTableFailsWhenOpened()
 {
-    database().exec(QStringLiteral("DROP TABLE %1").arg(database().dialect().quoteIdentifier("Logo")));
+    database().exec(
+        QStringLiteral("DROP TABLE %1").arg(database().dialect().quoteIdentifier("Logo")));
     TdmLookUpsInv lookups(database());
     QVERIFY_THROWS_EXCEPTION(db::EngineError, TdmLookUpsInv::openIfClosed(*lookups.tblLogo));
     QVERIFY(!lookups.tblLogo->isActive());

@@ -1,12 +1,10 @@
-#include "pantrio/data/TablesInv.h"
-
 #include "DataTestSite.h"
+#include "pantrio/data/TablesInv.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 
 #include <QDate>
 #include <QTest>
-
 #include <memory>
 
 namespace TablesInv = pantrio::TablesInv;
@@ -124,8 +122,10 @@ void tst_TablesInv::assignedKeysKeepIncreasingAcrossDeletions_data()
 {
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("key");
-    QTest::newRow("history-whole-key") << "IHist" << "IHistID";
-    QTest::newRow("contact-part-of-key") << "VContact" << "ContactID";
+    QTest::newRow("history-whole-key") << "IHist"
+                                       << "IHistID";
+    QTest::newRow("contact-part-of-key") << "VContact"
+                                         << "ContactID";
 }
 
 void tst_TablesInv::assignedKeysKeepIncreasingAcrossDeletions()

@@ -9,7 +9,6 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
-
 #include <memory>
 
 /** A database with every Pantrio table, item types 1 "Meals", 4 "Supplies", 7 "Custom", the
@@ -61,7 +60,7 @@ struct MastersFixture {
     }
 
     void addItem(int id, const QString& no, const QString& description, int typeID,
-                 bool suspended = false, double price = 0)
+        bool suspended = false, double price = 0)
     {
         db::Table t(*tdb, QStringLiteral("Item"));
         t.open();

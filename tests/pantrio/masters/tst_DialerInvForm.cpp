@@ -1,6 +1,5 @@
 #include "pantrio/masters/DialerInvForm.h"
 #include "pantrio/masters/DialerSetupInvForm.h"
-
 #include "pantrio/shell/HostIniInv.h"
 #include "platform/os/IniFile.h"
 #include "platform/os/SerialPort.h"
@@ -13,13 +12,11 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <fcntl.h>
+#include <functional>
 #include <poll.h>
 #include <stdlib.h>
 #include <unistd.h>
-
-#include <functional>
 
 namespace {
 
@@ -64,7 +61,7 @@ public:
     RecordingPrompter() { install(this); }
     ~RecordingPrompter() override { install(nullptr); }
     Answer ask(const QString&, const QString& text, Icon icon, Buttons, Answer defaultAnswer,
-               QWidget*) override
+        QWidget*) override
     {
         texts << text;
         icons << icon;
@@ -124,7 +121,8 @@ private slots:
         QTest::addColumn<QByteArray>("command");
         QTest::newRow("plain") << "5550142" << QByteArray("ATDT5550142\r\n");
         QTest::newRow("formatted") << "(217) 555-0142" << QByteArray("ATDT(217) 555-0142\r\n");
-        QTest::newRow("extension-text-dropped") << "555-0142 ext 12" << QByteArray("ATDT555-0142\r\n");
+        QTest::newRow("extension-text-dropped")
+            << "555-0142 ext 12" << QByteArray("ATDT555-0142\r\n");
         QTest::newRow("no-second-command") << "555;ATH" << QByteArray("ATDT555\r\n");
         QTest::newRow("no-line-break-injection") << "5\r\nAT&F" << QByteArray("ATDT5\r\n");
         QTest::newRow("pause-and-codes") << "9,*70#" << QByteArray("ATDT9,*70#\r\n");
@@ -144,7 +142,8 @@ private slots:
         Modem modem;
         if (!modem.isValid())
             QSKIP("no pseudo-terminals here");
-        os::IniFile(m_ini).writeString(QStringLiteral("General"), QStringLiteral("DialerPort"), QStringLiteral("com2"));
+        os::IniFile(m_ini).writeString(
+            QStringLiteral("General"), QStringLiteral("DialerPort"), QStringLiteral("com2"));
         os::SerialPort::assignDevice(2, modem.device());
         TfrmDialerInv dialer;
         dialer.SetNameAndNumber(QStringLiteral("Acme"), QStringLiteral("555-0142"));
@@ -157,7 +156,9 @@ private slots:
             visibleAtPrompt = dialer.isVisible();
         };
         QVERIFY(dialer.Dial());
-        QCOMPARE(prompter.texts, QStringList { QStringLiteral("Pick up the phone.\rClick OK after dialing has completed.") });
+        QCOMPARE(prompter.texts,
+            QStringList {
+                QStringLiteral("Pick up the phone.\rClick OK after dialing has completed.") });
         QCOMPARE(prompter.icons.first(), ui::Prompter::Icon::Information);
         QCOMPARE(atPrompt, QByteArray("ATDT555-0142\r\n"));
         QVERIFY(!visibleAtPrompt);
@@ -171,13 +172,15 @@ private slots:
         if (!modem.isValid())
             QSKIP("no pseudo-terminals here");
         os::IniFile ini(m_ini);
-        ini.writeString(QStringLiteral("General"), QStringLiteral("DialerPort"), QStringLiteral("com3"));
+        ini.writeString(
+            QStringLiteral("General"), QStringLiteral("DialerPort"), QStringLiteral("com3"));
         os::SerialPort::assignDevice(3, modem.device());
         TfrmDialerInv dialer;
         dialer.SetNameAndNumber(QStringLiteral("Acme"), QStringLiteral("5550142"));
         RecordingPrompter prompter;
         QVERIFY(dialer.Dial());
-        ini.writeString(QStringLiteral("General"), QStringLiteral("DialerPort"), QStringLiteral("modem"));
+        ini.writeString(
+            QStringLiteral("General"), QStringLiteral("DialerPort"), QStringLiteral("modem"));
         QVERIFY(dialer.Dial());
         QCOMPARE(dialer.Port(), 3);
         QCOMPARE(modem.read(), QByteArray("ATDT5550142\r\nATH\r\nATDT5550142\r\nATH\r\n"));
@@ -223,14 +226,16 @@ private slots:
             QTest::mouseClick(dialer.btnCancel, Qt::LeftButton);
         });
         RecordingPrompter prompter;
-        QCOMPARE(dialer.Execute(QStringLiteral("Acme"), QStringLiteral("5550142")), int(QDialog::Rejected));
+        QCOMPARE(dialer.Execute(QStringLiteral("Acme"), QStringLiteral("5550142")),
+            int(QDialog::Rejected));
         QVERIFY(prompter.texts.isEmpty());
         QCOMPARE(dialer.focusWidget(), dialer.btnOK);
     }
 
     void setupShowsAndWritesThePort()
     {
-        os::IniFile(m_ini).writeString(QStringLiteral("General"), QStringLiteral("DialerPort"), QStringLiteral("com4"));
+        os::IniFile(m_ini).writeString(
+            QStringLiteral("General"), QStringLiteral("DialerPort"), QStringLiteral("com4"));
         TfrmDialerInv dialer;
         ui::ScriptedModal modal;
         int shown = 0;
@@ -244,8 +249,9 @@ private slots:
         });
         QTest::mouseClick(dialer.btnSetup, Qt::LeftButton);
         QCOMPARE(shown, 4);
-        QCOMPARE(os::IniFile(m_ini).readString(QStringLiteral("General"), QStringLiteral("DialerPort")),
-                 QStringLiteral("com3"));
+        QCOMPARE(
+            os::IniFile(m_ini).readString(QStringLiteral("General"), QStringLiteral("DialerPort")),
+            QStringLiteral("com3"));
     }
 
     void setupDefaultsToCom1AndCancelWritesNothing()
@@ -259,7 +265,8 @@ private slots:
         QCOMPARE(labels, (QStringList { "COM1", "COM2", "COM3", "COM4" }));
         setup.rgPort->button(2)->click();
         QTest::mouseClick(setup.btnCancel, Qt::LeftButton);
-        QVERIFY(!os::IniFile(m_ini).keyExists(QStringLiteral("General"), QStringLiteral("DialerPort")));
+        QVERIFY(
+            !os::IniFile(m_ini).keyExists(QStringLiteral("General"), QStringLiteral("DialerPort")));
     }
 
 private:

@@ -27,11 +27,13 @@ void tst_FilterFormInv::expressions_data()
                               << "(Suspended = false)";
     QTest::newRow("type-alone") << "ItemTypeID" << 12 << int(FilterChoice::All) << itemsNo << true
                                 << "(ItemTypeID = 12)";
-    QTest::newRow("nothing-is-off") << "ItemTypeID" << 0 << int(FilterChoice::All) << itemsNo << false << "";
-    QTest::newRow("negative-key-is-none") << "ItemTypeID" << -1 << int(FilterChoice::All) << itemsNo
-                                          << false << "";
-    QTest::newRow("vendors-currency-and-no") << "CurrencyID" << 2 << int(FilterChoice::No) << vendorsNo
-                                             << true << "(CurrencyID = 2) AND (Suspended <> true)";
+    QTest::newRow("nothing-is-off")
+        << "ItemTypeID" << 0 << int(FilterChoice::All) << itemsNo << false << "";
+    QTest::newRow("negative-key-is-none")
+        << "ItemTypeID" << -1 << int(FilterChoice::All) << itemsNo << false << "";
+    QTest::newRow("vendors-currency-and-no")
+        << "CurrencyID" << 2 << int(FilterChoice::No) << vendorsNo << true
+        << "(CurrencyID = 2) AND (Suspended <> true)";
 }
 
 void tst_FilterFormInv::expressions()

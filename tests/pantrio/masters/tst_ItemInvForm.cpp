@@ -1,5 +1,5 @@
 #include "pantrio/masters/ItemInvForm.h"
-
+#include "pantrio/masters/ItemTypesInvForm.h"
 #include "pantrio/masters/ItemsInvForm.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/LookupCombo.h"
@@ -15,27 +15,6 @@
 
 using Answer = ui::Prompter::Answer;
 
-namespace {
-
-/** A stand-in item types list, built on the list base as the real one will be. */
-class TestItemTypesList : public TfrmListInv {
-public:
-    TestItemTypesList(db::Database& db)
-        : TfrmListInv(db, QStringLiteral("frmItemTypesInv"), QStringLiteral("ItemType"),
-                      QStringLiteral("TypeName1"))
-    {
-        setBaseCaption(QStringLiteral("Item Types"));
-        setKeyField(QStringLiteral("ItemTypeID"));
-        setRecordFields(QString(), QStringLiteral("TypeName"));
-        grid()->addColumn(QStringLiteral("TypeName"), QStringLiteral("Name"), 200);
-        finishCreate();
-    }
-
-protected:
-    TfrmEditInv* createEditForm() override { return nullptr; }
-};
-
-} // namespace
 
 class tst_ItemInvForm : public QObject {
     Q_OBJECT
@@ -129,10 +108,12 @@ void tst_ItemInvForm::changed_new_row_asks_data()
     const QString ask = QStringLiteral("Do you want to save changes?");
     QTest::newRow("yes-stores") << "Soup" << int(Answer::Yes) << QStringList { ask } << false << 1;
     QTest::newRow("no-discards") << "Soup" << int(Answer::No) << QStringList { ask } << false << 0;
-    QTest::newRow("cancel-stays") << "Soup" << int(Answer::Cancel) << QStringList { ask } << true << 0;
+    QTest::newRow("cancel-stays") << "Soup" << int(Answer::Cancel) << QStringList { ask } << true
+                                  << 0;
     QTest::newRow("yes-failing-check-stays")
-        << "" << int(Answer::Yes) << QStringList { ask, QStringLiteral("Field 'Description' must have a value") }
-        << true << 0;
+        << "" << int(Answer::Yes)
+        << QStringList { ask, QStringLiteral("Field 'Description' must have a value") } << true
+        << 0;
 }
 
 void tst_ItemInvForm::changed_new_row_asks()
@@ -195,9 +176,12 @@ void tst_ItemInvForm::ok_checks_in_order_data()
     QTest::addColumn<bool>("chooseType");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("focus");
-    QTest::newRow("number-first") << true << "" << false << "Field 'Item no.' must have a value" << "editItemNo";
-    QTest::newRow("description") << false << "" << true << "Field 'Description' must have a value" << "editDescription";
-    QTest::newRow("type") << false << "Soup" << false << "Field 'Item Type' must have a value" << "cboItemType";
+    QTest::newRow("number-first") << true << "" << false << "Field 'Item no.' must have a value"
+                                  << "editItemNo";
+    QTest::newRow("description") << false << "" << true << "Field 'Description' must have a value"
+                                 << "editDescription";
+    QTest::newRow("type") << false << "Soup" << false << "Field 'Item Type' must have a value"
+                          << "cboItemType";
 }
 
 void tst_ItemInvForm::ok_checks_in_order()
@@ -341,14 +325,12 @@ void tst_ItemInvForm::enter_moves_to_the_next_field()
 
 void tst_ItemInvForm::item_type_button_opens_the_types_list()
 {
-    f->app->registerForm(QStringLiteral("frmItemTypesInv"),
-                         [this](ui::Application&) { return new TestItemTypesList(*f->tdb); });
     f->addItem(1, QStringLiteral("100"), QStringLiteral("Soup"), 4);
     list->mnuRefreshClick();
     list->btnEditClick();
     TfrmItemInv* form = f->app->findChildren<TfrmItemInv*>().first();
     QTest::mouseClick(form->btnItemType(), Qt::LeftButton);
-    auto* types = f->app->findForm<TfrmListInv>(QStringLiteral("frmItemTypesInv"));
+    auto* types = f->app->findForm<TfrmItemTypesInv>(QStringLiteral("frmItemTypesInv"));
     QVERIFY(types);
     QVERIFY(types->isVisible());
     QCOMPARE(types->windowTitle(), QStringLiteral("Item Types"));

@@ -1,5 +1,4 @@
 #include "pantrio/masters/ItemRulesInv.h"
-
 #include "platform/ui/Errors.h"
 #include "platform/ui/FieldError.h"
 #include "tests/pantrio/masters/MastersFixture.h"
@@ -20,6 +19,7 @@ private slots:
     void new_item_defaults();
     void checks_in_order_data();
     void checks_in_order();
+    void type_deleted_elsewhere_no_longer_exists();
     void copy_carries_the_listed_fields();
     void usage_lines_refuse_deletion();
 
@@ -35,12 +35,17 @@ void tst_ItemRulesInv::numbering_data()
     QTest::addColumn<int>("itemID");
     QTest::addColumn<int>("storedNo");
     QTest::addColumn<int>("storedID");
-    QTest::newRow("zero-counters-start-at-1001-and-10000") << QVariant(0) << QVariant(0) << "1001" << 10000 << 1002 << 10001;
+    QTest::newRow("zero-counters-start-at-1001-and-10000")
+        << QVariant(0) << QVariant(0) << "1001" << 10000 << 1002 << 10001;
     QTest::newRow("empty-counters") << QVariant() << QVariant() << "1001" << 10000 << 1002 << 10001;
-    QTest::newRow("ordinary") << QVariant(1500) << QVariant(10020) << "1500" << 10020 << 1501 << 10021;
-    QTest::newRow("below-1001-restarts") << QVariant(1000) << QVariant(5) << "1001" << 5 << 1002 << 6;
-    QTest::newRow("upper-bound-kept") << QVariant(10000000) << QVariant(1) << "10000000" << 1 << 10000001 << 2;
-    QTest::newRow("above-10000000-restarts") << QVariant(10000001) << QVariant(1) << "1001" << 1 << 1002 << 2;
+    QTest::newRow("ordinary") << QVariant(1500) << QVariant(10020) << "1500" << 10020 << 1501
+                              << 10021;
+    QTest::newRow("below-1001-restarts")
+        << QVariant(1000) << QVariant(5) << "1001" << 5 << 1002 << 6;
+    QTest::newRow("upper-bound-kept")
+        << QVariant(10000000) << QVariant(1) << "10000000" << 1 << 10000001 << 2;
+    QTest::newRow("above-10000000-restarts")
+        << QVariant(10000001) << QVariant(1) << "1001" << 1 << 1002 << 2;
 }
 
 void tst_ItemRulesInv::numbering()
@@ -112,12 +117,24 @@ void tst_ItemRulesInv::checks_in_order_data()
     QTest::addColumn<QVariant>("typeID");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("field");
-    QTest::newRow("no-number-first") << "" << "" << QVariant() << "Field 'Item no.' must have a value" << "ItemNo";
-    QTest::newRow("no-description") << "5" << "" << QVariant() << "Field 'Description' must have a value" << "ItemDescription";
-    QTest::newRow("no-type") << "5" << "Soup" << QVariant() << "Field 'Item Type' must have a value" << "ItemTypeID";
-    QTest::newRow("type-zero") << "5" << "Soup" << QVariant(0) << "Field 'Item Type' must have a value" << "ItemTypeID";
-    QTest::newRow("type-gone") << "5" << "Soup" << QVariant(3) << "Item Type no longer exists" << "ItemTypeID";
-    QTest::newRow("valid") << "5" << "Soup" << QVariant(4) << "" << "";
+    QTest::newRow("no-number-first") << ""
+                                     << "" << QVariant() << "Field 'Item no.' must have a value"
+                                     << "ItemNo";
+    QTest::newRow("no-description") << "5"
+                                    << "" << QVariant() << "Field 'Description' must have a value"
+                                    << "ItemDescription";
+    QTest::newRow("no-type") << "5"
+                             << "Soup" << QVariant() << "Field 'Item Type' must have a value"
+                             << "ItemTypeID";
+    QTest::newRow("type-zero") << "5"
+                               << "Soup" << QVariant(0) << "Field 'Item Type' must have a value"
+                               << "ItemTypeID";
+    QTest::newRow("type-gone") << "5"
+                               << "Soup" << QVariant(3) << "Item Type no longer exists"
+                               << "ItemTypeID";
+    QTest::newRow("valid") << "5"
+                           << "Soup" << QVariant(4) << ""
+                           << "";
 }
 
 void tst_ItemRulesInv::checks_in_order()
@@ -143,6 +160,28 @@ void tst_ItemRulesInv::checks_in_order()
         QCOMPARE(e.message(), message);
         QCOMPARE(e.fieldName(), field);
         QCOMPARE(e.dataset(), &item);
+    }
+    item.cancel();
+}
+
+void tst_ItemRulesInv::type_deleted_elsewhere_no_longer_exists()
+{
+    QVERIFY(f->lookups->tblItemType->locate(QStringLiteral("ItemTypeID"), 7)); // seen at start
+    db::Table types(*f->tdb, QStringLiteral("ItemType"));
+    types.open();
+    QVERIFY(types.locate(QStringLiteral("ItemTypeID"), 7));
+    types.remove();
+    db::Table item(*f->tdb, QStringLiteral("Item"));
+    item.open();
+    item.append();
+    item["ItemNo"].setAsString(QStringLiteral("5"));
+    item["ItemDescription"].setAsString(QStringLiteral("Soup"));
+    item["ItemTypeID"].setAsInteger(7);
+    try {
+        ItemRules::checkItemRow(item, *f->lookups->tblItemType);
+        QFAIL("a deleted type was taken as existing");
+    } catch (const ui::FieldError& e) {
+        QCOMPARE(e.message(), QStringLiteral("Item Type no longer exists"));
     }
     item.cancel();
 }
@@ -182,9 +221,10 @@ void tst_ItemRulesInv::usage_lines_refuse_deletion()
         QFAIL("deletion allowed");
     } catch (const ui::UserError& e) {
         QCOMPARE(e.message(),
-                 QStringLiteral("Unable to delete '600: Rice'...\nInvoice(s) exist for this item"));
+            QStringLiteral("Unable to delete '600: Rice'...\nInvoice(s) exist for this item"));
     }
-    QCOMPARE(deleteConfirmationText(QStringLiteral("600: Rice")), QStringLiteral("Delete '600: Rice'?"));
+    QCOMPARE(
+        deleteConfirmationText(QStringLiteral("600: Rice")), QStringLiteral("Delete '600: Rice'?"));
 }
 
 QTEST_MAIN(tst_ItemRulesInv)

@@ -1,5 +1,4 @@
 #include "pantrio/masters/ItemSearchInvForm.h"
-
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/FontFactor.h"
 #include "platform/ui/LookupCombo.h"
@@ -131,8 +130,8 @@ void tst_ItemSearchInvForm::columns_without_titles_scaled()
 {
     ui::setFontFactor(1.5);
     TfrmItemSearchInv* d = dialog();
-    QAbstractItemModelTester tester(d->grid()->model(),
-                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester tester(
+        d->grid()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     QVERIFY(!d->grid()->horizontalHeader()->isVisible());
     QCOMPARE(d->grid()->columnWidth(0), 186);
     QCOMPARE(d->grid()->columnWidth(1), 372);

@@ -1,9 +1,11 @@
-#include "pantrio/masters/ItemsInvForm.h"
-
 #include "pantrio/masters/ItemInvForm.h"
 #include "pantrio/masters/ItemsFilterForm.h"
 #include "pantrio/masters/ItemsFindForm.h"
+#include "pantrio/masters/ItemsInvForm.h"
+#include "pantrio/reports/ItemsReport.h"
+#include "pantrio/reports/PreviewForm.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/FontFactor.h"
 #include "platform/ui/LookupCombo.h"
 #include "tests/pantrio/masters/MastersFixture.h"
 
@@ -41,6 +43,8 @@ private slots:
     void copy_opens_prefilled_new_item();
     void totals_and_history_hand_over_the_item();
     void records_menu_carries_the_synchronisation();
+    void print_hands_over_order_and_filter();
+    void creation_scales_columns_and_width();
 
 private:
     TfrmItemsInv* openList();
@@ -52,10 +56,7 @@ private:
     std::unique_ptr<MastersFixture> f;
 };
 
-void tst_ItemsInvForm::init()
-{
-    MASTERS_FIXTURE(f);
-}
+void tst_ItemsInvForm::init() { MASTERS_FIXTURE(f); }
 
 void tst_ItemsInvForm::cleanup() { f.reset(); }
 
@@ -76,8 +77,8 @@ TfrmItemsFilter* tst_ItemsInvForm::filterDialog() const
     return f->app->findForm<TfrmItemsFilter>(QStringLiteral("frmItemsFilter"));
 }
 
-void tst_ItemsInvForm::filterWith(TfrmItemsInv* list, int type,
-                                  QRadioButton* (TfrmFilterInv::*choice)() const)
+void tst_ItemsInvForm::filterWith(
+    TfrmItemsInv* list, int type, QRadioButton* (TfrmFilterInv::*choice)() const)
 {
     f->modal->queue([=](QDialog& d) {
         auto& dialog = static_cast<TfrmFilterInv&>(d);
@@ -95,11 +96,13 @@ void tst_ItemsInvForm::show_step_sizes_and_captions()
     QCOMPARE(list->objectName(), QStringLiteral("frmItemsInv"));
     QCOMPARE(f->app->findForm<TfrmItemsInv>(QStringLiteral("frmItemsInv")), list);
     QCOMPARE(list->windowTitle(), QStringLiteral("Items"));
-    QAbstractItemModelTester tester(list->grid()->model(),
-                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester tester(
+        list->grid()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     const auto* header = list->grid()->horizontalHeader();
-    QCOMPARE(list->grid()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Item no."));
-    QCOMPARE(list->grid()->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Unit Price"));
+    QCOMPARE(list->grid()->model()->headerData(0, Qt::Horizontal).toString(),
+        QStringLiteral("Item no."));
+    QCOMPARE(list->grid()->model()->headerData(2, Qt::Horizontal).toString(),
+        QStringLiteral("Unit Price"));
     QVERIFY(header->isVisible());
     QCOMPARE(list->grid()->model()->index(0, 2).data().toString(), QStringLiteral("1,234.50"));
     // Twelve rows fit, and that size is kept for the button bar's double-click.
@@ -164,10 +167,12 @@ void tst_ItemsInvForm::delete_asks_checks_and_deletes_data()
     QTest::addColumn<QStringList>("texts");
     QTest::addColumn<int>("remaining");
     const QString ask = QStringLiteral("Delete '200: Stew'?");
-    QTest::newRow("cancel-keeps-silently") << false << int(Answer::Cancel) << QStringList { ask } << 2;
+    QTest::newRow("cancel-keeps-silently")
+        << false << int(Answer::Cancel) << QStringList { ask } << 2;
     QTest::newRow("usage-line-refuses")
         << true << int(Answer::Ok)
-        << QStringList { ask, QStringLiteral("Unable to delete '200: Stew'...\nInvoice(s) exist for this item") }
+        << QStringList { ask,
+               QStringLiteral("Unable to delete '200: Stew'...\nInvoice(s) exist for this item") }
         << 2;
     QTest::newRow("ok-deletes") << false << int(Answer::Ok) << QStringList { ask } << 1;
 }
@@ -202,16 +207,17 @@ void tst_ItemsInvForm::filter_expressions_data()
     QTest::addColumn<QString>("expression");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QStringList>("shown");
-    QTest::newRow("type-4-suspended-yes") << 4 << 0 << true << "(ItemTypeID = 4) AND (Suspended = true)"
-                                          << "Items (Filtered)" << QStringList { "300" };
-    QTest::newRow("no-type-suspended-no") << 0 << 1 << true << "(Suspended = false)" << "Items (Filtered)"
-                                          << QStringList { "100", "200" };
-    QTest::newRow("type-4-all") << 4 << 2 << true << "(ItemTypeID = 4)" << "Items (Filtered)"
-                                << QStringList { "200", "300" };
-    QTest::newRow("no-type-all-is-off") << 0 << 2 << false << "" << "Items"
-                                        << QStringList { "100", "200", "300" };
-    QTest::newRow("nothing-matches") << 7 << 2 << true << "(ItemTypeID = 7)" << "Items (Filtered)"
-                                     << QStringList {};
+    QTest::newRow("type-4-suspended-yes")
+        << 4 << 0 << true << "(ItemTypeID = 4) AND (Suspended = true)"
+        << "Items (Filtered)" << QStringList { "300" };
+    QTest::newRow("no-type-suspended-no") << 0 << 1 << true << "(Suspended = false)"
+                                          << "Items (Filtered)" << QStringList { "100", "200" };
+    QTest::newRow("type-4-all") << 4 << 2 << true << "(ItemTypeID = 4)"
+                                << "Items (Filtered)" << QStringList { "200", "300" };
+    QTest::newRow("no-type-all-is-off") << 0 << 2 << false << ""
+                                        << "Items" << QStringList { "100", "200", "300" };
+    QTest::newRow("nothing-matches") << 7 << 2 << true << "(ItemTypeID = 7)"
+                                     << "Items (Filtered)" << QStringList {};
 }
 
 void tst_ItemsInvForm::filter_expressions()
@@ -362,11 +368,20 @@ void tst_ItemsInvForm::find_reports_hidden_and_unknown_items()
         QTest::mouseClick(dialog.btnOK(), Qt::LeftButton);
         QVERIFY(dialog.isVisible());
         QCOMPARE(dialog.editNumber()->selectedText(), QStringLiteral("999"));
+        // Leaving the number box searches too.
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        dialog.editNumber()->setFocus();
+        dialog.editNumber()->selectAll();
+        QTest::keyClicks(dialog.editNumber(), QStringLiteral("77"));
+        QTest::keyClick(dialog.editNumber(), Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), dialog.editNumber());
+        QCOMPARE(dialog.editNumber()->selectedText(), QStringLiteral("77"));
+        QVERIFY(dialog.cboLookup()->key().isNull());
     });
     QTest::mouseClick(list->btnFind(), Qt::LeftButton);
     QVERIFY(stayed);
-    QCOMPARE(f->prompter->texts(),
-             QStringList({ "'Soup' not found", "Item no. '999' not found" }));
+    QCOMPARE(f->prompter->texts(), QStringList({ "'Soup' not found", "Item no. '999' not found" }));
     QCOMPARE(list->table().asInteger(QStringLiteral("ItemID")), 2);
 }
 
@@ -460,6 +475,37 @@ void tst_ItemsInvForm::records_menu_carries_the_synchronisation()
     QVERIFY(list->btnCopy()->isVisible());
     list->setSynchronizeAction(nullptr);
     QVERIFY(!list->mnuRecords()->actions().contains(&sync));
+}
+
+void tst_ItemsInvForm::print_hands_over_order_and_filter()
+{
+    f->addItem(1, QStringLiteral("100"), QStringLiteral("Zucchini"), 4);
+    f->addItem(2, QStringLiteral("200"), QStringLiteral("apples"), 4);
+    f->addItem(3, QStringLiteral("300"), QStringLiteral("Beans"), 1);
+    auto* list = openList();
+    filterWith(list, 4, &TfrmFilterInv::rbAll);
+    list->sortBy(QStringLiteral("ItemDescription1"));
+    list->setQuickReportA4(true);
+    list->actPrint()->trigger();
+    const auto previews = f->app->findChildren<TfrmPreview*>();
+    QCOMPARE(previews.size(), 1);
+    auto* report = qobject_cast<TrptItems*>(previews.first()->report());
+    QVERIFY(report);
+    QCOMPARE(report->tblItem->indexName().toUpper(), QStringLiteral("ITEMDESCRIPTION1"));
+    QCOMPARE(report->tblItem->filter(), QStringLiteral("(ItemTypeID = 4)"));
+    QVERIFY(report->tblItem->filtered());
+    QVERIFY(f->prompter->prompts().isEmpty()); // the items list does not check for a printer
+}
+
+void tst_ItemsInvForm::creation_scales_columns_and_width()
+{
+    ui::setFontFactor(1.5);
+    auto* list = new TfrmItemsInv(*f->tdb, *f->lookups);
+    ui::setFontFactor(1.0);
+    QCOMPARE(list->grid()->columnWidth(0), 135); // 90 × 1.5
+    QCOMPARE(list->grid()->columnWidth(1), 390);
+    QCOMPARE(list->grid()->columnWidth(2), 135);
+    QCOMPARE(list->width(), 135 + 390 + 135 + 3 + 24 + 4);
 }
 
 QTEST_MAIN(tst_ItemsInvForm)

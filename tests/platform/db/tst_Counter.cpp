@@ -15,10 +15,9 @@
 #include <QSet>
 #include <QTest>
 #include <QThread>
-
 #include <iostream>
-#include <string>
 #include <memory>
+#include <string>
 
 using namespace db;
 
@@ -108,10 +107,7 @@ void tst_Counter::init()
     m_tdb->create(itemCtlDef());
 }
 
-void tst_Counter::cleanup()
-{
-    m_tdb.reset();
-}
+void tst_Counter::cleanup() { m_tdb.reset(); }
 
 void tst_Counter::missingRowStartsAtFirstValue_data()
 {
@@ -126,15 +122,22 @@ void tst_Counter::missingRowStartsAtFirstValue()
     QFETCH(int, count);
     QFETCH(int, firstValue);
     Database& db = m_tdb->db();
-    QCOMPARE(takeCounter(db, QStringLiteral("ItemCtl"), QStringLiteral("NextInvReceiptID"), count, firstValue),
+    QCOMPARE(takeCounter(db, QStringLiteral("ItemCtl"), QStringLiteral("NextInvReceiptID"), count,
+                 firstValue),
         firstValue);
     // One row, every counter at the first value, the one taken moved on by count.
     const QStringList fields { QStringLiteral("NextItemNo"), QStringLiteral("NextItemID"),
-        QStringLiteral("NextInvAdjustmentID"), QStringLiteral("NextInvReceiptID"), QStringLiteral("NextInvReceiptNo") };
+        QStringLiteral("NextInvAdjustmentID"), QStringLiteral("NextInvReceiptID"),
+        QStringLiteral("NextInvReceiptNo") };
     QCOMPARE(readRows(db, QStringLiteral("ItemCtl"), fields),
-        (QList<QVariantList> { { firstValue, firstValue, firstValue, firstValue + count, firstValue } }));
-    QCOMPARE(takeCounter(db, QStringLiteral("ItemCtl"), QStringLiteral("NextItemID"), 1, firstValue), firstValue);
-    QCOMPARE(takeCounter(db, QStringLiteral("ItemCtl"), QStringLiteral("NextItemID"), 1, firstValue), firstValue + 1);
+        (QList<QVariantList> {
+            { firstValue, firstValue, firstValue, firstValue + count, firstValue } }));
+    QCOMPARE(
+        takeCounter(db, QStringLiteral("ItemCtl"), QStringLiteral("NextItemID"), 1, firstValue),
+        firstValue);
+    QCOMPARE(
+        takeCounter(db, QStringLiteral("ItemCtl"), QStringLiteral("NextItemID"), 1, firstValue),
+        firstValue + 1);
     QVERIFY(!db.inTransaction());
 }
 
@@ -152,7 +155,8 @@ void tst_Counter::takesFromTheExistingRow()
     QCOMPARE(takeCounter(db, QStringLiteral("ItemCtl"), QStringLiteral("NextItemNo"), 3), 1000);
     QCOMPARE(takeCounter(db, QStringLiteral("itemctl"), QStringLiteral("nextitemno")), 1003);
     QCOMPARE(takeCounter(db, QStringLiteral("ItemCtl"), QStringLiteral("NextItemID")), 57);
-    QCOMPARE(readRows(db, QStringLiteral("ItemCtl"), { QStringLiteral("NextItemNo"), QStringLiteral("NextItemID") }),
+    QCOMPARE(readRows(db, QStringLiteral("ItemCtl"),
+                 { QStringLiteral("NextItemNo"), QStringLiteral("NextItemID") }),
         (QList<QVariantList> { { 1004, 58 } }));
 }
 
@@ -166,8 +170,10 @@ void tst_Counter::emptyCounterInExistingRowReadsAsFirstValue()
         t.field(QStringLiteral("NextItemNo")).setAsInteger(9);
         t.post();
     }
-    QCOMPARE(takeCounter(db, QStringLiteral("ItemCtl"), QStringLiteral("NextInvReceiptNo"), 1, 1), 1);
-    QCOMPARE(takeCounter(db, QStringLiteral("ItemCtl"), QStringLiteral("NextInvReceiptNo"), 1, 1), 2);
+    QCOMPARE(
+        takeCounter(db, QStringLiteral("ItemCtl"), QStringLiteral("NextInvReceiptNo"), 1, 1), 1);
+    QCOMPARE(
+        takeCounter(db, QStringLiteral("ItemCtl"), QStringLiteral("NextInvReceiptNo"), 1, 1), 2);
 }
 
 void tst_Counter::refusedWhileTheTableIsOpenExclusivelyElsewhere()
@@ -202,14 +208,16 @@ void tst_Counter::twoProcessesNeverGetTheSameNumber()
     constexpr int PerProcess = 200;
     const int first = rowExists ? 2 : 1;
     if (rowExists)
-        QCOMPARE(takeCounter(m_tdb->db(), QStringLiteral("ItemCtl"), QStringLiteral("NextItemID")), 1);
+        QCOMPARE(
+            takeCounter(m_tdb->db(), QStringLiteral("ItemCtl"), QStringLiteral("NextItemID")), 1);
     m_tdb->db().disconnect();
 
     QProcess peers[2];
     for (QProcess& p : peers) {
         p.setProgram(QCoreApplication::applicationFilePath());
         p.setArguments(QStringList { QStringLiteral("--peer") } + m_tdb->peerArguments()
-            + QStringList { QStringLiteral("ItemCtl"), QStringLiteral("NextItemID"), QString::number(PerProcess) });
+            + QStringList { QStringLiteral("ItemCtl"), QStringLiteral("NextItemID"),
+                QString::number(PerProcess) });
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p.start();
     }

@@ -184,10 +184,12 @@ void tst_Database::transactionGuardRollsBack()
     } catch (const EngineError& e) {
         QCOMPARE(e.code(), int(KeyViolation));
     }
-    t.cancel();
     QVERIFY(!tdb->inTransaction());
-    t.refresh();
+    QCOMPARE(t.state(), Dataset::State::Insert); // the failed row stays for the user to mend
+    t.cancel();
+    // The cursor forgot the row the rollback took away, without being told to refresh.
     QCOMPARE(t.recordCount(), 0);
+    QVERIFY(t.isEmpty());
 }
 
 void tst_Database::errorMapping()

@@ -51,10 +51,14 @@ void tst_LargeTable::initTestCase()
 
 QList<int> tst_LargeTable::sqlIds(const QString& tail)
 {
+    // The order by hand, empty dates last as in the cursor (the dialect says how).
+    const Dialect& dl = m_tdb->db().dialect();
+    QStringList order;
+    for (const char* f : {"GLYear", "GLPeriod", "TransDate", "IHistID"})
+        order << dl.orderTerm(dl.quoteIdentifier(QLatin1String(f)), true);
     QSqlQuery q(m_tdb->db().sql());
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT \"IHistID\" FROM \"IHist\" ORDER BY \"GLYear\" DESC, \"GLPeriod\" DESC, "
-                               "TransDate DESC, IHistID DESC ") + tail))
+    if (!q.exec(QStringLiteral("SELECT \"IHistID\" FROM \"IHist\" ORDER BY %1 ").arg(order.join(QLatin1String(", "))) + tail))
         qWarning() << q.lastError().text();
     QList<int> ids;
     while (q.next())

@@ -17,7 +17,6 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <iostream>
 #include <map>
 #include <memory>
@@ -47,7 +46,8 @@ int runLockPeer(const QString& lockFile)
     std::string line;
     std::cout << "ready" << std::endl;
     while (std::getline(std::cin, line)) {
-        const QStringList w = QString::fromStdString(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QStringList w
+            = QString::fromStdString(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (w.isEmpty())
             continue;
         const QString& cmd = w[0];
@@ -70,7 +70,8 @@ int runLockPeer(const QString& lockFile)
         } else if (cmd == QLatin1String("untable")) {
             locks.unlockTable(h(), w.value(2));
         } else if (cmd == QLatin1String("open")) {
-            answer = locks.tryOpenTable(h(), w.value(2), w.value(3) == QLatin1String("1")) ? "yes" : "no";
+            answer = locks.tryOpenTable(h(), w.value(2), w.value(3) == QLatin1String("1")) ? "yes"
+                                                                                           : "no";
         } else if (cmd == QLatin1String("close")) {
             locks.closeTable(h(), w.value(2));
         } else if (cmd == QLatin1String("release")) {
@@ -106,7 +107,8 @@ int runDbPeer(const QStringList& arguments)
     std::string line;
     std::cout << "ready" << std::endl;
     while (std::getline(std::cin, line)) {
-        const QStringList w = QString::fromStdString(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QStringList w
+            = QString::fromStdString(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (w.isEmpty())
             continue;
         const QString& cmd = w[0];
@@ -298,8 +300,10 @@ void tst_Locks::tableLockAgainstRecordLock_data()
     QTest::addColumn<bool>("tableFree");
     QTest::addColumn<bool>("otherRecordFree");
 
-    QTest::newRow("record-lock-blocks-table-lock") << QStringLiteral("record 1 IHist 5") << false << true;
-    QTest::newRow("table-lock-blocks-record-lock") << QStringLiteral("table 1 IHist") << false << false;
+    QTest::newRow("record-lock-blocks-table-lock")
+        << QStringLiteral("record 1 IHist 5") << false << true;
+    QTest::newRow("table-lock-blocks-record-lock")
+        << QStringLiteral("table 1 IHist") << false << false;
 }
 
 void tst_Locks::tableLockAgainstRecordLock()
@@ -348,7 +352,7 @@ void tst_Locks::exclusiveOpenAgainstOrdinaryOpen()
     Peer peer(m_lockFile);
     QVERIFY(peer.started());
     QCOMPARE(peer.ask(QStringLiteral("open 1 ItemCtl %1").arg(peerExclusive ? 1 : 0)),
-             QStringLiteral("yes"));
+        QStringLiteral("yes"));
     const auto me = m_locks->newHolder();
     QCOMPARE(m_locks->tryOpenTable(me, QStringLiteral("ItemCtl"), mineExclusive), granted);
     // Opens do not meet record or table locks.
@@ -456,9 +460,9 @@ void tst_Locks::keysOfEqualValueShareTheirLock()
     QVERIFY(m_locks->tryLockRecord(b, QStringLiteral("IRecDet"), { 12, 4 }));
     QVERIFY(m_locks->tryLockRecord(b, QStringLiteral("IRecDet"), { QStringLiteral("12"), 3 }));
     QVERIFY(SqliteLockManager::recordByte(QStringLiteral("T"), { 1 })
-            != SqliteLockManager::recordByte(QStringLiteral("T"), { 2 }));
+        != SqliteLockManager::recordByte(QStringLiteral("T"), { 2 }));
     QVERIFY(SqliteLockManager::tableByte(QStringLiteral("T"))
-            != SqliteLockManager::openByte(QStringLiteral("T")));
+        != SqliteLockManager::openByte(QStringLiteral("T")));
 }
 
 std::unique_ptr<TestDatabase> tst_Locks::itemDatabase()
@@ -471,8 +475,10 @@ std::unique_ptr<TestDatabase> tst_Locks::itemDatabase()
     }
     using namespace db;
     tdb->create(TableDef(QStringLiteral("Item"),
-        { { QStringLiteral("ItemID"), FieldType::Integer, 0 }, { QStringLiteral("ItemNo"), FieldType::String, 20 } },
-        { { QStringLiteral("<Primary>"), { QStringLiteral("ItemID") }, IndexOption::Primary | IndexOption::Unique } }));
+        { { QStringLiteral("ItemID"), FieldType::Integer, 0 },
+            { QStringLiteral("ItemNo"), FieldType::String, 20 } },
+        { { QStringLiteral("<Primary>"), { QStringLiteral("ItemID") },
+            IndexOption::Primary | IndexOption::Unique } }));
     Table t(tdb->db(), QStringLiteral("Item"));
     t.open();
     for (int id = 1; id <= 3; ++id) {
@@ -560,7 +566,8 @@ void tst_Locks::lockIsReleased()
     t.edit();
     QCOMPARE(t.asString(QStringLiteral("ItemNo")), itemNo); // edit re-reads the row
     if (release != QLatin1String("kill")) // now the peer meets our lock
-        QCOMPARE(peer.ask(QStringLiteral("edit Item ItemID 1")), QStringLiteral("error %1").arg(int(db::RecordLocked)));
+        QCOMPARE(peer.ask(QStringLiteral("edit Item ItemID 1")),
+            QStringLiteral("error %1").arg(int(db::RecordLocked)));
     t.field(QStringLiteral("ItemNo")).setAsString(QStringLiteral("mine"));
     t.post();
 }
@@ -591,7 +598,8 @@ void tst_Locks::tableLockMeetsEditors()
         t.edit();
         t.cancel();
         t.lockTable();
-        QCOMPARE(peer.ask(QStringLiteral("edit Item ItemID 1")), QStringLiteral("error %1").arg(int(db::RecordLocked)));
+        QCOMPARE(peer.ask(QStringLiteral("edit Item ItemID 1")),
+            QStringLiteral("error %1").arg(int(db::RecordLocked)));
     } else {
         QCOMPARE(peer.ask(QStringLiteral("edit Item ItemID 1")), QStringLiteral("yes"));
         expectError(db::TableLocked, [&] { t.lockTable(); });
@@ -599,7 +607,8 @@ void tst_Locks::tableLockMeetsEditors()
         t.cancel();
         QCOMPARE(peer.ask(QStringLiteral("cancel")), QStringLiteral("ok"));
         t.lockTable();
-        QCOMPARE(peer.ask(QStringLiteral("lock Item")), QStringLiteral("error %1").arg(int(db::TableLocked)));
+        QCOMPARE(peer.ask(QStringLiteral("lock Item")),
+            QStringLiteral("error %1").arg(int(db::TableLocked)));
     }
     t.unlockTable();
     QCOMPARE(peer.ask(QStringLiteral("lock Item")), QStringLiteral("yes"));
@@ -642,7 +651,8 @@ void tst_Locks::exclusiveOpenMeetsOtherOpens()
     QVERIFY(!t.isActive());
     QCOMPARE(peer.ask(QStringLiteral("close")), QStringLiteral("ok"));
     t.open();
-    QCOMPARE(peer.ask(QStringLiteral("exclusive Item")), QStringLiteral("error %1").arg(int(db::TableLocked)));
+    QCOMPARE(peer.ask(QStringLiteral("exclusive Item")),
+        QStringLiteral("error %1").arg(int(db::TableLocked)));
     QCOMPARE(peer.ask(QStringLiteral("open Item")), QStringLiteral("yes"));
     t.close();
     db::Table mine(tdb->db(), QStringLiteral("Item"));
@@ -662,8 +672,10 @@ void tst_Locks::restructureWaitsForOtherProcessToClose()
     QVERIFY(peer.started());
     QCOMPARE(peer.ask(QStringLiteral("open Item")), QStringLiteral("yes"));
     const TableDef wider(QStringLiteral("Item"),
-        { { QStringLiteral("ItemID"), FieldType::Integer, 0 }, { QStringLiteral("ItemNo"), FieldType::String, 30 } },
-        { { QStringLiteral("<Primary>"), { QStringLiteral("ItemID") }, IndexOption::Primary | IndexOption::Unique } });
+        { { QStringLiteral("ItemID"), FieldType::Integer, 0 },
+            { QStringLiteral("ItemNo"), FieldType::String, 30 } },
+        { { QStringLiteral("<Primary>"), { QStringLiteral("ItemID") },
+            IndexOption::Primary | IndexOption::Unique } });
     expectError(TableLocked, [&] { wider.restructure(tdb->db()); });
     QVERIFY(TableDef::needsRestructure(wider.compare(tdb->db())));
 

@@ -18,6 +18,7 @@ private slots:
     void execSqlAndRowsAffected();
     void errorsAreMapped();
     void readOnlyResult();
+    void filterOnResult();
 };
 
 namespace {
@@ -179,6 +180,32 @@ void tst_Query::readOnlyResult()
     } catch (const EngineError& e) {
         QCOMPARE(e.code(), int(ReadOnly));
     }
+}
+
+void tst_Query::filterOnResult()
+{
+    // A totals-style query narrowed by a filter on one of its columns, order kept.
+    TestDatabase tdb;
+    PANTRIO_REQUIRE_DB(tdb);
+    tdb.create(sample::item());
+    fill(*tdb);
+    Query q(*tdb);
+    q.setSql(QStringLiteral("SELECT \"ItemID\", \"UnitPrice\" * 2 AS Doubled FROM \"Item\" WHERE \"ItemID\" <> :Skip "
+                            "ORDER BY \"ItemID\" DESC;"));
+    q.param(QStringLiteral("Skip")).setAsInteger(5);
+    q.setFilter(QStringLiteral("(ItemID = 2) OR (Doubled > 7)"));
+    q.setFiltered(true);
+    q.open();
+    QList<int> ids;
+    for (q.first(); !q.eof(); q.next())
+        ids << q[QStringLiteral("ItemID")].asInteger();
+    QCOMPARE(ids, (QList<int> {4, 3, 2}));
+    q.setFilter(QStringLiteral("ItemID = 1"));
+    QCOMPARE(q.recordCount(), 1);
+    QVERIFY_THROWS_EXCEPTION(EngineError, q.setFilter(QStringLiteral("ItemID = 1; DROP TABLE Item")));
+    QCOMPARE(q.filter(), QStringLiteral("ItemID = 1"));
+    q.setFiltered(false);
+    QCOMPARE(q.recordCount(), 4);
 }
 
 QTEST_GUILESS_MAIN(tst_Query)

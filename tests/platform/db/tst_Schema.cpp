@@ -12,7 +12,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
-
 #include <memory>
 
 using namespace db;
@@ -41,8 +40,10 @@ TableDef vendorDef()
         {
             { QStringLiteral("<Primary>"), { QStringLiteral("VendorID") }, PrimaryKey },
             { QStringLiteral("VENDORNO"), { QStringLiteral("VendorNo") }, {} },
-            { QStringLiteral("VENDORNAME1"), { QStringLiteral("VendorName") }, IndexOption::CaseInsensitive },
-            { QStringLiteral("NAMEDESC"), { QStringLiteral("VendorName"), QStringLiteral("VendorID") },
+            { QStringLiteral("VENDORNAME1"), { QStringLiteral("VendorName") },
+                IndexOption::CaseInsensitive },
+            { QStringLiteral("NAMEDESC"),
+                { QStringLiteral("VendorName"), QStringLiteral("VendorID") },
                 IndexOption::Descending },
         });
 }
@@ -58,10 +59,11 @@ TableDef contactDef(int lastNameSize = 30)
             { QStringLiteral("FirstName"), FieldType::String, 30 },
         },
         {
-            { QStringLiteral("<Primary>"), { QStringLiteral("VendorID"), QStringLiteral("ContactID") },
-                PrimaryKey },
+            { QStringLiteral("<Primary>"),
+                { QStringLiteral("VendorID"), QStringLiteral("ContactID") }, PrimaryKey },
             { QStringLiteral("VENDORIDFULLNAME"),
-                { QStringLiteral("VendorID"), QStringLiteral("LastName"), QStringLiteral("FirstName") },
+                { QStringLiteral("VendorID"), QStringLiteral("LastName"),
+                    QStringLiteral("FirstName") },
                 IndexOption::CaseInsensitive },
         });
 }
@@ -113,9 +115,9 @@ TableDef withIndexes(const TableDef& def, QList<IndexDef> indexes)
 
 QStringList kinds(const QList<SchemaDifference>& diffs)
 {
-    static const char* names[] = { "MissingTable", "MissingField", "FieldTypeDiffers",
-        "FieldSizeDiffers", "FieldOrderDiffers", "ExtraField", "MissingIndex", "IndexDiffers",
-        "ExtraIndex" };
+    static const char* names[]
+        = { "MissingTable", "MissingField", "FieldTypeDiffers", "FieldSizeDiffers",
+              "FieldOrderDiffers", "ExtraField", "MissingIndex", "IndexDiffers", "ExtraIndex" };
     QStringList out;
     for (const SchemaDifference& d : diffs)
         out << QStringLiteral("%1:%2").arg(QLatin1String(names[d.kind]), d.name);
@@ -151,6 +153,8 @@ private slots:
     void valueThatNoLongerFitsStopsRestructure();
     void autoIncrementIsNeverReused_data();
     void autoIncrementIsNeverReused();
+    void fieldThatBecomesAutoIncrementContinuesAfterItsRows_data();
+    void fieldThatBecomesAutoIncrementContinuesAfterItsRows();
     void restructureRefusedWhileTableIsOpenElsewhere();
     void restructureCreatesMissingTable();
 
@@ -159,13 +163,15 @@ private:
     QString q(const QString& name) { return db().dialect().quoteIdentifier(name); }
     void exec(const QString& sql, const QVariantList& params = {}) { db().exec(sql, params); }
     /** Inserts rows, the values converted for storage by the stored field types. */
-    void insert(const QString& table, const QStringList& columns, const QList<QVariantList>& values);
+    void insert(
+        const QString& table, const QStringList& columns, const QList<QVariantList>& values);
     /** The named columns of every row in key order, as the fields read them. */
-    QList<QVariantList> select(const QString& table, const QStringList& columns, const QString& orderBy);
+    QList<QVariantList> select(
+        const QString& table, const QStringList& columns, const QString& orderBy);
     /** Every column of every row, one line per row, cells joined by '|'. */
     QString dumpTable(const QString& table, const QString& orderBy);
     qint64 insertReturningKey(const QString& table, const QStringList& columns,
-                              const QVariantList& values, const QString& keyField);
+        const QVariantList& values, const QString& keyField);
 
     std::unique_ptr<TestDatabase> m_tdb;
 };
@@ -177,13 +183,10 @@ void tst_Schema::init()
     db().connect();
 }
 
-void tst_Schema::cleanup()
-{
-    m_tdb.reset();
-}
+void tst_Schema::cleanup() { m_tdb.reset(); }
 
-void tst_Schema::insert(const QString& table, const QStringList& columns,
-                        const QList<QVariantList>& values)
+void tst_Schema::insert(
+    const QString& table, const QStringList& columns, const QList<QVariantList>& values)
 {
     const TableDef stored = TableDef::stored(db(), table);
     QStringList quoted;
@@ -202,15 +205,16 @@ void tst_Schema::insert(const QString& table, const QStringList& columns,
     }
 }
 
-QList<QVariantList> tst_Schema::select(const QString& table, const QStringList& columns,
-                                       const QString& orderBy)
+QList<QVariantList> tst_Schema::select(
+    const QString& table, const QStringList& columns, const QString& orderBy)
 {
     const TableDef stored = TableDef::stored(db(), table);
     QStringList quoted;
     for (const QString& c : columns)
         quoted << q(c);
     QSqlQuery query = runQuery(db(),
-        QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(quoted.join(QLatin1String(", ")), q(table), q(orderBy)),
+        QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+            .arg(quoted.join(QLatin1String(", ")), q(table), q(orderBy)),
         {}, QStringLiteral("test read"));
     QList<QVariantList> out;
     while (query.next()) {
@@ -239,10 +243,10 @@ QString tst_Schema::dumpTable(const QString& table, const QString& orderBy)
 }
 
 qint64 tst_Schema::insertReturningKey(const QString& table, const QStringList& columns,
-                                      const QVariantList& values, const QString& keyField)
+    const QVariantList& values, const QString& keyField)
 {
-    const QVariantList row = db().backend().insertReturning(table, columns, values,
-        QStringList { db().dialect().quoteIdentifier(keyField) });
+    const QVariantList row = db().backend().insertReturning(
+        table, columns, values, QStringList { db().dialect().quoteIdentifier(keyField) });
     return row.value(0).toLongLong();
 }
 
@@ -308,32 +312,38 @@ void tst_Schema::compareReportsEachDifference_data()
 
     const TableDef base = vendorDef();
     QTest::newRow("same") << base << QStringList() << false;
-    QTest::newRow("index-name-in-other-case")
-        << withIndexes(base, { base.indexes()[0], base.indexes()[1],
-                                 { QStringLiteral("VendorName1"), { QStringLiteral("VendorName") },
-                                     IndexOption::CaseInsensitive },
-                                 base.indexes()[3] })
-        << QStringList() << false;
-    QTest::newRow("field-size")
-        << withField(base, QStringLiteral("VendorNo"), { QStringLiteral("VendorNo"), FieldType::String, 12 })
-        << QStringList { QStringLiteral("FieldSizeDiffers:VendorNo") } << true;
-    QTest::newRow("field-type")
-        << withField(base, QStringLiteral("DiscPC"), { QStringLiteral("DiscPC"), FieldType::Currency, 0 })
-        << QStringList { QStringLiteral("FieldTypeDiffers:DiscPC") } << true;
+    QTest::newRow("index-name-in-other-case") << withIndexes(base,
+        { base.indexes()[0], base.indexes()[1],
+            { QStringLiteral("VendorName1"), { QStringLiteral("VendorName") },
+                IndexOption::CaseInsensitive },
+            base.indexes()[3] }) << QStringList()
+                                              << false;
+    QTest::newRow("field-size") << withField(
+        base, QStringLiteral("VendorNo"), { QStringLiteral("VendorNo"), FieldType::String, 12 })
+                                << QStringList { QStringLiteral("FieldSizeDiffers:VendorNo") }
+                                << true;
+    QTest::newRow("field-type") << withField(
+        base, QStringLiteral("DiscPC"), { QStringLiteral("DiscPC"), FieldType::Currency, 0 })
+                                << QStringList { QStringLiteral("FieldTypeDiffers:DiscPC") }
+                                << true;
     QTest::newRow("integer-becomes-auto-increment")
-        << withField(base, QStringLiteral("VendorID"), { QStringLiteral("VendorID"), FieldType::AutoInc, 0 })
+        << withField(base, QStringLiteral("VendorID"),
+               { QStringLiteral("VendorID"), FieldType::AutoInc, 0 })
         << QStringList { QStringLiteral("FieldTypeDiffers:VendorID") } << true;
     QList<FieldDef> more = base.fields();
     more.insert(3, { QStringLiteral("City"), FieldType::String, 35 });
-    QTest::newRow("missing-field") << withFields(base, more)
-                                   << QStringList { QStringLiteral("MissingField:City") } << true;
-    QTest::newRow("extra-field-at-the-end") << withoutField(base, QStringLiteral("Notes"))
-                                            << QStringList { QStringLiteral("ExtraField:Notes") } << false;
+    QTest::newRow("missing-field")
+        << withFields(base, more) << QStringList { QStringLiteral("MissingField:City") } << true;
+    QTest::newRow("extra-field-at-the-end")
+        << withoutField(base, QStringLiteral("Notes"))
+        << QStringList { QStringLiteral("ExtraField:Notes") } << false;
     QTest::newRow("extra-field-before-defined-ones")
         << withoutField(base, QStringLiteral("DiscPC"))
-        << QStringList { QStringLiteral("ExtraField:DiscPC"), QStringLiteral("FieldOrderDiffers:Balance"),
-               QStringLiteral("FieldOrderDiffers:NetDays"), QStringLiteral("FieldOrderDiffers:Notes"),
-               QStringLiteral("FieldOrderDiffers:Since"), QStringLiteral("FieldOrderDiffers:Suspended") }
+        << QStringList { QStringLiteral("ExtraField:DiscPC"),
+               QStringLiteral("FieldOrderDiffers:Balance"),
+               QStringLiteral("FieldOrderDiffers:NetDays"),
+               QStringLiteral("FieldOrderDiffers:Notes"), QStringLiteral("FieldOrderDiffers:Since"),
+               QStringLiteral("FieldOrderDiffers:Suspended") }
         << true;
     QList<FieldDef> swapped = base.fields();
     swapped.swapItemsAt(1, 2);
@@ -343,8 +353,8 @@ void tst_Schema::compareReportsEachDifference_data()
                                  << true;
     QList<IndexDef> idx = base.indexes();
     idx << IndexDef { QStringLiteral("SINCE"), { QStringLiteral("Since") }, {} };
-    QTest::newRow("missing-index") << withIndexes(base, idx)
-                                   << QStringList { QStringLiteral("MissingIndex:SINCE") } << true;
+    QTest::newRow("missing-index")
+        << withIndexes(base, idx) << QStringList { QStringLiteral("MissingIndex:SINCE") } << true;
     idx = base.indexes();
     idx.removeAt(1);
     QTest::newRow("extra-index") << withIndexes(base, idx)
@@ -352,27 +362,32 @@ void tst_Schema::compareReportsEachDifference_data()
     idx = base.indexes();
     idx[1].fields = QStringList { QStringLiteral("VendorNo"), QStringLiteral("VendorID") };
     QTest::newRow("index-fields") << withIndexes(base, idx)
-                                  << QStringList { QStringLiteral("IndexDiffers:VENDORNO") } << true;
+                                  << QStringList { QStringLiteral("IndexDiffers:VENDORNO") }
+                                  << true;
     idx = base.indexes();
     idx[1].options = IndexOption::Unique;
     QTest::newRow("index-unique") << withIndexes(base, idx)
-                                  << QStringList { QStringLiteral("IndexDiffers:VENDORNO") } << true;
+                                  << QStringList { QStringLiteral("IndexDiffers:VENDORNO") }
+                                  << true;
     idx = base.indexes();
     idx[2].options = {};
     QTest::newRow("index-case-insensitive")
-        << withIndexes(base, idx) << QStringList { QStringLiteral("IndexDiffers:VENDORNAME1") } << true;
+        << withIndexes(base, idx) << QStringList { QStringLiteral("IndexDiffers:VENDORNAME1") }
+        << true;
     idx = base.indexes();
     idx[3].options = {};
-    QTest::newRow("index-descending") << withIndexes(base, idx)
-                                      << QStringList { QStringLiteral("IndexDiffers:NAMEDESC") } << true;
+    QTest::newRow("index-descending")
+        << withIndexes(base, idx) << QStringList { QStringLiteral("IndexDiffers:NAMEDESC") }
+        << true;
     idx = base.indexes();
     idx[0].fields = QStringList { QStringLiteral("VendorID"), QStringLiteral("VendorNo") };
-    QTest::newRow("primary-fields") << withIndexes(base, idx)
-                                    << QStringList { QStringLiteral("IndexDiffers:<Primary>") } << true;
+    QTest::newRow("primary-fields")
+        << withIndexes(base, idx) << QStringList { QStringLiteral("IndexDiffers:<Primary>") }
+        << true;
     idx = base.indexes();
     idx.removeAt(0);
-    QTest::newRow("primary-dropped") << withIndexes(base, idx)
-                                     << QStringList { QStringLiteral("ExtraIndex:<Primary>") } << true;
+    QTest::newRow("primary-dropped")
+        << withIndexes(base, idx) << QStringList { QStringLiteral("ExtraIndex:<Primary>") } << true;
     QTest::newRow("missing-table")
         << TableDef(QStringLiteral("Nowhere"), base.fields(), base.indexes())
         << QStringList { QStringLiteral("MissingTable:Nowhere") } << true;
@@ -397,21 +412,20 @@ void tst_Schema::restructureKeepsRows_data()
     QTest::addColumn<TableDef>("changed");
     QTest::addColumn<QString>("expectedRows");
 
-    const QString rowsAsStored = QStringLiteral(
-        "1|V1|Acme|2.5|30|10.25|2024-01-31|true|first\n"
-        "2|V2|beta|0|0|0|NULL|false|NULL\n"
-        "3|12|Gamma|NULL|NULL|NULL|NULL|NULL|NULL");
+    const QString rowsAsStored = QStringLiteral("1|V1|Acme|2.5|30|10.25|2024-01-31|true|first\n"
+                                                "2|V2|beta|0|0|0|NULL|false|NULL\n"
+                                                "3|12|Gamma|NULL|NULL|NULL|NULL|NULL|NULL");
     const TableDef base = vendorDef();
 
     QList<IndexDef> idx = base.indexes();
     idx.removeAt(1);
     QTest::newRow("extra-index-dropped") << withIndexes(base, idx) << rowsAsStored;
-    QTest::newRow("longer-field")
-        << withField(base, QStringLiteral("VendorNo"), { QStringLiteral("VendorNo"), FieldType::String, 20 })
-        << rowsAsStored;
-    QTest::newRow("shorter-field-that-still-fits")
-        << withField(base, QStringLiteral("VendorName"), { QStringLiteral("VendorName"), FieldType::String, 5 })
-        << rowsAsStored;
+    QTest::newRow("longer-field") << withField(
+        base, QStringLiteral("VendorNo"), { QStringLiteral("VendorNo"), FieldType::String, 20 })
+                                  << rowsAsStored;
+    QTest::newRow("shorter-field-that-still-fits") << withField(
+        base, QStringLiteral("VendorName"), { QStringLiteral("VendorName"), FieldType::String, 5 })
+                                                   << rowsAsStored;
     QList<FieldDef> more = base.fields();
     more.insert(2, { QStringLiteral("City"), FieldType::String, 35 });
     QTest::newRow("new-field-in-the-middle")
@@ -419,12 +433,12 @@ void tst_Schema::restructureKeepsRows_data()
         << QStringLiteral("1|V1|NULL|Acme|2.5|30|10.25|2024-01-31|true|first\n"
                           "2|V2|NULL|beta|0|0|0|NULL|false|NULL\n"
                           "3|12|NULL|Gamma|NULL|NULL|NULL|NULL|NULL|NULL");
-    QTest::newRow("small-integer-to-float")
-        << withField(base, QStringLiteral("NetDays"), { QStringLiteral("NetDays"), FieldType::Float, 0 })
-        << rowsAsStored;
-    QTest::newRow("memo-to-string")
-        << withField(base, QStringLiteral("Notes"), { QStringLiteral("Notes"), FieldType::String, 10 })
-        << rowsAsStored;
+    QTest::newRow("small-integer-to-float") << withField(
+        base, QStringLiteral("NetDays"), { QStringLiteral("NetDays"), FieldType::Float, 0 })
+                                            << rowsAsStored;
+    QTest::newRow("memo-to-string") << withField(
+        base, QStringLiteral("Notes"), { QStringLiteral("Notes"), FieldType::String, 10 })
+                                    << rowsAsStored;
 }
 
 void tst_Schema::restructureKeepsRows()
@@ -438,11 +452,12 @@ void tst_Schema::restructureKeepsRows()
     for (const FieldDef& f : def.fields())
         columns << f.name;
     insert(QStringLiteral("Vendor"), columns,
-        { { 1, QStringLiteral("V1"), QStringLiteral("Acme"), 2.5, 30, 10.25, QDate(2024, 1, 31), true,
-              QStringLiteral("first") },
-            { 2, QStringLiteral("V2"), QStringLiteral("beta"), 0.0, 0, 0.0, QVariant(), false, QVariant() },
-            { 3, QStringLiteral("12"), QStringLiteral("Gamma"), QVariant(), QVariant(), QVariant(), QVariant(),
-                QVariant(), QVariant() } });
+        { { 1, QStringLiteral("V1"), QStringLiteral("Acme"), 2.5, 30, 10.25, QDate(2024, 1, 31),
+              true, QStringLiteral("first") },
+            { 2, QStringLiteral("V2"), QStringLiteral("beta"), 0.0, 0, 0.0, QVariant(), false,
+                QVariant() },
+            { 3, QStringLiteral("12"), QStringLiteral("Gamma"), QVariant(), QVariant(), QVariant(),
+                QVariant(), QVariant(), QVariant() } });
     QVERIFY(TableDef::needsRestructure(changed.compare(db())));
     changed.restructure(db());
     const QList<SchemaDifference> after = changed.compare(db());
@@ -457,14 +472,15 @@ void tst_Schema::extraFieldIsKeptAndForcesNothing()
 {
     vendorDef().create(db());
     insert(QStringLiteral("Vendor"),
-        { QStringLiteral("VendorID"), QStringLiteral("VendorNo"), QStringLiteral("DiscPC"), QStringLiteral("Notes") },
+        { QStringLiteral("VendorID"), QStringLiteral("VendorNo"), QStringLiteral("DiscPC"),
+            QStringLiteral("Notes") },
         { { 1, QStringLiteral("A"), 1.5, QStringLiteral("kept") } });
     const TableDef lacking = withoutField(vendorDef(), QStringLiteral("Notes"));
     QVERIFY(!TableDef::needsRestructure(lacking.compare(db())));
 
     // A real change restructures; the extra field survives after the defined ones.
-    const TableDef changed = withField(lacking, QStringLiteral("VendorNo"),
-        { QStringLiteral("VendorNo"), FieldType::String, 15 });
+    const TableDef changed = withField(
+        lacking, QStringLiteral("VendorNo"), { QStringLiteral("VendorNo"), FieldType::String, 15 });
     changed.restructure(db());
     const TableDef stored = TableDef::stored(db(), QStringLiteral("Vendor"));
     QCOMPARE(stored.fields().size(), changed.fields().size() + 1);
@@ -479,7 +495,8 @@ void tst_Schema::extraFieldIsKeptAndForcesNothing()
     const TableDef original = vendorDef();
     original.restructure(db());
     QVERIFY(original.compare(db()).isEmpty());
-    QCOMPARE(select(QStringLiteral("Vendor"), { QStringLiteral("Notes") }, QStringLiteral("VendorID")),
+    QCOMPARE(
+        select(QStringLiteral("Vendor"), { QStringLiteral("Notes") }, QStringLiteral("VendorID")),
         (QList<QVariantList> { { QStringLiteral("kept") } }));
 }
 
@@ -490,31 +507,37 @@ void tst_Schema::valueThatNoLongerFitsStopsRestructure_data()
 
     const TableDef base = vendorDef();
     QTest::newRow("text-longer-than-new-size")
-        << withField(base, QStringLiteral("VendorName"), { QStringLiteral("VendorName"), FieldType::String, 4 })
-        << QStringList { QStringLiteral("Vendor"), QStringLiteral("VendorName"), QStringLiteral("VendorID = 2"),
-               QStringLiteral("Gamma2") };
+        << withField(base, QStringLiteral("VendorName"),
+               { QStringLiteral("VendorName"), FieldType::String, 4 })
+        << QStringList { QStringLiteral("Vendor"), QStringLiteral("VendorName"),
+               QStringLiteral("VendorID = 2"), QStringLiteral("Gamma2") };
     QTest::newRow("not-a-number-into-integer")
-        << withField(base, QStringLiteral("VendorNo"), { QStringLiteral("VendorNo"), FieldType::Integer, 0 })
-        << QStringList { QStringLiteral("Vendor"), QStringLiteral("VendorNo"), QStringLiteral("VendorID = 3"),
-               QStringLiteral("A-7") };
+        << withField(base, QStringLiteral("VendorNo"),
+               { QStringLiteral("VendorNo"), FieldType::Integer, 0 })
+        << QStringList { QStringLiteral("Vendor"), QStringLiteral("VendorNo"),
+               QStringLiteral("VendorID = 3"), QStringLiteral("A-7") };
     QTest::newRow("not-a-number-into-float")
-        << withField(base, QStringLiteral("VendorNo"), { QStringLiteral("VendorNo"), FieldType::Float, 0 })
+        << withField(base, QStringLiteral("VendorNo"),
+               { QStringLiteral("VendorNo"), FieldType::Float, 0 })
         << QStringList { QStringLiteral("VendorNo"), QStringLiteral("VendorID = 3") };
     QTest::newRow("fraction-into-integer")
-        << withField(base, QStringLiteral("DiscPC"), { QStringLiteral("DiscPC"), FieldType::Integer, 0 })
+        << withField(
+               base, QStringLiteral("DiscPC"), { QStringLiteral("DiscPC"), FieldType::Integer, 0 })
         << QStringList { QStringLiteral("DiscPC"), QStringLiteral("VendorID = 1") };
     QTest::newRow("number-outside-small-integer")
-        << withField(base, QStringLiteral("Balance"), { QStringLiteral("Balance"), FieldType::SmallInt, 0 })
+        << withField(base, QStringLiteral("Balance"),
+               { QStringLiteral("Balance"), FieldType::SmallInt, 0 })
         << QStringList { QStringLiteral("Balance"), QStringLiteral("VendorID = 2") };
     QList<IndexDef> idx = base.indexes();
     idx[2].options = IndexOption::Unique | IndexOption::CaseInsensitive;
     QTest::newRow("duplicate-in-new-unique-index")
         << withIndexes(base, idx)
-        << QStringList { QStringLiteral("Vendor"), QStringLiteral("VENDORNAME1"), QStringLiteral("acme") };
+        << QStringList { QStringLiteral("Vendor"), QStringLiteral("VENDORNAME1"),
+               QStringLiteral("acme") };
     idx = base.indexes();
     idx[0].fields = QStringList { QStringLiteral("VendorNo") };
-    QTest::newRow("duplicate-in-new-primary-key")
-        << withIndexes(base, idx) << QStringList { QStringLiteral("Vendor"), QStringLiteral("VendorNo = \"12\"") };
+    QTest::newRow("duplicate-in-new-primary-key") << withIndexes(
+        base, idx) << QStringList { QStringLiteral("Vendor"), QStringLiteral("VendorNo = \"12\"") };
 }
 
 void tst_Schema::valueThatNoLongerFitsStopsRestructure()
@@ -559,12 +582,15 @@ void tst_Schema::autoIncrementIsNeverReused_data()
     QTest::addColumn<QVariantList>("values");
     QTest::addColumn<QString>("keyField");
 
-    QTest::newRow("part-of-the-key") << contactDef() << contactDef(40)
-                                     << QStringList { QStringLiteral("VendorID"), QStringLiteral("LastName") }
-                                     << QVariantList { 7, QStringLiteral("Smith") } << QStringLiteral("ContactID");
+    QTest::newRow("part-of-the-key")
+        << contactDef() << contactDef(40)
+        << QStringList { QStringLiteral("VendorID"), QStringLiteral("LastName") }
+        << QVariantList { 7, QStringLiteral("Smith") } << QStringLiteral("ContactID");
     QTest::newRow("whole-key") << histDef() << histDef(60)
-                               << QStringList { QStringLiteral("ItemID"), QStringLiteral("TransDescription") }
-                               << QVariantList { 7, QStringLiteral("Receipt") } << QStringLiteral("IHistID");
+                               << QStringList { QStringLiteral("ItemID"),
+                                      QStringLiteral("TransDescription") }
+                               << QVariantList { 7, QStringLiteral("Receipt") }
+                               << QStringLiteral("IHistID");
 }
 
 void tst_Schema::autoIncrementIsNeverReused()
@@ -601,6 +627,32 @@ void tst_Schema::autoIncrementIsNeverReused()
     QCOMPARE(insertReturningKey(table, columns, values, keyField), 21);
 }
 
+void tst_Schema::fieldThatBecomesAutoIncrementContinuesAfterItsRows_data()
+{
+    QTest::addColumn<TableDef>("def");
+    QTest::addColumn<QString>("keyField");
+    QTest::addColumn<QString>("otherField");
+    QTest::newRow("part-of-the-key")
+        << contactDef() << QStringLiteral("ContactID") << QStringLiteral("VendorID");
+    QTest::newRow("whole-key") << histDef() << QStringLiteral("IHistID")
+                               << QStringLiteral("ItemID");
+}
+
+void tst_Schema::fieldThatBecomesAutoIncrementContinuesAfterItsRows()
+{
+    QFETCH(TableDef, def);
+    QFETCH(QString, keyField);
+    QFETCH(QString, otherField);
+    const TableDef plain = withField(def, keyField, { keyField, FieldType::Integer, 0 });
+    plain.create(db());
+    insert(def.name(), { otherField, keyField }, { { 1, 5 }, { 1, 9 }, { 2, 7 } });
+    def.restructure(db());
+    QVERIFY(def.compare(db()).isEmpty());
+    QCOMPARE(insertReturningKey(def.name(), { otherField }, { 3 }, keyField), 10);
+    QCOMPARE(select(def.name(), { keyField }, keyField),
+        (QList<QVariantList> { { 5 }, { 7 }, { 9 }, { 10 } }));
+}
+
 void tst_Schema::restructureRefusedWhileTableIsOpenElsewhere()
 {
     vendorDef().create(db());
@@ -619,7 +671,8 @@ void tst_Schema::restructureRefusedWhileTableIsOpenElsewhere()
         QCOMPARE(e.code(), int(TableLocked));
         QVERIFY2(e.message().contains(QLatin1String("Vendor")), qPrintable(e.message()));
     }
-    QCOMPARE(kinds(changed.compare(db())), QStringList { QStringLiteral("FieldSizeDiffers:VendorNo") });
+    QCOMPARE(
+        kinds(changed.compare(db())), QStringList { QStringLiteral("FieldSizeDiffers:VendorNo") });
 
     locks.closeTable(other, QStringLiteral("Vendor"));
     changed.restructure(db());

@@ -662,7 +662,10 @@ void tst_Table::tableWithoutIndexes()
     QList<int> values;
     for (t.first(); !t.eof(); t.next())
         values << t["NextItemNo"].asInteger();
-    QCOMPARE(values, (QList<int> {5, 6, 5}));
+    // The order of rows without a key is the engine's storage order (PostgreSQL moves an
+    // updated row): only the values are certain.
+    std::sort(values.begin(), values.end());
+    QCOMPARE(values, (QList<int> {5, 5, 6}));
     t.moveTo(2);
     t.remove();
     QCOMPARE(t.recordCount(), 2);

@@ -334,14 +334,17 @@ void tst_Report::forcedPageBreakStartsEachGroupOnANewPage()
     Report report;
     report.setTitle(QStringLiteral("By type"));
     report.setDataset(&openLines(QStringLiteral("TYPEID")));
-    report.detailBand().addField(QStringLiteral("fldName"), QRectF(0, 0, 100, 14), QStringLiteral("Name"));
+    report.detailBand().addField(
+        QStringLiteral("fldName"), QRectF(0, 0, 100, 14), QStringLiteral("Name"));
     Group& group = report.addGroup(QStringLiteral("TypeID"));
     group.header().setForceNewPage(true);
-    group.header().addField(QStringLiteral("fldType"), QRectF(0, 0, 100, 14), QStringLiteral("TypeID"));
+    group.header().addField(
+        QStringLiteral("fldType"), QRectF(0, 0, 100, 14), QStringLiteral("TypeID"));
     const Pages pages = report.render();
     QCOMPARE(pages.size(), 3); // no empty first page before the first group
     for (int n = 0; n < 3; ++n) {
-        QCOMPARE(textsNamed(pages.at(n), QStringLiteral("fldType")), QStringList { QString::number(n + 1) });
+        QCOMPARE(textsNamed(pages.at(n), QStringLiteral("fldType")),
+            QStringList { QString::number(n + 1) });
         QCOMPARE(textsNamed(pages.at(n), QStringLiteral("fldName")).size(), 2);
     }
     QVERIFY(pages.first().contains(QStringLiteral("By type")));

@@ -16,10 +16,10 @@ struct UiFixture {
         using db::FieldType;
         using db::IndexOption;
         return db::TableDef(QStringLiteral("ItemType"),
-                            { { QStringLiteral("ItemTypeID"), FieldType::Integer, 0 },
-                              { QStringLiteral("TypeName"), FieldType::String, 40 } },
-                            { { QStringLiteral("<Primary>"), { QStringLiteral("ItemTypeID") },
-                                IndexOption::Primary | IndexOption::Unique } });
+            { { QStringLiteral("ItemTypeID"), FieldType::Integer, 0 },
+                { QStringLiteral("TypeName"), FieldType::String, 40 } },
+            { { QStringLiteral("<Primary>"), { QStringLiteral("ItemTypeID") },
+                IndexOption::Primary | IndexOption::Unique } });
     }
 
     void createTables()
@@ -36,8 +36,8 @@ struct UiFixture {
         }
     }
 
-    void addItem(int id, const QString& no, const QString& description, int typeID,
-                 double price = 0)
+    void addItem(
+        int id, const QString& no, const QString& description, int typeID, double price = 0)
     {
         db::Table items(*tdb, QStringLiteral("Item"));
         items.open();

@@ -1,5 +1,4 @@
 #include "platform/ui/Application.h"
-
 #include "platform/ui/Modal.h"
 #include "platform/ui/ScriptedModal.h"
 

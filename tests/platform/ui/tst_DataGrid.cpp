@@ -1,5 +1,4 @@
 #include "platform/ui/DataGrid.h"
-
 #include "platform/ui/FontFactor.h"
 #include "platform/ui/Format.h"
 #include "tests/platform/ui/UiFixture.h"
@@ -39,7 +38,8 @@ void tst_DataGrid::init()
     grid->setDataset(*items);
     grid->addColumn(QStringLiteral("ItemNo"), QStringLiteral("Item no."), 80);
     grid->addColumn(QStringLiteral("ItemDescription"), QStringLiteral("Description"), 200);
-    grid->addColumn(QStringLiteral("UnitPrice"), QStringLiteral("Unit Price"), 90, ui::Formats::Money);
+    grid->addColumn(
+        QStringLiteral("UnitPrice"), QStringLiteral("Unit Price"), 90, ui::Formats::Money);
     grid->resize(400, 300);
     grid->show();
 }
@@ -54,7 +54,8 @@ void tst_DataGrid::cleanup()
 
 void tst_DataGrid::current_row_follows_both_ways()
 {
-    QAbstractItemModelTester tester(grid->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester tester(
+        grid->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     QCOMPARE(grid->currentIndex().row(), 0);
     QVERIFY(items->locate(QStringLiteral("ItemID"), 25));
     QCOMPARE(grid->currentIndex().row(), 24);
@@ -98,8 +99,8 @@ void tst_DataGrid::keys_reach_the_hooks()
     QTest::keyClick(grid.get(), Qt::Key_Return);
     QCOMPARE(seen, 1);
     QCOMPARE(activated.count(), 1); // consumed by the hook
-    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {},
-                       grid->visualRect(grid->currentIndex()).center());
+    QTest::mouseDClick(
+        grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->currentIndex()).center());
     QCOMPARE(activated.count(), 2);
 }
 

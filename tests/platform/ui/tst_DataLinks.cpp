@@ -1,8 +1,6 @@
-#include "platform/ui/DataLinks.h"
-
-#include "platform/ui/Errors.h"
-
 #include "platform/db/EngineError.h"
+#include "platform/ui/DataLinks.h"
+#include "platform/ui/Errors.h"
 #include "platform/ui/Format.h"
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/ScriptedPrompter.h"
@@ -10,9 +8,12 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -30,6 +31,7 @@ private slots:
     void memo_written_by_update_record();
     void lookup_combo_shows_chooses_and_clears();
     void read_only_dataset();
+    void date_spin_and_combo_links();
 
 private:
     std::unique_ptr<UiFixture> f;
@@ -91,7 +93,8 @@ void tst_DataLinks::line_edit_follows_and_writes()
     QTest::keyClicks(edit, QStringLiteral("s"));
     QCOMPARE(items->state(), db::Dataset::State::Edit);
     QVERIFY(ui::FieldLink::hasPendingChanges(*items));
-    QCOMPARE(items->asString(QStringLiteral("ItemDescription")), QStringLiteral("Bread")); // not yet
+    QCOMPARE(
+        items->asString(QStringLiteral("ItemDescription")), QStringLiteral("Bread")); // not yet
     QTest::keyClick(edit, Qt::Key_Tab); // leaving writes
     QCOMPARE(items->asString(QStringLiteral("ItemDescription")), QStringLiteral("Breads"));
     QVERIFY(!ui::FieldLink::hasPendingChanges(*items));
@@ -126,10 +129,14 @@ void tst_DataLinks::number_box_formats_and_checks_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("message");
     QTest::addColumn<double>("stored");
-    QTest::newRow("plain") << "12.5" << "" << 12.5;
-    QTest::newRow("grouped") << "1,000.25" << "" << 1000.25;
-    QTest::newRow("parentheses-negative") << "(3)" << "" << -3.0;
-    QTest::newRow("letters-refused") << "abc" << "'abc' is not a valid floating point value" << 1234.5;
+    QTest::newRow("plain") << "12.5"
+                           << "" << 12.5;
+    QTest::newRow("grouped") << "1,000.25"
+                             << "" << 1000.25;
+    QTest::newRow("parentheses-negative") << "(3)"
+                                          << "" << -3.0;
+    QTest::newRow("letters-refused") << "abc"
+                                     << "'abc' is not a valid floating point value" << 1234.5;
 }
 
 void tst_DataLinks::number_box_formats_and_checks()
@@ -266,6 +273,46 @@ void tst_DataLinks::read_only_dataset()
     QTest::keyClicks(edit, QStringLiteral("x"));
     QCOMPARE(items->state(), db::Dataset::State::Browse);
     QCOMPARE(edit->text(), QStringLiteral("Soup"));
+}
+
+void tst_DataLinks::date_spin_and_combo_links()
+{
+    auto* date = addTo<QDateEdit>(window.get());
+    date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    new ui::DateEditLink(date, *items, QStringLiteral("Added"));
+    auto* spin = addTo<QSpinBox>(window.get());
+    spin->setRange(0, 99);
+    new ui::SpinBoxLink(spin, *items, QStringLiteral("ItemTypeID"));
+    auto* combo = addTo<QComboBox>(window.get());
+    combo->addItem(QStringLiteral("Soup"));
+    combo->addItem(QStringLiteral("Stew"));
+    new ui::ComboBoxLink(combo, *items, QStringLiteral("ItemDescription"));
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QCOMPARE(date->date(), QDate(2026, 3, 1));
+    QCOMPARE(spin->value(), 1);
+    QCOMPARE(combo->currentText(), QStringLiteral("Soup"));
+    items->next();
+    QCOMPARE(combo->currentIndex(), -1); // "Bread" is not a choice
+
+    spin->setFocus();
+    spin->selectAll();
+    QTest::keyClicks(spin, QStringLiteral("7"));
+    QCOMPARE(items->state(), db::Dataset::State::Edit);
+    date->setFocus();
+    date->setDate(QDate(2026, 4, 2));
+    combo->setCurrentIndex(1);
+    emit combo->activated(1);
+    ui::FieldLink::updateRecord(*items);
+    QCOMPARE(items->asInteger(QStringLiteral("ItemTypeID")), 7);
+    QCOMPARE(items->asDate(QStringLiteral("Added")), QDate(2026, 4, 2));
+    QCOMPARE(items->asString(QStringLiteral("ItemDescription")), QStringLiteral("Stew"));
+    date->setDate(date->minimumDate()); // the blank date empties the field
+    ui::FieldLink::updateRecord(*items);
+    QVERIFY(items->isNull(QStringLiteral("Added")));
+    items->cancel();
+    QCOMPARE(date->date(), QDate(2026, 3, 2));
 }
 
 QTEST_MAIN(tst_DataLinks)

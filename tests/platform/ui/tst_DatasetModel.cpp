@@ -1,5 +1,4 @@
 #include "platform/ui/DatasetModel.h"
-
 #include "platform/ui/Format.h"
 #include "tests/platform/ui/UiFixture.h"
 
@@ -18,6 +17,7 @@ private slots:
     void lookup_column();
     void edited_row_shows_buffer();
     void empty_and_closed();
+    void new_row_is_an_extra_last_row();
     void set_data_edits_the_row();
 
 private:
@@ -42,11 +42,13 @@ void tst_DatasetModel::init()
     types->open();
     model = std::make_unique<ui::DatasetModel>(items.get());
     model->addColumn(QStringLiteral("ItemNo"), QStringLiteral("Item no."));
-    model->addColumn(QStringLiteral("UnitPrice"), QStringLiteral("Unit Price"), 80, ui::Formats::Money);
-    model->addColumn(QStringLiteral("Added"), QStringLiteral("Added"), 80, ui::Formats::HistoryDate);
+    model->addColumn(
+        QStringLiteral("UnitPrice"), QStringLiteral("Unit Price"), 80, ui::Formats::Money);
+    model->addColumn(
+        QStringLiteral("Added"), QStringLiteral("Added"), 80, ui::Formats::HistoryDate);
     model->addColumn(QStringLiteral("Suspended"), QStringLiteral("Suspended"));
     model->addLookupColumn(QStringLiteral("ItemTypeID"), QStringLiteral("Type"), *types,
-                           QStringLiteral("ItemTypeID"), QStringLiteral("TypeName"));
+        QStringLiteral("ItemTypeID"), QStringLiteral("TypeName"));
 }
 
 void tst_DatasetModel::cleanup()
@@ -59,7 +61,8 @@ void tst_DatasetModel::cleanup()
 
 void tst_DatasetModel::tester_survives_dataset_changes()
 {
-    QAbstractItemModelTester tester(model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester tester(
+        model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     QCOMPARE(model->rowCount(), 3);
     items->setFilter(QStringLiteral("(ItemTypeID = 1)"));
     items->setFiltered(true);
@@ -102,8 +105,8 @@ void tst_DatasetModel::display_texts()
     QFETCH(QString, expected);
     QCOMPARE(model->data(model->index(row, column)).toString(), expected);
     QCOMPARE(model->data(model->index(row, 1), Qt::TextAlignmentRole).value<Qt::Alignment>()
-                 & Qt::AlignRight,
-             Qt::AlignRight);
+            & Qt::AlignRight,
+        Qt::AlignRight);
 }
 
 void tst_DatasetModel::lookup_column()
@@ -127,7 +130,8 @@ void tst_DatasetModel::lookup_column()
 
 void tst_DatasetModel::edited_row_shows_buffer()
 {
-    QAbstractItemModelTester tester(model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester tester(
+        model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     QVERIFY(items->moveTo(1));
     QSignalSpy changed(model.get(), &QAbstractItemModel::dataChanged);
     items->edit();
@@ -138,12 +142,39 @@ void tst_DatasetModel::edited_row_shows_buffer()
     QCOMPARE(model->data(model->index(1, 0)).toString(), QStringLiteral("101"));
 }
 
+void tst_DatasetModel::new_row_is_an_extra_last_row()
+{
+    QAbstractItemModelTester tester(model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy resets(model.get(), &QAbstractItemModel::modelReset);
+    QVERIFY(items->moveTo(1));
+    items->edit(); // an edit changes no row: no reset
+    items->cancel();
+    QCOMPARE(resets.count(), 0);
+    items->append();
+    QCOMPARE(model->rowCount(), 4);
+    QCOMPARE(model->currentRow(), 3);
+    items->field("ItemNo").setAsString(QStringLiteral("050"));
+    QCOMPARE(model->data(model->index(3, 0)).toString(), QStringLiteral("050"));
+    QCOMPARE(model->data(model->index(1, 0)).toString(), QStringLiteral("101")); // untouched
+    QVERIFY(model->setData(model->index(3, 1), 5.5));
+    QCOMPARE(items->state(), db::Dataset::State::Insert); // still the same new row
+    items->field("ItemID").setAsInteger(9);
+    items->post();
+    QCOMPARE(model->rowCount(), 4);
+    QCOMPARE(model->data(model->index(0, 0)).toString(), QStringLiteral("050")); // in its place
+    QCOMPARE(model->currentRow(), 0);
+    items->append();
+    items->cancel();
+    QCOMPARE(model->rowCount(), 4);
+}
+
 void tst_DatasetModel::empty_and_closed()
 {
     items->close();
     ui::DatasetModel closed(items.get());
     closed.addColumn(QStringLiteral("ItemNo"), QStringLiteral("Item no."));
-    QAbstractItemModelTester tester(&closed, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester tester(
+        &closed, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QCOMPARE(closed.rowCount(), 0);
     QVERIFY(!closed.data(closed.index(0, 0)).isValid());
     items->open();

@@ -23,7 +23,7 @@ void tst_EnterAsTab::enter_moves_like_tab()
     auto* memo = new QPlainTextEdit(&window);
     auto* last = new QLineEdit(&window);
     for (QWidget* w : { static_cast<QWidget*>(first), static_cast<QWidget*>(combo),
-                        static_cast<QWidget*>(memo), static_cast<QWidget*>(last) })
+             static_cast<QWidget*>(memo), static_cast<QWidget*>(last) })
         layout->addWidget(w);
     new ui::EnterAsTab(&window);
     QWidget outside; // a window without the filter keeps Enter

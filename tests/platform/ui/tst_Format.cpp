@@ -37,12 +37,18 @@ void tst_Format::number_data()
     QTest::newRow("edit-format") << 12.5 << ui::Formats::MoneyEdit << "12.50";
     QTest::newRow("edit-format-negative-minus") << -12.5 << ui::Formats::MoneyEdit << "-12.50";
     QTest::newRow("edit-format-no-grouping") << 1234.5 << ui::Formats::MoneyEdit << "1234.50";
-    QTest::newRow("optional-integer-digits") << 0.0 << "#" << "";
-    QTest::newRow("integer-grouping") << 1234567.4 << "#,##0" << "1,234,567";
-    QTest::newRow("zero-section") << 0.0 << "0.00;(0.00);'nil'" << "nil";
-    QTest::newRow("quoted-literal") << 5.0 << "0 'kg'" << "5 kg";
-    QTest::newRow("leading-zeros") << 7.0 << "000" << "007";
-    QTest::newRow("empty-pattern") << 2.5 << "" << "2.5";
+    QTest::newRow("optional-integer-digits") << 0.0 << "#"
+                                             << "";
+    QTest::newRow("integer-grouping") << 1234567.4 << "#,##0"
+                                      << "1,234,567";
+    QTest::newRow("zero-section") << 0.0 << "0.00;(0.00);'nil'"
+                                  << "nil";
+    QTest::newRow("quoted-literal") << 5.0 << "0 'kg'"
+                                    << "5 kg";
+    QTest::newRow("leading-zeros") << 7.0 << "000"
+                                   << "007";
+    QTest::newRow("empty-pattern") << 2.5 << ""
+                                   << "2.5";
 }
 
 void tst_Format::number()
@@ -59,11 +65,14 @@ void tst_Format::date_data()
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("expected");
     QTest::newRow("history-date") << QDate(2026, 3, 5) << ui::Formats::HistoryDate << "05 Mar 26";
-    QTest::newRow("history-date-december") << QDate(1999, 12, 31) << ui::Formats::HistoryDate
-                                           << "31 Dec 99";
-    QTest::newRow("short-numbers") << QDate(2026, 3, 5) << "d/m/yyyy" << "5/3/2026";
-    QTest::newRow("long-names") << QDate(2026, 3, 5) << "dddd, mmmm d" << "Thursday, March 5";
-    QTest::newRow("quoted") << QDate(2026, 3, 5) << "'day' dd" << "day 05";
+    QTest::newRow("history-date-december")
+        << QDate(1999, 12, 31) << ui::Formats::HistoryDate << "31 Dec 99";
+    QTest::newRow("short-numbers") << QDate(2026, 3, 5) << "d/m/yyyy"
+                                   << "5/3/2026";
+    QTest::newRow("long-names") << QDate(2026, 3, 5) << "dddd, mmmm d"
+                                << "Thursday, March 5";
+    QTest::newRow("quoted") << QDate(2026, 3, 5) << "'day' dd"
+                            << "day 05";
     QTest::newRow("invalid") << QDate() << ui::Formats::HistoryDate << "";
 }
 

@@ -1,8 +1,7 @@
-#include "platform/ui/Guard.h"
-
 #include "platform/db/EngineError.h"
 #include "platform/ui/Errors.h"
 #include "platform/ui/FieldError.h"
+#include "platform/ui/Guard.h"
 #include "platform/ui/ScriptedPrompter.h"
 
 #include <QApplication>
@@ -10,7 +9,6 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QVBoxLayout>
-
 #include <stdexcept>
 
 class tst_Guard : public QObject {
@@ -27,7 +25,8 @@ void tst_Guard::shows_what_a_step_throws_data()
     QTest::addColumn<QStringList>("texts");
     QTest::addColumn<bool>("ok");
     QTest::newRow("normal-end") << 0 << QStringList() << true;
-    QTest::newRow("user-error") << 1 << QStringList { "Field 'Item no.' must have a value" } << false;
+    QTest::newRow("user-error") << 1 << QStringList { "Field 'Item no.' must have a value" }
+                                << false;
     QTest::newRow("silent-abort") << 2 << QStringList() << false;
     QTest::newRow("engine-error") << 3 << QStringList { "Record locked by another user" } << false;
     QTest::newRow("other-exception") << 4 << QStringList { "out of range" } << false;
@@ -41,11 +40,17 @@ void tst_Guard::shows_what_a_step_throws()
     ui::ScriptedPrompter prompter;
     const bool ended = ui::guarded(nullptr, [kind] {
         switch (kind) {
-        case 1: throw ui::UserError(QStringLiteral("Field 'Item no.' must have a value"));
-        case 2: throw ui::SilentAbort();
-        case 3: throw db::EngineError(db::RecordLocked, QStringLiteral("Record locked by another user"));
-        case 4: throw std::out_of_range("out of range");
-        default: break;
+        case 1:
+            throw ui::UserError(QStringLiteral("Field 'Item no.' must have a value"));
+        case 2:
+            throw ui::SilentAbort();
+        case 3:
+            throw db::EngineError(
+                db::RecordLocked, QStringLiteral("Record locked by another user"));
+        case 4:
+            throw std::out_of_range("out of range");
+        default:
+            break;
         }
     });
     QCOMPARE(ended, ok);

@@ -1,0 +1,78 @@
+#include "pantrio/masters/BankInvForm.h"
+
+#include "pantrio/data/LookUpsDataInv.h"
+#include "pantrio/masters/ListFormInv.h"
+#include "pantrio/masters/ReferenceRulesInv.h"
+#include "pantrio/shell/MainServicesInv.h"
+#include "platform/db/Table.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/DataLinks.h"
+#include "platform/ui/Guard.h"
+#include "platform/ui/LookupCombo.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QPushButton>
+
+TfrmBankInv::TfrmBankInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owner)
+    : TfrmEditInv(db, QStringLiteral("Bank"), owner)
+    , m_lookups(lookups)
+{
+    TdmLookUpsInv::openIfClosed(*lookups.tblCurrency);
+    db::Table& bank = table();
+    bank.beforePost = [this](db::Dataset& ds) {
+        pantrio::BankRules::checkBankRow(database(), ds, *m_lookups.tblCurrency);
+    };
+    bank.afterPost = [this](db::Dataset&) {
+        if (m_lookups.tblBank->isActive())
+            m_lookups.tblBank->refresh();
+    };
+    bank.open();
+
+    QFormLayout* general = addPage(tr("General"));
+    m_editBankName = new QLineEdit;
+    m_editBankName->setObjectName(QStringLiteral("editBankName"));
+    general->addRow(tr("Name:"), m_editBankName);
+    auto* currencyRow = new QHBoxLayout;
+    m_cboCurrency = new ui::LookupCombo;
+    m_cboCurrency->setObjectName(QStringLiteral("cboCurrency"));
+    m_cboCurrency->setLookup(*lookups.tblCurrency, QStringLiteral("CurrencyID"), QStringLiteral("CurrencyName"));
+    m_btnCurrency = new QPushButton(QStringLiteral("..."));
+    m_btnCurrency->setObjectName(QStringLiteral("btnCurrency"));
+    m_btnCurrency->setAutoDefault(false);
+    currencyRow->addWidget(m_cboCurrency, 1);
+    currencyRow->addWidget(m_btnCurrency);
+    general->addRow(tr("Currency:"), currencyRow);
+
+    new ui::LineEditLink(m_editBankName, bank, QStringLiteral("BankName"));
+    new ui::LookupComboLink(m_cboCurrency, bank, QStringLiteral("CurrencyID"));
+
+    setWindowTitle(tr("Bank"));
+    setNewCaption(tr("New Bank"));
+    setNameField(QStringLiteral("BankName"));
+    setKeyField(QStringLiteral("BankID"));
+    setDuplicateMessage(tr("Bank already exists"), m_editBankName);
+    setListFormName(QStringLiteral("frmBanksInv"));
+    setHelpTopic(420);
+
+    connect(m_btnCurrency, &QPushButton::clicked, this, &TfrmBankInv::btnCurrencyClick);
+    finishCreate();
+}
+
+TfrmBankInv::~TfrmBankInv() = default;
+
+void TfrmBankInv::btnCurrencyClick()
+{
+    ui::guarded(this, [this] {
+        if (!pantrio::SecurityCheck(QStringLiteral("Currencies"), QString()))
+            return;
+        auto* app = ui::Application::instance();
+        auto* list = app ? app->form<TfrmListInv>(QStringLiteral("frmCurrenciesInv")) : nullptr;
+        if (!list)
+            return;
+        list->bringUp();
+        const int currencyID = table().asInteger(QStringLiteral("CurrencyID"));
+        if (currencyID == 0 || !list->locateKey(QStringLiteral("CurrencyID"), currencyID))
+            list->table().first();
+    });
+}

@@ -1,0 +1,43 @@
+#include "pantrio/masters/BanksInvForm.h"
+
+#include "pantrio/data/LookUpsDataInv.h"
+#include "pantrio/masters/BankInvForm.h"
+#include "pantrio/masters/ReferenceRulesInv.h"
+#include "platform/db/Table.h"
+#include "platform/ui/DataGrid.h"
+
+#include <QAction>
+#include <QMenu>
+
+TfrmBanksInv::TfrmBanksInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owner)
+    : TfrmListInv(db, QStringLiteral("frmBanksInv"), QStringLiteral("Bank"), QStringLiteral("BankName1"),
+                  owner)
+    , m_lookups(lookups)
+{
+    TdmLookUpsInv::openIfClosed(*lookups.tblCurrency);
+    setBaseCaption(tr("Banks"));
+    setKeyField(QStringLiteral("BankID"));
+    setRecordFields(QString(), QStringLiteral("BankName"));
+    grid()->addColumn(QStringLiteral("BankName"), tr("Name"), 220);
+    grid()->addLookupColumn(QStringLiteral("CurrencyID"), tr("Currency"), *lookups.tblCurrency,
+                            QStringLiteral("CurrencyID"), QStringLiteral("CurrencyName"), 140);
+    setHelpTopic(420);
+    setHelpCaption(tr("Banks &Help"));
+    setIntegrityChecks(pantrio::BankRules::integrityChecks());
+    actPrint()->setVisible(false);
+
+    m_actBankBook = new QAction(tr("&Bank Book"), this);
+    m_actBankBook->setVisible(false);
+    mnuView()->insertAction(actRefresh(), m_actBankBook);
+    popupMenu()->addAction(m_actBankBook);
+
+    table().afterDelete = [this](db::Dataset&) {
+        if (m_lookups.tblBank->isActive())
+            m_lookups.tblBank->refresh();
+    };
+    finishCreate();
+}
+
+TfrmBanksInv::~TfrmBanksInv() = default;
+
+TfrmEditInv* TfrmBanksInv::createEditForm() { return new TfrmBankInv(database(), m_lookups); }

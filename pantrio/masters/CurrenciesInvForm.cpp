@@ -1,0 +1,35 @@
+#include "pantrio/masters/CurrenciesInvForm.h"
+
+#include "pantrio/data/LookUpsDataInv.h"
+#include "pantrio/masters/CurrencyInvForm.h"
+#include "pantrio/masters/ReferenceRulesInv.h"
+#include "platform/db/Table.h"
+#include "platform/ui/DataGrid.h"
+
+#include <QAction>
+
+TfrmCurrenciesInv::TfrmCurrenciesInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owner)
+    : TfrmListInv(db, QStringLiteral("frmCurrenciesInv"), QStringLiteral("Currency"),
+                  QStringLiteral("CurrencyName1"), owner)
+    , m_lookups(lookups)
+{
+    setBaseCaption(tr("Currencies"));
+    setKeyField(QStringLiteral("CurrencyID"));
+    setRecordFields(QString(), QStringLiteral("CurrencyName"));
+    grid()->addColumn(QStringLiteral("CurrencyName"), tr("Name"), 180);
+    grid()->addColumn(QStringLiteral("ExchangeRate"), tr("Exchange Rate"), 100);
+    setHelpTopic(430);
+    setHelpCaption(tr("Currencies &Help"));
+    setIntegrityChecks(pantrio::CurrencyRules::integrityChecks());
+    actPrint()->setVisible(false);
+    // The lists that pick a currency read the lookup cursor: it follows a deletion.
+    table().afterDelete = [this](db::Dataset&) {
+        if (m_lookups.tblCurrency->isActive())
+            m_lookups.tblCurrency->refresh();
+    };
+    finishCreate();
+}
+
+TfrmCurrenciesInv::~TfrmCurrenciesInv() = default;
+
+TfrmEditInv* TfrmCurrenciesInv::createEditForm() { return new TfrmCurrencyInv(database(), m_lookups); }

@@ -1,0 +1,44 @@
+#include "pantrio/masters/CurrencyInvForm.h"
+
+#include "pantrio/data/LookUpsDataInv.h"
+#include "pantrio/masters/ReferenceRulesInv.h"
+#include "platform/db/Table.h"
+#include "platform/ui/DataLinks.h"
+
+#include <QFormLayout>
+
+TfrmCurrencyInv::TfrmCurrencyInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owner)
+    : TfrmEditInv(db, QStringLiteral("Currency"), owner)
+{
+    db::Table& currency = table();
+    currency.beforePost = [this](db::Dataset& ds) { pantrio::CurrencyRules::checkCurrencyRow(database(), ds); };
+    // Screens that pick a currency read the lookup cursor: it shows the stored row at once.
+    currency.afterPost = [&lookups](db::Dataset&) {
+        if (lookups.tblCurrency->isActive())
+            lookups.tblCurrency->refresh();
+    };
+    currency.open();
+
+    QFormLayout* general = addPage(tr("General"));
+    m_editCurrencyName = new QLineEdit;
+    m_editCurrencyName->setObjectName(QStringLiteral("editCurrencyName"));
+    general->addRow(tr("Name:"), m_editCurrencyName);
+    m_editExchangeRate = new QLineEdit;
+    m_editExchangeRate->setObjectName(QStringLiteral("editExchangeRate"));
+    m_editExchangeRate->setToolTip(tr("Factor by which to multiply foreign amount"));
+    general->addRow(tr("Exchange Rate:"), m_editExchangeRate);
+
+    new ui::LineEditLink(m_editCurrencyName, currency, QStringLiteral("CurrencyName"));
+    new ui::LineEditLink(m_editExchangeRate, currency, QStringLiteral("ExchangeRate"));
+
+    setWindowTitle(tr("Currency"));
+    setNewCaption(tr("New Currency"));
+    setNameField(QStringLiteral("CurrencyName"));
+    setKeyField(QStringLiteral("CurrencyID"));
+    setDuplicateMessage(tr("Currency already exists"), m_editCurrencyName);
+    setListFormName(QStringLiteral("frmCurrenciesInv"));
+    setHelpTopic(430);
+    finishCreate();
+}
+
+TfrmCurrencyInv::~TfrmCurrencyInv() = default;

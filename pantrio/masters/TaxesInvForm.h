@@ -1,0 +1,24 @@
+#pragma once
+
+#include "pantrio/masters/ListFormInv.h"
+
+class TdmLookUpsInv;
+
+/** The taxes list "Taxes" (component "frmTaxesInv"): name, rate, code and description, by
+ *  name. Delete refuses a tax that the host's customers or invoices use, with "Unable to delete
+ *  tax '...". No Print. */
+class TfrmTaxesInv : public TfrmListInv {
+    Q_OBJECT
+public:
+    TfrmTaxesInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owner = nullptr);
+    ~TfrmTaxesInv() override;
+
+protected:
+    TfrmEditInv* createEditForm() override;
+    /** The tax searches run here, after the confirmation, because their refusal names the
+     *  tax in its own words. */
+    void deleteDependents() override;
+
+private:
+    TdmLookUpsInv& m_lookups;
+};

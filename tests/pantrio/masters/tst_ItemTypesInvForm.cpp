@@ -1,0 +1,300 @@
+#include "pantrio/masters/ItemTypeInvForm.h"
+#include "pantrio/masters/ItemTypeRulesInv.h"
+#include "pantrio/masters/ItemTypesInvForm.h"
+#include "pantrio/reports/PreviewForm.h"
+#include "platform/print/PrinterService.h"
+#include "platform/ui/DataGrid.h"
+#include "tests/pantrio/masters/MastersFixture.h"
+
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+using Answer = ui::Prompter::Answer;
+
+/** The item types list and edit screen: order, numbering, the costing-method choice, the
+ *  deletion rules and the printer check. */
+class tst_ItemTypesInvForm : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void list_shows_types_by_name();
+    void new_type_defaults_and_numbering();
+    void first_type_in_empty_table_gets_1();
+    void numbering_after_deletions_takes_highest_plus_one();
+    void empty_name_is_refused();
+    void costing_method_follows_inventory();
+    void editing_keeps_identifier();
+    void delete_rules_data();
+    void delete_rules();
+    void print_checks_printer();
+
+private:
+    TfrmItemTypesInv* openList();
+    TfrmItemTypeInv* onlyEditForm() const;
+    /** Activates the window, so that focus changes write what was typed. */
+    static void activate(QWidget* w);
+    void deleteType(int id);
+
+    std::unique_ptr<MastersFixture> f;
+};
+
+void tst_ItemTypesInvForm::init() { MASTERS_FIXTURE(f); }
+
+void tst_ItemTypesInvForm::cleanup()
+{
+    print::PrinterService::clearOverride();
+    f.reset();
+}
+
+TfrmItemTypesInv* tst_ItemTypesInvForm::openList()
+{
+    auto* list = new TfrmItemTypesInv(*f->tdb);
+    list->bringUp();
+    return list;
+}
+
+TfrmItemTypeInv* tst_ItemTypesInvForm::onlyEditForm() const
+{
+    const auto forms
+        = f->app->findChildren<TfrmItemTypeInv*>(QString(), Qt::FindDirectChildrenOnly);
+    return forms.size() == 1 ? forms.first() : nullptr;
+}
+
+void tst_ItemTypesInvForm::activate(QWidget* w)
+{
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+}
+
+void tst_ItemTypesInvForm::deleteType(int id)
+{
+    db::Table t(*f->tdb, QStringLiteral("ItemType"));
+    t.open();
+    QVERIFY(t.locate(QStringLiteral("ItemTypeID"), id));
+    t.remove();
+}
+
+void tst_ItemTypesInvForm::list_shows_types_by_name()
+{
+    f->addType(9, QStringLiteral("apples"));
+    auto* list = openList();
+    QCOMPARE(list->objectName(), QStringLiteral("frmItemTypesInv"));
+    QCOMPARE(list->windowTitle(), QStringLiteral("Item Types"));
+    QAbstractItemModelTester tester(
+        list->grid()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QCOMPARE(list->grid()->model()->columnCount(), 1);
+    QCOMPARE(
+        list->grid()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Name"));
+    QStringList names;
+    for (int r = 0; r < list->grid()->model()->rowCount(); ++r)
+        names << list->grid()->model()->index(r, 0).data().toString();
+    // Case-insensitive order by name.
+    QCOMPARE(names, (QStringList { "apples", "Custom", "Meals", "Supplies" }));
+    QVERIFY(!list->btnFind()->isVisible());
+    QVERIFY(!list->btnFilter()->isVisible());
+    QVERIFY(list->actPrint()->isVisible());
+}
+
+void tst_ItemTypesInvForm::new_type_defaults_and_numbering()
+{
+    auto* list = openList();
+    QTest::mouseClick(list->btnNew(), Qt::LeftButton);
+    TfrmItemTypeInv* form = onlyEditForm();
+    QVERIFY(form);
+    activate(form);
+    QCOMPARE(QApplication::focusWidget(), form->editTypeName());
+    QCOMPARE(form->windowTitle(), QStringLiteral("New Item Type"));
+    QVERIFY(!form->chkInventory()->isChecked());
+    QVERIFY(form->rbWeightedAverage()->isChecked());
+    QVERIFY(!form->rgCostingMethod()->isEnabled());
+    QTest::keyClicks(form->editTypeName(), QStringLiteral("Produce"));
+    QCOMPARE(form->windowTitle(), QStringLiteral("New Item Type")); // not yet written
+    QTest::mouseClick(form->chkInventory(), Qt::LeftButton);
+    QCOMPARE(form->windowTitle(), QStringLiteral("Produce"));
+    QVERIFY(form->rgCostingMethod()->isEnabled());
+    QTest::mouseClick(form->rbStandard(), Qt::LeftButton);
+    QTest::mouseClick(form->btnOK(), Qt::LeftButton);
+    QVERIFY(f->prompter->prompts().isEmpty());
+    QTRY_VERIFY(!onlyEditForm()); // closed and destroyed
+
+    db::Table t(*f->tdb, QStringLiteral("ItemType"));
+    t.open();
+    QVERIFY(t.locate(QStringLiteral("TypeName"), QStringLiteral("Produce")));
+    QCOMPARE(t.asInteger(QStringLiteral("ItemTypeID")), 8); // 7 was the highest
+    QCOMPARE(t.asBoolean(QStringLiteral("Inventory")), true);
+    QCOMPARE(t.asInteger(QStringLiteral("CostingMethod")), 2);
+    // The list moved to the stored type.
+    QCOMPARE(list->table().asInteger(QStringLiteral("ItemTypeID")), 8);
+}
+
+void tst_ItemTypesInvForm::first_type_in_empty_table_gets_1()
+{
+    for (int id : { 1, 4, 7 })
+        deleteType(id);
+    auto* list = openList();
+    list->btnEditClick(); // Edit on an empty list starts a new row
+    TfrmItemTypeInv* form = onlyEditForm();
+    QVERIFY(form);
+    QTest::keyClicks(form->editTypeName(), QStringLiteral("First"));
+    form->btnOKClick();
+    QCOMPARE(f->rowCount(QStringLiteral("ItemType")), 1);
+    db::Table t(*f->tdb, QStringLiteral("ItemType"));
+    t.open();
+    QCOMPARE(t.asInteger(QStringLiteral("ItemTypeID")), 1);
+    QCOMPARE(t.asString(QStringLiteral("TypeName")), QStringLiteral("First"));
+    QCOMPARE(t.asBoolean(QStringLiteral("Inventory")), false);
+    QCOMPARE(t.asInteger(QStringLiteral("CostingMethod")), 1);
+}
+
+void tst_ItemTypesInvForm::numbering_after_deletions_takes_highest_plus_one()
+{
+    f->addType(20, QStringLiteral("Twenty"));
+    f->addType(21, QStringLiteral("Twenty-one"));
+    deleteType(21); // the highest goes: its number is taken again
+    deleteType(7);
+    auto* list = openList();
+    list->btnNewClick();
+    TfrmItemTypeInv* form = onlyEditForm();
+    QTest::keyClicks(form->editTypeName(), QStringLiteral("Next"));
+    form->btnOKClick();
+    db::Table t(*f->tdb, QStringLiteral("ItemType"));
+    t.open();
+    QVERIFY(t.locate(QStringLiteral("TypeName"), QStringLiteral("Next")));
+    QCOMPARE(t.asInteger(QStringLiteral("ItemTypeID")), 21);
+}
+
+void tst_ItemTypesInvForm::empty_name_is_refused()
+{
+    auto* list = openList();
+    list->btnNewClick();
+    TfrmItemTypeInv* form = onlyEditForm();
+    activate(form);
+    QTest::mouseClick(form->chkInventory(), Qt::LeftButton); // a change, but no name
+    QTest::mouseClick(form->btnOK(), Qt::LeftButton);
+    QCOMPARE(f->prompter->texts(), QStringList { "Field 'Type Name' must have a value" });
+    QVERIFY(form->isVisible());
+    QCOMPARE(form->table().state(), db::Dataset::State::Insert);
+    QCOMPARE(QApplication::focusWidget(), form->editTypeName());
+    QCOMPARE(f->rowCount(QStringLiteral("ItemType")), 3);
+}
+
+void tst_ItemTypesInvForm::costing_method_follows_inventory()
+{
+    f->addType(8, QStringLiteral("Stocked"));
+    {
+        db::Table t(*f->tdb, QStringLiteral("ItemType"));
+        t.open();
+        QVERIFY(t.locate(QStringLiteral("ItemTypeID"), 8));
+        t.edit();
+        t[QStringLiteral("Inventory")].setAsBoolean(true);
+        t[QStringLiteral("CostingMethod")].setAsInteger(2);
+        t.post();
+    }
+    auto* list = openList();
+    QVERIFY(list->table().locate(QStringLiteral("ItemTypeID"), 8));
+    list->btnEditClick();
+    TfrmItemTypeInv* form = onlyEditForm();
+    activate(form);
+    QCOMPARE(form->windowTitle(), QStringLiteral("Stocked"));
+    QVERIFY(form->rgCostingMethod()->isEnabled());
+    QVERIFY(form->rbStandard()->isChecked());
+    QTest::mouseClick(form->chkInventory(), Qt::LeftButton);
+    QVERIFY(!form->rgCostingMethod()->isEnabled());
+    QVERIFY(form->rbStandard()->isChecked());
+    form->btnOKClick();
+    db::Table t(*f->tdb, QStringLiteral("ItemType"));
+    t.open();
+    QVERIFY(t.locate(QStringLiteral("ItemTypeID"), 8));
+    QCOMPARE(t.asBoolean(QStringLiteral("Inventory")), false);
+    QCOMPARE(t.asInteger(QStringLiteral("CostingMethod")), 2); // the choice is kept
+}
+
+void tst_ItemTypesInvForm::editing_keeps_identifier()
+{
+    auto* list = openList();
+    QVERIFY(list->table().locate(QStringLiteral("ItemTypeID"), 4));
+    list->btnEditClick();
+    TfrmItemTypeInv* form = onlyEditForm();
+    form->editTypeName()->selectAll();
+    QTest::keyClicks(form->editTypeName(), QStringLiteral("Kitchen supplies"));
+    form->btnOKClick();
+    db::Table t(*f->tdb, QStringLiteral("ItemType"));
+    t.open();
+    QVERIFY(t.locate(QStringLiteral("ItemTypeID"), 4));
+    QCOMPARE(t.asString(QStringLiteral("TypeName")), QStringLiteral("Kitchen supplies"));
+    QCOMPARE(t.recordCount(), 3);
+}
+
+void tst_ItemTypesInvForm::delete_rules_data()
+{
+    QTest::addColumn<int>("typeID");
+    QTest::addColumn<bool>("used");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<bool>("deleted");
+    const QString warn = QStringLiteral("System-defined Item Types can't be deleted!");
+    QTest::newRow("system-6-unused-refused")
+        << 6 << false << int(Answer::Ok) << QStringList { warn } << false;
+    QTest::newRow("system-1-used-refused")
+        << 1 << true << int(Answer::Ok) << QStringList { warn } << false;
+    QTest::newRow("7-used-refused")
+        << 7 << true << int(Answer::Ok)
+        << QStringList { "Delete 'Custom'?",
+               "Unable to delete 'Custom'...\nItem(s) exist for this item type" }
+        << false;
+    QTest::newRow("7-cancel-silent")
+        << 7 << false << int(Answer::Cancel) << QStringList { "Delete 'Custom'?" } << false;
+    QTest::newRow("7-unused-deleted")
+        << 7 << false << int(Answer::Ok) << QStringList { "Delete 'Custom'?" } << true;
+}
+
+void tst_ItemTypesInvForm::delete_rules()
+{
+    QFETCH(int, typeID);
+    QFETCH(bool, used);
+    QFETCH(int, answer);
+    QFETCH(QStringList, texts);
+    QFETCH(bool, deleted);
+    if (typeID == 6)
+        f->addType(6, QStringLiteral("Six"));
+    if (used)
+        f->addItem(1, QStringLiteral("100"), QStringLiteral("Soup"), typeID);
+    const int before = f->rowCount(QStringLiteral("ItemType"));
+    auto* list = openList();
+    QVERIFY(list->table().locate(QStringLiteral("ItemTypeID"), typeID));
+    f->prompter->queue(Answer(answer));
+    QTest::mouseClick(list->btnDelete(), Qt::LeftButton);
+    QCOMPARE(f->prompter->texts(), texts);
+    if (texts.first().startsWith(QLatin1String("System"))) {
+        QCOMPARE(f->prompter->prompts().first().icon, ui::Prompter::Icon::Warning);
+        QCOMPARE(f->prompter->prompts().first().buttons, ui::Prompter::Buttons::Ok);
+    }
+    QCOMPARE(f->rowCount(QStringLiteral("ItemType")), deleted ? before - 1 : before);
+    if (!deleted)
+        QCOMPARE(list->table().asInteger(QStringLiteral("ItemTypeID")), typeID);
+}
+
+void tst_ItemTypesInvForm::print_checks_printer()
+{
+    auto* list = openList();
+    print::PrinterService::setOverride(QString());
+    list->actPrint()->trigger();
+    QCOMPARE(f->prompter->texts(), QStringList { print::PrinterService::noPrinterMessage() });
+    QVERIFY(f->app->findChildren<TfrmPreview*>().isEmpty());
+
+    f->prompter->clear();
+    print::PrinterService::setOverride(QStringLiteral("Office Laser"));
+    list->actPrint()->trigger();
+    QVERIFY(f->prompter->prompts().isEmpty());
+    QCOMPARE(f->app->findChildren<TfrmPreview*>().size(), 1);
+}
+
+QTEST_MAIN(tst_ItemTypesInvForm)
+#include "tst_ItemTypesInvForm.moc"
