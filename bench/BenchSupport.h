@@ -6,7 +6,6 @@
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-
 #include <algorithm>
 #include <functional>
 #include <memory>

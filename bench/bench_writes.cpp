@@ -7,8 +7,9 @@
 
 #include <QCoreApplication>
 #include <QSqlQuery>
-
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -21,7 +22,8 @@ void seedItems(db::Database& db)
 {
     db::Transaction txn(db);
     for (int i = 1; i <= Items; ++i)
-        db.exec(QStringLiteral("INSERT INTO Item (ItemID, ItemNo, WgtAvgCost) VALUES (?, ?, 1.0)"), {i, QString::number(i)});
+        db.exec(QStringLiteral("INSERT INTO Item (ItemID, ItemNo, WgtAvgCost) VALUES (?, ?, 1.0)"),
+            { i, QString::number(i) });
     txn.commit();
 }
 
@@ -33,7 +35,7 @@ struct Line {
 Line lineOf(int doc, int n)
 {
     const int k = doc * LinesPerDocument + n;
-    return Line {1 + (k * 7) % Items, 1 + k % Warehouses, 1.0 + k % 5, 2.0 + (k % 11) * 0.25};
+    return Line { 1 + (k * 7) % Items, 1 + k % Warehouses, 1.0 + k % 5, 2.0 + (k % 11) * 0.25 };
 }
 
 double engineRun(db::Database& db)
@@ -60,9 +62,10 @@ double engineRun(db::Database& db)
                 hist[QStringLiteral("UnitCost")].setAsCurrency(db::Currency::fromDouble(l.cost));
                 hist[QStringLiteral("ReceiptID")].setAsInteger(doc);
                 hist.post();
-                if (bal.findKey({l.item, l.warehouse})) {
+                if (bal.findKey({ l.item, l.warehouse })) {
                     bal.edit();
-                    bal[QStringLiteral("QtyOnHand")].setAsFloat(bal[QStringLiteral("QtyOnHand")].asFloat() + l.qty);
+                    bal[QStringLiteral("QtyOnHand")].setAsFloat(
+                        bal[QStringLiteral("QtyOnHand")].asFloat() + l.qty);
                 } else {
                     bal.append();
                     bal[QStringLiteral("ItemID")].setAsInteger(l.item);
@@ -70,9 +73,10 @@ double engineRun(db::Database& db)
                     bal[QStringLiteral("QtyOnHand")].setAsFloat(l.qty);
                 }
                 bal.post();
-                if (item.findKey({l.item})) {
+                if (item.findKey({ l.item })) {
                     item.edit();
-                    item[QStringLiteral("WgtAvgCost")].setAsCurrency(db::Currency::fromDouble(l.cost));
+                    item[QStringLiteral("WgtAvgCost")].setAsCurrency(
+                        db::Currency::fromDouble(l.cost));
                     item.post();
                 }
             }
@@ -85,10 +89,13 @@ double bareRun(db::Database& db)
 {
     QSqlDatabase sql = db.sql();
     QSqlQuery ins(sql), upd(sql), insBal(sql), updItem(sql);
-    ins.prepare(QStringLiteral("INSERT INTO IHist (ItemID, WarehouseID, GLYear, GLPeriod, TransType, TransDate, "
-                               "Quantity, UnitCost, ReceiptID) VALUES (?, ?, 2024, 3, 3, '2024-03-01', ?, ?, ?)"));
-    upd.prepare(QStringLiteral("UPDATE IBalance SET QtyOnHand = QtyOnHand + ? WHERE ItemID = ? AND WarehouseID = ?"));
-    insBal.prepare(QStringLiteral("INSERT INTO IBalance (ItemID, WarehouseID, QtyOnHand) VALUES (?, ?, ?)"));
+    ins.prepare(QStringLiteral(
+        "INSERT INTO IHist (ItemID, WarehouseID, GLYear, GLPeriod, TransType, TransDate, "
+        "Quantity, UnitCost, ReceiptID) VALUES (?, ?, 2024, 3, 3, '2024-03-01', ?, ?, ?)"));
+    upd.prepare(QStringLiteral(
+        "UPDATE IBalance SET QtyOnHand = QtyOnHand + ? WHERE ItemID = ? AND WarehouseID = ?"));
+    insBal.prepare(
+        QStringLiteral("INSERT INTO IBalance (ItemID, WarehouseID, QtyOnHand) VALUES (?, ?, ?)"));
     updItem.prepare(QStringLiteral("UPDATE Item SET WgtAvgCost = ? WHERE ItemID = ?"));
     return bench::medianMicros(1, [&] {
         for (int doc = 0; doc < Documents; ++doc) {
@@ -125,28 +132,32 @@ double bareRun(db::Database& db)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    std::printf("bench_writes: %d documents x %d lines (history insert, balance update-or-insert, item update), "
-                "one transaction per document, SQLite WAL synchronous=FULL\n",
-                Documents, LinesPerDocument);
-    double engine = 0, bare = 0;
-    {
-        bench::FreshDatabase f;
-        sample::ihist().create(*f.db);
-        sample::ibalance().create(*f.db);
-        sample::item().create(*f.db);
-        seedItems(*f.db);
-        engine = engineRun(*f.db);
+    std::printf("bench_writes: %d documents x %d lines (history insert, balance update-or-insert, "
+                "item update), "
+                "one transaction per document, SQLite WAL synchronous=FULL, median of 5 "
+                "alternating rounds\n",
+        Documents, LinesPerDocument);
+    // Alternate the two, each on a fresh database, and take the median of each.
+    constexpr int Rounds = 5;
+    std::vector<double> engineTimes, bareTimes;
+    for (int round = 0; round < Rounds; ++round) {
+        for (bool useEngine : { true, false }) {
+            bench::FreshDatabase f;
+            sample::ihist().create(*f.db);
+            sample::ibalance().create(*f.db);
+            sample::item().create(*f.db);
+            seedItems(*f.db);
+            (useEngine ? engineTimes : bareTimes)
+                .push_back(useEngine ? engineRun(*f.db) : bareRun(*f.db));
+        }
     }
-    {
-        bench::FreshDatabase f;
-        sample::ihist().create(*f.db);
-        sample::ibalance().create(*f.db);
-        sample::item().create(*f.db);
-        seedItems(*f.db);
-        bare = bareRun(*f.db);
-    }
+    std::sort(engineTimes.begin(), engineTimes.end());
+    std::sort(bareTimes.begin(), bareTimes.end());
+    const double engine = engineTimes[Rounds / 2];
+    const double bare = bareTimes[Rounds / 2];
     const int lines = Documents * LinesPerDocument;
-    std::printf("  lines=%d  engine=%.1f ms (%.1f us/line)  bare SQL=%.1f ms (%.1f us/line)  ratio engine/bare=%.2f\n",
-                lines, engine / 1000, engine / lines, bare / 1000, bare / lines, engine / bare);
+    std::printf("  lines=%d  engine=%.1f ms (%.1f us/line)  bare SQL=%.1f ms (%.1f us/line)  ratio "
+                "engine/bare=%.2f\n",
+        lines, engine / 1000, engine / lines, bare / 1000, bare / lines, engine / bare);
     return 0;
 }

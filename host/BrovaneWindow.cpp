@@ -55,7 +55,7 @@ BrovaneWindow::BrovaneWindow(QWidget* parent)
     auto* title = new QLabel(tr("<h2>Brovane</h2><p>Client intake, meal deliveries, billing, "
                                 "receivables and payables.</p><p>The modules installed are in "
                                 "the Modules menu.</p>"),
-                             central);
+        central);
     title->setWordWrap(true);
     layout->addWidget(title);
     layout->addStretch();
@@ -96,17 +96,19 @@ void BrovaneWindow::GetCurrentUserName(QString& userName) { userName = systemUse
 QStringList BrovaneWindow::loadPlugins(const QString& folder)
 {
     const QDir dir(folder.isEmpty()
-                       ? QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("plugins"))
-                       : folder);
+            ? QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("plugins"))
+            : folder);
     QStringList loaded;
     for (const QString& name : dir.entryList(QDir::Files, QDir::Name)) {
         const QString path = dir.filePath(name);
         if (!QLibrary::isLibrary(path))
             continue;
         auto* loader = new QPluginLoader(path, this);
-        const QString className
-            = loader->metaData().value(QStringLiteral("MetaData")).toObject()
-                  .value(QStringLiteral("Description")).toString();
+        const QString className = loader->metaData()
+                                      .value(QStringLiteral("MetaData"))
+                                      .toObject()
+                                      .value(QStringLiteral("Description"))
+                                      .toString();
         if (className.isEmpty()) {
             m_pluginMessages.append(tr("%1: not a Brovane module").arg(name));
             delete loader;
@@ -173,8 +175,8 @@ void BrovaneWindow::showDatabaseOptions()
 
 void BrovaneWindow::showAbout()
 {
-    QMessageBox::about(this, tr("About Brovane"),
-                       tr("Brovane\nA stand-in host for Brovane's modules."));
+    QMessageBox::about(
+        this, tr("About Brovane"), tr("Brovane\nA stand-in host for Brovane's modules."));
 }
 
 } // namespace host

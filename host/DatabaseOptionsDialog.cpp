@@ -132,8 +132,8 @@ bool DatabaseOptionsDialog::save()
 
 void DatabaseOptionsDialog::btnBrowseClick()
 {
-    const QString folder = QFileDialog::getExistingDirectory(this, tr("Locate Brovane Data Folder"),
-                                                             editLocation->text());
+    const QString folder = QFileDialog::getExistingDirectory(
+        this, tr("Locate Brovane Data Folder"), editLocation->text());
     if (!folder.isEmpty())
         editLocation->setText(QDir::toNativeSeparators(folder));
 }

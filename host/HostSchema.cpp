@@ -8,7 +8,6 @@
 #include <QDate>
 #include <QImage>
 #include <QPainter>
-
 #include <optional>
 
 namespace host {
@@ -35,7 +34,10 @@ namespace {
     {
         return { QStringLiteral("<Primary>"), fields, IndexOption::Primary | IndexOption::Unique };
     }
-    IndexDef plain(const QString& field) { return { field.toUpper(), { field }, IndexOption::None }; }
+    IndexDef plain(const QString& field)
+    {
+        return { field.toUpper(), { field }, IndexOption::None };
+    }
     IndexDef noCase(const QString& name, const QString& field)
     {
         return { name, { field }, IndexOption::CaseInsensitive };
@@ -72,18 +74,16 @@ namespace {
                 string("AddressLine1", 35), string("AddressLine2", 35), string("City", 35),
                 string("StateProv", 20), string("ZipCode", 10), string("Country", 20),
                 boolean("Suspended"), real("DiscPC"), smallInt("DiscDays"), smallInt("NetDays"),
-                boolean("COD"), integer("Tax1ID"), integer("Tax2ID"),
-                string("Tax1ExemptionNo", 20), string("Tax2ExemptionNo", 20),
-                integer("CustomerTypeID"), integer("SalesmanID"), integer("CurrencyID"),
-                string("ShipToName", 40), string("ShipToAddressLine1", 35),
+                boolean("COD"), integer("Tax1ID"), integer("Tax2ID"), string("Tax1ExemptionNo", 20),
+                string("Tax2ExemptionNo", 20), integer("CustomerTypeID"), integer("SalesmanID"),
+                integer("CurrencyID"), string("ShipToName", 40), string("ShipToAddressLine1", 35),
                 string("ShipToAddressLine2", 35), string("ShipToCity", 35),
                 string("ShipToStateProv", 20), string("ShipToZipCode", 10),
                 string("ShipToCountry", 20), string("Phone", 20), string("EMail", 40),
                 memo("Notes") },
             { primary({ "CustomerID" }), noCase("CUSTOMERNAME1", "CustomerName"),
                 { "CUSTOMERNO", { "CustomerNo" }, IndexOption::Unique }, plain("CurrencyID"),
-                plain("Tax1ID"), plain("Tax2ID"), plain("CustomerTypeID"),
-                plain("SalesmanID") } };
+                plain("Tax1ID"), plain("Tax2ID"), plain("CustomerTypeID"), plain("SalesmanID") } };
     }
 
     TableDef cusTypeDef()
@@ -105,8 +105,8 @@ namespace {
                 date("InvoiceDate"), date("DueDate"), integer("Tax1ID"), integer("Tax2ID"),
                 money("Tax1Amount"), money("Tax2Amount"), money("InvoiceAmount"),
                 integer("CurrencyID"), boolean("Posted") },
-            { primary({ "InvoiceID" }), plain("InvoiceNo"), plain("CustomerID"),
-                plain("Tax1ID"), plain("Tax2ID") } };
+            { primary({ "InvoiceID" }), plain("InvoiceNo"), plain("CustomerID"), plain("Tax1ID"),
+                plain("Tax2ID") } };
     }
 
     TableDef apInvDef()
@@ -121,9 +121,8 @@ namespace {
     TableDef apCheqDef()
     {
         return { QStringLiteral("APCheq"),
-            { integer("APChequeID"), integer("VendorID"), integer("BankID"),
-                string("ChequeNo", 10), date("ChequeDate"), money("Amount"),
-                boolean("Posted") },
+            { integer("APChequeID"), integer("VendorID"), integer("BankID"), string("ChequeNo", 10),
+                date("ChequeDate"), money("Amount"), boolean("Posted") },
             { primary({ "APChequeID" }), plain("VendorID"), plain("BankID") } };
     }
 
@@ -131,8 +130,7 @@ namespace {
     {
         return { QStringLiteral("ARPmt"),
             { integer("ARPaymentID"), integer("CustomerID"), integer("BankID"),
-                string("Reference", 20), date("PaymentDate"), money("Amount"),
-                boolean("Posted") },
+                string("Reference", 20), date("PaymentDate"), money("Amount"), boolean("Posted") },
             { primary({ "ARPaymentID" }), plain("CustomerID"), plain("BankID") } };
     }
 
@@ -173,8 +171,8 @@ namespace {
         appendRow(t,
             { { "Config_ID", 1 }, { "Organizatn", QStringLiteral("Riverside Community Meals") },
                 { "Org_Addr", QStringLiteral("125 Main Street") },
-                { "Org_City", QStringLiteral("Springfield") }, { "Org_State", QStringLiteral("IL") },
-                { "Org_ZIP", QStringLiteral("62701") },
+                { "Org_City", QStringLiteral("Springfield") },
+                { "Org_State", QStringLiteral("IL") }, { "Org_ZIP", QStringLiteral("62701") },
                 { "Org_Phone", QStringLiteral("(217) 555-0142") },
                 { "Postal_Format", QStringLiteral("USA") } });
     }
@@ -187,36 +185,21 @@ namespace {
             std::optional<double> price;
         };
         static const Meal meals[] = {
-            { "Oatmeal with Raisins", "B", 3.25 },
-            { "Scrambled Eggs and Toast", "B", 3.75 },
-            { "Pancakes with Syrup", "B", 3.50 },
-            { "Bran Muffin and Fruit", "B", 2.95 },
-            { "Cream of Wheat", "B", 2.75 },
-            { "Breakfast Burrito", "B", 4.10 },
-            { "Chicken Noodle Soup", "L", 4.50 },
-            { "Turkey Sandwich", "L", 5.25 },
-            { "Garden Salad", "L", 4.25 },
-            { "Tuna Melt", "L", 5.10 },
-            { "Vegetable Chili", "L", 4.80 },
-            { "Egg Salad on Rye", "L", 4.60 },
-            { "Roast Beef Dinner", "D", 7.95 },
-            { "Baked Chicken with Rice", "D", 7.25 },
+            { "Oatmeal with Raisins", "B", 3.25 }, { "Scrambled Eggs and Toast", "B", 3.75 },
+            { "Pancakes with Syrup", "B", 3.50 }, { "Bran Muffin and Fruit", "B", 2.95 },
+            { "Cream of Wheat", "B", 2.75 }, { "Breakfast Burrito", "B", 4.10 },
+            { "Chicken Noodle Soup", "L", 4.50 }, { "Turkey Sandwich", "L", 5.25 },
+            { "Garden Salad", "L", 4.25 }, { "Tuna Melt", "L", 5.10 },
+            { "Vegetable Chili", "L", 4.80 }, { "Egg Salad on Rye", "L", 4.60 },
+            { "Roast Beef Dinner", "D", 7.95 }, { "Baked Chicken with Rice", "D", 7.25 },
             { "Salmon with Green Beans", "D", 8.50 },
-            { "Meat Loaf and Mashed Potatoes", "D", 7.40 },
-            { "Vegetable Lasagna", "D", 7.10 },
-            { "Pork Chop with Apple Sauce", "D", 7.80 },
-            { "Frozen Beef Stew", "MF", 6.25 },
-            { "Frozen Chicken Pot Pie", "MF", 6.10 },
-            { "Frozen Macaroni and Cheese", "MF", 5.50 },
-            { "Frozen Shepherd's Pie", "MF", 6.40 },
-            { "Frozen Turkey Dinner", "MF", 6.75 },
-            { "Soft Diet Pureed Chicken", "SF", 6.95 },
-            { "Soft Diet Minced Beef", "SF", 6.95 },
-            { "Soft Diet Vegetable Mash", "SF", 5.95 },
-            { "Soft Diet Custard", "SF", 3.20 },
-            { "Fruit Cup", "O", 1.50 },
-            { "Milk, 250 ml", "O", 0.95 },
-            { "Dinner Roll", "O", 0.60 },
+            { "Meat Loaf and Mashed Potatoes", "D", 7.40 }, { "Vegetable Lasagna", "D", 7.10 },
+            { "Pork Chop with Apple Sauce", "D", 7.80 }, { "Frozen Beef Stew", "MF", 6.25 },
+            { "Frozen Chicken Pot Pie", "MF", 6.10 }, { "Frozen Macaroni and Cheese", "MF", 5.50 },
+            { "Frozen Shepherd's Pie", "MF", 6.40 }, { "Frozen Turkey Dinner", "MF", 6.75 },
+            { "Soft Diet Pureed Chicken", "SF", 6.95 }, { "Soft Diet Minced Beef", "SF", 6.95 },
+            { "Soft Diet Vegetable Mash", "SF", 5.95 }, { "Soft Diet Custard", "SF", 3.20 },
+            { "Fruit Cup", "O", 1.50 }, { "Milk, 250 ml", "O", 0.95 }, { "Dinner Roll", "O", 0.60 },
             { "Chocolate Pudding", "O", 1.25 },
             { "Holiday Hamper, Pledge", "O", std::nullopt }, // donated: no price billed
             { "Catering Platter", "X", 24.00 }, // a code this program does not know
@@ -237,10 +220,12 @@ namespace {
         db::Table t(db, QStringLiteral("Locatns"));
         t.open();
         appendRow(t, { { "Location_ID", 1 }, { "Location", QStringLiteral("Main Kitchen") } });
-        appendRow(t, { { "Location_ID", 2 }, { "Location", QStringLiteral("North Satellite Kitchen") } });
+        appendRow(
+            t, { { "Location_ID", 2 }, { "Location", QStringLiteral("North Satellite Kitchen") } });
         appendRow(t, { { "Location_ID", 3 }, { "Location", QStringLiteral("Downtown Pantry") } });
         appendRow(t, { { "Location_ID", 4 }, { "Location", QStringLiteral("Freezer Warehouse") } });
-        appendRow(t, { { "Location_ID", 12345 }, { "Location", QStringLiteral("East Side Depot") } });
+        appendRow(
+            t, { { "Location_ID", 12345 }, { "Location", QStringLiteral("East Side Depot") } });
     }
 
     void sampleCustomers(db::Database& db)
@@ -278,9 +263,9 @@ namespace {
                     { "CustomerName", QString::fromUtf8(c.name) },
                     { "AddressLine1", QString::fromUtf8(c.address) },
                     { "City", QString::fromUtf8(c.city) }, { "StateProv", QStringLiteral("IL") },
-                    { "Country", QStringLiteral("USA") }, { "Suspended", false },
-                    { "NetDays", 30 }, { "COD", false }, { "CustomerTypeID", c.type },
-                    { "CurrencyID", 1 }, { "Phone", QString::fromLatin1(c.phone) } });
+                    { "Country", QStringLiteral("USA") }, { "Suspended", false }, { "NetDays", 30 },
+                    { "COD", false }, { "CustomerTypeID", c.type }, { "CurrencyID", 1 },
+                    { "Phone", QString::fromLatin1(c.phone) } });
         }
     }
 

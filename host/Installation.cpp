@@ -14,7 +14,10 @@ namespace host {
 
 namespace {
     const QString ValueName = QStringLiteral("Brovane");
-    QString keyPath(const QString& subKey) { return QStringLiteral("\\Software\\DBIsam\\") + subKey; }
+    QString keyPath(const QString& subKey)
+    {
+        return QStringLiteral("\\Software\\DBIsam\\") + subKey;
+    }
 } // namespace
 
 QString GetRegString(const QString& subKey)
@@ -40,7 +43,8 @@ void ensureIniFile()
     if (QFileInfo::exists(iniPath()))
         return;
     os::IniFile ini(iniPath());
-    ini.writeString(QStringLiteral("General"), QStringLiteral("DialerPort"), QStringLiteral("com1"));
+    ini.writeString(
+        QStringLiteral("General"), QStringLiteral("DialerPort"), QStringLiteral("com1"));
 }
 
 bool useDatabaseFolder(const QString& folder)
@@ -63,7 +67,8 @@ bool configureConnection(db::Session& session, db::Database& database, QString* 
         const QString address = GetRegString(QStringLiteral("Server IP"));
         if (!address.isEmpty())
             session.remoteAddress = address;
-        session.remoteConnection = GetRegString(QStringLiteral("Connection")) == QLatin1String("Internet")
+        session.remoteConnection
+            = GetRegString(QStringLiteral("Connection")) == QLatin1String("Internet")
             ? db::Session::RemoteConnection::Internet
             : db::Session::RemoteConnection::Lan;
         const QString user = GetRegString(QStringLiteral("Server User"));

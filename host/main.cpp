@@ -5,16 +5,18 @@
 #include "platform/db/EngineError.h"
 #include "platform/db/Session.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <QScreen>
 #include <QTimer>
-
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -38,6 +40,28 @@ int createSample(const QString& folder)
     return 0;
 }
 
+/** Triggers the action or presses the button named objectName in any window (for checks of the
+ *  real window); "modal:accept" accepts the dialog or message box that is running modally. */
+void clickObject(const QString& objectName)
+{
+    if (objectName == QLatin1String("modal:accept")) {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->accept();
+        return;
+    }
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* action = window->findChild<QAction*>(objectName)) {
+            action->trigger();
+            return;
+        }
+        if (auto* button = window->findChild<QAbstractButton*>(objectName)) {
+            button->click();
+            return;
+        }
+    }
+    std::fprintf(stderr, "brovane: nothing named %s to click\n", qPrintable(objectName));
+}
+
 /** Grabs the whole screen into file after delayMs (for checks of the real window). */
 void scheduleScreenshot(const QString& file, int delayMs, bool quitAfter)
 {
@@ -49,14 +73,30 @@ void scheduleScreenshot(const QString& file, int delayMs, bool quitAfter)
     });
 }
 
+/** True when the command line asks only for work without windows (no display needed). */
+bool isBatch(int argc, char* argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg.startsWith("--create-sample") || arg.startsWith("--use-database") || arg == "--help"
+            || arg == "-h")
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Brovane"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Brovane"));
-    QApplication::setOrganizationName(QStringLiteral("Brovane"));
+    const std::unique_ptr<QCoreApplication> application = isBatch(argc, argv)
+        ? std::make_unique<QCoreApplication>(argc, argv)
+        : std::make_unique<QApplication>(argc, argv);
+    QCoreApplication& app = *application;
+    QCoreApplication::setApplicationName(QStringLiteral("Brovane"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Brovane"));
+    if (auto* gui = qobject_cast<QGuiApplication*>(&app))
+        gui->setApplicationDisplayName(QStringLiteral("Brovane"));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Brovane, the host of the Pantrio module"));
@@ -72,10 +112,13 @@ int main(int argc, char* argv[])
     const QCommandLineOption openOption(QStringLiteral("open-module"),
         QStringLiteral("Pick the Modules menu entry <caption> once the window is up."),
         QStringLiteral("caption"));
-    const QCommandLineOption quitOption(QStringLiteral("quit-after-screenshot"),
-        QStringLiteral("End after the screenshot."));
+    const QCommandLineOption clickOption(QStringLiteral("click"),
+        QStringLiteral("Trigger the action or button <name> of any window, one after another."),
+        QStringLiteral("name"));
+    const QCommandLineOption quitOption(
+        QStringLiteral("quit-after-screenshot"), QStringLiteral("End after the screenshot."));
     parser.addOptions({ createSampleOption, useDatabaseOption, screenshotOption, openOption,
-                        quitOption });
+        clickOption, quitOption });
     parser.process(app);
 
     if (parser.isSet(createSampleOption))
@@ -96,8 +139,14 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "brovane: %s\n", qPrintable(message));
     window.show();
 
+    const QStringList clicks = parser.values(clickOption);
+    for (int i = 0; i < clicks.size(); ++i) {
+        const QString name = clicks[i];
+        QTimer::singleShot(1500 + 1000 * i, qApp, [name] { clickObject(name); });
+    }
     if (parser.isSet(screenshotOption))
-        scheduleScreenshot(parser.value(screenshotOption), 2500, parser.isSet(quitOption));
+        scheduleScreenshot(parser.value(screenshotOption), 2500 + 1000 * int(clicks.size()),
+            parser.isSet(quitOption));
     if (parser.isSet(openOption)) {
         const QString caption = parser.value(openOption);
         QTimer::singleShot(500, &window, [&window, caption] {

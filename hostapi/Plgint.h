@@ -3,7 +3,6 @@
 #include <QObject>
 #include <QString>
 #include <QtPlugin>
-
 #include <functional>
 
 class QDateTime;

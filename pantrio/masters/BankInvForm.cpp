@@ -36,7 +36,8 @@ TfrmBankInv::TfrmBankInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owne
     auto* currencyRow = new QHBoxLayout;
     m_cboCurrency = new ui::LookupCombo;
     m_cboCurrency->setObjectName(QStringLiteral("cboCurrency"));
-    m_cboCurrency->setLookup(*lookups.tblCurrency, QStringLiteral("CurrencyID"), QStringLiteral("CurrencyName"));
+    m_cboCurrency->setLookup(
+        *lookups.tblCurrency, QStringLiteral("CurrencyID"), QStringLiteral("CurrencyName"));
     m_btnCurrency = new QPushButton(QStringLiteral("..."));
     m_btnCurrency->setObjectName(QStringLiteral("btnCurrency"));
     m_btnCurrency->setAutoDefault(false);
@@ -60,6 +61,14 @@ TfrmBankInv::TfrmBankInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owne
 }
 
 TfrmBankInv::~TfrmBankInv() = default;
+
+void TfrmBankInv::updateCaption()
+{
+    if (!table().isActive())
+        return;
+    const QString name = table().asString(QStringLiteral("BankName"));
+    setWindowTitle(name.isEmpty() ? tr("New Bank") : name);
+}
 
 void TfrmBankInv::btnCurrencyClick()
 {

@@ -10,8 +10,8 @@
 #include <QMenu>
 
 TfrmBanksInv::TfrmBanksInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owner)
-    : TfrmListInv(db, QStringLiteral("frmBanksInv"), QStringLiteral("Bank"), QStringLiteral("BankName1"),
-                  owner)
+    : TfrmListInv(db, QStringLiteral("frmBanksInv"), QStringLiteral("Bank"),
+        QStringLiteral("BankName1"), owner)
     , m_lookups(lookups)
 {
     TdmLookUpsInv::openIfClosed(*lookups.tblCurrency);
@@ -20,7 +20,7 @@ TfrmBanksInv::TfrmBanksInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* ow
     setRecordFields(QString(), QStringLiteral("BankName"));
     grid()->addColumn(QStringLiteral("BankName"), tr("Name"), 220);
     grid()->addLookupColumn(QStringLiteral("CurrencyID"), tr("Currency"), *lookups.tblCurrency,
-                            QStringLiteral("CurrencyID"), QStringLiteral("CurrencyName"), 140);
+        QStringLiteral("CurrencyID"), QStringLiteral("CurrencyName"), 140);
     setHelpTopic(420);
     setHelpCaption(tr("Banks &Help"));
     setIntegrityChecks(pantrio::BankRules::integrityChecks());

@@ -10,7 +10,7 @@
 
 TfrmCurrenciesInv::TfrmCurrenciesInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owner)
     : TfrmListInv(db, QStringLiteral("frmCurrenciesInv"), QStringLiteral("Currency"),
-                  QStringLiteral("CurrencyName1"), owner)
+        QStringLiteral("CurrencyName1"), owner)
     , m_lookups(lookups)
 {
     setBaseCaption(tr("Currencies"));
@@ -32,4 +32,7 @@ TfrmCurrenciesInv::TfrmCurrenciesInv(db::Database& db, TdmLookUpsInv& lookups, Q
 
 TfrmCurrenciesInv::~TfrmCurrenciesInv() = default;
 
-TfrmEditInv* TfrmCurrenciesInv::createEditForm() { return new TfrmCurrencyInv(database(), m_lookups); }
+TfrmEditInv* TfrmCurrenciesInv::createEditForm()
+{
+    return new TfrmCurrencyInv(database(), m_lookups);
+}

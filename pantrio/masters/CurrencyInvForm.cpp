@@ -11,7 +11,8 @@ TfrmCurrencyInv::TfrmCurrencyInv(db::Database& db, TdmLookUpsInv& lookups, QWidg
     : TfrmEditInv(db, QStringLiteral("Currency"), owner)
 {
     db::Table& currency = table();
-    currency.beforePost = [this](db::Dataset& ds) { pantrio::CurrencyRules::checkCurrencyRow(database(), ds); };
+    currency.beforePost
+        = [this](db::Dataset& ds) { pantrio::CurrencyRules::checkCurrencyRow(database(), ds); };
     // Screens that pick a currency read the lookup cursor: it shows the stored row at once.
     currency.afterPost = [&lookups](db::Dataset&) {
         if (lookups.tblCurrency->isActive())
@@ -42,3 +43,11 @@ TfrmCurrencyInv::TfrmCurrencyInv(db::Database& db, TdmLookUpsInv& lookups, QWidg
 }
 
 TfrmCurrencyInv::~TfrmCurrencyInv() = default;
+
+void TfrmCurrencyInv::updateCaption()
+{
+    if (!table().isActive())
+        return;
+    const QString name = table().asString(QStringLiteral("CurrencyName"));
+    setWindowTitle(name.isEmpty() ? tr("New Currency") : name);
+}

@@ -20,9 +20,8 @@ namespace {
 /** The port that a "DialerPort" value names (1 to 4); 0 for any other value. */
 int portFromSetting(const QString& value)
 {
-    static const QStringList names
-        = { QStringLiteral("com1"), QStringLiteral("com2"), QStringLiteral("com3"),
-            QStringLiteral("com4") };
+    static const QStringList names = { QStringLiteral("com1"), QStringLiteral("com2"),
+        QStringLiteral("com3"), QStringLiteral("com4") };
     return int(names.indexOf(value)) + 1;
 }
 
@@ -111,8 +110,8 @@ bool TfrmDialerInv::Dial()
         return false;
     ui::Prompter& prompter = ui::Prompter::current();
     const os::IniFile ini(pantrio::HostIniPath());
-    const int configured = portFromSetting(
-        ini.readString(QStringLiteral("General"), QStringLiteral("DialerPort"), QStringLiteral("com1")));
+    const int configured = portFromSetting(ini.readString(
+        QStringLiteral("General"), QStringLiteral("DialerPort"), QStringLiteral("com1")));
     if (configured > 0)
         m_port = configured;
 
@@ -125,7 +124,7 @@ bool TfrmDialerInv::Dial()
     if (!serial.open()) {
         os::trace(QStringLiteral("Dialer: %1 (%2): %3")
                       .arg(os::SerialPort::portName(m_port), os::SerialPort::deviceName(m_port),
-                           serial.errorString()));
+                          serial.errorString()));
         prompter.error(tr("Unable to open ") + os::SerialPort::portName(m_port), this);
         return false;
     }

@@ -83,7 +83,12 @@ bool TfrmFindInv::eventFilter(QObject* watched, QEvent* event)
                 && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
                     || reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason))
                 QMetaObject::invokeMethod(
-                    this, [this] { editNumberExit(); }, Qt::QueuedConnection);
+                    this,
+                    [this] {
+                        if (isVisible()) // not when the dialog closed meanwhile
+                            editNumberExit();
+                    },
+                    Qt::QueuedConnection);
         }
     }
     return QDialog::eventFilter(watched, event);

@@ -36,7 +36,24 @@ class TfrmFindInv;
  *  the fields that name a row in messages, the sort entries, help topic, the filter and find
  *  dialogs' component names (optional), the integrity checks; and overrides createEditForm()
  *  (and createFilterDialog()/createFindDialog() when it has those dialogs). It ends its
- *  constructor with finishCreate(), which opens the table and applies FontFactor. */
+ *  constructor with finishCreate(), which opens the table and applies FontFactor. For example:
+ *
+ *      TfrmBanksInv::TfrmBanksInv(db::Database& db, QWidget* owner)
+ *          : TfrmListInv(db, "frmBanksInv", "Bank", "BankName1", owner)
+ *      {
+ *          setBaseCaption(tr("Banks"));
+ *          setKeyField("BankID");
+ *          setRecordFields(QString(), "BankName");
+ *          grid()->addColumn("BankName", tr("Name"), 250);
+ *          setIntegrityChecks({ { "Vendor", "BankID", tr("Vendor(s) use this bank") } });
+ *          actPrint()->setVisible(false);
+ *          finishCreate();
+ *      }
+ *      TfrmEditInv* TfrmBanksInv::createEditForm() { return new TfrmBankInv(database()); }
+ *
+ *  The edit screen (TfrmEditInv) adds its pages and links, its table's onNewRecord (defaults,
+ *  numbering) and beforePost (row checks throwing ui::FieldError), the new-row caption, the
+ *  name and key fields, the duplicate message and the list's name. */
 class TfrmListInv : public QMainWindow, public pantrio::FindTarget, public pantrio::FilterTarget {
     Q_OBJECT
 public:

@@ -19,12 +19,13 @@ namespace pantrio {
  *  "frmItemTypesInv", "frmCurrenciesInv", "frmBanksInv", "frmTaxesInv" and "frmCompany". Each
  *  factory makes a screen owned by the application on the data module's database, with the
  *  lookup data module; both must outlive the screens. */
-void registerMasterForms(ui::Application& app, TDataModulePantrio& dataModule, TdmLookUpsInv& lookups);
+void registerMasterForms(
+    ui::Application& app, TDataModulePantrio& dataModule, TdmLookUpsInv& lookups);
 
 /** The same on a database of one's own: `company` is the shared organisation cursor the
  *  organisation screen re-reads after storing (null: none), `quickReportA4` the paper of the
  *  printed lists. */
 void registerMasterForms(ui::Application& app, db::Database& database, TdmLookUpsInv& lookups,
-                         db::Table* company, bool quickReportA4);
+    db::Table* company, bool quickReportA4);
 
 } // namespace pantrio

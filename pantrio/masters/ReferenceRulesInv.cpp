@@ -21,7 +21,8 @@ namespace {
     }
 
     /** A new row gets the largest identifier of its table plus one. */
-    void numberNewRow(db::Database& db, db::Dataset& row, const QString& table, const QString& keyField)
+    void numberNewRow(
+        db::Database& db, db::Dataset& row, const QString& table, const QString& keyField)
     {
         if (row.state() == db::Dataset::State::Insert)
             row.field(keyField).setAsInteger(NextLargestPlusOne(db, table, keyField));
@@ -29,8 +30,8 @@ namespace {
 
 } // namespace
 
-QString firstReferringReason(db::Database& db, const QVariant& key,
-                             const QList<IntegrityCheck>& checks)
+QString firstReferringReason(
+    db::Database& db, const QVariant& key, const QList<IntegrityCheck>& checks)
 {
     for (const IntegrityCheck& check : checks) {
         db::Table dependents(db, check.table);
@@ -54,11 +55,12 @@ namespace CurrencyRules {
 
     QList<IntegrityCheck> integrityChecks()
     {
-        return { { QStringLiteral("Bank"), QStringLiteral("CurrencyID"), tr("Bank(s) exist for this currency") },
-                 { QStringLiteral("Vendor"), QStringLiteral("CurrencyID"),
-                   tr("Vendor(s) exist for this currency") },
-                 { QStringLiteral("Customer"), QStringLiteral("CurrencyID"),
-                   tr("Customer(s) exist for this currency") } };
+        return { { QStringLiteral("Bank"), QStringLiteral("CurrencyID"),
+                     tr("Bank(s) exist for this currency") },
+            { QStringLiteral("Vendor"), QStringLiteral("CurrencyID"),
+                tr("Vendor(s) exist for this currency") },
+            { QStringLiteral("Customer"), QStringLiteral("CurrencyID"),
+                tr("Customer(s) exist for this currency") } };
     }
 
 } // namespace CurrencyRules
@@ -70,19 +72,26 @@ namespace BankRules {
         requireText(bank, "BankName", "Field 'Bank Name' must have a value");
         const int currencyID = bank.asInteger(QStringLiteral("CurrencyID"));
         if (currencyID == 0)
-            throw ui::FieldError(tr("Field 'Currency' must have a value"), &bank, QStringLiteral("CurrencyID"));
+            throw ui::FieldError(
+                tr("Field 'Currency' must have a value"), &bank, QStringLiteral("CurrencyID"));
         if (!currencies.isActive())
             currencies.open();
         // The lookup reads the table itself, so a currency deleted elsewhere is noticed.
-        if (currencies.lookup({ QStringLiteral("CurrencyID") }, { currencyID }, QStringLiteral("CurrencyID")).isNull())
-            throw ui::FieldError(tr("Currency no longer exists"), &bank, QStringLiteral("CurrencyID"));
+        if (currencies
+                .lookup(
+                    { QStringLiteral("CurrencyID") }, { currencyID }, QStringLiteral("CurrencyID"))
+                .isNull())
+            throw ui::FieldError(
+                tr("Currency no longer exists"), &bank, QStringLiteral("CurrencyID"));
         numberNewRow(db, bank, QStringLiteral("Bank"), QStringLiteral("BankID"));
     }
 
     QList<IntegrityCheck> integrityChecks()
     {
-        return { { QStringLiteral("APCheq"), QStringLiteral("BankID"), tr("AP cheque(s) exist for this bank") },
-                 { QStringLiteral("ARPmt"), QStringLiteral("BankID"), tr("AR payment(s) exist for this bank") } };
+        return { { QStringLiteral("APCheq"), QStringLiteral("BankID"),
+                     tr("AP cheque(s) exist for this bank") },
+            { QStringLiteral("ARPmt"), QStringLiteral("BankID"),
+                tr("AR payment(s) exist for this bank") } };
     }
 
 } // namespace BankRules
@@ -95,7 +104,8 @@ namespace TaxRules {
         requireText(tax, "TaxCode", "Field 'Code' must have a value");
         requireText(tax, "TaxDescription", "Field 'Description' must have a value");
         if (tax.asFloat(QStringLiteral("Rate")) == 0)
-            throw ui::FieldError(tr("Field 'Rate' must have a value"), &tax, QStringLiteral("Rate"));
+            throw ui::FieldError(
+                tr("Field 'Rate' must have a value"), &tax, QStringLiteral("Rate"));
         numberNewRow(db, tax, QStringLiteral("Tax"), QStringLiteral("TaxID"));
     }
 
@@ -104,9 +114,9 @@ namespace TaxRules {
         const QString customers = tr("Customer(s) exist for this tax");
         const QString invoices = tr("Invoice(s) exist for this tax");
         return { { QStringLiteral("Customer"), QStringLiteral("Tax1ID"), customers },
-                 { QStringLiteral("Customer"), QStringLiteral("Tax2ID"), customers },
-                 { QStringLiteral("ARInv"), QStringLiteral("Tax1ID"), invoices },
-                 { QStringLiteral("ARInv"), QStringLiteral("Tax2ID"), invoices } };
+            { QStringLiteral("Customer"), QStringLiteral("Tax2ID"), customers },
+            { QStringLiteral("ARInv"), QStringLiteral("Tax1ID"), invoices },
+            { QStringLiteral("ARInv"), QStringLiteral("Tax2ID"), invoices } };
     }
 
     QString refusalText(const QString& taxName, const QString& reason)

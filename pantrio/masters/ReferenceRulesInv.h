@@ -49,7 +49,7 @@ namespace TaxRules {
 
 /** The reason of the first check whose table has a row referring to `key`; empty when none
  *  does. Each check reads through a second, read-only cursor. */
-QString firstReferringReason(db::Database& db, const QVariant& key,
-                             const QList<IntegrityCheck>& checks);
+QString firstReferringReason(
+    db::Database& db, const QVariant& key, const QList<IntegrityCheck>& checks);
 
 } // namespace pantrio

@@ -33,12 +33,13 @@ TfrmTaxInv::TfrmTaxInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owner)
     m_editTaxCode->setObjectName(QStringLiteral("editTaxCode"));
     m_editTaxCode->setToolTip(tr("Tax Code prints on invoice detail lines"));
     // One letter, as the items' tax codes name it.
-    m_editTaxCode->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z]?")), m_editTaxCode));
+    m_editTaxCode->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[A-Za-z]?")), m_editTaxCode));
     general->addRow(tr("Code:"), m_editTaxCode);
     m_editTaxDescription = new QLineEdit;
     m_editTaxDescription->setObjectName(QStringLiteral("editTaxDescription"));
-    m_editTaxDescription->setToolTip(tr("Tax Description prints on invoice footer  (example: PST)"));
+    m_editTaxDescription->setToolTip(
+        tr("Tax Description prints on invoice footer  (example: PST)"));
     general->addRow(tr("Description:"), m_editTaxDescription);
 
     new ui::LineEditLink(m_editTaxName, tax, QStringLiteral("TaxName"));
@@ -58,3 +59,11 @@ TfrmTaxInv::TfrmTaxInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owner)
 }
 
 TfrmTaxInv::~TfrmTaxInv() = default;
+
+void TfrmTaxInv::updateCaption()
+{
+    if (!table().isActive())
+        return;
+    const QString name = table().asString(QStringLiteral("TaxName"));
+    setWindowTitle(name.isEmpty() ? tr("New Tax") : name);
+}

@@ -9,8 +9,8 @@
 #include <QAction>
 
 TfrmTaxesInv::TfrmTaxesInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owner)
-    : TfrmListInv(db, QStringLiteral("frmTaxesInv"), QStringLiteral("Tax"), QStringLiteral("TaxName1"),
-                  owner)
+    : TfrmListInv(
+        db, QStringLiteral("frmTaxesInv"), QStringLiteral("Tax"), QStringLiteral("TaxName1"), owner)
     , m_lookups(lookups)
 {
     setBaseCaption(tr("Taxes"));
@@ -39,5 +39,5 @@ TfrmEditInv* TfrmTaxesInv::createEditForm() { return new TfrmTaxInv(database(), 
 void TfrmTaxesInv::deleteDependents()
 {
     pantrio::TaxRules::checkTaxDeletion(database(), table().asString(QStringLiteral("TaxName")),
-                                        table().field(QStringLiteral("TaxID")).value());
+        table().field(QStringLiteral("TaxID")).value());
 }

@@ -9,7 +9,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-
 #include <exception>
 
 namespace pantrio {
@@ -106,7 +105,7 @@ bool BrovaneBeforeConnect(db::Database& db, QString& cMode)
         }
         if (!QDir(folder).exists()) {
             prompter.error(tr("The Brovane database:\r\n") + folder + QStringLiteral("\r\n")
-                           + tr("does not appear to be valid. Brovane will now terminate..."));
+                + tr("does not appear to be valid. Brovane will now terminate..."));
             return false;
         }
         db.setFolder(folder);

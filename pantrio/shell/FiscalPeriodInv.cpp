@@ -48,8 +48,8 @@ FiscalPeriod DefaultFiscalPeriod(const FiscalSettings& settings, const QDate& da
     return p;
 }
 
-void SetDefaultFiscalPeriod(const FiscalSettings& settings, db::Dataset& document,
-                            const QDate& date)
+void SetDefaultFiscalPeriod(
+    const FiscalSettings& settings, db::Dataset& document, const QDate& date)
 {
     const FiscalPeriod p = DefaultFiscalPeriod(settings, date);
     document.field(QStringLiteral("GLPeriod")).setAsInteger(p.period);
@@ -87,8 +87,8 @@ QString FiscalPeriodMessage(FiscalPeriodVerdict verdict)
     return QString();
 }
 
-void CheckFiscalPeriod(const FiscalSettings& settings, const FiscalPeriod& period,
-                       QWidget* parent, const db::Dataset* document)
+void CheckFiscalPeriod(const FiscalSettings& settings, const FiscalPeriod& period, QWidget* parent,
+    const db::Dataset* document)
 {
     const FiscalPeriodVerdict verdict = JudgeFiscalPeriod(settings, period);
     const QString message = FiscalPeriodMessage(verdict);
@@ -105,9 +105,9 @@ void CheckFiscalPeriod(const FiscalSettings& settings, const FiscalPeriod& perio
             throw ui::FieldError(message, document, QStringLiteral("GLPeriod"));
         throw ui::UserError(message);
     case FiscalPeriodVerdict::OutsideExpected: {
-        const auto answer = ui::Prompter::current().ask(
-            tr("Warning"), message, ui::Prompter::Icon::Warning, ui::Prompter::Buttons::OkCancel,
-            ui::Prompter::Answer::Cancel, parent);
+        const auto answer
+            = ui::Prompter::current().ask(tr("Warning"), message, ui::Prompter::Icon::Warning,
+                ui::Prompter::Buttons::OkCancel, ui::Prompter::Answer::Cancel, parent);
         if (answer != ui::Prompter::Answer::Ok)
             throw ui::SilentAbort();
         return;
@@ -115,13 +115,14 @@ void CheckFiscalPeriod(const FiscalSettings& settings, const FiscalPeriod& perio
     }
 }
 
-void CheckDocumentFiscalPeriod(const FiscalSettings& settings, db::Dataset& document,
-                               QWidget* parent)
+void CheckDocumentFiscalPeriod(
+    const FiscalSettings& settings, db::Dataset& document, QWidget* parent)
 {
-    if (db::Field* posted = document.findField(QStringLiteral("Posted")); posted && posted->asBoolean())
+    if (db::Field* posted = document.findField(QStringLiteral("Posted"));
+        posted && posted->asBoolean())
         return;
     const FiscalPeriod period { document.asInteger(QStringLiteral("GLYear")),
-                                document.asInteger(QStringLiteral("GLPeriod")) };
+        document.asInteger(QStringLiteral("GLPeriod")) };
     CheckFiscalPeriod(settings, period, parent, &document);
 }
 

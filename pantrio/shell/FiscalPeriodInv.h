@@ -52,8 +52,8 @@ FiscalPeriod DefaultFiscalPeriod(const FiscalSettings& settings, const QDate& da
 
 /** Sets the document's GLPeriod and GLYear fields to DefaultFiscalPeriod() (the document is
  *  being inserted or edited). */
-void SetDefaultFiscalPeriod(const FiscalSettings& settings, db::Dataset& document,
-                            const QDate& date);
+void SetDefaultFiscalPeriod(
+    const FiscalSettings& settings, db::Dataset& document, const QDate& date);
 
 /** The outcome of the period checks without asking anything. */
 enum class FiscalPeriodVerdict {
@@ -74,11 +74,11 @@ QString FiscalPeriodMessage(FiscalPeriodVerdict verdict);
  *  outside the expected range asks, in a box captioned "Warning" with OK and Cancel (Cancel the
  *  default), and throws ui::SilentAbort when the answer is not OK. */
 void CheckFiscalPeriod(const FiscalSettings& settings, const FiscalPeriod& period,
-                       QWidget* parent = nullptr, const db::Dataset* document = nullptr);
+    QWidget* parent = nullptr, const db::Dataset* document = nullptr);
 
 /** CheckFiscalPeriod() on the document's GLYear and GLPeriod; a document whose Posted field is
  *  true is not checked. */
-void CheckDocumentFiscalPeriod(const FiscalSettings& settings, db::Dataset& document,
-                               QWidget* parent = nullptr);
+void CheckDocumentFiscalPeriod(
+    const FiscalSettings& settings, db::Dataset& document, QWidget* parent = nullptr);
 
 } // namespace pantrio

@@ -32,7 +32,8 @@ void ApplyHostIniDefaults(const QString& programFolder, const QString& iniPath)
     const QString key = QStringLiteral("Sample Data");
     if (!ini.readString(section, key).isEmpty())
         return;
-    QString folder = programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder;
+    QString folder
+        = programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder;
     folder = QDir::toNativeSeparators(folder);
     if (!folder.endsWith(QDir::separator()))
         folder += QDir::separator();

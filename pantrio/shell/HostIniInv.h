@@ -13,7 +13,7 @@ void SetHostIniPath(const QString& path);
 /** The host-ini defaults applied when the main window is created: an empty or missing
  *  [Companies] "Sample Data" becomes the program folder followed by "Data". programFolder
  *  defaults to the running program's folder; iniPath to HostIniPath(). */
-void ApplyHostIniDefaults(const QString& programFolder = QString(),
-                          const QString& iniPath = QString());
+void ApplyHostIniDefaults(
+    const QString& programFolder = QString(), const QString& iniPath = QString());
 
 } // namespace pantrio

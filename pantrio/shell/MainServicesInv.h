@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <functional>
 
 class QAction;
@@ -13,7 +12,8 @@ namespace pantrio {
 bool SecurityCheck(const QString& accessKey, const QString& caption);
 /** Puts a decision of its own in place of "always allow" (tests, a site's access rules); null
  *  restores it. */
-void SetSecurityCheckHook(std::function<bool(const QString& accessKey, const QString& caption)> hook);
+void SetSecurityCheckHook(
+    std::function<bool(const QString& accessKey, const QString& caption)> hook);
 
 /** A screen whose post command the main window's actions run: the receipt and adjustment
  *  lists (Post Receipts, Post Adustments) and the usage posting. */

@@ -10,7 +10,6 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStringList>
-
 #include <cmath>
 #include <optional>
 
@@ -36,9 +35,11 @@ namespace {
     {
         ShortDateSettings s;
         s.format = QLocale::system().dateFormat(QLocale::ShortFormat);
+        // The separator between the numbers ("/", "-" or "."); a format that writes the month
+        // as a name ("d MMM yyyy", "MMM d, yyyy") has none, and typed dates then take "/".
         s.separator = QLatin1Char('/');
         for (const QChar c : s.format) {
-            if (!c.isLetter()) {
+            if (c == QLatin1Char('/') || c == QLatin1Char('-') || c == QLatin1Char('.')) {
                 s.separator = c;
                 break;
             }
@@ -106,9 +107,21 @@ namespace {
             }
         } else {
             switch (order) {
-            case Order::MDY: m = numbers[0]; d = numbers[1]; y = numbers[2]; break;
-            case Order::DMY: d = numbers[0]; m = numbers[1]; y = numbers[2]; break;
-            case Order::YMD: y = numbers[0]; m = numbers[1]; d = numbers[2]; break;
+            case Order::MDY:
+                m = numbers[0];
+                d = numbers[1];
+                y = numbers[2];
+                break;
+            case Order::DMY:
+                d = numbers[0];
+                m = numbers[1];
+                y = numbers[2];
+                break;
+            case Order::YMD:
+                y = numbers[0];
+                m = numbers[1];
+                d = numbers[2];
+                break;
             }
         }
         if (yearDigits <= 2)
@@ -156,31 +169,38 @@ void ResetDate2000Settings() { overriddenSettings().reset(); }
 
 namespace {
 
-QDate date2000(const QString& text)
-{
-    const ShortDateSettings s = Date2000Settings();
-    const Order order = orderOf(s.format);
-    const QString sep = s.separator;
-    // The leap day of 2000 typed with a two-digit year.
-    if (text == QStringLiteral("02") + sep + QStringLiteral("29") + sep + QStringLiteral("00"))
-        return convert(QStringLiteral("02") + sep + QStringLiteral("29") + sep + QStringLiteral("2000"), s);
-    if (text == QStringLiteral("29") + sep + QStringLiteral("02") + sep + QStringLiteral("00"))
-        return convert(QStringLiteral("29") + sep + QStringLiteral("02") + sep + QStringLiteral("2000"), s);
-    const QDate date = convert(text, s);
-    int y = date.year();
-    if (y >= 1900 && y <= 1949)
-        y += 100;
-    else if (y >= 2051)
-        y -= 100;
-    else
-        return date;
-    switch (order) {
-    case Order::DMY: return convert(joined(s, date.day(), date.month(), y), s);
-    case Order::YMD: return convert(joined(s, y, date.month(), date.day()), s);
-    case Order::MDY: break;
+    QDate date2000(const QString& text)
+    {
+        const ShortDateSettings s = Date2000Settings();
+        const Order order = orderOf(s.format);
+        const QString sep = s.separator;
+        // The leap day of 2000 typed with a two-digit year.
+        if (text == QStringLiteral("02") + sep + QStringLiteral("29") + sep + QStringLiteral("00"))
+            return convert(
+                QStringLiteral("02") + sep + QStringLiteral("29") + sep + QStringLiteral("2000"),
+                s);
+        if (text == QStringLiteral("29") + sep + QStringLiteral("02") + sep + QStringLiteral("00"))
+            return convert(
+                QStringLiteral("29") + sep + QStringLiteral("02") + sep + QStringLiteral("2000"),
+                s);
+        const QDate date = convert(text, s);
+        int y = date.year();
+        if (y >= 1900 && y <= 1949)
+            y += 100;
+        else if (y >= 2051)
+            y -= 100;
+        else
+            return date;
+        switch (order) {
+        case Order::DMY:
+            return convert(joined(s, date.day(), date.month(), y), s);
+        case Order::YMD:
+            return convert(joined(s, y, date.month(), date.day()), s);
+        case Order::MDY:
+            break;
+        }
+        return convert(joined(s, date.month(), date.day(), y), s);
     }
-    return convert(joined(s, date.month(), date.day(), y), s);
-}
 
 } // namespace
 
@@ -208,14 +228,14 @@ QString ExtractIDFromString(const QString& text)
 }
 
 int NextLargestPlusOne(db::Database& db, const QString& table, const QString& keyField,
-                       const QString& whereField, const QVariant& whereValue)
+    const QString& whereField, const QVariant& whereValue)
 {
     Q_ASSERT(isIdentifier(table) && isIdentifier(keyField)
-             && (whereField.isEmpty() || isIdentifier(whereField)));
+        && (whereField.isEmpty() || isIdentifier(whereField)));
     if (!isIdentifier(table) || !isIdentifier(keyField)
         || (!whereField.isEmpty() && !isIdentifier(whereField)))
         throw db::EngineError(db::GeneralError,
-                              QStringLiteral("Invalid name for numbering: %1.%2").arg(table, keyField));
+            QStringLiteral("Invalid name for numbering: %1.%2").arg(table, keyField));
     db.connect();
     const db::Dialect& d = db.dialect();
     QString sql = QStringLiteral("SELECT max(%1) AS LastID FROM %2")

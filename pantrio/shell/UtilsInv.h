@@ -42,6 +42,6 @@ QString ExtractIDFromString(const QString& text);
  *  when given), or 1 when there is none. Table and field names are the program's own
  *  identifiers; the value is bound as a parameter. */
 int NextLargestPlusOne(db::Database& db, const QString& table, const QString& keyField,
-                       const QString& whereField = QString(), const QVariant& whereValue = {});
+    const QString& whereField = QString(), const QVariant& whereValue = {});
 
 } // namespace pantrio

@@ -110,13 +110,13 @@ void execOrThrow(Database& db, QSqlQuery& query, const QString& what)
 }
 
 QSqlQuery runQuery(Database& db, const QString& sql, const QVariantList& params,
-                   const QString& what, bool forwardOnly)
+    const QString& what, bool forwardOnly)
 {
     return db.backend().run(db, sql, params, what, forwardOnly);
 }
 
 QSqlQuery Backend::run(Database& db, const QString& sql, const QVariantList& params,
-                       const QString& what, bool forwardOnly)
+    const QString& what, bool forwardOnly)
 {
     QSqlQuery query(db.sql());
     query.setForwardOnly(forwardOnly);
@@ -129,7 +129,7 @@ QSqlQuery Backend::run(Database& db, const QString& sql, const QVariantList& par
 }
 
 void Backend::withQuery(Database& db, const QString& sql, const QVariantList& params,
-                        const QString& what, const std::function<void(QSqlQuery&)>& read)
+    const QString& what, const std::function<void(QSqlQuery&)>& read)
 {
     QSqlQuery query = run(db, sql, params, what, true);
     if (read)
@@ -138,7 +138,7 @@ void Backend::withQuery(Database& db, const QString& sql, const QVariantList& pa
 }
 
 void forQuery(Database& db, const QString& sql, const QVariantList& params, const QString& what,
-              const std::function<void(QSqlQuery&)>& read)
+    const std::function<void(QSqlQuery&)>& read)
 {
     db.backend().withQuery(db, sql, params, what, read);
 }

@@ -9,7 +9,6 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
-
 #include <functional>
 #include <memory>
 
@@ -57,7 +56,7 @@ public:
     /** Inserts one row and returns `select` (column expressions) as stored, so that values
      *  assigned by the database (auto-increment) are known. Throws the mapped EngineError. */
     virtual QVariantList insertReturning(const QString& table, const QStringList& columns,
-                                         const QVariantList& values, const QStringList& select)
+        const QVariantList& values, const QStringList& select)
         = 0;
 
     /** A value of a field as it is bound in SQL, and a stored value as the field reads it. */
@@ -80,21 +79,21 @@ public:
      *  here. The default prepares, binds and executes; PostgreSQL sends statements its own way
      *  (its prepared statements cannot hold DDL or transaction control). */
     virtual QSqlQuery run(Database& db, const QString& sql, const QVariantList& params,
-                          const QString& what, bool forwardOnly);
+        const QString& what, bool forwardOnly);
 
     /** Runs sql like run() and hands the query on its result to `read`, finishing it after.
      *  A backend may keep the prepared statement for the next run of the same text. */
     virtual void withQuery(Database& db, const QString& sql, const QVariantList& params,
-                           const QString& what, const std::function<void(QSqlQuery&)>& read);
+        const QString& what, const std::function<void(QSqlQuery&)>& read);
 };
 
 /** Runs a prepared query, throwing the mapped EngineError on failure. */
 void execOrThrow(Database& db, QSqlQuery& query, const QString& what);
 /** Prepares and runs sql with positional parameters (already in storage form). */
 QSqlQuery runQuery(Database& db, const QString& sql, const QVariantList& params,
-                   const QString& what, bool forwardOnly = true);
+    const QString& what, bool forwardOnly = true);
 /** Runs sql through Backend::withQuery: `read` sees the result, nothing stays open after. */
 void forQuery(Database& db, const QString& sql, const QVariantList& params, const QString& what,
-              const std::function<void(QSqlQuery&)>& read = {});
+    const std::function<void(QSqlQuery&)>& read = {});
 
 } // namespace db

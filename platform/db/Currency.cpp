@@ -8,24 +8,25 @@ namespace db {
 
 namespace {
 
-/** Rounds a scaled amount half away from zero. A value within a few units of the last binary
- *  place of a half counts as the half (1.00005 is stored as 1.0000499999.. and is meant as
- *  written); anything further away rounds as it stands. */
-std::int64_t roundScaled(long double scaled)
-{
-    const long double magnitude = std::fabs(scaled);
-    long double whole = std::floor(magnitude);
-    const long double fraction = magnitude - whole;
-    const long double tolerance = 64.0L * std::numeric_limits<double>::epsilon() * std::max(1.0L, magnitude);
-    if (fraction >= 0.5L - tolerance)
-        whole += 1.0L;
-    const long double rounded = scaled < 0 ? -whole : whole;
-    if (rounded >= static_cast<long double>(std::numeric_limits<std::int64_t>::max()))
-        return std::numeric_limits<std::int64_t>::max();
-    if (rounded <= static_cast<long double>(std::numeric_limits<std::int64_t>::min()))
-        return std::numeric_limits<std::int64_t>::min();
-    return static_cast<std::int64_t>(rounded);
-}
+    /** Rounds a scaled amount half away from zero. A value within a few units of the last binary
+     *  place of a half counts as the half (1.00005 is stored as 1.0000499999.. and is meant as
+     *  written); anything further away rounds as it stands. */
+    std::int64_t roundScaled(long double scaled)
+    {
+        const long double magnitude = std::fabs(scaled);
+        long double whole = std::floor(magnitude);
+        const long double fraction = magnitude - whole;
+        const long double tolerance
+            = 64.0L * std::numeric_limits<double>::epsilon() * std::max(1.0L, magnitude);
+        if (fraction >= 0.5L - tolerance)
+            whole += 1.0L;
+        const long double rounded = scaled < 0 ? -whole : whole;
+        if (rounded >= static_cast<long double>(std::numeric_limits<std::int64_t>::max()))
+            return std::numeric_limits<std::int64_t>::max();
+        if (rounded <= static_cast<long double>(std::numeric_limits<std::int64_t>::min()))
+            return std::numeric_limits<std::int64_t>::min();
+        return static_cast<std::int64_t>(rounded);
+    }
 
 } // namespace
 
@@ -83,8 +84,8 @@ QString Currency::toString() const
 {
     const bool negative = m_units < 0;
     // Work in unsigned so that the smallest value does not overflow on negation.
-    const std::uint64_t magnitude = negative ? std::uint64_t(0) - std::uint64_t(m_units)
-                                             : std::uint64_t(m_units);
+    const std::uint64_t magnitude
+        = negative ? std::uint64_t(0) - std::uint64_t(m_units) : std::uint64_t(m_units);
     const std::uint64_t whole = magnitude / Scale;
     const std::uint64_t fraction = magnitude % Scale;
     return QStringLiteral("%1%2.%3")

@@ -13,7 +13,7 @@
 namespace db {
 
 namespace {
-QAtomicInteger<quint64> s_connectionSerial;
+    QAtomicInteger<quint64> s_connectionSerial;
 }
 
 Database::Database(Session& session, QString databaseName, QObject* parent)
@@ -47,8 +47,7 @@ void Database::connect()
         return;
     if (m_beforeConnect && !m_beforeConnect(*this)) {
         throw EngineError(ConnectionAbandoned,
-                          QStringLiteral("The connection to the database %1 was abandoned.")
-                              .arg(m_databaseName));
+            QStringLiteral("The connection to the database %1 was abandoned.").arg(m_databaseName));
     }
     std::unique_ptr<Backend> backend = Backend::create(*this);
     backend->open(m_connectionName);
@@ -81,10 +80,7 @@ void Database::disconnect()
     m_open = false;
 }
 
-bool Database::isConnected() const
-{
-    return m_open;
-}
+bool Database::isConnected() const { return m_open; }
 
 bool Database::isOnNetworkPath() const
 {
@@ -119,10 +115,7 @@ QSqlDatabase Database::sql()
     return QSqlDatabase::database(m_connectionName, false);
 }
 
-QStringList Database::tableNames()
-{
-    return backend().tableNames();
-}
+QStringList Database::tableNames() { return backend().tableNames(); }
 
 bool Database::tableExists(const QString& tableName)
 {

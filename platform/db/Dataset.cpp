@@ -4,27 +4,17 @@
 #include "platform/db/FieldValue.h"
 
 #include <QDate>
-
 #include <cmath>
 
 namespace db {
 
 // ---------------------------------------------------------------- Field
 
-QVariant Field::value() const
-{
-    return m_dataset->bufferValue(m_index);
-}
+QVariant Field::value() const { return m_dataset->bufferValue(m_index); }
 
-bool Field::isNull() const
-{
-    return value().isNull();
-}
+bool Field::isNull() const { return value().isNull(); }
 
-int Field::asInteger() const
-{
-    return int(asLargeInt());
-}
+int Field::asInteger() const { return int(asLargeInt()); }
 
 qint64 Field::asLargeInt() const
 {
@@ -125,40 +115,19 @@ void Field::setValue(const QVariant& value)
     m_dataset->setBufferValue(*this, toFieldValue(FieldDef { m_name, m_type, m_size }, value));
 }
 
-void Field::setAsInteger(int v)
-{
-    setValue(v);
-}
+void Field::setAsInteger(int v) { setValue(v); }
 
-void Field::setAsFloat(double v)
-{
-    setValue(v);
-}
+void Field::setAsFloat(double v) { setValue(v); }
 
-void Field::setAsCurrency(Currency v)
-{
-    setValue(QVariant::fromValue(v));
-}
+void Field::setAsCurrency(Currency v) { setValue(QVariant::fromValue(v)); }
 
-void Field::setAsString(const QString& v)
-{
-    setValue(v);
-}
+void Field::setAsString(const QString& v) { setValue(v); }
 
-void Field::setAsDate(const QDate& v)
-{
-    setValue(v.isValid() ? QVariant(v) : QVariant());
-}
+void Field::setAsDate(const QDate& v) { setValue(v.isValid() ? QVariant(v) : QVariant()); }
 
-void Field::setAsBoolean(bool v)
-{
-    setValue(v);
-}
+void Field::setAsBoolean(bool v) { setValue(v); }
 
-void Field::clear()
-{
-    m_dataset->setBufferValue(*this, QVariant());
-}
+void Field::clear() { m_dataset->setBufferValue(*this, QVariant()); }
 
 // ---------------------------------------------------------------- Dataset
 
@@ -210,7 +179,8 @@ void Dataset::scrolled()
 void Dataset::checkActive() const
 {
     if (m_state == State::Inactive)
-        throw EngineError(GeneralError, QStringLiteral("Cannot perform this operation on a closed dataset"));
+        throw EngineError(
+            GeneralError, QStringLiteral("Cannot perform this operation on a closed dataset"));
 }
 
 void Dataset::checkBrowse()
@@ -245,7 +215,9 @@ Field* Dataset::addDataField(const FieldDef& def)
 Field& Dataset::addCalculatedField(const QString& name, FieldType type, int size)
 {
     if (isActive())
-        throw EngineError(GeneralError, QStringLiteral("Calculated field %1 must be added while the dataset is closed").arg(name));
+        throw EngineError(GeneralError,
+            QStringLiteral("Calculated field %1 must be added while the dataset is closed")
+                .arg(name));
     if (findField(name))
         throw EngineError(GeneralError, QStringLiteral("Field %1 already exists").arg(name));
     auto f = std::make_unique<Field>();
@@ -286,7 +258,8 @@ void Dataset::setBufferValue(Field& field, QVariant value)
 {
     if (field.m_kind == Field::Kind::Calculated) {
         if (!m_inCalc)
-            throw EngineError(ReadOnly, QStringLiteral("Calculated field %1 is filled by the dataset").arg(field.m_name));
+            throw EngineError(ReadOnly,
+                QStringLiteral("Calculated field %1 is filled by the dataset").arg(field.m_name));
         if (m_buffer.size() < int(m_fields.size()))
             m_buffer.resize(m_fields.size());
         m_buffer[field.m_index] = value;
@@ -294,7 +267,8 @@ void Dataset::setBufferValue(Field& field, QVariant value)
     }
     checkEditing();
     if (field.m_readOnly)
-        throw EngineError(ReadOnly, QStringLiteral("Field '%1' cannot be modified").arg(field.m_name));
+        throw EngineError(
+            ReadOnly, QStringLiteral("Field '%1' cannot be modified").arg(field.m_name));
     if (field.onValidate && m_eventsBlocked == 0)
         field.onValidate(field, value);
     m_buffer[field.m_index] = value;
@@ -574,10 +548,7 @@ QVariantList Dataset::row(int n)
     return values;
 }
 
-bool Dataset::canModify() const
-{
-    return isActive() && !m_readOnly && doCanModify();
-}
+bool Dataset::canModify() const { return isActive() && !m_readOnly && doCanModify(); }
 
 void Dataset::append()
 {
@@ -608,10 +579,7 @@ void Dataset::append()
     fire(afterInsert);
 }
 
-void Dataset::insert()
-{
-    append();
-}
+void Dataset::insert() { append(); }
 
 void Dataset::edit()
 {
@@ -710,7 +678,8 @@ void Dataset::remove()
         return;
     }
     if (m_current < 0)
-        throw EngineError(RecordNotFound, QStringLiteral("Cannot perform this operation on an empty dataset"));
+        throw EngineError(
+            RecordNotFound, QStringLiteral("Cannot perform this operation on an empty dataset"));
     if (!canModify())
         throw EngineError(ReadOnly, QStringLiteral("Cannot modify a read-only dataset"));
     fire(beforeDelete);
@@ -743,10 +712,7 @@ void Dataset::remove()
     fire(afterDelete);
 }
 
-QVariantList Dataset::doBeginEdit(const QVariantList& original)
-{
-    return original;
-}
+QVariantList Dataset::doBeginEdit(const QVariantList& original) { return original; }
 
 void Dataset::doEndEdit() { }
 
@@ -802,10 +768,7 @@ void Dataset::resetToFirst()
     scrolled();
 }
 
-void Dataset::disableControls()
-{
-    ++m_controlsDisabled;
-}
+void Dataset::disableControls() { ++m_controlsDisabled; }
 
 void Dataset::enableControls()
 {
@@ -824,9 +787,6 @@ Dataset::EventBlocker::EventBlocker(Dataset& ds)
     ++m_ds.m_eventsBlocked;
 }
 
-Dataset::EventBlocker::~EventBlocker()
-{
-    --m_ds.m_eventsBlocked;
-}
+Dataset::EventBlocker::~EventBlocker() { --m_ds.m_eventsBlocked; }
 
 } // namespace db

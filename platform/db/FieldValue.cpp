@@ -5,7 +5,6 @@
 
 #include <QDate>
 #include <QDateTime>
-
 #include <cmath>
 #include <limits>
 
@@ -13,51 +12,53 @@ namespace db {
 
 namespace {
 
-[[noreturn]] void badValue(const FieldDef& field, const QVariant& value, const char* kind)
-{
-    throw EngineError(GeneralError, QStringLiteral("'%1' is not a valid %2 value for field %3")
-                                        .arg(value.toString(), QLatin1String(kind), field.name));
-}
+    [[noreturn]] void badValue(const FieldDef& field, const QVariant& value, const char* kind)
+    {
+        throw EngineError(GeneralError,
+            QStringLiteral("'%1' is not a valid %2 value for field %3")
+                .arg(value.toString(), QLatin1String(kind), field.name));
+    }
 
-QVariant integerValue(const FieldDef& field, const QVariant& value, qint64 low, qint64 high)
-{
-    qint64 n = 0;
-    switch (value.metaType().id()) {
-    case QMetaType::Double:
-    case QMetaType::Float: {
-        const double d = value.toDouble();
-        if (!std::isfinite(d) || d > double(high) || d < double(low))
-            throw EngineError(ValueTooLong, QStringLiteral("The value %1 is out of range for field %2")
-                                                .arg(d)
-                                                .arg(field.name));
-        n = std::llround(d);
-        break;
+    QVariant integerValue(const FieldDef& field, const QVariant& value, qint64 low, qint64 high)
+    {
+        qint64 n = 0;
+        switch (value.metaType().id()) {
+        case QMetaType::Double:
+        case QMetaType::Float: {
+            const double d = value.toDouble();
+            if (!std::isfinite(d) || d > double(high) || d < double(low))
+                throw EngineError(ValueTooLong,
+                    QStringLiteral("The value %1 is out of range for field %2")
+                        .arg(d)
+                        .arg(field.name));
+            n = std::llround(d);
+            break;
+        }
+        case QMetaType::Bool:
+            n = value.toBool() ? 1 : 0;
+            break;
+        case QMetaType::QString: {
+            const QString t = value.toString().trimmed();
+            if (t.isEmpty())
+                return QVariant();
+            bool ok = false;
+            n = t.toLongLong(&ok);
+            if (!ok)
+                badValue(field, value, "integer");
+            break;
+        }
+        default: {
+            bool ok = false;
+            n = value.toLongLong(&ok);
+            if (!ok)
+                badValue(field, value, "integer");
+        }
+        }
+        if (n < low || n > high)
+            throw EngineError(ValueTooLong,
+                QStringLiteral("The value %1 is out of range for field %2").arg(n).arg(field.name));
+        return int(n);
     }
-    case QMetaType::Bool:
-        n = value.toBool() ? 1 : 0;
-        break;
-    case QMetaType::QString: {
-        const QString t = value.toString().trimmed();
-        if (t.isEmpty())
-            return QVariant();
-        bool ok = false;
-        n = t.toLongLong(&ok);
-        if (!ok)
-            badValue(field, value, "integer");
-        break;
-    }
-    default: {
-        bool ok = false;
-        n = value.toLongLong(&ok);
-        if (!ok)
-            badValue(field, value, "integer");
-    }
-    }
-    if (n < low || n > high)
-        throw EngineError(ValueTooLong,
-                          QStringLiteral("The value %1 is out of range for field %2").arg(n).arg(field.name));
-    return int(n);
-}
 
 } // namespace
 
@@ -89,11 +90,11 @@ QVariant toFieldValue(const FieldDef& field, const QVariant& value)
     switch (field.type) {
     case FieldType::Integer:
     case FieldType::AutoInc:
-        return integerValue(field, value, std::numeric_limits<qint32>::min(),
-                            std::numeric_limits<qint32>::max());
+        return integerValue(
+            field, value, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max());
     case FieldType::SmallInt:
-        return integerValue(field, value, std::numeric_limits<qint16>::min(),
-                            std::numeric_limits<qint16>::max());
+        return integerValue(
+            field, value, std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max());
     case FieldType::Float: {
         if (value.metaType() == QMetaType::fromType<Currency>())
             return value.value<Currency>().toDouble();
@@ -132,10 +133,10 @@ QVariant toFieldValue(const FieldDef& field, const QVariant& value)
                                                               : value.toString();
         if (field.type == FieldType::String && field.size > 0 && s.size() > field.size) {
             throw EngineError(ValueTooLong,
-                              QStringLiteral("The value for field %1 is too long: it holds at most "
-                                             "%2 characters")
-                                  .arg(field.name)
-                                  .arg(field.size));
+                QStringLiteral("The value for field %1 is too long: it holds at most "
+                               "%2 characters")
+                    .arg(field.name)
+                    .arg(field.size));
         }
         return s;
     }

@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <QVariantList>
-
 #include <functional>
 
 namespace db {
@@ -31,8 +30,8 @@ class FilterExpression {
 public:
     /** columnSql gives the SQL for a field's column (quoted, possibly qualified). */
     static SqlCondition toSql(const QString& text, const QList<FieldDef>& fields,
-                              const Backend& backend, const Dialect& dialect,
-                              const std::function<QString(const FieldDef&)>& columnSql = {});
+        const Backend& backend, const Dialect& dialect,
+        const std::function<QString(const FieldDef&)>& columnSql = {});
 };
 
 } // namespace db

@@ -23,97 +23,97 @@ namespace db {
 
 namespace {
 
-constexpr int MaxRows = 250000;
+    constexpr int MaxRows = 250000;
 
-struct ParsedSql {
-    QString positional; // ":Name" replaced by "?"
-    QStringList order; // parameter names in the order of their marks
-};
+    struct ParsedSql {
+        QString positional; // ":Name" replaced by "?"
+        QStringList order; // parameter names in the order of their marks
+    };
 
-/** Finds ":Name" parameters outside quotes and comments ("::" is a cast, not a parameter). */
-ParsedSql parseParams(const QString& sql)
-{
-    ParsedSql out;
-    const int n = sql.size();
-    int i = 0;
-    while (i < n) {
-        const QChar c = sql[i];
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            const QChar quote = c;
-            out.positional += c;
-            ++i;
-            while (i < n) {
-                out.positional += sql[i];
-                if (sql[i] == quote) {
-                    if (i + 1 < n && sql[i + 1] == quote) {
-                        out.positional += sql[i + 1];
-                        i += 2;
-                        continue;
+    /** Finds ":Name" parameters outside quotes and comments ("::" is a cast, not a parameter). */
+    ParsedSql parseParams(const QString& sql)
+    {
+        ParsedSql out;
+        const int n = sql.size();
+        int i = 0;
+        while (i < n) {
+            const QChar c = sql[i];
+            if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+                const QChar quote = c;
+                out.positional += c;
+                ++i;
+                while (i < n) {
+                    out.positional += sql[i];
+                    if (sql[i] == quote) {
+                        if (i + 1 < n && sql[i + 1] == quote) {
+                            out.positional += sql[i + 1];
+                            i += 2;
+                            continue;
+                        }
+                        ++i;
+                        break;
                     }
                     ++i;
-                    break;
                 }
-                ++i;
-            }
-            continue;
-        }
-        if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
-            while (i < n && sql[i] != QLatin1Char('\n'))
-                out.positional += sql[i++];
-            continue;
-        }
-        if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
-            const int end = sql.indexOf(QLatin1String("*/"), i + 2);
-            const int stop = end < 0 ? n : end + 2;
-            out.positional += sql.mid(i, stop - i);
-            i = stop;
-            continue;
-        }
-        if (c == QLatin1Char(':')) {
-            if (i + 1 < n && sql[i + 1] == QLatin1Char(':')) {
-                out.positional += QLatin1String("::");
-                i += 2;
                 continue;
             }
-            int j = i + 1;
-            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == QLatin1Char('_')))
-                ++j;
-            if (j > i + 1) {
-                out.order << sql.mid(i + 1, j - i - 1);
-                out.positional += QLatin1Char('?');
-                i = j;
+            if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
+                while (i < n && sql[i] != QLatin1Char('\n'))
+                    out.positional += sql[i++];
                 continue;
             }
+            if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
+                const int end = sql.indexOf(QLatin1String("*/"), i + 2);
+                const int stop = end < 0 ? n : end + 2;
+                out.positional += sql.mid(i, stop - i);
+                i = stop;
+                continue;
+            }
+            if (c == QLatin1Char(':')) {
+                if (i + 1 < n && sql[i + 1] == QLatin1Char(':')) {
+                    out.positional += QLatin1String("::");
+                    i += 2;
+                    continue;
+                }
+                int j = i + 1;
+                while (j < n && (sql[j].isLetterOrNumber() || sql[j] == QLatin1Char('_')))
+                    ++j;
+                if (j > i + 1) {
+                    out.order << sql.mid(i + 1, j - i - 1);
+                    out.positional += QLatin1Char('?');
+                    i = j;
+                    continue;
+                }
+            }
+            out.positional += c;
+            ++i;
         }
-        out.positional += c;
-        ++i;
+        return out;
     }
-    return out;
-}
 
-FieldType typeOf(QMetaType type)
-{
-    switch (type.id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return FieldType::Integer;
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return FieldType::Integer;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return FieldType::Float;
-    case QMetaType::Bool:
-        return FieldType::Boolean;
-    case QMetaType::QDate:
-    case QMetaType::QDateTime:
-        return FieldType::Date;
-    default:
-        return FieldType::String;
+    FieldType typeOf(QMetaType type)
+    {
+        switch (type.id()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+            return FieldType::Integer;
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+            return FieldType::Integer;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return FieldType::Float;
+        case QMetaType::Bool:
+            return FieldType::Boolean;
+        case QMetaType::QDate:
+        case QMetaType::QDateTime:
+            return FieldType::Date;
+        default:
+            return FieldType::String;
+        }
     }
-}
 
 } // namespace
 
@@ -151,10 +151,7 @@ void Query::setSql(const QStringList& lines)
     m_sql = lines;
 }
 
-void Query::setSql(const QString& text)
-{
-    setSql(text.split(QLatin1Char('\n')));
-}
+void Query::setSql(const QString& text) { setSql(text.split(QLatin1Char('\n'))); }
 
 QList<Param*> Query::params()
 {
@@ -206,38 +203,38 @@ Param& Query::param(const QString& name)
 
 namespace {
 
-/** The statement with positional marks and the parameters' values in their order. */
-QPair<QString, QVariantList> bindParams(Database& db, const QString& sqlText, Query& query)
-{
-    const ParsedSql parsed = parseParams(sqlText);
-    QVariantList bound;
-    const QList<Param*> ps = query.params();
-    Backend& b = db.backend();
-    for (const QString& name : parsed.order) {
-        QVariant v;
-        for (Param* p : ps) {
-            if (p->name().compare(name, Qt::CaseInsensitive) == 0)
-                v = p->value();
+    /** The statement with positional marks and the parameters' values in their order. */
+    QPair<QString, QVariantList> bindParams(Database& db, const QString& sqlText, Query& query)
+    {
+        const ParsedSql parsed = parseParams(sqlText);
+        QVariantList bound;
+        const QList<Param*> ps = query.params();
+        Backend& b = db.backend();
+        for (const QString& name : parsed.order) {
+            QVariant v;
+            for (Param* p : ps) {
+                if (p->name().compare(name, Qt::CaseInsensitive) == 0)
+                    v = p->value();
+            }
+            bound << b.toParameter(v);
         }
-        bound << b.toParameter(v);
+        return { parsed.positional, bound };
     }
-    return {parsed.positional, bound};
-}
 
-QSqlQuery runBound(Database& db, const QString& sqlText, Query& query, const QString& what)
-{
-    const auto [sql, bound] = bindParams(db, sqlText, query);
-    return runQuery(db, sql, bound, what);
-}
+    QSqlQuery runBound(Database& db, const QString& sqlText, Query& query, const QString& what)
+    {
+        const auto [sql, bound] = bindParams(db, sqlText, query);
+        return runQuery(db, sql, bound, what);
+    }
 
-/** The statement without a trailing semicolon, to be used as a subquery. */
-QString asSubquery(QString sql)
-{
-    sql = sql.trimmed();
-    while (sql.endsWith(QLatin1Char(';')))
-        sql = sql.chopped(1).trimmed();
-    return sql;
-}
+    /** The statement without a trailing semicolon, to be used as a subquery. */
+    QString asSubquery(QString sql)
+    {
+        sql = sql.trimmed();
+        while (sql.endsWith(QLatin1Char(';')))
+            sql = sql.chopped(1).trimmed();
+        return sql;
+    }
 
 } // namespace
 
@@ -253,10 +250,7 @@ void Query::setFilter(const QString& expression)
     }
 }
 
-QString Query::filter() const
-{
-    return d->filter;
-}
+QString Query::filter() const { return d->filter; }
 
 void Query::setFiltered(bool filtered)
 {
@@ -271,10 +265,7 @@ void Query::setFiltered(bool filtered)
     }
 }
 
-bool Query::filtered() const
-{
-    return d->filtered;
-}
+bool Query::filtered() const { return d->filtered; }
 
 void Query::prepare()
 {
@@ -301,7 +292,9 @@ QList<FieldDef> Query::doDescribe()
     QSqlQuery q = runBound(m_db, sqlText(), *this, QString());
     const QSqlRecord rec = q.record();
     if (rec.isEmpty())
-        throw EngineError(GeneralError, QStringLiteral("The query returns no result set: use execSQL for statements that change rows"));
+        throw EngineError(GeneralError,
+            QStringLiteral(
+                "The query returns no result set: use execSQL for statements that change rows"));
     QList<QMetaType> seen;
     for (int i = 0; i < rec.count(); ++i) {
         FieldDef f;
@@ -314,46 +307,61 @@ QList<FieldDef> Query::doDescribe()
         if (d->rows.size() >= MaxRows) {
             d->rows.clear();
             throw EngineError(GeneralError,
-                              QStringLiteral("The query returns more than %1 rows; narrow it down").arg(MaxRows));
+                QStringLiteral("The query returns more than %1 rows; narrow it down").arg(MaxRows));
         }
         QVariantList row;
         row.reserve(rec.count());
         for (int i = 0; i < rec.count(); ++i) {
             const QVariant v = q.value(i);
             row << v;
-            if (!v.isNull() && !seen[i].isValid())
-                seen[i] = v.metaType();
+            if (!v.isNull()) {
+                const int id = v.metaType().id();
+                const bool number = id == QMetaType::LongLong || id == QMetaType::Int
+                    || id == QMetaType::Double;
+                const int seenId = seen[i].isValid() ? seen[i].id() : QMetaType::UnknownType;
+                if (!seen[i].isValid())
+                    seen[i] = v.metaType();
+                else if (number && seenId == QMetaType::LongLong && id == QMetaType::Double)
+                    seen[i] = v.metaType(); // whole numbers, then a fraction: a float column
+                else if (seenId != id && !(number && seenId == QMetaType::Double))
+                    seen[i] = QMetaType::fromType<QString>(); // mixed kinds: read as text
+            }
         }
         d->rows << row;
     }
     q.finish();
-    // Computed columns have no declared type: take it from their first value.
+    // Columns without a usable declared type (computed ones; SQLite's own affinities) take
+    // the type of their values: whole numbers, or floats once any value has a fraction.
     for (int i = 0; i < d->fields.size(); ++i) {
         if (seen[i].isValid() && d->fields[i].type == FieldType::String)
             d->fields[i].type = typeOf(seen[i]);
     }
     if (d->filtered && !d->filter.trimmed().isEmpty()) {
         // Read again through the filter, which names the result's columns.
-        const SqlCondition cond = FilterExpression::toSql(d->filter, d->fields, m_db.backend(), m_db.dialect());
+        const SqlCondition cond
+            = FilterExpression::toSql(d->filter, d->fields, m_db.backend(), m_db.dialect());
         auto [sql, bound] = bindParams(m_db, sqlText(), *this);
         bound << cond.params;
         d->rows.clear();
         const int columns = d->fields.size();
-        forQuery(m_db, QStringLiteral("SELECT * FROM (%1) pantrio_filtered WHERE %2").arg(asSubquery(sql), cond.sql),
-                 bound, QString(), [&](QSqlQuery& fq) {
-                     while (fq.next()) {
-                         if (d->rows.size() >= MaxRows) {
-                             d->rows.clear();
-                             throw EngineError(GeneralError,
-                                               QStringLiteral("The query returns more than %1 rows; narrow it down").arg(MaxRows));
-                         }
-                         QVariantList row;
-                         row.reserve(columns);
-                         for (int i = 0; i < columns; ++i)
-                             row << fq.value(i);
-                         d->rows << row;
-                     }
-                 });
+        forQuery(m_db,
+            QStringLiteral("SELECT * FROM (%1) pantrio_filtered WHERE %2")
+                .arg(asSubquery(sql), cond.sql),
+            bound, QString(), [&](QSqlQuery& fq) {
+                while (fq.next()) {
+                    if (d->rows.size() >= MaxRows) {
+                        d->rows.clear();
+                        throw EngineError(GeneralError,
+                            QStringLiteral("The query returns more than %1 rows; narrow it down")
+                                .arg(MaxRows));
+                    }
+                    QVariantList row;
+                    row.reserve(columns);
+                    for (int i = 0; i < columns; ++i)
+                        row << fq.value(i);
+                    d->rows << row;
+                }
+            });
     }
     const Backend& b = m_db.backend();
     for (QVariantList& row : d->rows) {
@@ -369,15 +377,9 @@ QList<FieldDef> Query::doDescribe()
 
 void Query::doOpen() { }
 
-void Query::doClose()
-{
-    d->rows.clear();
-}
+void Query::doClose() { d->rows.clear(); }
 
-int Query::doRowCount()
-{
-    return d->rows.size();
-}
+int Query::doRowCount() { return d->rows.size(); }
 
 QVariantList Query::doReadRow(int n)
 {
@@ -396,10 +398,7 @@ void Query::doDelete(const QVariantList&)
     throw EngineError(ReadOnly, QStringLiteral("A query result cannot be modified"));
 }
 
-int Query::doFindRow(const QVariantList& row)
-{
-    return d->rows.indexOf(row);
-}
+int Query::doFindRow(const QVariantList& row) { return d->rows.indexOf(row); }
 
 void Query::doInvalidate() { }
 

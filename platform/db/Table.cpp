@@ -11,7 +11,6 @@
 #include <QCoreApplication>
 #include <QSqlQuery>
 #include <QThread>
-
 #include <map>
 #include <optional>
 
@@ -32,15 +31,12 @@ namespace db {
 
 namespace {
 
-struct Cond {
-    QString sql;
-    QVariantList params;
-};
+    struct Cond {
+        QString sql;
+        QVariantList params;
+    };
 
-QString joinAnd(const QStringList& parts)
-{
-    return parts.join(QLatin1String(" AND "));
-}
+    QString joinAnd(const QStringList& parts) { return parts.join(QLatin1String(" AND ")); }
 
 } // namespace
 
@@ -119,15 +115,13 @@ Table::~Table()
 void Table::setTableName(const QString& name)
 {
     if (isActive())
-        throw EngineError(GeneralError, QStringLiteral("Cannot change the table of an open cursor"));
+        throw EngineError(
+            GeneralError, QStringLiteral("Cannot change the table of an open cursor"));
     m_tableName = name;
     d->haveDef = false;
 }
 
-bool Table::exists()
-{
-    return m_db.tableExists(m_tableName);
-}
+bool Table::exists() { return m_db.tableExists(m_tableName); }
 
 const TableDef& Table::storedDefinition()
 {
@@ -138,24 +132,18 @@ const TableDef& Table::storedDefinition()
     return d->def;
 }
 
-int Table::cachedRowCount() const
-{
-    return d->cachedRows;
-}
+int Table::cachedRowCount() const { return d->cachedRows; }
 
-int Table::peakCachedRowCount() const
-{
-    return d->peakCachedRows;
-}
+int Table::peakCachedRowCount() const { return d->peakCachedRows; }
 
 // ---------------------------------------------------------------- order, range and filter
 
 namespace {
 
-QString quoteId(Database& db, const QString& name)
-{
-    return db.dialect().quoteIdentifier(name);
-}
+    QString quoteId(Database& db, const QString& name)
+    {
+        return db.dialect().quoteIdentifier(name);
+    }
 
 } // namespace
 
@@ -182,29 +170,32 @@ QStringList Table::indexFieldNames() const
 
 namespace {
 
-struct OrderBuilder {
-    Database& db;
-    const QList<FieldDef>& fields;
+    struct OrderBuilder {
+        Database& db;
+        const QList<FieldDef>& fields;
 
-    int fieldPos(const QString& name) const
-    {
-        for (int i = 0; i < fields.size(); ++i) {
-            if (fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
-                return i;
+        int fieldPos(const QString& name) const
+        {
+            for (int i = 0; i < fields.size(); ++i) {
+                if (fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+                    return i;
+            }
+            return -1;
         }
-        return -1;
-    }
-};
+    };
 
 } // namespace
 
-void buildOrder(Database& db, Table::Private& d, const QString& indexName, const QString& tableName);
+void buildOrder(
+    Database& db, Table::Private& d, const QString& indexName, const QString& tableName);
 
 void buildOrder(Database& db, Table::Private& d, const QString& indexName, const QString& tableName)
 {
     const IndexDef* idx = findIndexIn(d.def, indexName);
-    if (!idx && !indexName.isEmpty() && indexName.compare(QLatin1String("<Primary>"), Qt::CaseInsensitive) != 0)
-        throw EngineError(IndexNotFound, QStringLiteral("Index '%1' not found in table %2").arg(indexName, tableName));
+    if (!idx && !indexName.isEmpty()
+        && indexName.compare(QLatin1String("<Primary>"), Qt::CaseInsensitive) != 0)
+        throw EngineError(IndexNotFound,
+            QStringLiteral("Index '%1' not found in table %2").arg(indexName, tableName));
     OrderBuilder ob { db, d.fields };
     d.index = idx ? *idx : IndexDef {};
     d.keys.clear();
@@ -213,7 +204,8 @@ void buildOrder(Database& db, Table::Private& d, const QString& indexName, const
     auto addKey = [&](const QString& name, bool caseInsensitive) {
         const int pos = ob.fieldPos(name);
         if (pos < 0)
-            throw EngineError(FieldNotFound, QStringLiteral("Index field '%1' not found in table %2").arg(name, tableName));
+            throw EngineError(FieldNotFound,
+                QStringLiteral("Index field '%1' not found in table %2").arg(name, tableName));
         for (const auto& k : d.keys) {
             if (k.pos == pos)
                 return false;
@@ -248,20 +240,21 @@ void buildOrder(Database& db, Table::Private& d, const QString& indexName, const
 
 namespace {
 
-/** Three-way comparison in ascending value order, an empty value being the smallest. */
-int compareValues(const QVariant& a, const QVariant& b, bool nocase)
-{
-    if (a.isNull() || b.isNull())
-        return a.isNull() == b.isNull() ? 0 : (a.isNull() ? -1 : 1);
-    if (a.metaType().id() == QMetaType::QString || b.metaType().id() == QMetaType::QString)
-        return a.toString().compare(b.toString(), nocase ? Qt::CaseInsensitive : Qt::CaseSensitive);
-    const QPartialOrdering o = QVariant::compare(a, b);
-    if (o == QPartialOrdering::Less)
-        return -1;
-    if (o == QPartialOrdering::Greater)
-        return 1;
-    return 0;
-}
+    /** Three-way comparison in ascending value order, an empty value being the smallest. */
+    int compareValues(const QVariant& a, const QVariant& b, bool nocase)
+    {
+        if (a.isNull() || b.isNull())
+            return a.isNull() == b.isNull() ? 0 : (a.isNull() ? -1 : 1);
+        if (a.metaType().id() == QMetaType::QString || b.metaType().id() == QMetaType::QString)
+            return a.toString().compare(
+                b.toString(), nocase ? Qt::CaseInsensitive : Qt::CaseSensitive);
+        const QPartialOrdering o = QVariant::compare(a, b);
+        if (o == QPartialOrdering::Less)
+            return -1;
+        if (o == QPartialOrdering::Greater)
+            return 1;
+        return 0;
+    }
 
 } // namespace
 
@@ -310,7 +303,7 @@ struct TableSql {
         lt.params << param(k, v);
         Cond nul;
         nul.sql = k.expr + QLatin1String(" IS NULL");
-        return {lt, nul};
+        return { lt, nul };
     }
     /** The conditions (disjoint, in traversal order) for "after v at key `level`" going
      *  forward or backward through the order. */
@@ -320,7 +313,7 @@ struct TableSql {
         if (!descending) {
             Cond c;
             greater(k, v, c);
-            return {c};
+            return { c };
         }
         return less(k, v);
     }
@@ -331,14 +324,19 @@ struct TableSql {
             terms << db.dialect().orderTerm(k.expr, k.desc != reverse);
         return terms.join(QLatin1String(", "));
     }
-    QString from() const { return db.dialect().quoteIdentifier(table); }
+    /** The table as stored (its name's case as created: PostgreSQL names are case-sensitive). */
+    QString from() const
+    {
+        return db.dialect().quoteIdentifier(d.def.name().isEmpty() ? table : d.def.name());
+    }
 
     QList<QVariantList> select(const QStringList& extra, const QVariantList& extraParams,
-                               bool reverse, int limit, int offset = 0) const
+        bool reverse, int limit, int offset = 0) const
     {
         QStringList where = d.baseParts;
         where << extra;
-        QString sql = QStringLiteral("SELECT %1 FROM %2").arg(d.selectExprs.join(QLatin1String(", ")), from());
+        QString sql = QStringLiteral("SELECT %1 FROM %2")
+                          .arg(d.selectExprs.join(QLatin1String(", ")), from());
         if (!where.isEmpty())
             sql += QLatin1String(" WHERE ") + joinAnd(where);
         sql += QLatin1String(" ORDER BY ") + orderBy(reverse);
@@ -375,9 +373,8 @@ struct TableSql {
         QVariantList params = withBase ? d.baseParams : QVariantList();
         params << extraParams;
         int n = 0;
-        forQuery(db, sql, params, QStringLiteral("Count the rows of %1").arg(table), [&](QSqlQuery& q) {
-            n = q.next() ? q.value(0).toInt() : 0;
-        });
+        forQuery(db, sql, params, QStringLiteral("Count the rows of %1").arg(table),
+            [&](QSqlQuery& q) { n = q.next() ? q.value(0).toInt() : 0; });
         return n;
     }
 
@@ -430,11 +427,12 @@ struct TableSql {
                 QVariantList p = params;
                 p << c.params;
                 forQuery(db,
-                         QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 WHERE %2 LIMIT %3) AS probe")
-                             .arg(from(), joinAnd(w))
-                             .arg(limit - total),
-                         p, QStringLiteral("Count the rows of %1").arg(table),
-                         [&](QSqlQuery& q) { total += q.next() ? q.value(0).toInt() : 0; });
+                    QStringLiteral(
+                        "SELECT COUNT(*) FROM (SELECT 1 FROM %1 WHERE %2 LIMIT %3) AS probe")
+                        .arg(from(), joinAnd(w))
+                        .arg(limit - total),
+                    p, QStringLiteral("Count the rows of %1").arg(table),
+                    [&](QSqlQuery& q) { total += q.next() ? q.value(0).toInt() : 0; });
             }
         }
         return total;
@@ -459,7 +457,8 @@ struct TableSql {
             for (const Cond& c : after(k, values[level], false)) {
                 QStringList where = d.baseParts;
                 where << prefix << c.sql;
-                counts << QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE %2)").arg(from(), joinAnd(where));
+                counts << QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE %2)")
+                              .arg(from(), joinAnd(where));
                 params << d.baseParams << prefixParams << c.params;
             }
         }
@@ -467,8 +466,8 @@ struct TableSql {
             return 0;
         int n = 0;
         forQuery(db, QStringLiteral("SELECT ") + counts.join(QLatin1String(" + ")), params,
-                 QStringLiteral("Count the rows of %1").arg(table),
-                 [&](QSqlQuery& q) { n = q.next() ? q.value(0).toInt() : 0; });
+            QStringLiteral("Count the rows of %1").arg(table),
+            [&](QSqlQuery& q) { n = q.next() ? q.value(0).toInt() : 0; });
         return n;
     }
 
@@ -479,8 +478,9 @@ struct TableSql {
         QStringList parts;
         for (int pos : d.identityPos) {
             const QVariant v = row.value(pos);
-            const QString column = pos == d.rowIdPos ? db.backend().rowIdColumn()
-                                                     : db.dialect().quoteIdentifier(d.fields[pos].name);
+            const QString column = pos == d.rowIdPos
+                ? db.backend().rowIdColumn()
+                : db.dialect().quoteIdentifier(d.fields[pos].name);
             if (v.isNull()) {
                 parts << column + QLatin1String(" IS NULL");
             } else {
@@ -504,12 +504,12 @@ struct TableSql {
         const Cond id = identity(row);
         QVariantList out;
         forQuery(db,
-                 QStringLiteral("SELECT %1 FROM %2 WHERE %3")
-                     .arg(d.selectExprs.join(QLatin1String(", ")), from(), id.sql),
-                 id.params, QStringLiteral("Read table %1").arg(table), [&](QSqlQuery& q) {
-                     if (q.next())
-                         out = readRow(q);
-                 });
+            QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                .arg(d.selectExprs.join(QLatin1String(", ")), from(), id.sql),
+            id.params, QStringLiteral("Read table %1").arg(table), [&](QSqlQuery& q) {
+                if (q.next())
+                    out = readRow(q);
+            });
         return out;
     }
 
@@ -551,7 +551,8 @@ struct TableSql {
             parts << c.sql;
             out.params << c.params;
         }
-        alternatives << QLatin1Char('(') + (parts.isEmpty() ? QStringLiteral("1 = 1") : joinAnd(parts)) + QLatin1Char(')');
+        alternatives << QLatin1Char('(')
+                + (parts.isEmpty() ? QStringLiteral("1 = 1") : joinAnd(parts)) + QLatin1Char(')');
         out.sql = QLatin1Char('(') + alternatives.join(QLatin1String(" OR ")) + QLatin1Char(')');
         return out;
     }
@@ -559,22 +560,24 @@ struct TableSql {
 
 namespace {
 
-TableSql sqlOf(Database& db, Table::Private& d, const QString& table)
-{
-    return TableSql { db, d, table };
-}
-
-QVariantList convertKey(const Table::Private& d, const QVariantList& key)
-{
-    QVariantList out;
-    for (int i = 0; i < key.size() && i < d.keys.size(); ++i) {
-        const auto& k = d.keys[i];
-        FieldDef f = k.pos < d.fields.size() ? d.fields[k.pos] : FieldDef { QString(), FieldType::Integer, 0 };
-        f.size = 0; // a search value may be longer than the field: it then simply matches nothing
-        out << toFieldValue(f, key[i]);
+    TableSql sqlOf(Database& db, Table::Private& d, const QString& table)
+    {
+        return TableSql { db, d, table };
     }
-    return out;
-}
+
+    QVariantList convertKey(const Table::Private& d, const QVariantList& key)
+    {
+        QVariantList out;
+        for (int i = 0; i < key.size() && i < d.keys.size(); ++i) {
+            const auto& k = d.keys[i];
+            FieldDef f = k.pos < d.fields.size() ? d.fields[k.pos]
+                                                 : FieldDef { QString(), FieldType::Integer, 0 };
+            f.size
+                = 0; // a search value may be longer than the field: it then simply matches nothing
+            out << toFieldValue(f, key[i]);
+        }
+        return out;
+    }
 
 } // namespace
 
@@ -595,7 +598,7 @@ static void rebuildBase(Database& db, Table::Private& d, const QString& table)
         // Keys equal at the start of both bounds become plain equalities (the index's prefix).
         int common = 0;
         while (common < n && compareValues(lo[common], hi[common], d.keys[common].nocase) == 0
-               && (!d.keys[common].nocase || lo[common] == hi[common] || true))
+            && (!d.keys[common].nocase || lo[common] == hi[common] || true))
             ++common;
         for (int j = 0; j < common; ++j) {
             Cond c;
@@ -732,7 +735,8 @@ QVariantList Table::doReadRow(int n)
         start = qMax(0, d->count - W);
     if (d->count >= 0 && start > d->count / 2) {
         const int endExclusive = qMin(d->count, start + W);
-        QList<QVariantList> rows = s.select({}, {}, true, endExclusive - start, d->count - endExclusive);
+        QList<QVariantList> rows
+            = s.select({}, {}, true, endExclusive - start, d->count - endExclusive);
         std::reverse(rows.begin(), rows.end());
         storeWindow(*d, endExclusive - rows.size(), rows);
     } else {
@@ -755,6 +759,9 @@ int Table::doRowCount()
 
 void Table::doInvalidate()
 {
+    // After our own update the cached rows stay until doFindRow knows whether the row moved.
+    if (d->change == Private::Change::Update)
+        return;
     dropWindows(*d);
     if (d->change == Private::Change::Delete) {
         d->count = d->countBeforeChange > 0 ? d->countBeforeChange - 1 : -1;
@@ -780,7 +787,7 @@ int Table::doFindRow(const QVariantList& row)
     TableSql s = sqlOf(m_db, *d, m_tableName);
     const Cond id = s.identity(row);
     // Without a range or filter every stored row is visible.
-    const bool visible = d->baseParts.isEmpty() || s.count({id.sql}, id.params) > 0;
+    const bool visible = d->baseParts.isEmpty() || s.count({ id.sql }, id.params) > 0;
     const Private::Change change = d->change;
     d->change = Private::Change::None;
     if (change != Private::Change::None && d->countBeforeChange >= 0) {
@@ -794,18 +801,34 @@ int Table::doFindRow(const QVariantList& row)
     } else if (change != Private::Change::None) {
         d->count = -1;
     }
-    if (!visible)
-        return -1; // outside the range or filter, or gone
-    if (change == Private::Change::Update && currentIndex() >= 0) {
-        // An update that left the order's key alone leaves the row where it was.
-        bool sameKey = true;
+    if (change == Private::Change::Update) {
+        // An update that left the order's key alone leaves the row, and every other, where
+        // it was; otherwise the cached positions no longer hold.
+        bool sameKey = visible && currentIndex() >= 0;
         for (const auto& k : d->keys)
             sameKey = sameKey && row.value(k.pos) == currentRow().value(k.pos)
                 && row.value(k.pos).isNull() == currentRow().value(k.pos).isNull();
         if (sameKey) {
-            if (!cachedRow(*d, currentIndex()))
-                storeWindow(*d, currentIndex(), {row});
+            if (QVariantList* cached = const_cast<QVariantList*>(cachedRow(*d, currentIndex())))
+                *cached = row;
+            else
+                storeWindow(*d, currentIndex(), { row });
             return currentIndex();
+        }
+        dropWindows(*d);
+    }
+    if (!visible)
+        return -1; // outside the range or filter, or gone
+    if (change == Private::Change::None) {
+        // A row found by a search may already be cached: its position is then known.
+        const QVariantList identity = s.identityValues(row);
+        for (auto& [start, window] : d->windows) {
+            for (int i = 0; i < window.rows.size(); ++i) {
+                if (s.identityValues(window.rows[i]) == identity) {
+                    window.rows[i] = row;
+                    return start + i;
+                }
+            }
         }
     }
     QVariantList keyValues;
@@ -823,7 +846,7 @@ int Table::doFindRow(const QVariantList& row)
     }
     // The row is at hand: keep it, so that making it current reads nothing more.
     if (pos >= 0 && !cachedRow(*d, pos))
-        storeWindow(*d, pos, {row});
+        storeWindow(*d, pos, { row });
     return pos;
 }
 
@@ -856,26 +879,26 @@ QList<FieldDef> Table::doDescribe()
     buildOrder(m_db, *d, m_indexName, m_tableName);
     d->filterCond.reset();
     if (m_filtered && !m_filter.trimmed().isEmpty())
-        d->filterCond = FilterExpression::toSql(m_filter, d->fields, m_db.backend(), m_db.dialect());
+        d->filterCond
+            = FilterExpression::toSql(m_filter, d->fields, m_db.backend(), m_db.dialect());
     rebuildBase(m_db, *d, m_tableName);
     return d->fields;
 }
 
 namespace {
 
-/** Tries `attempt` once and then lockRetryCount more times, lockWaitMs apart. */
-template<typename F>
-bool withRetries(Database& db, F attempt)
-{
-    const Session& s = db.session();
-    for (int i = 0; i <= s.lockRetryCount; ++i) {
-        if (attempt())
-            return true;
-        if (i < s.lockRetryCount)
-            QThread::msleep(qMax(0, s.lockWaitMs));
+    /** Tries `attempt` once and then lockRetryCount more times, lockWaitMs apart. */
+    template <typename F> bool withRetries(Database& db, F attempt)
+    {
+        const Session& s = db.session();
+        for (int i = 0; i <= s.lockRetryCount; ++i) {
+            if (attempt())
+                return true;
+            if (i < s.lockRetryCount)
+                QThread::msleep(qMax(0, s.lockWaitMs));
+        }
+        return false;
     }
-    return false;
-}
 
 } // namespace
 
@@ -909,8 +932,9 @@ void Table::doOpen()
         locks.releaseHolder(d->holder);
         d->haveHolder = false;
         throw EngineError(TableLocked,
-                          exclusive ? QStringLiteral("Table %1 is in use by another user").arg(m_tableName)
-                                    : QStringLiteral("Table %1 is opened exclusively by another user").arg(m_tableName));
+            exclusive ? QStringLiteral("Table %1 is in use by another user").arg(m_tableName)
+                      : QStringLiteral("Table %1 is opened exclusively by another user")
+                            .arg(m_tableName));
     }
     d->tableOpened = true;
 }
@@ -950,7 +974,8 @@ QVariantList Table::doBeginEdit(const QVariantList& original)
     }
     if (fresh.isEmpty()) {
         doEndEdit();
-        throw EngineError(RecordNotFound, QStringLiteral("Record has been deleted by another user"));
+        throw EngineError(
+            RecordNotFound, QStringLiteral("Record has been deleted by another user"));
     }
     return fresh;
 }
@@ -963,7 +988,8 @@ void Table::doEndEdit()
     d->lockedKey.clear();
 }
 
-QVariantList Table::doStore(bool inserting, const QVariantList& values, const QVariantList& original)
+QVariantList Table::doStore(
+    bool inserting, const QVariantList& values, const QVariantList& original)
 {
     TableSql s = sqlOf(m_db, *d, m_tableName);
     Backend& b = m_db.backend();
@@ -973,9 +999,11 @@ QVariantList Table::doStore(bool inserting, const QVariantList& values, const QV
     if (inserting) {
         // An insert meets a table lock held by another cursor as an edit does.
         LockManager& locks = m_db.locks();
-        const QVariantList insertKey { QStringLiteral("\x01insert"), QVariant::fromValue(d->holder) };
+        const QVariantList insertKey { QStringLiteral("\x01insert"),
+            QVariant::fromValue(d->holder) };
         if (!withRetries(m_db, [&] { return locks.tryLockRecord(d->holder, table, insertKey); }))
-            throw EngineError(TableLocked, QStringLiteral("Table %1 is locked by another user").arg(m_tableName));
+            throw EngineError(
+                TableLocked, QStringLiteral("Table %1 is locked by another user").arg(m_tableName));
         try {
             QStringList columns;
             QVariantList params;
@@ -1009,7 +1037,8 @@ QVariantList Table::doStore(bool inserting, const QVariantList& values, const QV
     QVariantList params;
     QVariantList after = original;
     for (int i = 0; i < d->fields.size(); ++i) {
-        if (values.value(i) == original.value(i) && values.value(i).isNull() == original.value(i).isNull())
+        if (values.value(i) == original.value(i)
+            && values.value(i).isNull() == original.value(i).isNull())
             continue;
         sets << m_db.dialect().quoteIdentifier(d->fields[i].name) + QLatin1String(" = ?");
         params << b.toStorage(d->fields[i].type, values.value(i));
@@ -1027,21 +1056,24 @@ QVariantList Table::doStore(bool inserting, const QVariantList& values, const QV
         txn.emplace(m_db);
     int affected = 0;
     // A row id may change with the update (PostgreSQL's ctid does): take the new one back.
-    const QString returning = d->hasRowId ? QStringLiteral(" RETURNING ") + b.rowIdColumn() : QString();
+    const QString returning
+        = d->hasRowId ? QStringLiteral(" RETURNING ") + b.rowIdColumn() : QString();
     forQuery(m_db,
-             QStringLiteral("UPDATE %1 SET %2 WHERE %3%4").arg(s.from(), sets.join(QLatin1String(", ")), id.sql, returning),
-             params, QStringLiteral("Update table %1").arg(m_tableName), [&](QSqlQuery& q) {
-                 if (d->hasRowId) {
-                     if (q.next()) {
-                         affected = 1;
-                         after[d->rowIdPos] = q.value(0);
-                     }
-                 } else {
-                     affected = q.numRowsAffected();
-                 }
-             });
+        QStringLiteral("UPDATE %1 SET %2 WHERE %3%4")
+            .arg(s.from(), sets.join(QLatin1String(", ")), id.sql, returning),
+        params, QStringLiteral("Update table %1").arg(m_tableName), [&](QSqlQuery& q) {
+            if (d->hasRowId) {
+                if (q.next()) {
+                    affected = 1;
+                    after[d->rowIdPos] = q.value(0);
+                }
+            } else {
+                affected = q.numRowsAffected();
+            }
+        });
     if (affected == 0)
-        throw EngineError(RecordNotFound, QStringLiteral("Record has been deleted by another user"));
+        throw EngineError(
+            RecordNotFound, QStringLiteral("Record has been deleted by another user"));
     if (txn)
         txn->commit();
     d->countBeforeChange = d->count;
@@ -1064,7 +1096,7 @@ void Table::doDelete(const QVariantList& original)
         if (!m_db.inTransaction())
             txn.emplace(m_db);
         forQuery(m_db, QStringLiteral("DELETE FROM %1 WHERE %2").arg(s.from(), id.sql), id.params,
-                 QStringLiteral("Delete from table %1").arg(m_tableName));
+            QStringLiteral("Delete from table %1").arg(m_tableName));
         if (txn)
             txn->commit();
     } catch (...) {
@@ -1079,7 +1111,8 @@ void Table::doDelete(const QVariantList& original)
     // The row that takes the deleted one's place is the next one by key: read it from there
     // rather than by position.
     d->afterDeletePos = currentIndex();
-    d->afterDelete = d->afterDeletePos >= 0 ? s.keysetAfter(original, true, WindowRows) : QList<QVariantList>();
+    d->afterDelete = d->afterDeletePos >= 0 ? s.keysetAfter(original, true, WindowRows)
+                                            : QList<QVariantList>();
 }
 
 // ---------------------------------------------------------------- order, range, filter
@@ -1092,7 +1125,8 @@ void Table::setIndexName(const QString& indexName)
     }
     const IndexDef* idx = findIndexIn(d->def, indexName);
     if (!idx && !indexName.isEmpty())
-        throw EngineError(IndexNotFound, QStringLiteral("Index '%1' not found in table %2").arg(indexName, m_tableName));
+        throw EngineError(IndexNotFound,
+            QStringLiteral("Index '%1' not found in table %2").arg(indexName, m_tableName));
     if (isEditing())
         post();
     const QVariantList keep = currentRow().isEmpty()
@@ -1109,7 +1143,8 @@ void Table::setIndexName(const QString& indexName)
 void Table::setRange(const QVariantList& startKey, const QVariantList& endKey)
 {
     if (startKey.size() > qMax(1, d->indexFieldCount) && isActive())
-        throw EngineError(GeneralError, QStringLiteral("The range has more values than index fields"));
+        throw EngineError(
+            GeneralError, QStringLiteral("The range has more values than index fields"));
     if (isActive() && isEditing())
         post();
     d->ranged = true;
@@ -1136,16 +1171,14 @@ void Table::cancelRange()
     }
 }
 
-bool Table::hasRange() const
-{
-    return d->ranged;
-}
+bool Table::hasRange() const { return d->ranged; }
 
 void Table::setFilter(const QString& expression)
 {
     if (isActive() && m_filtered && !expression.trimmed().isEmpty()) {
         // Validate before anything changes.
-        SqlCondition c = FilterExpression::toSql(expression, d->fields, m_db.backend(), m_db.dialect());
+        SqlCondition c
+            = FilterExpression::toSql(expression, d->fields, m_db.backend(), m_db.dialect());
         if (isEditing())
             post();
         m_filter = expression;
@@ -1187,66 +1220,68 @@ void Table::setFiltered(bool filtered)
 
 namespace {
 
-Cond matchCondition(Database& db, const Table::Private& d, const QStringList& fields,
-                    const QVariantList& values, LocateOptions options, const QString& tableName)
-{
-    if (fields.size() != values.size())
-        throw EngineError(GeneralError, QStringLiteral("Locate needs one value per field"));
-    Cond c;
-    QStringList parts;
-    const Backend& b = db.backend();
-    const Dialect& dl = db.dialect();
-    for (int i = 0; i < fields.size(); ++i) {
-        int pos = -1;
-        for (int j = 0; j < d.fields.size(); ++j) {
-            if (d.fields[j].name.compare(fields[i], Qt::CaseInsensitive) == 0)
-                pos = j;
+    Cond matchCondition(Database& db, const Table::Private& d, const QStringList& fields,
+        const QVariantList& values, LocateOptions options, const QString& tableName)
+    {
+        if (fields.size() != values.size())
+            throw EngineError(GeneralError, QStringLiteral("Locate needs one value per field"));
+        Cond c;
+        QStringList parts;
+        const Backend& b = db.backend();
+        const Dialect& dl = db.dialect();
+        for (int i = 0; i < fields.size(); ++i) {
+            int pos = -1;
+            for (int j = 0; j < d.fields.size(); ++j) {
+                if (d.fields[j].name.compare(fields[i], Qt::CaseInsensitive) == 0)
+                    pos = j;
+            }
+            if (pos < 0)
+                throw EngineError(FieldNotFound,
+                    QStringLiteral("Field '%1' not found in table %2").arg(fields[i], tableName));
+            FieldDef f = d.fields[pos];
+            f.size = 0;
+            const QVariant v = toFieldValue(f, values[i]);
+            const QString column = dl.quoteIdentifier(f.name);
+            const bool text = f.type == FieldType::String || f.type == FieldType::Memo;
+            if (v.isNull()) {
+                parts << column + QLatin1String(" IS NULL");
+                continue;
+            }
+            QString left = column;
+            QVariant bound = b.toStorage(f.type, v);
+            if (text && options.testFlag(LocateOption::PartialKey)) {
+                left = QStringLiteral("substr(%1, 1, %2)").arg(column).arg(v.toString().size());
+            }
+            QString mark = QStringLiteral("?");
+            if (text && options.testFlag(LocateOption::CaseInsensitive)) {
+                left = dl.caseInsensitive(left);
+                mark = dl.caseInsensitive(mark);
+            }
+            // An empty field reads as 0, false or '': it matches those values too.
+            const bool isEmptyValue = v == emptyValue(f.type) && f.type != FieldType::Date;
+            if (isEmptyValue) {
+                parts << QStringLiteral("(%1 = %2 OR %3 IS NULL)").arg(left, mark, column);
+            } else {
+                parts << QStringLiteral("%1 = %2").arg(left, mark);
+            }
+            c.params << bound;
         }
-        if (pos < 0)
-            throw EngineError(FieldNotFound, QStringLiteral("Field '%1' not found in table %2").arg(fields[i], tableName));
-        FieldDef f = d.fields[pos];
-        f.size = 0;
-        const QVariant v = toFieldValue(f, values[i]);
-        const QString column = dl.quoteIdentifier(f.name);
-        const bool text = f.type == FieldType::String || f.type == FieldType::Memo;
-        if (v.isNull()) {
-            parts << column + QLatin1String(" IS NULL");
-            continue;
-        }
-        QString left = column;
-        QVariant bound = b.toStorage(f.type, v);
-        if (text && options.testFlag(LocateOption::PartialKey)) {
-            left = QStringLiteral("substr(%1, 1, %2)").arg(column).arg(v.toString().size());
-        }
-        QString mark = QStringLiteral("?");
-        if (text && options.testFlag(LocateOption::CaseInsensitive)) {
-            left = dl.caseInsensitive(left);
-            mark = dl.caseInsensitive(mark);
-        }
-        // An empty field reads as 0, false or '': it matches those values too.
-        const bool isEmptyValue = v == emptyValue(f.type) && f.type != FieldType::Date;
-        if (isEmptyValue) {
-            parts << QStringLiteral("(%1 = %2 OR %3 IS NULL)").arg(left, mark, column);
-        } else {
-            parts << QStringLiteral("%1 = %2").arg(left, mark);
-        }
-        c.params << bound;
+        c.sql = joinAnd(parts);
+        return c;
     }
-    c.sql = joinAnd(parts);
-    return c;
-}
 
 } // namespace
 
 bool Table::locate(const QStringList& fields, const QVariantList& values, LocateOptions options)
 {
     if (!isActive())
-        throw EngineError(GeneralError, QStringLiteral("Cannot perform this operation on a closed dataset"));
+        throw EngineError(
+            GeneralError, QStringLiteral("Cannot perform this operation on a closed dataset"));
     if (isEditing())
         post();
     const Cond c = matchCondition(m_db, *d, fields, values, options, m_tableName);
     TableSql s = sqlOf(m_db, *d, m_tableName);
-    const QList<QVariantList> rows = s.select({c.sql}, c.params, false, 1);
+    const QList<QVariantList> rows = s.select({ c.sql }, c.params, false, 1);
     if (rows.isEmpty())
         return false;
     const int pos = doFindRow(rows.first());
@@ -1258,27 +1293,31 @@ bool Table::locate(const QString& field, const QVariant& value, LocateOptions op
     return locate(QStringList { field }, QVariantList { value }, options);
 }
 
-QVariant Table::lookup(const QStringList& fields, const QVariantList& values, const QString& resultField)
+QVariant Table::lookup(
+    const QStringList& fields, const QVariantList& values, const QString& resultField)
 {
     if (!isActive())
-        throw EngineError(GeneralError, QStringLiteral("Cannot perform this operation on a closed dataset"));
+        throw EngineError(
+            GeneralError, QStringLiteral("Cannot perform this operation on a closed dataset"));
     int pos = -1;
     for (int j = 0; j < d->fields.size(); ++j) {
         if (d->fields[j].name.compare(resultField, Qt::CaseInsensitive) == 0)
             pos = j;
     }
     if (pos < 0)
-        throw EngineError(FieldNotFound, QStringLiteral("Field '%1' not found in table %2").arg(resultField, m_tableName));
+        throw EngineError(FieldNotFound,
+            QStringLiteral("Field '%1' not found in table %2").arg(resultField, m_tableName));
     const Cond c = matchCondition(m_db, *d, fields, values, {}, m_tableName);
     TableSql s = sqlOf(m_db, *d, m_tableName);
-    const QList<QVariantList> rows = s.select({c.sql}, c.params, false, 1);
+    const QList<QVariantList> rows = s.select({ c.sql }, c.params, false, 1);
     return rows.isEmpty() ? QVariant() : rows.first().value(pos);
 }
 
 bool Table::findKey(const QVariantList& key)
 {
     if (!isActive())
-        throw EngineError(GeneralError, QStringLiteral("Cannot perform this operation on a closed dataset"));
+        throw EngineError(
+            GeneralError, QStringLiteral("Cannot perform this operation on a closed dataset"));
     if (isEditing())
         post();
     if (key.isEmpty() || key.size() > d->keys.size())
@@ -1303,7 +1342,8 @@ bool Table::findKey(const QVariantList& key)
 void Table::findNearest(const QVariantList& key)
 {
     if (!isActive())
-        throw EngineError(GeneralError, QStringLiteral("Cannot perform this operation on a closed dataset"));
+        throw EngineError(
+            GeneralError, QStringLiteral("Cannot perform this operation on a closed dataset"));
     if (isEditing())
         post();
     const QVariantList values = convertKey(*d, key.mid(0, d->keys.size()));
@@ -1330,21 +1370,20 @@ void Table::refresh()
     resetRows(keep.isEmpty() ? nullptr : &keep);
 }
 
-void Table::flushBuffers()
-{
-    m_db.flush();
-}
+void Table::flushBuffers() { m_db.flush(); }
 
 void Table::lockTable()
 {
     if (!isActive())
-        throw EngineError(GeneralError, QStringLiteral("Cannot lock table %1: it is not open").arg(m_tableName));
+        throw EngineError(
+            GeneralError, QStringLiteral("Cannot lock table %1: it is not open").arg(m_tableName));
     if (m_tableLocked)
         return;
     LockManager& locks = m_db.locks();
     const QString table = d->def.name();
     if (!withRetries(m_db, [&] { return locks.tryLockTable(d->holder, table); }))
-        throw EngineError(TableLocked, QStringLiteral("Table %1 is locked by another user").arg(m_tableName));
+        throw EngineError(
+            TableLocked, QStringLiteral("Table %1 is locked by another user").arg(m_tableName));
     m_tableLocked = true;
 }
 

@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QStringList>
-
 #include <optional>
 
 namespace os {
@@ -66,7 +65,7 @@ namespace {
     /** Position of key's line within section; -1 when absent. sectionEnd (when given) receives
      *  the line after the section's last entry, or -1 when the section is absent. */
     qsizetype find(const QStringList& lines, const QString& section, const QString& key,
-                   qsizetype* sectionEnd = nullptr)
+        qsizetype* sectionEnd = nullptr)
     {
         bool inSection = false;
         qsizetype end = -1;
@@ -102,8 +101,8 @@ IniFile::IniFile(QString path)
 {
 }
 
-QString IniFile::readString(const QString& section, const QString& key,
-                            const QString& defaultValue) const
+QString IniFile::readString(
+    const QString& section, const QString& key, const QString& defaultValue) const
 {
     const Lines l = readLines(m_path);
     const qsizetype i = find(l.lines, section, key);

@@ -17,8 +17,8 @@ public:
 
     /** The value of key in section, trimmed; defaultValue when the file, section or key is
      *  missing. An empty value reads as empty (not as the default). */
-    QString readString(const QString& section, const QString& key,
-                       const QString& defaultValue = QString()) const;
+    QString readString(
+        const QString& section, const QString& key, const QString& defaultValue = QString()) const;
     bool keyExists(const QString& section, const QString& key) const;
     /** Sets key in section, adding the section or key when missing and creating the file when
      *  absent; the file is replaced atomically. False when it cannot be written. */

@@ -2,7 +2,6 @@
 
 #include <QSettings>
 #include <QStringList>
-
 #include <memory>
 
 namespace os {
@@ -26,8 +25,8 @@ namespace {
             return nullptr;
         const QString organisation = parts.takeFirst();
         const QString application = parts.isEmpty() ? QString() : parts.takeFirst();
-        auto settings = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                                    organisation, application);
+        auto settings = std::make_unique<QSettings>(
+            QSettings::NativeFormat, QSettings::UserScope, organisation, application);
         // Deeper levels of the path are groups inside the application's store.
         if (!parts.isEmpty())
             settings->beginGroup(parts.join(QLatin1Char('/')));

@@ -12,12 +12,11 @@ class Registry {
 public:
     /** The text of valueName under keyPath; empty when the key or the value is absent (found,
      *  when given, tells which). Never creates anything. */
-    static QString readString(const QString& keyPath, const QString& valueName,
-                              bool* found = nullptr);
+    static QString readString(
+        const QString& keyPath, const QString& valueName, bool* found = nullptr);
     /** Writes valueName under keyPath, creating the key when missing; false when the key
      *  cannot be opened or written. */
-    static bool writeString(const QString& keyPath, const QString& valueName,
-                            const QString& value);
+    static bool writeString(const QString& keyPath, const QString& valueName, const QString& value);
     /** Removes valueName (tests and uninstall); false when the key cannot be written. */
     static bool removeValue(const QString& keyPath, const QString& valueName);
 };

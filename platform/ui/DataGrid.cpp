@@ -143,7 +143,7 @@ void DataGrid::syncFromDataset()
     const int row = m_model->currentRow();
     m_syncing = true;
     if (row >= 0 && row < m_model->rowCount() && m_model->columnCount() > 0) {
-        const int column = currentIndex().isValid() ? currentIndex().column() : 0;
+        const int column = currentIndex().isValid() ? currentIndex().column() : m_column;
         const QModelIndex idx = m_model->index(row, std::max(0, column));
         if (idx != currentIndex())
             selectionModel()->setCurrentIndex(
@@ -158,6 +158,8 @@ void DataGrid::syncFromDataset()
 void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QTableView::currentChanged(current, previous);
+    if (current.isValid())
+        m_column = current.column();
     if (m_syncing || !current.isValid() || (previous.isValid() && previous.row() == current.row()))
         return;
     db::Dataset* ds = dataset();
@@ -167,7 +169,8 @@ void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& pre
     // Moving off an edited row stores it; a refused store keeps the dataset where it was.
     guarded(this, [&] { ds->moveTo(current.row()); });
     m_syncing = false;
-    if (m_model->currentRow() != current.row())
+    // A store on leaving the row resets the model, which drops the view's current index.
+    if (!currentIndex().isValid() || currentIndex().row() != m_model->currentRow())
         syncFromDataset();
     if (previous.isValid())
         viewport()->update();

@@ -73,6 +73,7 @@ private:
     DatasetModel* m_model = nullptr;
     bool m_readOnly = true;
     bool m_syncing = false;
+    int m_column = 0; // the column kept when the row changes
     EnterMode m_enterMode = EnterMode::Activate;
 };
 

@@ -109,6 +109,7 @@ void DatasetModel::reload()
     beginResetModel();
     m_cache.clear();
     m_fieldIndex.clear();
+    m_valueIndex.clear();
     m_rowCount = m_dataset && m_dataset->isActive() ? m_dataset->recordCount() : 0;
     m_inserting = m_dataset && m_dataset->state() == db::Dataset::State::Insert;
     m_lastCurrent = currentRow();
@@ -141,6 +142,7 @@ void DatasetModel::onCurrentRowChanged()
 
 void DatasetModel::onFieldChanged(db::Field*)
 {
+    m_valueIndex.clear();
     const int current = currentRow();
     m_cache.remove(current);
     if (current >= 0 && current < shownRows() && !m_columns.isEmpty())
@@ -198,11 +200,22 @@ int DatasetModel::findRow(const QString& field, const QVariant& value) const
 {
     if (value.isNull())
         return -1;
-    const QString wanted = keyText(value);
-    for (int r = 0; r < m_rowCount; ++r)
-        if (keyText(this->value(r, field)) == wanted)
-            return r;
-    return -1;
+    const QString key = field.toLower();
+    auto it = m_valueIndex.find(key);
+    if (it == m_valueIndex.end()) {
+        QHash<QString, int> rows;
+        const int i = fieldIndex(field);
+        for (int r = 0; r < m_rowCount && i >= 0; ++r) {
+            const QVariantList values = m_dataset->row(r);
+            if (i < values.size() && !values.at(i).isNull()) {
+                const QString text = keyText(values.at(i));
+                if (!rows.contains(text))
+                    rows.insert(text, r); // the first row of a value wins
+            }
+        }
+        it = m_valueIndex.insert(key, rows);
+    }
+    return it->value(keyText(value), -1);
 }
 
 QVariant DatasetModel::lookupText(int c, const QVariant& key) const

@@ -1,7 +1,6 @@
 #include "host/BrovaneWindow.h"
 #include "host/DatabaseOptionsDialog.h"
 #include "host/Installation.h"
-
 #include "platform/db/Database.h"
 #include "platform/db/Session.h"
 #include "platform/os/Registry.h"
@@ -25,15 +24,15 @@ namespace {
 
 QString reg(const char* subKey)
 {
-    return os::Registry::readString(QStringLiteral("\\Software\\DBIsam\\") + QLatin1String(subKey),
-                                    QStringLiteral("Brovane"));
+    return os::Registry::readString(
+        QStringLiteral("\\Software\\DBIsam\\") + QLatin1String(subKey), QStringLiteral("Brovane"));
 }
 
 void clearRegistry()
 {
     for (const char* subKey : { "Mode", "Alias", "Server IP", "Connection" })
         os::Registry::removeValue(QStringLiteral("\\Software\\DBIsam\\") + QLatin1String(subKey),
-                                  QStringLiteral("Brovane"));
+            QStringLiteral("Brovane"));
 }
 
 } // namespace
@@ -87,7 +86,8 @@ private slots:
 
     void keyThatCannotBeOpenedSaysSo()
     {
-        const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+        const QString config
+            = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
         QDir(config + QStringLiteral("/DBIsam")).removeRecursively();
         QVERIFY(QDir().mkpath(config));
         QFile blocker(config + QStringLiteral("/DBIsam"));
@@ -123,7 +123,7 @@ private slots:
         QCOMPARE(window.windowTitle(), QStringLiteral("Brovane"));
         const QStringList loaded = window.loadPlugins(QStringLiteral(PANTRIO_PLUGIN_DIR));
         QVERIFY2(loaded.contains(QStringLiteral("TFormPantrioSystem")),
-                 qPrintable(window.pluginMessages().join(QLatin1Char('\n'))));
+            qPrintable(window.pluginMessages().join(QLatin1Char('\n'))));
         QStringList entries;
         for (QAction* a : window.modulesMenu()->actions())
             entries << a->text();

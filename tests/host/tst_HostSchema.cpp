@@ -1,5 +1,4 @@
 #include "host/HostSchema.h"
-
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
@@ -28,8 +27,9 @@ private slots:
         QStringList names;
         for (const db::TableDef& def : host::hostTableDefs())
             names << def.name();
-        QCOMPARE(names, (QStringList { "Config", "Items", "Locatns", "Customer", "CusType", "Logo",
-                                       "ARInv", "APInv", "APCheq", "ARPmt", "History" }));
+        QCOMPARE(names,
+            (QStringList { "Config", "Items", "Locatns", "Customer", "CusType", "Logo", "ARInv",
+                "APInv", "APCheq", "ARPmt", "History" }));
         // The fields and orders Pantrio relies on.
         const auto hasFields = [](const char* table, const QStringList& fields) {
             const db::TableDef def = host::hostTableDef(QLatin1String(table));
@@ -39,17 +39,18 @@ private slots:
             }
             return true;
         };
-        QVERIFY(hasFields("config", { "Organizatn", "Org_Addr", "Org_City", "Org_State", "Org_ZIP",
-                                      "Org_Phone", "Postal_Format" }));
+        QVERIFY(hasFields("config",
+            { "Organizatn", "Org_Addr", "Org_City", "Org_State", "Org_ZIP", "Org_Phone",
+                "Postal_Format" }));
         QVERIFY(hasFields("Items", { "Item_ID", "Meal_Item", "Billed_Amount", "Meal" }));
         QVERIFY(hasFields("Locatns", { "Location_ID", "Location" }));
-        QVERIFY(hasFields("Customer", { "CustomerID", "CustomerNo", "CustomerName", "AddressLine1",
-                                        "AddressLine2", "City", "StateProv", "ZipCode", "Country",
-                                        "Suspended", "DiscPC", "DiscDays", "NetDays", "COD", "Tax1ID",
-                                        "Tax2ID", "Tax1ExemptionNo", "Tax2ExemptionNo", "CustomerTypeID",
-                                        "SalesmanID", "CurrencyID", "ShipToName", "ShipToAddressLine1",
-                                        "ShipToAddressLine2", "ShipToCity", "ShipToStateProv",
-                                        "ShipToZipCode", "ShipToCountry", "Phone", "EMail" }));
+        QVERIFY(hasFields("Customer",
+            { "CustomerID", "CustomerNo", "CustomerName", "AddressLine1", "AddressLine2", "City",
+                "StateProv", "ZipCode", "Country", "Suspended", "DiscPC", "DiscDays", "NetDays",
+                "COD", "Tax1ID", "Tax2ID", "Tax1ExemptionNo", "Tax2ExemptionNo", "CustomerTypeID",
+                "SalesmanID", "CurrencyID", "ShipToName", "ShipToAddressLine1",
+                "ShipToAddressLine2", "ShipToCity", "ShipToStateProv", "ShipToZipCode",
+                "ShipToCountry", "Phone", "EMail" }));
         QVERIFY(hasFields("CusType", { "CustomerTypeID", "TypeName" }));
         QVERIFY(hasFields("Logo", { "Logo" }));
         QVERIFY(hasFields("ARInv", { "Tax1ID", "Tax2ID" }));
@@ -57,14 +58,19 @@ private slots:
         QVERIFY(hasFields("APCheq", { "BankID" }));
         QVERIFY(hasFields("ARPmt", { "BankID" }));
         QVERIFY(hasFields("History", { "Tran_Date", "Event_Date", "Event", "User" }));
-        QVERIFY(host::hostTableDef(QStringLiteral("Customer")).findIndex(QStringLiteral("CustomerName1")));
-        QVERIFY(host::hostTableDef(QStringLiteral("CusType")).findIndex(QStringLiteral("TypeName1")));
-        QVERIFY(host::hostTableDef(QStringLiteral("Item")).name().isEmpty()); // Pantrio's, not the host's
+        QVERIFY(host::hostTableDef(QStringLiteral("Customer"))
+                    .findIndex(QStringLiteral("CustomerName1")));
+        QVERIFY(
+            host::hostTableDef(QStringLiteral("CusType")).findIndex(QStringLiteral("TypeName1")));
+        QVERIFY(host::hostTableDef(QStringLiteral("Item"))
+                    .name()
+                    .isEmpty()); // Pantrio's, not the host's
         // The organisation's city, state and code fit Pantrio's 35-character address line.
         const db::TableDef config = host::hostTableDef(QStringLiteral("Config"));
-        QVERIFY(config.findField(QStringLiteral("Org_City"))->size + config.findField(QStringLiteral("Org_State"))->size
-                    + config.findField(QStringLiteral("Org_ZIP"))->size + 2
-                <= 35);
+        QVERIFY(config.findField(QStringLiteral("Org_City"))->size
+                + config.findField(QStringLiteral("Org_State"))->size
+                + config.findField(QStringLiteral("Org_ZIP"))->size + 2
+            <= 35);
     }
 
     void sampleDataOnEmptyDatabase()
@@ -74,7 +80,8 @@ private slots:
         host::createSampleData(tdb.db());
         for (const db::TableDef& def : host::hostTableDefs()) {
             QVERIFY2(def.exists(tdb.db()), qPrintable(def.name()));
-            QVERIFY2(!db::TableDef::needsRestructure(def.compare(tdb.db())), qPrintable(def.name()));
+            QVERIFY2(
+                !db::TableDef::needsRestructure(def.compare(tdb.db())), qPrintable(def.name()));
         }
         db::Table config(tdb.db(), QStringLiteral("Config"));
         config.open();
@@ -128,9 +135,11 @@ private slots:
         history.open();
         for (int i = 0; i < 2; ++i) {
             history.append();
-            history.field(QStringLiteral("Tran_Date")).setAsString(QStringLiteral("2026-12-18 09:30:00"));
+            history.field(QStringLiteral("Tran_Date"))
+                .setAsString(QStringLiteral("2026-12-18 09:30:00"));
             history.field(QStringLiteral("Event_Date")).setAsDate(QDate(2026, 12, 1));
-            history.field(QStringLiteral("Event")).setAsString(QStringLiteral("Unposted usages with date of 12/1/2026 deleted."));
+            history.field(QStringLiteral("Event"))
+                .setAsString(QStringLiteral("Unposted usages with date of 12/1/2026 deleted."));
             history.field(QStringLiteral("User")).setAsString(QStringLiteral("tester"));
             history.post();
         }
@@ -148,10 +157,10 @@ private slots:
         using db::FieldType;
         // An older Locatns without its name index and with a shorter name.
         tdb.create(db::TableDef(QStringLiteral("Locatns"),
-                                { { QStringLiteral("Location_ID"), FieldType::Integer, 0 },
-                                  { QStringLiteral("Location"), FieldType::String, 30 } },
-                                { { QStringLiteral("<Primary>"), { QStringLiteral("Location_ID") },
-                                    db::IndexOption::Primary | db::IndexOption::Unique } }));
+            { { QStringLiteral("Location_ID"), FieldType::Integer, 0 },
+                { QStringLiteral("Location"), FieldType::String, 30 } },
+            { { QStringLiteral("<Primary>"), { QStringLiteral("Location_ID") },
+                db::IndexOption::Primary | db::IndexOption::Unique } }));
         {
             db::Table t(tdb.db(), QStringLiteral("Locatns"));
             t.open();

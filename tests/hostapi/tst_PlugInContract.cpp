@@ -14,10 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-
-#include <memory>
-
 #include <dlfcn.h>
+#include <memory>
 
 namespace {
 
@@ -92,18 +90,23 @@ void tst_PlugInContract::initTestCase()
         host::createSampleData(database);
     }
     QVERIFY(os::Registry::writeString(QStringLiteral("\\Software\\DBIsam\\Mode"),
-                                      QStringLiteral("Brovane"), QStringLiteral("F")));
-    QVERIFY(os::Registry::writeString(QStringLiteral("\\Software\\DBIsam\\Alias"),
-                                      QStringLiteral("Brovane"), m_dir.path()));
+        QStringLiteral("Brovane"), QStringLiteral("F")));
+    QVERIFY(os::Registry::writeString(
+        QStringLiteral("\\Software\\DBIsam\\Alias"), QStringLiteral("Brovane"), m_dir.path()));
     m_loader = std::make_unique<QPluginLoader>(QStringLiteral(PANTRIO_PLUGIN_DIR "/libpantrio.so"));
+    // Qt keeps plug-ins loaded unless told otherwise; this host lets it go again.
+    m_loader->setLoadHints(QLibrary::LoadHints());
 }
 
 void tst_PlugInContract::metadataNamesTheEntryClass()
 {
     const QJsonObject meta = m_loader->metaData();
     QVERIFY2(!meta.isEmpty(), qPrintable(m_loader->errorString()));
-    QCOMPARE(meta.value(QStringLiteral("MetaData")).toObject().value(QStringLiteral("Description")).toString(),
-             QStringLiteral("TFormPantrioSystem"));
+    QCOMPARE(meta.value(QStringLiteral("MetaData"))
+                 .toObject()
+                 .value(QStringLiteral("Description"))
+                 .toString(),
+        QStringLiteral("TFormPantrioSystem"));
     QVERIFY(!m_loader->isLoaded());
 }
 
@@ -232,7 +235,8 @@ void tst_PlugInContract::unloadingUnregisters()
         dlclose(resident);
         // glibc never unloads a library that holds GNU unique symbols (static locals of inline
         // functions): its finalization then only runs when the process ends.
-        QSKIP("the plug-in stays resident after unload (built without -fno-gnu-unique)");
+        QSKIP("the plug-in stays resident after unload (its code holds GNU unique symbols; "
+              "build with -fno-gnu-unique to let it go)");
     }
     QVERIFY(!plgint::FindClass(QStringLiteral("TFormPantrioSystem")));
 }

@@ -7,20 +7,18 @@
 
 namespace {
 
-QString env(const char* name)
-{
-    return qEnvironmentVariable(name);
-}
+QString env(const char* name) { return qEnvironmentVariable(name); }
 
 /** Runs one statement on the server's maintenance database (CREATE/DROP DATABASE). */
 bool adminExec(const QString& statement, QString* error)
 {
-    const QString name = QStringLiteral("pantrio-test-admin-%1").arg(QRandomGenerator::global()->generate());
+    const QString name
+        = QStringLiteral("pantrio-test-admin-%1").arg(QRandomGenerator::global()->generate());
     bool ok = false;
     {
         QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
         admin.setHostName(env("PANTRIO_TEST_PG_HOST").isEmpty() ? QStringLiteral("127.0.0.1")
-                                                               : env("PANTRIO_TEST_PG_HOST"));
+                                                                : env("PANTRIO_TEST_PG_HOST"));
         admin.setPort(env("PANTRIO_TEST_PG_PORT").toInt());
         admin.setUserName(env("PANTRIO_TEST_PG_USER"));
         admin.setDatabaseName(QStringLiteral("postgres"));
@@ -46,10 +44,7 @@ QString TestDatabase::backendName()
     return b.isEmpty() ? QStringLiteral("sqlite") : b;
 }
 
-TestDatabase::TestDatabase()
-{
-    setUp(backendName(), QString(), true);
-}
+TestDatabase::TestDatabase() { setUp(backendName(), QString(), true); }
 
 TestDatabase::TestDatabase(Attach, const QString& backend, const QString& location)
 {
@@ -59,7 +54,8 @@ TestDatabase::TestDatabase(Attach, const QString& backend, const QString& locati
 std::unique_ptr<TestDatabase> TestDatabase::attach(const QStringList& peerArguments)
 {
     const QString backend = peerArguments.value(0, QStringLiteral("sqlite"));
-    return std::unique_ptr<TestDatabase>(new TestDatabase(Attach {}, backend, peerArguments.value(1)));
+    return std::unique_ptr<TestDatabase>(
+        new TestDatabase(Attach {}, backend, peerArguments.value(1)));
 }
 
 void TestDatabase::setUp(const QString& backend, const QString& location, bool own)
@@ -97,7 +93,8 @@ void TestDatabase::setUp(const QString& backend, const QString& location, bool o
     m_session.remotePort = env("PANTRIO_TEST_PG_PORT").toInt();
     m_session.remoteUser = env("PANTRIO_TEST_PG_USER");
     if (own) {
-        m_location = QStringLiteral("pantrio_t_%1").arg(QRandomGenerator::global()->generate64(), 0, 36);
+        m_location
+            = QStringLiteral("pantrio_t_%1").arg(QRandomGenerator::global()->generate64(), 0, 36);
         QString error;
         if (!adminExec(QStringLiteral("CREATE DATABASE %1").arg(m_location), &error)) {
             m_unavailable = QStringLiteral("Cannot create the test database: %1").arg(error);
@@ -118,7 +115,8 @@ TestDatabase::~TestDatabase()
         m_db->disconnect();
     m_db.reset();
     if (m_own && m_backend == QLatin1String("postgres") && !m_location.isEmpty()) {
-        adminExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_location), nullptr);
+        adminExec(
+            QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_location), nullptr);
     }
 }
 
@@ -129,10 +127,7 @@ bool TestDatabase::available(QString* why) const
     return m_unavailable.isEmpty() && m_db;
 }
 
-QStringList TestDatabase::peerArguments() const
-{
-    return {m_backend, m_location};
-}
+QStringList TestDatabase::peerArguments() const { return { m_backend, m_location }; }
 
 void TestDatabase::create(const db::TableDef& def)
 {

@@ -8,7 +8,6 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <memory>
 
 /** A fresh database for one test, on the backend named by PANTRIO_TEST_BACKEND: "sqlite" (the

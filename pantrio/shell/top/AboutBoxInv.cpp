@@ -22,7 +22,7 @@ QPixmap pantryPicture()
     p.drawRect(4, 26, 56, 4);
     p.drawRect(4, 54, 56, 4);
     const QColor jars[] = { QColor(0xe5, 0x73, 0x73), QColor(0xff, 0xb7, 0x4d),
-                            QColor(0x81, 0xc7, 0x84), QColor(0x64, 0xb5, 0xf6) };
+        QColor(0x81, 0xc7, 0x84), QColor(0x64, 0xb5, 0xf6) };
     for (int i = 0; i < 4; ++i) {
         p.setBrush(jars[i]);
         p.drawRoundedRect(QRectF(8 + i * 13, i % 2 ? 10 : 12, 10, i % 2 ? 16 : 14), 2, 2);
@@ -58,7 +58,7 @@ TAboutBoxInv::TAboutBoxInv(QWidget* parent)
     attributionPanel->setFrameShadow(QFrame::Sunken);
     Attribution = new QLabel(tr("Date entry and the century rule for typed dates are built on "
                                 "the Qt toolkit's calendar routines (QDate, QLocale)."),
-                             attributionPanel);
+        attributionPanel);
     Attribution->setObjectName(QStringLiteral("Attribution"));
     Attribution->setWordWrap(true);
     auto* attributionLayout = new QVBoxLayout(attributionPanel);

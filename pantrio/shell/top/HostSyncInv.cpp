@@ -13,7 +13,6 @@
 
 #include <QCoreApplication>
 #include <QProgressBar>
-
 #include <algorithm>
 #include <exception>
 #include <initializer_list>
@@ -87,9 +86,10 @@ void HostSync::SynchronizeItems(TDataModulePantrio& dm, QProgressBar* progress, 
         try {
             if (dm.TableItemCtl && dm.TableItemCtl->isActive())
                 dm.TableItemCtl->close();
-            const int first = NextLargestPlusOne(db, QStringLiteral("Item"), QStringLiteral("ItemID"));
-            nextId = db::takeCounter(db, QStringLiteral("ItemCtl"), QStringLiteral("NextItemID"),
-                                     n + 1, first);
+            const int first
+                = NextLargestPlusOne(db, QStringLiteral("Item"), QStringLiteral("ItemID"));
+            nextId = db::takeCounter(
+                db, QStringLiteral("ItemCtl"), QStringLiteral("NextItemID"), n + 1, first);
         } catch (const std::exception& e) {
             prompter.message(errorText(e), parent);
         }
@@ -100,11 +100,14 @@ void HostSync::SynchronizeItems(TDataModulePantrio& dm, QProgressBar* progress, 
         for (items.first(); !items.eof(); items.next(), ++i) {
             const QString meal = items.asString(QStringLiteral("Meal"));
             insert.param(QStringLiteral("ItemID")).setAsInteger(nextId++);
-            insert.param(QStringLiteral("ItemNo")).setAsString(QString::number(items.asInteger(QStringLiteral("Item_ID"))));
-            insert.param(QStringLiteral("ItemDescription")).setAsString(items.asString(QStringLiteral("Meal_Item")));
+            insert.param(QStringLiteral("ItemNo"))
+                .setAsString(QString::number(items.asInteger(QStringLiteral("Item_ID"))));
+            insert.param(QStringLiteral("ItemDescription"))
+                .setAsString(items.asString(QStringLiteral("Meal_Item")));
             // An empty host price is a price of 0.
             insert.param(QStringLiteral("UnitPrice"))
-                .setAsCurrency(db::Currency::fromDouble(items.asFloat(QStringLiteral("Billed_Amount"))));
+                .setAsCurrency(
+                    db::Currency::fromDouble(items.asFloat(QStringLiteral("Billed_Amount"))));
             insert.param(QStringLiteral("ItemTypeID")).setAsInteger(itemTypeForInsert(meal));
             insert.execSQL();
             setProgress(progress, percent(i, n));
@@ -120,8 +123,8 @@ void HostSync::SynchronizeItems(TDataModulePantrio& dm, QProgressBar* progress, 
 void HostSync::SynchronizeLocations(TDataModulePantrio& dm, QProgressBar* progress, QWidget* parent)
 {
     ui::Prompter& prompter = ui::Prompter::current();
-    if (prompter.confirmYesNo(tr("Insert any Brovane locations into the \r\nSorrelby locations table?"),
-                              parent)
+    if (prompter.confirmYesNo(
+            tr("Insert any Brovane locations into the \r\nSorrelby locations table?"), parent)
         != ui::Prompter::Answer::Yes)
         return;
     ui::BusyCursor busy;
@@ -147,8 +150,10 @@ void HostSync::SynchronizeLocations(TDataModulePantrio& dm, QProgressBar* progre
         int i = 1;
         for (locations.first(); !locations.eof(); locations.next(), ++i) {
             insert.param(QStringLiteral("WarehouseID")).setAsInteger(nextId++);
-            insert.param(QStringLiteral("Location")).setAsString(locations.asString(QStringLiteral("Location")));
-            insert.param(QStringLiteral("Location_ID")).setAsInteger(locations.asInteger(QStringLiteral("Location_ID")));
+            insert.param(QStringLiteral("Location"))
+                .setAsString(locations.asString(QStringLiteral("Location")));
+            insert.param(QStringLiteral("Location_ID"))
+                .setAsInteger(locations.asInteger(QStringLiteral("Location_ID")));
             insert.execSQL();
             setProgress(progress, percent(i, count));
         }
@@ -158,7 +163,7 @@ void HostSync::SynchronizeLocations(TDataModulePantrio& dm, QProgressBar* progre
         prompter.message(errorText(e), parent);
     }
     closeAll({ dm.QueryUpdateWarehseFromLocatns, dm.QueryGetLastWarehouseID,
-               dm.QuerySelectLocatnsNotInWarehse, dm.QueryInsertLocationIntoWarehouse });
+        dm.QuerySelectLocatnsNotInWarehse, dm.QueryInsertLocationIntoWarehouse });
     setProgress(progress, 0);
 }
 

@@ -17,10 +17,11 @@ public:
     static int itemTypeForInsert(const QString& meal);
 
     /** No question is asked. */
-    static void SynchronizeItems(TDataModulePantrio& dm, QProgressBar* progress, QWidget* parent = nullptr);
+    static void SynchronizeItems(
+        TDataModulePantrio& dm, QProgressBar* progress, QWidget* parent = nullptr);
     /** Asks first; No changes nothing. */
-    static void SynchronizeLocations(TDataModulePantrio& dm, QProgressBar* progress,
-                                     QWidget* parent = nullptr);
+    static void SynchronizeLocations(
+        TDataModulePantrio& dm, QProgressBar* progress, QWidget* parent = nullptr);
 };
 
 } // namespace pantrio

@@ -32,7 +32,6 @@
 #include <QStatusBar>
 #include <QUrl>
 #include <QVBoxLayout>
-
 #include <exception>
 
 double FontFactor = 1.0;
@@ -53,7 +52,7 @@ struct PantrioSystemRegistration {
     {
         if (g_loadCount++ == 0) {
             plgint::RegisterClass(TFormPantrioSystem::RegisteredName(),
-                                  []() -> QObject* { return new TFormPantrioSystem; });
+                []() -> QObject* { return new TFormPantrioSystem; });
         }
     }
     ~PantrioSystemRegistration()
@@ -76,8 +75,8 @@ QString senderName(QObject* sender)
 {
     if (!sender)
         return QStringLiteral("(none)");
-    return QStringLiteral("%1 '%2'").arg(QLatin1String(sender->metaObject()->className()),
-                                         sender->objectName());
+    return QStringLiteral("%1 '%2'").arg(
+        QLatin1String(sender->metaObject()->className()), sender->objectName());
 }
 
 /** Opens the help file's contents, or says clearly that the file is not there. */
@@ -94,10 +93,9 @@ void showHelpFile(const QString& helpFile, int topic)
     }
     os::trace(QStringLiteral("Help %1 topic %2").arg(path).arg(topic));
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
-        ui::Prompter::current().error(
-            QCoreApplication::translate("TFormPantrioSystem",
-                                        "No program is set up to show the help file %1.")
-                .arg(QDir::toNativeSeparators(path)));
+        ui::Prompter::current().error(QCoreApplication::translate(
+            "TFormPantrioSystem", "No program is set up to show the help file %1.")
+                                          .arg(QDir::toNativeSeparators(path)));
     }
 }
 
@@ -132,7 +130,10 @@ void TFormPantrioSystem::FormPantrioSystemCreate()
     ui::setFontFactor(FontFactor);
 }
 
-double TFormPantrioSystem::CalculateFontFactor(double pixelsPerInch) { return pixelsPerInch / 96.0; }
+double TFormPantrioSystem::CalculateFontFactor(double pixelsPerInch)
+{
+    return pixelsPerInch / 96.0;
+}
 
 void TFormPantrioSystem::OverridePixelsPerInch(double pixelsPerInch)
 {
@@ -176,10 +177,9 @@ ui::Application& TFormPantrioSystem::Application()
         return *app;
     auto* app = new ui::Application;
     app->setTitle(QGuiApplication::applicationDisplayName().isEmpty()
-                      ? QStringLiteral("Brovane")
-                      : QGuiApplication::applicationDisplayName());
+            ? QStringLiteral("Brovane")
+            : QGuiApplication::applicationDisplayName());
     app->setHelpHandler(&showHelpFile);
-    pantrio::RegisterScreens(*app);
     g_ownApplication = app;
     return *app;
 }
@@ -201,8 +201,9 @@ void TFormPantrioSystem::FormPantrioSystemShowModal(QObject* sender)
             busy = false;
         }
     };
-    os::trace(QStringLiteral("FormPantrioSystemShowModal: sender %1, instance %2, application %3")
-                  .arg(senderName(sender), senderName(this), senderName(QCoreApplication::instance())));
+    os::trace(
+        QStringLiteral("FormPantrioSystemShowModal: sender %1, instance %2, application %3")
+            .arg(senderName(sender), senderName(this), senderName(QCoreApplication::instance())));
     os::trace(QStringLiteral("About to create the DataModulePantrio..."));
     try {
         ui::Application& app = Application();
@@ -220,8 +221,10 @@ void TFormPantrioSystem::FormPantrioSystemShowModal(QObject* sender)
             return;
         }
         // Unhandled errors stay with the platform's default handling (nothing to reset).
-        if (!app.findChild<TdmLookUpsInv*>(QString(), Qt::FindDirectChildrenOnly))
-            new TdmLookUpsInv(*dm->Brovane, &app);
+        if (!app.findChild<TdmLookUpsInv*>(QString(), Qt::FindDirectChildrenOnly)) {
+            auto* lookups = new TdmLookUpsInv(*dm->Brovane, &app);
+            pantrio::RegisterScreens(app, *dm, *lookups);
+        }
         new TfrmDialerInv(&app);
         app.setHelpFile(QStringLiteral("Qorm.hlp"));
         os::trace(QStringLiteral("About to show FormPantrioSystem modally..."));
@@ -242,7 +245,9 @@ void TFormPantrioSystem::showModal()
 {
     setWindowModality(Qt::WindowModal);
     if (const QScreen* screen = (m_hostControl ? m_hostControl->screen() : this->screen())) {
-        resize(sizeHint().expandedTo(minimumSizeHint()));
+        // Wide enough for the whole menu bar.
+        const QSize hint = sizeHint().expandedTo(minimumSizeHint());
+        resize(qMax(hint.width(), menuBar()->sizeHint().width() + 16), hint.height());
         move(screen->availableGeometry().center() - rect().center());
     }
     show();
@@ -286,8 +291,7 @@ QAction* TFormPantrioSystem::FindAction(const QString& name) const
 // ---- the window ----
 
 QAction* TFormPantrioSystem::addAction(const char* objectName, const QString& caption,
-                                       const char* accessKey, const QString& accessCaption,
-                                       void (TFormPantrioSystem::*handler)())
+    const char* accessKey, const QString& accessCaption, void (TFormPantrioSystem::*handler)())
 {
     auto* action = new QAction(caption, this);
     action->setObjectName(QLatin1String(objectName));
@@ -308,57 +312,51 @@ QAction* TFormPantrioSystem::addAction(const char* objectName, const QString& ca
 void TFormPantrioSystem::createActions()
 {
     using F = TFormPantrioSystem;
-    ActionEditItems = addAction("ActionEditItems", tr("Edit Items"), "Items", QString(),
-                                &F::ActionEditItemsExecute);
+    ActionEditItems = addAction(
+        "ActionEditItems", tr("Edit Items"), "Items", QString(), &F::ActionEditItemsExecute);
     ActionEditOrganizationSetup
         = addAction("ActionEditOrganizationSetup", tr("Edit Organization Setup"), "YourCompany",
-                    tr("Your Company"), &F::ActionEditOrganizationSetupExecute);
+            tr("Your Company"), &F::ActionEditOrganizationSetupExecute);
     ActionEditLocations = addAction("ActionEditLocations", tr("Edit Locations"), "Warehouses",
-                                    QString(), &F::ActionEditLocationsExecute);
-    ActionEditTaxes = addAction("ActionEditTaxes", tr("Edit Taxes"), "Taxes", QString(),
-                                &F::ActionEditTaxesExecute);
-    ActionEditBanks = addAction("ActionEditBanks", tr("Edit Banks"), "Banks", QString(),
-                                &F::ActionEditBanksExecute);
+        QString(), &F::ActionEditLocationsExecute);
+    ActionEditTaxes = addAction(
+        "ActionEditTaxes", tr("Edit Taxes"), "Taxes", QString(), &F::ActionEditTaxesExecute);
+    ActionEditBanks = addAction(
+        "ActionEditBanks", tr("Edit Banks"), "Banks", QString(), &F::ActionEditBanksExecute);
     ActionEditCurrencies = addAction("ActionEditCurrencies", tr("Edit Currencies"), "Currencies",
-                                     QString(), &F::ActionEditCurrenciesExecute);
+        QString(), &F::ActionEditCurrenciesExecute);
     ActionEditItemTypes = addAction("ActionEditItemTypes", tr("Edit Item Types"), "ItemTypes",
-                                    tr("Item Types"), &F::ActionEditItemTypesExecute);
+        tr("Item Types"), &F::ActionEditItemTypesExecute);
     ActionEditVendors = addAction("ActionEditVendors", tr("Edit Vendors"), "frmVendors",
-                                  tr("Vendors"), &F::ActionEditVendorsExecute);
-    ActionReceiveInventory
-        = addAction("ActionReceiveInventory", tr("Receive Inventory"), "InvReceipts",
-                    tr("Inventory Receipts"), &F::ActionReceiveInventoryExecute);
+        tr("Vendors"), &F::ActionEditVendorsExecute);
+    ActionReceiveInventory = addAction("ActionReceiveInventory", tr("Receive Inventory"),
+        "InvReceipts", tr("Inventory Receipts"), &F::ActionReceiveInventoryExecute);
     ActionPostReceipts = addAction("ActionPostReceipts", tr("Post Receipts"), "frmInvReceipts",
-                                   tr("Inventory Receipts"), &F::ActionPostReceiptsExecute);
-    ActionEnterAdjustments
-        = addAction("ActionEnterAdjustments", tr("Enter Inventory Adjustments"),
-                    "frmInvAdjustments", tr("Inventory Adjustments"), &F::ActionEnterAdjustmentsExecute);
+        tr("Inventory Receipts"), &F::ActionPostReceiptsExecute);
+    ActionEnterAdjustments = addAction("ActionEnterAdjustments", tr("Enter Inventory Adjustments"),
+        "frmInvAdjustments", tr("Inventory Adjustments"), &F::ActionEnterAdjustmentsExecute);
     ActionPostAdustments = addAction("ActionPostAdustments", tr("Post Adustments"),
-                                     "frmInvAdjustments", tr("Inventory Adjustments"),
-                                     &F::ActionPostAdustmentsExecute);
+        "frmInvAdjustments", tr("Inventory Adjustments"), &F::ActionPostAdustmentsExecute);
     ActionEditUsage = addAction("ActionEditUsage", tr("Edit Usage"), "frmUsages",
-                                tr("Inventory Usages"), &F::ActionEditUsageExecute);
+        tr("Inventory Usages"), &F::ActionEditUsageExecute);
     ActionPostUsage = addAction("ActionPostUsage", tr("Post Usage"), "frmUsagesPost",
-                                tr("Usage Record Posting"), &F::ActionPostUsageExecute);
+        tr("Usage Record Posting"), &F::ActionPostUsageExecute);
     ActionEditInventory = addAction("ActionEditInventory", tr("Enter Inventory"),
-                                    "frmEnterInventory", tr("Enter Inventory"),
-                                    &F::ActionEditInventoryExecute);
+        "frmEnterInventory", tr("Enter Inventory"), &F::ActionEditInventoryExecute);
     ActionViewTotals = addAction("ActionViewTotals", tr("View Totals"), "InvTotals",
-                                 tr("Inventory Totals"), &F::ActionViewTotalsExecute);
+        tr("Inventory Totals"), &F::ActionViewTotalsExecute);
     ActionViewHistory = addAction("ActionViewHistory", tr("View History"), "InvHistory",
-                                  tr("Inventory History"), &F::ActionViewHistoryExecute);
+        tr("Inventory History"), &F::ActionViewHistoryExecute);
     ActionPrintReports = addAction("ActionPrintReports", tr("Print Reports..."), "frmInvReports",
-                                   tr("frmInvReports"), &F::ActionPrintReportsExecute);
-    ActionPrintBlankInventoryForm
-        = addAction("ActionPrintBlankInventoryForm", tr("Blank Inventory Form"), nullptr,
-                    QString(), &F::ActionPrintBlankInventoryFormExecute);
+        tr("frmInvReports"), &F::ActionPrintReportsExecute);
+    ActionPrintBlankInventoryForm = addAction("ActionPrintBlankInventoryForm",
+        tr("Blank Inventory Form"), nullptr, QString(), &F::ActionPrintBlankInventoryFormExecute);
     ActionSynchronizeItems = addAction("ActionSynchronizeItems", tr("Synchronize Items"), nullptr,
-                                       QString(), &F::ActionSynchronizeItemsExecute);
-    ActionSynchronizeLocations
-        = addAction("ActionSynchronizeLocations", tr("Synchronize Locations"), nullptr, QString(),
-                    &F::ActionSynchronizeLocationsExecute);
+        QString(), &F::ActionSynchronizeItemsExecute);
+    ActionSynchronizeLocations = addAction("ActionSynchronizeLocations",
+        tr("Synchronize Locations"), nullptr, QString(), &F::ActionSynchronizeLocationsExecute);
     ActionSynchronizeClients = addAction("ActionSynchronizeClients", tr("Synchronize Clients"),
-                                         nullptr, QString(), &F::ActionSynchronizeClientsExecute);
+        nullptr, QString(), &F::ActionSynchronizeClientsExecute);
     // Print Payments has no handler and is placed nowhere.
     ActionPrintPayments = new QAction(tr("Print Payments"), this);
     ActionPrintPayments->setObjectName(QStringLiteral("ActionPrintPayments"));
@@ -375,10 +373,11 @@ void TFormPantrioSystem::createButtons()
         { "btnReceiveInventory", ActionReceiveInventory, QT_TR_NOOP("Enter inventory receipts") },
         { "btnPostReceipts", ActionPostReceipts, QT_TR_NOOP("Post inventory receipts") },
         { "btnEnterInventory", ActionEditInventory,
-          QT_TR_NOOP("Enter inventory and calculate usage") },
+            QT_TR_NOOP("Enter inventory and calculate usage") },
         { "btnEditUsage", ActionEditUsage, QT_TR_NOOP("Edit usage records") },
         { "btnPostUsage", ActionPostUsage, nullptr },
-        { "btnEnterAdjustments", ActionEnterAdjustments, QT_TR_NOOP("Enter inventory adjustments") },
+        { "btnEnterAdjustments", ActionEnterAdjustments,
+            QT_TR_NOOP("Enter inventory adjustments") },
         { "btnPostAdjustments", ActionPostAdustments, QT_TR_NOOP("Post inventory adjustments") },
         { "btnPrintReports", ActionPrintReports, QT_TR_NOOP("Print inventory reports") },
     };
@@ -432,7 +431,7 @@ QAction* entryFor(QMenu* menu, QAction* action, const QString& caption, const ch
     entry->setEnabled(action->isEnabled());
     QObject::connect(entry, &QAction::triggered, action, &QAction::trigger);
     QObject::connect(action, &QAction::changed, entry,
-                     [entry, action] { entry->setEnabled(action->isEnabled()); });
+        [entry, action] { entry->setEnabled(action->isEnabled()); });
     return entry;
 }
 
@@ -532,24 +531,69 @@ void TFormPantrioSystem::mnuAboutClick()
 // ---- actions: each opens its screen (see ScreensInv) ----
 
 void TFormPantrioSystem::ActionEditItemsExecute() { pantrio::Screens::EditItems(Application()); }
-void TFormPantrioSystem::ActionEditOrganizationSetupExecute() { pantrio::Screens::EditOrganizationSetup(Application()); }
-void TFormPantrioSystem::ActionEditLocationsExecute() { pantrio::Screens::EditLocations(Application()); }
+void TFormPantrioSystem::ActionEditOrganizationSetupExecute()
+{
+    pantrio::Screens::EditOrganizationSetup(Application());
+}
+void TFormPantrioSystem::ActionEditLocationsExecute()
+{
+    pantrio::Screens::EditLocations(Application());
+}
 void TFormPantrioSystem::ActionEditTaxesExecute() { pantrio::Screens::EditTaxes(Application()); }
 void TFormPantrioSystem::ActionEditBanksExecute() { pantrio::Screens::EditBanks(Application()); }
-void TFormPantrioSystem::ActionEditCurrenciesExecute() { pantrio::Screens::EditCurrencies(Application()); }
-void TFormPantrioSystem::ActionEditItemTypesExecute() { pantrio::Screens::EditItemTypes(Application()); }
-void TFormPantrioSystem::ActionEditVendorsExecute() { pantrio::Screens::EditVendors(Application()); }
-void TFormPantrioSystem::ActionReceiveInventoryExecute() { pantrio::Screens::ReceiveInventory(Application()); }
-void TFormPantrioSystem::ActionPostReceiptsExecute() { pantrio::Screens::PostReceipts(Application()); }
-void TFormPantrioSystem::ActionEnterAdjustmentsExecute() { pantrio::Screens::EnterAdjustments(Application()); }
-void TFormPantrioSystem::ActionPostAdustmentsExecute() { pantrio::Screens::PostAdjustments(Application()); }
+void TFormPantrioSystem::ActionEditCurrenciesExecute()
+{
+    pantrio::Screens::EditCurrencies(Application());
+}
+void TFormPantrioSystem::ActionEditItemTypesExecute()
+{
+    pantrio::Screens::EditItemTypes(Application());
+}
+void TFormPantrioSystem::ActionEditVendorsExecute()
+{
+    pantrio::Screens::EditVendors(Application());
+}
+void TFormPantrioSystem::ActionReceiveInventoryExecute()
+{
+    pantrio::Screens::ReceiveInventory(Application());
+}
+void TFormPantrioSystem::ActionPostReceiptsExecute()
+{
+    pantrio::Screens::PostReceipts(Application());
+}
+void TFormPantrioSystem::ActionEnterAdjustmentsExecute()
+{
+    pantrio::Screens::EnterAdjustments(Application());
+}
+void TFormPantrioSystem::ActionPostAdustmentsExecute()
+{
+    pantrio::Screens::PostAdjustments(Application());
+}
 void TFormPantrioSystem::ActionEditUsageExecute() { pantrio::Screens::EditUsage(Application()); }
 void TFormPantrioSystem::ActionPostUsageExecute() { pantrio::Screens::PostUsage(Application()); }
-void TFormPantrioSystem::ActionEditInventoryExecute() { pantrio::Screens::EnterInventory(Application()); }
+void TFormPantrioSystem::ActionEditInventoryExecute()
+{
+    pantrio::Screens::EnterInventory(Application());
+}
 void TFormPantrioSystem::ActionViewTotalsExecute() { pantrio::Screens::ViewTotals(Application()); }
-void TFormPantrioSystem::ActionViewHistoryExecute() { pantrio::Screens::ViewHistory(Application()); }
-void TFormPantrioSystem::ActionPrintReportsExecute() { pantrio::Screens::PrintReports(Application()); }
-void TFormPantrioSystem::ActionPrintBlankInventoryFormExecute() { pantrio::Screens::PrintBlankInventoryForm(Application()); }
-void TFormPantrioSystem::ActionSynchronizeItemsExecute() { pantrio::Screens::SynchronizeItems(Application(), ProgressBar); }
-void TFormPantrioSystem::ActionSynchronizeLocationsExecute() { pantrio::Screens::SynchronizeLocations(Application(), ProgressBar); }
+void TFormPantrioSystem::ActionViewHistoryExecute()
+{
+    pantrio::Screens::ViewHistory(Application());
+}
+void TFormPantrioSystem::ActionPrintReportsExecute()
+{
+    pantrio::Screens::PrintReports(Application());
+}
+void TFormPantrioSystem::ActionPrintBlankInventoryFormExecute()
+{
+    pantrio::Screens::PrintBlankInventoryForm(Application());
+}
+void TFormPantrioSystem::ActionSynchronizeItemsExecute()
+{
+    pantrio::Screens::SynchronizeItems(Application(), ProgressBar);
+}
+void TFormPantrioSystem::ActionSynchronizeLocationsExecute()
+{
+    pantrio::Screens::SynchronizeLocations(Application(), ProgressBar);
+}
 void TFormPantrioSystem::ActionSynchronizeClientsExecute() { }

@@ -116,7 +116,7 @@ private:
     void createStatusBar();
     /** The action with its caption; accessKey null: no SecurityCheck. */
     QAction* addAction(const char* objectName, const QString& caption, const char* accessKey,
-                       const QString& accessCaption, void (TFormPantrioSystem::*handler)());
+        const QString& accessCaption, void (TFormPantrioSystem::*handler)());
     void showModal();
 
     void ActionEditItemsExecute();

@@ -4,9 +4,8 @@
 #include "pantrio/data/LookUpsDataInv.h"
 #include "pantrio/masters/BrowseTargetsInv.h"
 #include "pantrio/masters/FilterFormInv.h"
-#include "pantrio/masters/ItemTypesInvForm.h"
-#include "pantrio/masters/ItemsInvForm.h"
 #include "pantrio/masters/ListFormInv.h"
+#include "pantrio/masters/MasterFormsInv.h"
 #include "pantrio/reports/BlankInventoryReportSelectionForm.h"
 #include "pantrio/shell/MainServicesInv.h"
 #include "pantrio/shell/top/HostSyncInv.h"
@@ -19,7 +18,6 @@
 #include <QDialog>
 #include <QProgressBar>
 #include <QWidget>
-
 #include <stdexcept>
 
 namespace pantrio {
@@ -34,16 +32,6 @@ namespace {
                 QCoreApplication::translate("ScreensInv", "The Pantrio database is not open.")
                     .toStdString());
         return *dm;
-    }
-
-    TdmLookUpsInv& lookups(ui::Application& app)
-    {
-        auto* lookups = app.findChild<TdmLookUpsInv*>(QString(), Qt::FindDirectChildrenOnly);
-        if (!lookups)
-            throw std::runtime_error(
-                QCoreApplication::translate("ScreensInv", "The Pantrio lookups are not open.")
-                    .toStdString());
-        return *lookups;
     }
 
     /** What an action does with its screen besides showing it. */
@@ -116,169 +104,159 @@ namespace {
 
 } // namespace
 
-void RegisterScreens(ui::Application& app)
+void RegisterScreens(ui::Application& app, TDataModulePantrio& dm, TdmLookUpsInv& lookups)
 {
-    app.registerForm(QStringLiteral("frmItemsInv"), [](ui::Application& owner) -> QWidget* {
-        TDataModulePantrio& dm = dataModule(owner);
-        auto* form = new TfrmItemsInv(*dm.Brovane, lookups(owner), &owner);
-        form->setQuickReportA4(dm.QuickReportA4);
-        form->setSynchronizeAction(MainAction(QStringLiteral("ActionSynchronizeItems")));
-        return form;
-    });
-    app.registerForm(QStringLiteral("frmItemTypesInv"), [](ui::Application& owner) -> QWidget* {
-        TDataModulePantrio& dm = dataModule(owner);
-        auto* form = new TfrmItemTypesInv(*dm.Brovane, &owner);
-        form->setQuickReportA4(dm.QuickReportA4);
-        return form;
-    });
+    registerMasterForms(app, dm, lookups);
 }
 
 namespace Screens {
 
-void EditItems(ui::Application& app)
-{
-    ui::BusyCursor busy;
-    Steps s;
-    s.resetFilter = true;
-    open(app, "frmItemsInv", s);
-}
+    void EditItems(ui::Application& app)
+    {
+        ui::BusyCursor busy;
+        Steps s;
+        s.resetFilter = true;
+        open(app, "frmItemsInv", s);
+    }
 
-void EditOrganizationSetup(ui::Application& app)
-{
-    ui::BusyCursor busy;
-    open(app, "frmCompany");
-}
+    void EditOrganizationSetup(ui::Application& app)
+    {
+        ui::BusyCursor busy;
+        open(app, "frmCompany");
+    }
 
-void EditLocations(ui::Application& app)
-{
-    ui::BusyCursor busy;
-    open(app, "frmWarehousesInv");
-}
+    void EditLocations(ui::Application& app)
+    {
+        ui::BusyCursor busy;
+        open(app, "frmWarehousesInv");
+    }
 
-void EditTaxes(ui::Application& app)
-{
-    ui::BusyCursor busy;
-    open(app, "frmTaxesInv");
-}
+    void EditTaxes(ui::Application& app)
+    {
+        ui::BusyCursor busy;
+        open(app, "frmTaxesInv");
+    }
 
-void EditBanks(ui::Application& app)
-{
-    ui::BusyCursor busy;
-    open(app, "frmBanksInv");
-}
+    void EditBanks(ui::Application& app)
+    {
+        ui::BusyCursor busy;
+        open(app, "frmBanksInv");
+    }
 
-void EditCurrencies(ui::Application& app)
-{
-    ui::BusyCursor busy;
-    open(app, "frmCurrenciesInv");
-}
+    void EditCurrencies(ui::Application& app)
+    {
+        ui::BusyCursor busy;
+        open(app, "frmCurrenciesInv");
+    }
 
-void EditItemTypes(ui::Application& app)
-{
-    ui::BusyCursor busy;
-    Steps s;
-    s.firstRow = true;
-    open(app, "frmItemTypesInv", s);
-}
+    void EditItemTypes(ui::Application& app)
+    {
+        ui::BusyCursor busy;
+        Steps s;
+        s.firstRow = true;
+        open(app, "frmItemTypesInv", s);
+    }
 
-void EditVendors(ui::Application& app)
-{
-    ui::BusyCursor busy;
-    // The vendors list keeps its state: no show step, no filter reset.
-    Steps s;
-    s.showStepIfVisible = false;
-    open(app, "frmVendors", s);
-}
+    void EditVendors(ui::Application& app)
+    {
+        ui::BusyCursor busy;
+        // The vendors list keeps its state: no show step, no filter reset.
+        Steps s;
+        s.showStepIfVisible = false;
+        open(app, "frmVendors", s);
+    }
 
-void ReceiveInventory(ui::Application& app)
-{
-    ui::BusyCursor busy;
-    Steps s = listSteps();
-    s.filterDialog = "frmInvReceiptsFilter";
-    open(app, "frmInvReceipts", s);
-}
+    void ReceiveInventory(ui::Application& app)
+    {
+        ui::BusyCursor busy;
+        Steps s = listSteps();
+        s.filterDialog = "frmInvReceiptsFilter";
+        open(app, "frmInvReceipts", s);
+    }
 
-void PostReceipts(ui::Application& app)
-{
-    QWidget* receipts = app.form(QStringLiteral("frmInvReceipts"));
-    if (auto* post = dynamic_cast<PostCommand*>(receipts))
-        post->runPostCommand();
-}
+    void PostReceipts(ui::Application& app)
+    {
+        QWidget* receipts = app.form(QStringLiteral("frmInvReceipts"));
+        if (auto* post = dynamic_cast<PostCommand*>(receipts))
+            post->runPostCommand();
+    }
 
-void EnterAdjustments(ui::Application& app)
-{
-    ui::BusyCursor busy;
-    Steps s = listSteps();
-    s.filterDialog = "frmInvAdjustmentsFilter";
-    open(app, "frmInvAdjustments", s);
-}
+    void EnterAdjustments(ui::Application& app)
+    {
+        ui::BusyCursor busy;
+        Steps s = listSteps();
+        s.filterDialog = "frmInvAdjustmentsFilter";
+        open(app, "frmInvAdjustments", s);
+    }
 
-void PostAdjustments(ui::Application& app)
-{
-    QWidget* adjustments = app.form(QStringLiteral("frmInvAdjustments"));
-    if (auto* post = dynamic_cast<PostCommand*>(adjustments))
-        post->runPostCommand();
-}
+    void PostAdjustments(ui::Application& app)
+    {
+        QWidget* adjustments = app.form(QStringLiteral("frmInvAdjustments"));
+        if (auto* post = dynamic_cast<PostCommand*>(adjustments))
+            post->runPostCommand();
+    }
 
-void EditUsage(ui::Application& app) { open(app, "frmUsages"); }
+    void EditUsage(ui::Application& app) { open(app, "frmUsages"); }
 
-void PostUsage(ui::Application& app)
-{
-    QWidget* form = app.form(QStringLiteral("frmUsagesPost"));
-    if (auto* dialog = qobject_cast<QDialog*>(form))
-        ui::execModal(*dialog);
-    else if (auto* post = dynamic_cast<PostCommand*>(form))
-        post->runPostCommand();
-}
+    void PostUsage(ui::Application& app)
+    {
+        QWidget* form = app.form(QStringLiteral("frmUsagesPost"));
+        if (auto* dialog = qobject_cast<QDialog*>(form))
+            ui::execModal(*dialog);
+        else if (auto* post = dynamic_cast<PostCommand*>(form))
+            post->runPostCommand();
+    }
 
-void EnterInventory(ui::Application& app)
-{
-    ui::BusyCursor busy;
-    Steps s;
-    s.showStepIfVisible = false;
-    open(app, "FormEnterInventory", s);
-}
+    void EnterInventory(ui::Application& app)
+    {
+        ui::BusyCursor busy;
+        Steps s;
+        s.showStepIfVisible = false;
+        open(app, "FormEnterInventory", s);
+    }
 
-void ViewTotals(ui::Application& app)
-{
-    ui::BusyCursor busy;
-    Steps s = listSteps();
-    s.filterDialog = "frmInvTotalsFilter";
-    open(app, "frmInvTotals", s);
-}
+    void ViewTotals(ui::Application& app)
+    {
+        ui::BusyCursor busy;
+        Steps s = listSteps();
+        s.filterDialog = "frmInvTotalsFilter";
+        open(app, "frmInvTotals", s);
+    }
 
-void ViewHistory(ui::Application& app)
-{
-    ui::BusyCursor busy;
-    Steps s = listSteps();
-    s.filterDialog = "frmInvHistoryFilter";
-    open(app, "frmInvHistory", s);
-}
+    void ViewHistory(ui::Application& app)
+    {
+        ui::BusyCursor busy;
+        Steps s = listSteps();
+        s.filterDialog = "frmInvHistoryFilter";
+        open(app, "frmInvHistory", s);
+    }
 
-void PrintReports(ui::Application& app)
-{
-    ui::BusyCursor busy;
-    Steps s;
-    s.showStepIfVisible = false;
-    s.restoreIfMinimised = false;
-    open(app, "frmInvReports", s);
-}
+    void PrintReports(ui::Application& app)
+    {
+        ui::BusyCursor busy;
+        Steps s;
+        s.showStepIfVisible = false;
+        s.restoreIfMinimised = false;
+        open(app, "frmInvReports", s);
+    }
 
-void PrintBlankInventoryForm(ui::Application& app)
-{
-    TDataModulePantrio& dm = dataModule(app);
-    TFormBlankInventoryReportSelection::Execute(*dm.Brovane, dm.QuickReportA4);
-}
+    void PrintBlankInventoryForm(ui::Application& app)
+    {
+        TDataModulePantrio& dm = dataModule(app);
+        TFormBlankInventoryReportSelection::Execute(*dm.Brovane, dm.QuickReportA4);
+    }
 
-void SynchronizeItems(ui::Application& app, QProgressBar* progress)
-{
-    HostSync::SynchronizeItems(dataModule(app), progress, progress ? progress->window() : nullptr);
-}
+    void SynchronizeItems(ui::Application& app, QProgressBar* progress)
+    {
+        HostSync::SynchronizeItems(
+            dataModule(app), progress, progress ? progress->window() : nullptr);
+    }
 
-void SynchronizeLocations(ui::Application& app, QProgressBar* progress)
-{
-    HostSync::SynchronizeLocations(dataModule(app), progress, progress ? progress->window() : nullptr);
-}
+    void SynchronizeLocations(ui::Application& app, QProgressBar* progress)
+    {
+        HostSync::SynchronizeLocations(
+            dataModule(app), progress, progress ? progress->window() : nullptr);
+    }
 
 } // namespace Screens
 

@@ -1,6 +1,8 @@
 #pragma once
 
 class QProgressBar;
+class TDataModulePantrio;
+class TdmLookUpsInv;
 
 namespace ui {
 class Application;
@@ -9,8 +11,9 @@ class Application;
 namespace pantrio {
 
 /** Registers the factory of every screen the main window opens, by component name, with the
- *  application object that owns them. */
-void RegisterScreens(ui::Application& app);
+ *  application object that owns them; the screens work on the data module's database with the
+ *  lookups, which both outlive them. */
+void RegisterScreens(ui::Application& app, TDataModulePantrio& dm, TdmLookUpsInv& lookups);
 
 /** What the main window's actions do once the access hook allowed them: find (or create) the
  *  one screen by its component name among the application's screens and show it without

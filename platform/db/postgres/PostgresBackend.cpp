@@ -292,7 +292,7 @@ QSqlDatabase PostgresBackend::openConnection(const QString& connectionName) cons
     {
         QSqlQuery q(c);
         if (!q.exec(QStringLiteral("SET lock_timeout = %1; SET standard_conforming_strings = on; "
-                                   "SET client_min_messages = warning")
+                                   "SET client_min_messages = error")
                         .arg(LockTimeoutMs)))
             throw fail(cleanText(q.lastError()));
         // Literals are written for standard strings (a backslash is an ordinary character).
@@ -412,9 +412,10 @@ QSqlQuery PostgresBackend::run(Database& db, const QString& sql, const QVariantL
         if (kind == StatementKind::Commit) {
             // A transaction in which a statement failed is rolled back by COMMIT without a
             // word; the SELECT before it fails instead, so that this is reported.
+            // The failed transaction stays open (and refuses every statement) until the
+            // caller rolls it back, as the caller still counts it open.
             if (!q.exec(QStringLiteral("SELECT 1;\n") + statement)) {
                 const EngineError e = mapError(q.lastError(), what);
-                rollbackQuietly(db);
                 if (e.code() == ConnectionFailed)
                     throw e;
                 throw EngineError(GeneralError,

@@ -3,18 +3,16 @@
 #include "platform/db/Database.h"
 #include "platform/db/Session.h"
 #include "platform/db/sqlite/SqliteDialect.h"
-
 #include "platform/db/sqlite/SqliteLockManager.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSet>
 #include <QFileInfo>
+#include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-
 #include <sqlite3.h>
 
 #ifdef Q_OS_LINUX
@@ -27,25 +25,25 @@ namespace db {
 
 namespace {
 
-sqlite3* nativeHandle(QSqlDatabase& db)
-{
-    const QVariant v = db.driver()->handle();
-    if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
-        return *static_cast<sqlite3* const*>(v.constData());
-    return nullptr;
-}
-
-void pragma(QSqlDatabase& db, const QString& statement)
-{
-    QSqlQuery q(db);
-    if (!q.exec(statement)) {
-        throw EngineError(ConnectionFailed,
-                          QStringLiteral("The database %1 cannot be prepared (%2): %3")
-                              .arg(QDir::toNativeSeparators(db.databaseName()), statement,
-                                   q.lastError().text()));
+    sqlite3* nativeHandle(QSqlDatabase& db)
+    {
+        const QVariant v = db.driver()->handle();
+        if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
+            return *static_cast<sqlite3* const*>(v.constData());
+        return nullptr;
     }
-    while (q.next()) { }
-}
+
+    void pragma(QSqlDatabase& db, const QString& statement)
+    {
+        QSqlQuery q(db);
+        if (!q.exec(statement)) {
+            throw EngineError(ConnectionFailed,
+                QStringLiteral("The database %1 cannot be prepared (%2): %3")
+                    .arg(QDir::toNativeSeparators(db.databaseName()), statement,
+                        q.lastError().text()));
+        }
+        while (q.next()) { }
+    }
 
 } // namespace
 
@@ -83,10 +81,7 @@ bool SqliteBackend::isNetworkFolder(const QString& folder)
 #endif
 }
 
-bool SqliteBackend::isOnNetworkPath() const
-{
-    return isNetworkFolder(m_db.folder());
-}
+bool SqliteBackend::isOnNetworkPath() const { return isNetworkFolder(m_db.folder()); }
 
 QSqlDatabase SqliteBackend::open(const QString& connectionName)
 {
@@ -94,8 +89,8 @@ QSqlDatabase SqliteBackend::open(const QString& connectionName)
     const QString folder = QFileInfo(path).absolutePath();
     if (m_db.folder().isEmpty() || !QFileInfo(folder).isDir()) {
         throw EngineError(ConnectionFailed,
-                          QStringLiteral("The database folder %1 does not exist.")
-                              .arg(QDir::toNativeSeparators(m_db.folder())));
+            QStringLiteral("The database folder %1 does not exist.")
+                .arg(QDir::toNativeSeparators(m_db.folder())));
     }
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     db.setDatabaseName(path);
@@ -104,16 +99,18 @@ QSqlDatabase SqliteBackend::open(const QString& connectionName)
         const QString text = db.lastError().text();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(connectionName);
-        throw EngineError(ConnectionFailed, QStringLiteral("The database %1 cannot be opened: %2")
-                                                .arg(QDir::toNativeSeparators(path), text));
+        throw EngineError(ConnectionFailed,
+            QStringLiteral("The database %1 cannot be opened: %2")
+                .arg(QDir::toNativeSeparators(path), text));
     }
     try {
         if (sqlite3* handle = nativeHandle(db))
             sqlite3_extended_result_codes(handle, 1);
         pragma(db, QStringLiteral("PRAGMA busy_timeout = %1").arg(BusyTimeoutMs));
         // WAL needs shared memory that network file systems cannot offer.
-        pragma(db, isNetworkFolder(folder) ? QStringLiteral("PRAGMA journal_mode = DELETE")
-                                           : QStringLiteral("PRAGMA journal_mode = WAL"));
+        pragma(db,
+            isNetworkFolder(folder) ? QStringLiteral("PRAGMA journal_mode = DELETE")
+                                    : QStringLiteral("PRAGMA journal_mode = WAL"));
         pragma(db, QStringLiteral("PRAGMA synchronous = FULL"));
         pragma(db, QStringLiteral("PRAGMA foreign_keys = OFF"));
     } catch (...) {
@@ -126,7 +123,7 @@ QSqlDatabase SqliteBackend::open(const QString& connectionName)
 }
 
 void SqliteBackend::withQuery(Database& db, const QString& sql, const QVariantList& params,
-                              const QString& what, const std::function<void(QSqlQuery&)>& read)
+    const QString& what, const std::function<void(QSqlQuery&)>& read)
 {
     auto it = m_statements.find(sql);
     if (it != m_statements.end() && it->second->busy) {
@@ -139,7 +136,8 @@ void SqliteBackend::withQuery(Database& db, const QString& sql, const QVariantLi
             // Forget the least recently used statement that is not in use.
             auto oldest = m_statements.end();
             for (auto s = m_statements.begin(); s != m_statements.end(); ++s) {
-                if (!s->second->busy && (oldest == m_statements.end() || s->second->used < oldest->second->used))
+                if (!s->second->busy
+                    && (oldest == m_statements.end() || s->second->used < oldest->second->used))
                     oldest = s;
             }
             if (oldest == m_statements.end()) {
@@ -202,8 +200,7 @@ EngineError SqliteBackend::mapError(const QSqlError& error, const QString& what)
         const int primary = code & 0xff;
         if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
             return EngineError(TableLocked,
-                               QStringLiteral("The database is locked by another user (%1)")
-                                   .arg(text));
+                QStringLiteral("The database is locked by another user (%1)").arg(text));
         }
     }
     if (what.isEmpty())
@@ -212,8 +209,7 @@ EngineError SqliteBackend::mapError(const QSqlError& error, const QString& what)
 }
 
 QVariantList SqliteBackend::insertReturning(const QString& table, const QStringList& columns,
-                                            const QVariantList& values,
-                                            const QStringList& select)
+    const QVariantList& values, const QStringList& select)
 {
     SqliteDialect dialect;
     QString sql = QStringLiteral("INSERT INTO %1").arg(dialect.quoteIdentifier(table));
@@ -225,22 +221,22 @@ QVariantList SqliteBackend::insertReturning(const QString& table, const QStringL
             quoted << dialect.quoteIdentifier(c);
             marks << QStringLiteral("?");
         }
-        sql += QStringLiteral(" (%1) VALUES (%2)").arg(quoted.join(QLatin1String(", ")),
-                                                      marks.join(QLatin1String(", ")));
+        sql += QStringLiteral(" (%1) VALUES (%2)")
+                   .arg(quoted.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
     }
     const QString what = QStringLiteral("Insert into %1").arg(table);
     QVariant rowid;
     forQuery(m_db, sql, values, what, [&](QSqlQuery& q) { rowid = q.lastInsertId(); });
     QVariantList row;
     forQuery(m_db,
-             QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
-                 .arg(select.join(QLatin1String(", ")), dialect.quoteIdentifier(table)),
-             {rowid}, what, [&](QSqlQuery& q) {
-                 if (q.next()) {
-                     for (int i = 0; i < select.size(); ++i)
-                         row << q.value(i);
-                 }
-             });
+        QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
+            .arg(select.join(QLatin1String(", ")), dialect.quoteIdentifier(table)),
+        { rowid }, what, [&](QSqlQuery& q) {
+            if (q.next()) {
+                for (int i = 0; i < select.size(); ++i)
+                    row << q.value(i);
+            }
+        });
     return row;
 }
 
@@ -263,8 +259,9 @@ TableDef SqliteBackend::readTableDef(const QString& table)
     // Any change of structure (by this or another connection) changes the schema version, so
     // a definition read under the current version is still the table as it is.
     int version = -1;
-    forQuery(m_db, QStringLiteral("PRAGMA schema_version"), {}, QStringLiteral("Read the structure of %1").arg(table),
-             [&](QSqlQuery& q) { version = q.next() ? q.value(0).toInt() : -1; });
+    forQuery(m_db, QStringLiteral("PRAGMA schema_version"), {},
+        QStringLiteral("Read the structure of %1").arg(table),
+        [&](QSqlQuery& q) { version = q.next() ? q.value(0).toInt() : -1; });
     const QString key = table.toLower();
     auto known = m_tables.find(key);
     if (known != m_tables.end() && known->second.schemaVersion == version && version >= 0)
@@ -282,9 +279,9 @@ TableDef SqliteBackend::readStoredTableDef(const QString& table)
     QString createSql;
     {
         QSqlQuery q = runQuery(m_db,
-                               QStringLiteral("SELECT name, sql FROM sqlite_master WHERE "
-                                              "type = 'table' AND name = ? COLLATE NOCASE"),
-                               {table}, QStringLiteral("Read the structure of %1").arg(table));
+            QStringLiteral("SELECT name, sql FROM sqlite_master WHERE "
+                           "type = 'table' AND name = ? COLLATE NOCASE"),
+            { table }, QStringLiteral("Read the structure of %1").arg(table));
         if (!q.next())
             throw EngineError(TableNotFound, QStringLiteral("Table %1 does not exist").arg(table));
         storedName = q.value(0).toString();
@@ -293,9 +290,10 @@ TableDef SqliteBackend::readStoredTableDef(const QString& table)
     QSet<QString> autoIncFields;
     {
         QSqlQuery q(m_db.sql());
-        if (q.exec(QStringLiteral("SELECT field_name FROM _pantrio_sequence WHERE table_name = '%1' "
-                                  "COLLATE NOCASE")
-                       .arg(QString(storedName).replace(QLatin1Char('\''), QLatin1String("''"))))) {
+        if (q.exec(
+                QStringLiteral("SELECT field_name FROM _pantrio_sequence WHERE table_name = '%1' "
+                               "COLLATE NOCASE")
+                    .arg(QString(storedName).replace(QLatin1Char('\''), QLatin1String("''"))))) {
             while (q.next())
                 autoIncFields.insert(q.value(0).toString().toLower());
         }
@@ -304,7 +302,7 @@ TableDef SqliteBackend::readStoredTableDef(const QString& table)
     std::map<int, QString> primaryFields;
     {
         QSqlQuery q = runQuery(m_db, QStringLiteral("PRAGMA table_info(%1)").arg(quoted), {},
-                               QStringLiteral("Read the structure of %1").arg(table));
+            QStringLiteral("Read the structure of %1").arg(table));
         while (q.next()) {
             FieldDef f;
             f.name = q.value(1).toString();
@@ -318,7 +316,8 @@ TableDef SqliteBackend::readStoredTableDef(const QString& table)
         }
     }
     // An INTEGER PRIMARY KEY AUTOINCREMENT column is an auto-increment field too.
-    if (primaryFields.size() == 1 && createSql.contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive)) {
+    if (primaryFields.size() == 1
+        && createSql.contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive)) {
         for (FieldDef& f : fields) {
             if (f.name.compare(primaryFields.begin()->second, Qt::CaseInsensitive) == 0)
                 f.type = FieldType::AutoInc;
@@ -336,7 +335,7 @@ TableDef SqliteBackend::readStoredTableDef(const QString& table)
     QList<QPair<QString, bool>> stored;
     {
         QSqlQuery q = runQuery(m_db, QStringLiteral("PRAGMA index_list(%1)").arg(quoted), {},
-                               QStringLiteral("Read the indexes of %1").arg(table));
+            QStringLiteral("Read the indexes of %1").arg(table));
         while (q.next()) {
             if (q.value(3).toString() == QLatin1String("pk"))
                 continue; // the primary key, described above
@@ -354,14 +353,15 @@ TableDef SqliteBackend::readStoredTableDef(const QString& table)
             def.options |= IndexOption::Unique;
         bool anyDesc = false, anyNocase = false;
         QSqlQuery q = runQuery(m_db,
-                               QStringLiteral("PRAGMA index_xinfo(%1)").arg(dialect.quoteIdentifier(indexName)),
-                               {}, QStringLiteral("Read the indexes of %1").arg(table));
+            QStringLiteral("PRAGMA index_xinfo(%1)").arg(dialect.quoteIdentifier(indexName)), {},
+            QStringLiteral("Read the indexes of %1").arg(table));
         while (q.next()) {
             if (q.value(5).toInt() == 0)
                 continue; // not a key column
             def.fields << q.value(2).toString();
             anyDesc = anyDesc || q.value(3).toInt() != 0;
-            anyNocase = anyNocase || q.value(4).toString().compare(QLatin1String("NOCASE"), Qt::CaseInsensitive) == 0;
+            anyNocase = anyNocase
+                || q.value(4).toString().compare(QLatin1String("NOCASE"), Qt::CaseInsensitive) == 0;
         }
         if (anyDesc)
             def.options |= IndexOption::Descending;
@@ -376,10 +376,10 @@ QStringList SqliteBackend::tableNames()
 {
     QStringList names;
     QSqlQuery q = runQuery(m_db,
-                           QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
-                                          "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
-                                          "AND name NOT LIKE '\\_pantrio\\_%' ESCAPE '\\' ORDER BY name"),
-                           {}, QStringLiteral("List the tables"));
+        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                       "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+                       "AND name NOT LIKE '\\_pantrio\\_%' ESCAPE '\\' ORDER BY name"),
+        {}, QStringLiteral("List the tables"));
     while (q.next())
         names << q.value(0).toString();
     return names;

@@ -3,7 +3,6 @@
 #include "platform/db/Backend.h"
 
 #include <QSqlQuery>
-
 #include <memory>
 #include <unordered_map>
 
@@ -24,14 +23,14 @@ public:
     QString beginTransactionSql() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
     QString rowIdColumn() const override { return QStringLiteral("rowid"); }
     QVariantList insertReturning(const QString& table, const QStringList& columns,
-                                 const QVariantList& values, const QStringList& select) override;
+        const QVariantList& values, const QStringList& select) override;
     QVariant toStorage(FieldType type, const QVariant& value) const override;
     TableDef readTableDef(const QString& table) override;
     QStringList tableNames() override;
     bool isOnNetworkPath() const override;
 
     void withQuery(Database& db, const QString& sql, const QVariantList& params,
-                   const QString& what, const std::function<void(QSqlQuery&)>& read) override;
+        const QString& what, const std::function<void(QSqlQuery&)>& read) override;
     void aboutToClose() override;
 
     /** True when the folder lies on a network file system (NFS, SMB/CIFS; UNC on Windows). */
@@ -55,7 +54,8 @@ private:
     };
     Database& m_db;
     std::unordered_map<QString, std::unique_ptr<Statement>> m_statements;
-    std::unordered_map<QString, KnownTable> m_tables; // by lower-case name, valid for one schema version
+    std::unordered_map<QString, KnownTable>
+        m_tables; // by lower-case name, valid for one schema version
     quint64 m_tick = 0;
 };
 

@@ -15,7 +15,6 @@
 
 using Answer = ui::Prompter::Answer;
 
-
 class tst_ItemInvForm : public QObject {
     Q_OBJECT
 private slots:

@@ -381,7 +381,8 @@ void tst_ItemsInvForm::find_reports_hidden_and_unknown_items()
     });
     QTest::mouseClick(list->btnFind(), Qt::LeftButton);
     QVERIFY(stayed);
-    QCOMPARE(f->prompter->texts(), QStringList({ "'Soup' not found", "Item no. '999' not found" }));
+    QCOMPARE(f->prompter->texts(),
+        QStringList({ "'Soup' not found", "Item no. '999' not found", "Item no. '77' not found" }));
     QCOMPARE(list->table().asInteger(QStringLiteral("ItemID")), 2);
 }
 

@@ -1,6 +1,5 @@
 #include "pantrio/shell/ConnectionInv.h"
 #include "pantrio/shell/HostIniInv.h"
-
 #include "platform/db/Database.h"
 #include "platform/db/Session.h"
 #include "platform/os/IniFile.h"
@@ -16,12 +15,12 @@
 namespace {
 
 const QStringList SubKeys = { QStringLiteral("Mode"), QStringLiteral("Alias"),
-                              QStringLiteral("Server IP"), QStringLiteral("Connection"),
-                              QStringLiteral("Server User") };
+    QStringLiteral("Server IP"), QStringLiteral("Connection"), QStringLiteral("Server User") };
 
 void setValue(const QString& subKey, const QString& valueName, const QString& value)
 {
-    QVERIFY(os::Registry::writeString(QStringLiteral("\\Software\\DBIsam\\") + subKey, valueName, value));
+    QVERIFY(os::Registry::writeString(
+        QStringLiteral("\\Software\\DBIsam\\") + subKey, valueName, value));
 }
 
 const QString NotDefined = QStringLiteral(
@@ -38,15 +37,18 @@ private slots:
     {
         for (const QString& subKey : SubKeys) {
             for (const char* name : { "Brovane", "Bro Vane" })
-                os::Registry::removeValue(QStringLiteral("\\Software\\DBIsam\\") + subKey, QLatin1String(name));
+                os::Registry::removeValue(
+                    QStringLiteral("\\Software\\DBIsam\\") + subKey, QLatin1String(name));
         }
     }
 
     void getRegStringReadsTheValueOrNothing()
     {
-        QCOMPARE(pantrio::GetRegString(QStringLiteral("Mode"), QStringLiteral("Brovane")), QString());
+        QCOMPARE(
+            pantrio::GetRegString(QStringLiteral("Mode"), QStringLiteral("Brovane")), QString());
         setValue(QStringLiteral("Mode"), QStringLiteral("Brovane"), QStringLiteral("F"));
-        QCOMPARE(pantrio::GetRegString(QStringLiteral("Mode"), QStringLiteral("Brovane")), QStringLiteral("F"));
+        QCOMPARE(pantrio::GetRegString(QStringLiteral("Mode"), QStringLiteral("Brovane")),
+            QStringLiteral("F"));
         setValue(QStringLiteral("Alias"), QStringLiteral("Bro Vane"), QStringLiteral("/srv/b"));
         QCOMPARE(pantrio::DBIsamAlias(QStringLiteral("Bro Vane")), QStringLiteral("/srv/b"));
         QCOMPARE(pantrio::DBIsamAlias(QStringLiteral("Brovane")), QString());
@@ -58,13 +60,20 @@ private slots:
         QTest::addColumn<QString>("connection");
         QTest::addColumn<bool>("remote");
         QTest::addColumn<bool>("internet");
-        QTest::newRow("mode-missing") << "<none>" << "" << false << false;
-        QTest::newRow("mode-F") << "F" << "" << false << false;
-        QTest::newRow("mode-lower-case-c") << "c" << "Internet" << false << false;
-        QTest::newRow("mode-C-lan") << "C" << "LAN" << true << false;
-        QTest::newRow("mode-C-internet") << "C" << "Internet" << true << true;
-        QTest::newRow("mode-C-lower-case-internet") << "C" << "internet" << true << false;
-        QTest::newRow("mode-C-no-connection") << "C" << "" << true << false;
+        QTest::newRow("mode-missing") << "<none>"
+                                      << "" << false << false;
+        QTest::newRow("mode-F") << "F"
+                                << "" << false << false;
+        QTest::newRow("mode-lower-case-c") << "c"
+                                           << "Internet" << false << false;
+        QTest::newRow("mode-C-lan") << "C"
+                                    << "LAN" << true << false;
+        QTest::newRow("mode-C-internet") << "C"
+                                         << "Internet" << true << true;
+        QTest::newRow("mode-C-lower-case-internet") << "C"
+                                                    << "internet" << true << false;
+        QTest::newRow("mode-C-no-connection") << "C"
+                                              << "" << true << false;
     }
 
     void sessionMode()
@@ -77,7 +86,8 @@ private slots:
             setValue(QStringLiteral("Mode"), QStringLiteral("Brovane"), mode);
         if (!connection.isEmpty())
             setValue(QStringLiteral("Connection"), QStringLiteral("Brovane"), connection);
-        setValue(QStringLiteral("Server IP"), QStringLiteral("Brovane"), QStringLiteral("10.1.2.3"));
+        setValue(
+            QStringLiteral("Server IP"), QStringLiteral("Brovane"), QStringLiteral("10.1.2.3"));
 
         db::Session session;
         QString cMode = QStringLiteral("stale");
@@ -86,7 +96,8 @@ private slots:
         QCOMPARE(session.type == db::Session::Type::Remote, remote);
         QCOMPARE(session.remoteConnection == db::Session::RemoteConnection::Internet, internet);
         QCOMPARE(session.remotePort, 12005);
-        QCOMPARE(session.remoteAddress, remote ? QStringLiteral("10.1.2.3") : QStringLiteral("127.0.0.1"));
+        QCOMPARE(session.remoteAddress,
+            remote ? QStringLiteral("10.1.2.3") : QStringLiteral("127.0.0.1"));
         QCOMPARE(session.privateDir, os::tempFolder().left(260));
         QCOMPARE(session.lockRetryCount, 15);
         QCOMPARE(session.lockWaitMs, 100);
@@ -112,7 +123,8 @@ private slots:
         QVERIFY(pantrio::BrovaneBeforeConnect(database, cMode));
         QCOMPARE(cMode, QString());
         QCOMPARE(database.folder(), folder.path());
-        QCOMPARE(QDir::cleanPath(database.filePath()), QDir(folder.path()).filePath(QStringLiteral("Brovane.db")));
+        QCOMPARE(QDir::cleanPath(database.filePath()),
+            QDir(folder.path()).filePath(QStringLiteral("Brovane.db")));
         QVERIFY(prompter.prompts().isEmpty());
     }
 
@@ -163,8 +175,9 @@ private slots:
         QString cMode;
         QVERIFY(!pantrio::BrovaneBeforeConnect(database, cMode));
         QCOMPARE(prompter.texts(),
-                 QStringList { QStringLiteral("The Brovane database:\r\n") + folder
-                               + QStringLiteral("\r\ndoes not appear to be valid. Brovane will now terminate...") });
+            QStringList { QStringLiteral("The Brovane database:\r\n") + folder
+                + QStringLiteral(
+                    "\r\ndoes not appear to be valid. Brovane will now terminate...") });
         QCOMPARE(prompter.prompts().first().icon, ui::Prompter::Icon::Error);
         QVERIFY(!QDir(folder).exists()); // nothing is created
     }
@@ -172,8 +185,10 @@ private slots:
     void clientServerNamesTheRemoteDatabase()
     {
         setValue(QStringLiteral("Mode"), QStringLiteral("Brovane"), QStringLiteral("C"));
-        setValue(QStringLiteral("Alias"), QStringLiteral("Bro Vane"), QStringLiteral("brovane_data"));
-        setValue(QStringLiteral("Server IP"), QStringLiteral("Brovane"), QStringLiteral("192.168.0.10"));
+        setValue(
+            QStringLiteral("Alias"), QStringLiteral("Bro Vane"), QStringLiteral("brovane_data"));
+        setValue(
+            QStringLiteral("Server IP"), QStringLiteral("Brovane"), QStringLiteral("192.168.0.10"));
         ui::ScriptedPrompter prompter;
         db::Session session;
         QString cMode;
@@ -209,9 +224,12 @@ private slots:
         QTest::addColumn<QByteArray>("before");
         QTest::addColumn<QString>("expected");
         QTest::newRow("missing-file") << QByteArray() << "<program>Data";
-        QTest::newRow("empty-value-filled") << QByteArray("[Companies]\r\nSample Data=\r\n") << "<program>Data";
-        QTest::newRow("missing-key-filled") << QByteArray("[General]\r\nDialerPort=com2\r\n") << "<program>Data";
-        QTest::newRow("filled-value-kept") << QByteArray("[Companies]\r\nSample Data=D:\\Mine\r\n") << "D:\\Mine";
+        QTest::newRow("empty-value-filled")
+            << QByteArray("[Companies]\r\nSample Data=\r\n") << "<program>Data";
+        QTest::newRow("missing-key-filled")
+            << QByteArray("[General]\r\nDialerPort=com2\r\n") << "<program>Data";
+        QTest::newRow("filled-value-kept")
+            << QByteArray("[Companies]\r\nSample Data=D:\\Mine\r\n") << "D:\\Mine";
     }
 
     void iniDefault()
@@ -229,9 +247,11 @@ private slots:
         const QString programFolder = QDir::toNativeSeparators(program.path()) + QDir::separator();
         expected.replace(QStringLiteral("<program>"), programFolder);
         const os::IniFile ini(iniPath);
-        QCOMPARE(ini.readString(QStringLiteral("Companies"), QStringLiteral("Sample Data")), expected);
+        QCOMPARE(
+            ini.readString(QStringLiteral("Companies"), QStringLiteral("Sample Data")), expected);
         if (before.contains("DialerPort"))
-            QCOMPARE(ini.readString(QStringLiteral("General"), QStringLiteral("DialerPort")), QStringLiteral("com2"));
+            QCOMPARE(ini.readString(QStringLiteral("General"), QStringLiteral("DialerPort")),
+                QStringLiteral("com2"));
     }
 
     void iniDefaultForAProgramFolderWithTrailingSeparator()
@@ -239,8 +259,9 @@ private slots:
         QTemporaryDir program;
         const QString iniPath = program.filePath(QStringLiteral("Qorm.ini"));
         pantrio::ApplyHostIniDefaults(program.path() + QLatin1Char('/'), iniPath);
-        QCOMPARE(os::IniFile(iniPath).readString(QStringLiteral("Companies"), QStringLiteral("Sample Data")),
-                 QDir::toNativeSeparators(program.path()) + QDir::separator() + QStringLiteral("Data"));
+        QCOMPARE(os::IniFile(iniPath).readString(
+                     QStringLiteral("Companies"), QStringLiteral("Sample Data")),
+            QDir::toNativeSeparators(program.path()) + QDir::separator() + QStringLiteral("Data"));
     }
 };
 

@@ -1,5 +1,4 @@
 #include "pantrio/shell/FiscalPeriodInv.h"
-
 #include "platform/db/Table.h"
 #include "platform/ui/Errors.h"
 #include "platform/ui/FieldError.h"
@@ -16,8 +15,10 @@ Q_DECLARE_METATYPE(FiscalSettings)
 
 namespace {
 
-const QString NoYear = QStringLiteral("Current fiscal year is not yet defined...\rSee \"Your Company\"");
-const QString Prior = QStringLiteral("GL Period is prior to current fiscal year \ras defined by \"Your Company\"");
+const QString NoYear
+    = QStringLiteral("Current fiscal year is not yet defined...\rSee \"Your Company\"");
+const QString Prior
+    = QStringLiteral("GL Period is prior to current fiscal year \ras defined by \"Your Company\"");
 const QString NotAllowed
     = QStringLiteral("GL Period is not within allowed range \ras defined by \"Your Company\"");
 const QString NotExpected
@@ -25,7 +26,7 @@ const QString NotExpected
 
 /** fiscal year; error range from/to; warning range from/to, each as (year, period). */
 FiscalSettings settings(int fiscalYear, int eFromY, int eFromP, int eToY, int eToP, int wFromY,
-                        int wFromP, int wToY, int wToP)
+    int wFromP, int wToY, int wToP)
 {
     FiscalSettings s;
     s.fiscalYear = fiscalYear;
@@ -44,24 +45,24 @@ FiscalSettings settings(int fiscalYear, int eFromY, int eFromP, int eToY, int eT
 db::TableDef documentDef()
 {
     return db::TableDef(QStringLiteral("Doc"),
-                        { { QStringLiteral("DocID"), db::FieldType::Integer },
-                          { QStringLiteral("GLYear"), db::FieldType::SmallInt },
-                          { QStringLiteral("GLPeriod"), db::FieldType::SmallInt },
-                          { QStringLiteral("Posted"), db::FieldType::Boolean } },
-                        { { QStringLiteral("<Primary>"), { QStringLiteral("DocID") },
-                            db::IndexOption::Primary | db::IndexOption::Unique } });
+        { { QStringLiteral("DocID"), db::FieldType::Integer },
+            { QStringLiteral("GLYear"), db::FieldType::SmallInt },
+            { QStringLiteral("GLPeriod"), db::FieldType::SmallInt },
+            { QStringLiteral("Posted"), db::FieldType::Boolean } },
+        { { QStringLiteral("<Primary>"), { QStringLiteral("DocID") },
+            db::IndexOption::Primary | db::IndexOption::Unique } });
 }
 
 db::TableDef companyDef()
 {
     QList<db::FieldDef> fields { { QStringLiteral("CompanyNo"), db::FieldType::SmallInt } };
-    for (const char* name : { "FiscalYear", "DefaultPeriodYYYY", "DefaultPeriodPP", "WPeriodFromYYYY",
-                              "WPeriodFromPP", "WPeriodToYYYY", "WPeriodToPP", "EPeriodFromYYYY",
-                              "EPeriodFromPP", "EPeriodToYYYY", "EPeriodToPP" })
+    for (const char* name : { "FiscalYear", "DefaultPeriodYYYY", "DefaultPeriodPP",
+             "WPeriodFromYYYY", "WPeriodFromPP", "WPeriodToYYYY", "WPeriodToPP", "EPeriodFromYYYY",
+             "EPeriodFromPP", "EPeriodToYYYY", "EPeriodToPP" })
         fields.append({ QLatin1String(name), db::FieldType::SmallInt });
     return db::TableDef(QStringLiteral("Company"), fields,
-                        { { QStringLiteral("<Primary>"), { QStringLiteral("CompanyNo") },
-                            db::IndexOption::Primary | db::IndexOption::Unique } });
+        { { QStringLiteral("<Primary>"), { QStringLiteral("CompanyNo") },
+            db::IndexOption::Primary | db::IndexOption::Unique } });
 }
 
 } // namespace
@@ -130,30 +131,37 @@ void tst_FiscalPeriodInv::storeChecks_data()
     // Allowed 2005/01 to 2006/06, expected 2005/03 to 2005/12.
     const FiscalSettings ranged = settings(2005, 2005, 1, 2006, 6, 2005, 3, 2005, 12);
 
-    QTest::newRow("no-fiscal-year") << settings(0, 0, 0, 0, 0, 0, 0, 0, 0) << 2005 << 3 << NoYear << "";
+    QTest::newRow("no-fiscal-year")
+        << settings(0, 0, 0, 0, 0, 0, 0, 0, 0) << 2005 << 3 << NoYear << "";
     QTest::newRow("no-fiscal-year-comes-first")
         << settings(0, 2005, 1, 2006, 6, 2005, 3, 2005, 12) << 1990 << 1 << NoYear << "";
     QTest::newRow("prior-year") << open << 2004 << 12 << Prior << "";
     QTest::newRow("prior-year-before-range") << ranged << 2004 << 12 << Prior << "";
-    QTest::newRow("empty-bounds-no-limit") << open << 2049 << 12 << "" << "";
-    QTest::newRow("fiscal-year-itself") << open << 2005 << 1 << "" << "";
-    QTest::newRow("inside-both") << ranged << 2005 << 6 << "" << "";
-    QTest::newRow("on-expected-bounds") << ranged << 2005 << 3 << "" << "";
-    QTest::newRow("on-expected-upper") << ranged << 2005 << 12 << "" << "";
+    QTest::newRow("empty-bounds-no-limit") << open << 2049 << 12 << ""
+                                           << "";
+    QTest::newRow("fiscal-year-itself") << open << 2005 << 1 << ""
+                                        << "";
+    QTest::newRow("inside-both") << ranged << 2005 << 6 << ""
+                                 << "";
+    QTest::newRow("on-expected-bounds") << ranged << 2005 << 3 << ""
+                                        << "";
+    QTest::newRow("on-expected-upper") << ranged << 2005 << 12 << ""
+                                       << "";
     QTest::newRow("below-expected") << ranged << 2005 << 2 << "" << NotExpected;
     QTest::newRow("above-expected") << ranged << 2006 << 1 << "" << NotExpected;
     QTest::newRow("on-allowed-upper-warns") << ranged << 2006 << 6 << "" << NotExpected;
     QTest::newRow("above-allowed") << ranged << 2006 << 7 << NotAllowed << "";
-    QTest::newRow("allowed-lower-only") << settings(2005, 2005, 6, 0, 0, 0, 0, 0, 0) << 2005 << 5
-                                        << NotAllowed << "";
+    QTest::newRow("allowed-lower-only")
+        << settings(2005, 2005, 6, 0, 0, 0, 0, 0, 0) << 2005 << 5 << NotAllowed << "";
     QTest::newRow("allowed-lower-only-far-future")
-        << settings(2005, 2005, 6, 0, 0, 0, 0, 0, 0) << 2040 << 1 << "" << "";
-    QTest::newRow("allowed-upper-only") << settings(2005, 0, 0, 2005, 12, 0, 0, 0, 0) << 2006 << 1
-                                        << NotAllowed << "";
-    QTest::newRow("expected-upper-only") << settings(2005, 0, 0, 0, 0, 0, 0, 2005, 6) << 2005 << 7
-                                         << "" << NotExpected;
-    QTest::newRow("refusal-before-warning") << settings(2005, 2005, 6, 0, 0, 2005, 8, 0, 0) << 2005
-                                            << 5 << NotAllowed << "";
+        << settings(2005, 2005, 6, 0, 0, 0, 0, 0, 0) << 2040 << 1 << ""
+        << "";
+    QTest::newRow("allowed-upper-only")
+        << settings(2005, 0, 0, 2005, 12, 0, 0, 0, 0) << 2006 << 1 << NotAllowed << "";
+    QTest::newRow("expected-upper-only")
+        << settings(2005, 0, 0, 0, 0, 0, 0, 2005, 6) << 2005 << 7 << "" << NotExpected;
+    QTest::newRow("refusal-before-warning")
+        << settings(2005, 2005, 6, 0, 0, 2005, 8, 0, 0) << 2005 << 5 << NotAllowed << "";
 }
 
 void tst_FiscalPeriodInv::storeChecks()
@@ -256,7 +264,7 @@ void tst_FiscalPeriodInv::postedDocumentIsNotChecked()
     pantrio::CheckDocumentFiscalPeriod(settings(2005, 2005, 1, 0, 0, 0, 0, 0, 0), doc);
     doc[QStringLiteral("Posted")].setAsBoolean(false);
     QVERIFY_THROWS_EXCEPTION(ui::UserError,
-                             pantrio::CheckDocumentFiscalPeriod(settings(2005, 2005, 1, 0, 0, 0, 0, 0, 0), doc));
+        pantrio::CheckDocumentFiscalPeriod(settings(2005, 2005, 1, 0, 0, 0, 0, 0, 0), doc));
 }
 
 void tst_FiscalPeriodInv::settingsFromCompanyRow()
@@ -269,7 +277,8 @@ void tst_FiscalPeriodInv::settingsFromCompanyRow()
     // No row: everything 0, so a document is refused for want of a fiscal year.
     FiscalSettings s = FiscalSettings::fromCompany(company);
     QCOMPARE(s.fiscalYear, 0);
-    QCOMPARE(pantrio::JudgeFiscalPeriod(s, { 2005, 1 }), pantrio::FiscalPeriodVerdict::NoFiscalYear);
+    QCOMPARE(
+        pantrio::JudgeFiscalPeriod(s, { 2005, 1 }), pantrio::FiscalPeriodVerdict::NoFiscalYear);
 
     company.append();
     company[QStringLiteral("CompanyNo")].setAsInteger(1);
@@ -287,8 +296,10 @@ void tst_FiscalPeriodInv::settingsFromCompanyRow()
     QCOMPARE(s.warnFrom(), 0);
     QCOMPARE(s.warnTo(), 200510);
     QCOMPARE(pantrio::DefaultFiscalPeriod(s, QDate(2026, 8, 1)), (FiscalPeriod { 2026, 4 }));
-    QCOMPARE(pantrio::JudgeFiscalPeriod(s, { 2005, 1 }), pantrio::FiscalPeriodVerdict::OutsideAllowed);
-    QCOMPARE(pantrio::JudgeFiscalPeriod(s, { 2005, 11 }), pantrio::FiscalPeriodVerdict::OutsideExpected);
+    QCOMPARE(
+        pantrio::JudgeFiscalPeriod(s, { 2005, 1 }), pantrio::FiscalPeriodVerdict::OutsideAllowed);
+    QCOMPARE(
+        pantrio::JudgeFiscalPeriod(s, { 2005, 11 }), pantrio::FiscalPeriodVerdict::OutsideExpected);
     QCOMPARE(pantrio::JudgeFiscalPeriod(s, { 2005, 10 }), pantrio::FiscalPeriodVerdict::Accepted);
 }
 

@@ -1,7 +1,6 @@
-#include "pantrio/shell/top/HostSyncInv.h"
-
 #include "host/HostSchema.h"
 #include "pantrio/data/DataModulePantrio.h"
+#include "pantrio/shell/top/HostSyncInv.h"
 #include "platform/db/Currency.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
@@ -11,7 +10,6 @@
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QTest>
-
 #include <memory>
 #include <optional>
 
@@ -82,7 +80,8 @@ void tst_HostSyncInv::cleanup()
     m_site.reset();
 }
 
-void tst_HostSyncInv::addHostItem(int id, const QString& name, std::optional<double> price, const QString& meal)
+void tst_HostSyncInv::addHostItem(
+    int id, const QString& name, std::optional<double> price, const QString& meal)
 {
     db::Table t(m_site->database(), QStringLiteral("Items"));
     t.open();
@@ -118,7 +117,8 @@ void tst_HostSyncInv::setItemCtl(std::optional<int> nextItemId)
     db::Table t(m_site->database(), QStringLiteral("ItemCtl"));
     t.open();
     t.append();
-    for (const char* f : { "NextItemNo", "NextInvAdjustmentID", "NextInvReceiptID", "NextInvReceiptNo" })
+    for (const char* f :
+        { "NextItemNo", "NextInvAdjustmentID", "NextInvReceiptID", "NextInvReceiptNo" })
         t.field(QLatin1String(f)).setAsInteger(1);
     t.field(QStringLiteral("NextItemID")).setAsInteger(*nextItemId);
     t.post();
@@ -206,7 +206,8 @@ void tst_HostSyncInv::unknownCodeIsType3WhenInsertedAnd6WhenUpdated()
     addHostItem(21, QStringLiteral("Catering Platter"), 26.00, QStringLiteral("X"));
     pantrio::HostSync::SynchronizeItems(*m_dm, m_progress.get());
     QCOMPARE(itemValue(21, "ItemTypeID").toInt(), 6);
-    QCOMPARE(db::Currency::fromDouble(itemValue(21, "UnitPrice").toDouble()), db::Currency::fromDouble(26.0));
+    QCOMPARE(db::Currency::fromDouble(itemValue(21, "UnitPrice").toDouble()),
+        db::Currency::fromDouble(26.0));
     QCOMPARE(count("Item"), 1);
 }
 
@@ -267,7 +268,8 @@ void tst_HostSyncInv::answeringNoChangesNothing()
     ui::ScriptedPrompter prompter;
     prompter.queue(ui::Prompter::Answer::Yes);
     pantrio::HostSync::SynchronizeLocations(*m_dm, m_progress.get());
-    m_site->database().exec(QStringLiteral("UPDATE \"Locatns\" SET \"Location\" = 'Renamed Kitchen'"));
+    m_site->database().exec(
+        QStringLiteral("UPDATE \"Locatns\" SET \"Location\" = 'Renamed Kitchen'"));
     addHostLocation(6, QStringLiteral("Pantry"));
     const int before = count("Warehse");
     prompter.clear();

@@ -1,12 +1,14 @@
-#include "pantrio/shell/top/PantrioSystemForm.h"
-
 #include "host/HostSchema.h"
 #include "pantrio/data/DataModulePantrio.h"
+#include "pantrio/masters/ListFormInv.h"
 #include "pantrio/shell/HostIniInv.h"
 #include "pantrio/shell/MainServicesInv.h"
 #include "pantrio/shell/top/AboutBoxInv.h"
+#include "pantrio/shell/top/PantrioSystemForm.h"
 #include "platform/db/Database.h"
 #include "platform/db/Session.h"
+#include "platform/db/Table.h"
+#include "platform/os/IniFile.h"
 #include "platform/os/Registry.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/FontFactor.h"
@@ -17,6 +19,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -26,7 +29,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -88,6 +91,9 @@ private slots:
     void undefinedLocationOpensNoWindowUntilDefined();
     void userNameComesFromHost();
     void opensWithEmptyUserNameWithoutHostInterface();
+    void listOpensUnfilteredAndOutlivesTheMainWindow();
+    void creationFillsTheSampleDataEntry();
+    void blankInventoryFormIsModalAndGone();
     void helpTopicsWithoutHelpFileSaysSo();
     void aboutBox();
 
@@ -155,16 +161,15 @@ void tst_PantrioSystemForm::windowLayout()
 {
     TFormPantrioSystem form;
     QCOMPARE(form.windowTitle(), QStringLiteral("Brovane Pantrio"));
-    const QStringList names = { "btnReceiveInventory", "btnPostReceipts", "btnEnterInventory",
-                                "btnEditUsage", "btnPostUsage", "btnEnterAdjustments",
-                                "btnPostAdjustments", "btnPrintReports" };
-    const QStringList captions = { "Receive Inventory", "Post Receipts", "Enter Inventory",
-                                   "Edit Usage", "Post Usage", "Enter Inventory Adjustments",
-                                   "Post Adustments", "Print Reports..." };
+    const QStringList names
+        = { "btnReceiveInventory", "btnPostReceipts", "btnEnterInventory", "btnEditUsage",
+              "btnPostUsage", "btnEnterAdjustments", "btnPostAdjustments", "btnPrintReports" };
+    const QStringList captions
+        = { "Receive Inventory", "Post Receipts", "Enter Inventory", "Edit Usage", "Post Usage",
+              "Enter Inventory Adjustments", "Post Adustments", "Print Reports..." };
     const QStringList hints = { "Enter inventory receipts", "Post inventory receipts",
-                                "Enter inventory and calculate usage", "Edit usage records", "",
-                                "Enter inventory adjustments", "Post inventory adjustments",
-                                "Print inventory reports" };
+        "Enter inventory and calculate usage", "Edit usage records", "",
+        "Enter inventory adjustments", "Post inventory adjustments", "Print inventory reports" };
     QList<QPushButton*> buttons;
     for (int i = 0; i < names.size(); ++i) {
         auto* b = form.findChild<QPushButton*>(names[i]);
@@ -194,15 +199,40 @@ void tst_PantrioSystemForm::menus()
 {
     TFormPantrioSystem form;
     const QStringList expected = {
-        "&File>", "  E&xit",
-        "&Edit>", "  Items", "  Vendors", "  &Other>", "    Organization Setup", "    -",
-        "    Banks", "    Currencies", "    Item Types", "    Locations", "    Taxes",
-        "View>", "  Totals", "  History",
-        "&Utilities>", "  Receive Inventory", "  Post Receipts", "  -", "  Enter Inventory",
-        "  Post Usage", "  -", "  Enter Inventory Adjustments", "  Post Adustments", "  -",
-        "  Synchronize>", "    Locations",
-        "&Print>", "  Blank Inventory Form", "  Reports...",
-        "&Help>", "  Help Topics", "  About",
+        "&File>",
+        "  E&xit",
+        "&Edit>",
+        "  Items",
+        "  Vendors",
+        "  &Other>",
+        "    Organization Setup",
+        "    -",
+        "    Banks",
+        "    Currencies",
+        "    Item Types",
+        "    Locations",
+        "    Taxes",
+        "View>",
+        "  Totals",
+        "  History",
+        "&Utilities>",
+        "  Receive Inventory",
+        "  Post Receipts",
+        "  -",
+        "  Enter Inventory",
+        "  Post Usage",
+        "  -",
+        "  Enter Inventory Adjustments",
+        "  Post Adustments",
+        "  -",
+        "  Synchronize>",
+        "    Locations",
+        "&Print>",
+        "  Blank Inventory Form",
+        "  Reports...",
+        "&Help>",
+        "  Help Topics",
+        "  About",
     };
     QCOMPARE(describe(form.menuBar()->actions()), expected);
 }
@@ -213,11 +243,12 @@ void tst_PantrioSystemForm::actions_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("accessKey"); // null: no access check
     QTest::addColumn<QString>("accessCaption");
-    const auto row = [](const char* name, const char* caption, const char* key, const char* keyCaption) {
-        QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(caption)
-                            << (key ? QString::fromLatin1(key) : QString())
-                            << QString::fromLatin1(keyCaption);
-    };
+    const auto row
+        = [](const char* name, const char* caption, const char* key, const char* keyCaption) {
+              QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(caption)
+                                  << (key ? QString::fromLatin1(key) : QString())
+                                  << QString::fromLatin1(keyCaption);
+          };
     row("ActionEditItems", "Edit Items", "Items", "");
     row("ActionEditOrganizationSetup", "Edit Organization Setup", "YourCompany", "Your Company");
     row("ActionEditLocations", "Edit Locations", "Warehouses", "");
@@ -228,7 +259,8 @@ void tst_PantrioSystemForm::actions_data()
     row("ActionEditVendors", "Edit Vendors", "frmVendors", "Vendors");
     row("ActionReceiveInventory", "Receive Inventory", "InvReceipts", "Inventory Receipts");
     row("ActionPostReceipts", "Post Receipts", "frmInvReceipts", "Inventory Receipts");
-    row("ActionEnterAdjustments", "Enter Inventory Adjustments", "frmInvAdjustments", "Inventory Adjustments");
+    row("ActionEnterAdjustments", "Enter Inventory Adjustments", "frmInvAdjustments",
+        "Inventory Adjustments");
     row("ActionPostAdustments", "Post Adustments", "frmInvAdjustments", "Inventory Adjustments");
     row("ActionEditUsage", "Edit Usage", "frmUsages", "Inventory Usages");
     row("ActionPostUsage", "Post Usage", "frmUsagesPost", "Usage Record Posting");
@@ -272,7 +304,8 @@ void tst_PantrioSystemForm::refusedAccessOpensNothing()
     const int before = int(app.children().size());
     pantrio::SetSecurityCheckHook([](const QString&, const QString&) { return false; });
     for (QAction* a : form.findChildren<QAction*>()) {
-        if (a->objectName().startsWith(QLatin1String("Action")) && a != form.ActionPrintBlankInventoryForm
+        if (a->objectName().startsWith(QLatin1String("Action"))
+            && a != form.ActionPrintBlankInventoryForm
             && !a->objectName().startsWith(QLatin1String("ActionSynchronize")))
             a->trigger();
     }
@@ -303,10 +336,13 @@ void tst_PantrioSystemForm::undefinedLocationOpensNoWindowUntilDefined()
     {
         ui::ScriptedPrompter prompter;
         QVERIFY(clickAndClose(*form));
-        QVERIFY2(prompter.prompts().isEmpty(), qPrintable(prompter.texts().join(QLatin1Char('\n'))));
+        QVERIFY2(
+            prompter.prompts().isEmpty(), qPrintable(prompter.texts().join(QLatin1Char('\n'))));
         QVERIFY(!TFormPantrioSystem::DataModule()->ConnectionAbandoned());
-        QCOMPARE(TFormPantrioSystem::Application().findChildren<TDataModulePantrio*>(
-                     QString(), Qt::FindDirectChildrenOnly).size(), 1);
+        QCOMPARE(TFormPantrioSystem::Application()
+                     .findChildren<TDataModulePantrio*>(QString(), Qt::FindDirectChildrenOnly)
+                     .size(),
+            1);
     }
     delete form;
 }
@@ -351,6 +387,85 @@ void tst_PantrioSystemForm::opensWithEmptyUserNameWithoutHostInterface()
     delete form;
 }
 
+void tst_PantrioSystemForm::listOpensUnfilteredAndOutlivesTheMainWindow()
+{
+    QVERIFY(TFormPantrioSystem::DataModule()); // made by the cases before
+    ui::Application& app = TFormPantrioSystem::Application();
+    {
+        TFormPantrioSystem form;
+        form.ActionEditItems->trigger();
+        auto* list = app.findForm<TfrmListInv>(QStringLiteral("frmItemsInv"));
+        QVERIFY(list);
+        QVERIFY(list->isVisible());
+        QCOMPARE(list->parent(), &app);
+        // Filtered while open: the action shows it unfiltered again.
+        list->setFilterExpression(QStringLiteral("(Suspended = true)"));
+        list->setFiltered(true);
+        list->setFilterMark(true);
+        form.ActionEditItems->trigger();
+        QCOMPARE(app.findForm<TfrmListInv>(QStringLiteral("frmItemsInv")), list);
+        QVERIFY(!list->isFiltered());
+        QVERIFY(!list->filterMark());
+        QVERIFY(!QApplication::overrideCursor());
+
+        {
+            db::Table itemTypes(
+                *TFormPantrioSystem::DataModule()->Brovane, QStringLiteral("ItemType"));
+            itemTypes.open();
+            for (const auto& [id, name] :
+                { std::pair { 1, "Breakfast" }, { 2, "Lunch" }, { 3, "Dinner" } }) {
+                if (itemTypes.locate(QStringLiteral("ItemTypeID"), id))
+                    continue;
+                itemTypes.append();
+                itemTypes.field(QStringLiteral("ItemTypeID")).setAsInteger(id);
+                itemTypes.field(QStringLiteral("TypeName")).setAsString(QLatin1String(name));
+                itemTypes.post();
+            }
+        }
+        form.ActionEditItemTypes->trigger();
+        auto* types = app.findForm<TfrmListInv>(QStringLiteral("frmItemTypesInv"));
+        QVERIFY(types);
+        QVERIFY(types->isVisible());
+        types->table().last();
+        form.ActionEditItemTypes->trigger(); // visible: shown again, on its first row
+        QCOMPARE(types->table().recNo(), 0);
+    }
+    // The main window is gone; the lists stay open.
+    QVERIFY(app.findForm<TfrmListInv>(QStringLiteral("frmItemsInv"))->isVisible());
+    app.findForm<TfrmListInv>(QStringLiteral("frmItemsInv"))->close();
+    app.findForm<TfrmListInv>(QStringLiteral("frmItemTypesInv"))->close();
+}
+
+void tst_PantrioSystemForm::creationFillsTheSampleDataEntry()
+{
+    const QString ini = m_data.filePath(QStringLiteral("Qorm.ini"));
+    QFile::remove(ini);
+    TFormPantrioSystem form;
+    QCOMPARE(
+        os::IniFile(ini).readString(QStringLiteral("Companies"), QStringLiteral("Sample Data")),
+        QDir::toNativeSeparators(QCoreApplication::applicationDirPath()) + QDir::separator()
+            + QStringLiteral("Data"));
+}
+
+void tst_PantrioSystemForm::blankInventoryFormIsModalAndGone()
+{
+    QVERIFY(TFormPantrioSystem::DataModule());
+    TFormPantrioSystem form;
+    ui::ScriptedModal modal;
+    QStringList asked;
+    pantrio::SetSecurityCheckHook([&asked](const QString& key, const QString&) {
+        asked << key;
+        return true;
+    });
+    form.ActionPrintBlankInventoryForm->trigger(); // the script-less dialog is cancelled
+    QCOMPARE(modal.titles(), QStringList { QStringLiteral("Blank Inventory Report Criteria") });
+    QVERIFY(asked.isEmpty()); // no access check for this one
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    QVERIFY(std::none_of(windows.begin(), windows.end(), [](QWidget* w) {
+        return w->inherits("TFormBlankInventoryReportSelection");
+    }));
+}
+
 void tst_PantrioSystemForm::helpTopicsWithoutHelpFileSaysSo()
 {
     TFormPantrioSystem form;
@@ -358,7 +473,8 @@ void tst_PantrioSystemForm::helpTopicsWithoutHelpFileSaysSo()
     form.mnuHelpTopics->trigger();
     const QString path = QDir::toNativeSeparators(
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Qorm.hlp")));
-    QCOMPARE(prompter.texts(), QStringList { QStringLiteral("The help file %1 cannot be found.").arg(path) });
+    QCOMPARE(prompter.texts(),
+        QStringList { QStringLiteral("The help file %1 cannot be found.").arg(path) });
 }
 
 void tst_PantrioSystemForm::aboutBox()

@@ -1,10 +1,10 @@
 #include "pantrio/shell/UtilsInv.h"
-
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 #include "platform/ui/Errors.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QLocale>
 #include <QTest>
 
 /** The shared routines: rounding, typed dates, identifiers out of list entries, numbering. */
@@ -22,6 +22,7 @@ private slots:
     void date2000DayFirst_data();
     void date2000DayFirst();
     void date2000YearFirstAndOtherSeparator();
+    void date2000SystemSettingsAreNumeric();
     void date2000RefusesWhatIsNotADate_data();
     void date2000RefusesWhatIsNotADate();
 
@@ -115,18 +116,47 @@ void tst_UtilsInv::date2000YearFirstAndOtherSeparator()
     QCOMPARE(pantrio::Date2000(QStringLiteral("29.02.00")), QDate(2000, 2, 29));
 }
 
+void tst_UtilsInv::date2000SystemSettingsAreNumeric()
+{
+    pantrio::ResetDate2000Settings();
+    const pantrio::ShortDateSettings s = pantrio::Date2000Settings();
+    QCOMPARE(s.format, QLocale::system().dateFormat(QLocale::ShortFormat));
+    QVERIFY2(QStringLiteral("/-.").contains(s.separator), qPrintable(s.format));
+    // Whatever the locale, a date typed in its order with its separator converts.
+    const QDate date(2045, 1, 15);
+    const QString f = s.format.toUpper();
+    const qsizetype d = f.indexOf(QLatin1Char('D')), m = f.indexOf(QLatin1Char('M')),
+                    y = f.indexOf(QLatin1Char('Y'));
+    QString typed;
+    if (y >= 0 && y < d && y < m)
+        typed = QStringLiteral("2045%1%2%1%3").arg(s.separator).arg(1).arg(15);
+    else if (d >= 0 && d < m)
+        typed = QStringLiteral("15%1%2%1%3").arg(s.separator).arg(1).arg(45);
+    else
+        typed = QStringLiteral("1%1%2%1%3").arg(s.separator).arg(15).arg(45);
+    QCOMPARE(pantrio::Date2000(typed), date);
+}
+
 void tst_UtilsInv::date2000RefusesWhatIsNotADate_data()
 {
     QTest::addColumn<QString>("format");
     QTest::addColumn<QString>("text");
-    QTest::newRow("leap-day-2000-day-first-typed-month-first") << "dd/MM/yyyy" << "02/29/00";
-    QTest::newRow("no-leap-day-2001") << "M/d/yy" << "02/29/2001";
-    QTest::newRow("no-leap-day-1900") << "M/d/yy" << "02/29/1900";
-    QTest::newRow("31-in-30-day-month") << "M/d/yy" << "04/31/2005";
-    QTest::newRow("letters") << "M/d/yy" << "ab/cd/ef";
-    QTest::newRow("empty") << "M/d/yy" << "";
-    QTest::newRow("wrong-separator") << "M/d/yy" << "03-01-2005";
-    QTest::newRow("too-many-parts") << "M/d/yy" << "1/2/3/4";
+    QTest::newRow("leap-day-2000-day-first-typed-month-first") << "dd/MM/yyyy"
+                                                               << "02/29/00";
+    QTest::newRow("no-leap-day-2001") << "M/d/yy"
+                                      << "02/29/2001";
+    QTest::newRow("no-leap-day-1900") << "M/d/yy"
+                                      << "02/29/1900";
+    QTest::newRow("31-in-30-day-month") << "M/d/yy"
+                                        << "04/31/2005";
+    QTest::newRow("letters") << "M/d/yy"
+                             << "ab/cd/ef";
+    QTest::newRow("empty") << "M/d/yy"
+                           << "";
+    QTest::newRow("wrong-separator") << "M/d/yy"
+                                     << "03-01-2005";
+    QTest::newRow("too-many-parts") << "M/d/yy"
+                                    << "1/2/3/4";
 }
 
 void tst_UtilsInv::date2000RefusesWhatIsNotADate()
@@ -146,15 +176,24 @@ void tst_UtilsInv::extractIDFromString_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("name-blanks-bracket") << "Main Kitchen          [3]" << "3";
-    QTest::newRow("bracket-only") << "[12]" << "12";
-    QTest::newRow("five-digit-identifier-whole") << "[12345]" << "12345";
-    QTest::newRow("five-digit-after-name") << "East Side Depot   [12345]" << "12345";
-    QTest::newRow("no-brackets-first-four-trimmed") << " 12 Kitchen" << "12";
-    QTest::newRow("no-brackets-word") << "Kitchen" << "Kitc";
-    QTest::newRow("tilde-before-bracket") << "Pantry [7~x]" << "7";
-    QTest::newRow("blanks-inside") << "Pantry [ 42 ]" << "42";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("name-blanks-bracket") << "Main Kitchen          [3]"
+                                         << "3";
+    QTest::newRow("bracket-only") << "[12]"
+                                  << "12";
+    QTest::newRow("five-digit-identifier-whole") << "[12345]"
+                                                 << "12345";
+    QTest::newRow("five-digit-after-name") << "East Side Depot   [12345]"
+                                           << "12345";
+    QTest::newRow("no-brackets-first-four-trimmed") << " 12 Kitchen"
+                                                    << "12";
+    QTest::newRow("no-brackets-word") << "Kitchen"
+                                      << "Kitc";
+    QTest::newRow("tilde-before-bracket") << "Pantry [7~x]"
+                                          << "7";
+    QTest::newRow("blanks-inside") << "Pantry [ 42 ]"
+                                   << "42";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void tst_UtilsInv::extractIDFromString()
@@ -170,12 +209,12 @@ void tst_UtilsInv::nextLargestPlusOne()
     PANTRIO_REQUIRE_DB(tdb);
     using db::FieldType;
     tdb.create(db::TableDef(QStringLiteral("IRecDet"),
-                            { { QStringLiteral("ReceiptID"), FieldType::Integer, 0 },
-                              { QStringLiteral("Seq"), FieldType::Integer, 0 } },
-                            { { QStringLiteral("<Primary>"),
-                                { QStringLiteral("ReceiptID"), QStringLiteral("Seq") },
-                                db::IndexOption::Primary | db::IndexOption::Unique } }));
-    QCOMPARE(pantrio::NextLargestPlusOne(tdb.db(), QStringLiteral("IRecDet"), QStringLiteral("Seq")), 1);
+        { { QStringLiteral("ReceiptID"), FieldType::Integer, 0 },
+            { QStringLiteral("Seq"), FieldType::Integer, 0 } },
+        { { QStringLiteral("<Primary>"), { QStringLiteral("ReceiptID"), QStringLiteral("Seq") },
+            db::IndexOption::Primary | db::IndexOption::Unique } }));
+    QCOMPARE(
+        pantrio::NextLargestPlusOne(tdb.db(), QStringLiteral("IRecDet"), QStringLiteral("Seq")), 1);
     db::Table t(tdb.db(), QStringLiteral("IRecDet"));
     t.open();
     for (const auto& [receipt, seq] : { std::pair { 1, 1 }, { 1, 2 }, { 1, 7 }, { 2, 3 } }) {
@@ -184,19 +223,20 @@ void tst_UtilsInv::nextLargestPlusOne()
         t.field(QStringLiteral("Seq")).setAsInteger(seq);
         t.post();
     }
-    QCOMPARE(pantrio::NextLargestPlusOne(tdb.db(), QStringLiteral("IRecDet"), QStringLiteral("Seq")), 8);
+    QCOMPARE(
+        pantrio::NextLargestPlusOne(tdb.db(), QStringLiteral("IRecDet"), QStringLiteral("Seq")), 8);
     QCOMPARE(pantrio::NextLargestPlusOne(tdb.db(), QStringLiteral("IRecDet"), QStringLiteral("Seq"),
-                                         QStringLiteral("ReceiptID"), 2),
-             4);
+                 QStringLiteral("ReceiptID"), 2),
+        4);
     QCOMPARE(pantrio::NextLargestPlusOne(tdb.db(), QStringLiteral("IRecDet"), QStringLiteral("Seq"),
-                                         QStringLiteral("ReceiptID"), 9),
-             1);
+                 QStringLiteral("ReceiptID"), 9),
+        1);
     // A value that looks like SQL is only ever a bound value.
     if (TestDatabase::backendName() == QLatin1String("sqlite"))
-        QCOMPARE(pantrio::NextLargestPlusOne(tdb.db(), QStringLiteral("IRecDet"), QStringLiteral("Seq"),
-                                         QStringLiteral("ReceiptID"),
-                                         QStringLiteral("1 OR 1=1")),
-             1);
+        QCOMPARE(
+            pantrio::NextLargestPlusOne(tdb.db(), QStringLiteral("IRecDet"), QStringLiteral("Seq"),
+                QStringLiteral("ReceiptID"), QStringLiteral("1 OR 1=1")),
+            1);
 }
 
 QTEST_GUILESS_MAIN(tst_UtilsInv)

@@ -65,6 +65,24 @@ int runPeer(const QStringList& arguments)
     return 0;
 }
 
+/** Stores the control row with the given counters (the others empty); false after reporting
+ *  the engine's error as the test's failure. */
+bool storeRow(Database& db, const QList<QPair<QString, int>>& counters)
+{
+    try {
+        Table t(db, QStringLiteral("ItemCtl"));
+        t.open();
+        t.append();
+        for (const auto& [field, value] : counters)
+            t.field(field).setAsInteger(value);
+        t.post();
+        return true;
+    } catch (const EngineError& e) {
+        QTest::qFail(qPrintable(e.message()), __FILE__, __LINE__);
+        return false;
+    }
+}
+
 QList<QVariantList> readRows(Database& db, const QString& table, const QStringList& fields)
 {
     Table t(db, table);
@@ -144,14 +162,8 @@ void tst_Counter::missingRowStartsAtFirstValue()
 void tst_Counter::takesFromTheExistingRow()
 {
     Database& db = m_tdb->db();
-    {
-        Table t(db, QStringLiteral("ItemCtl"));
-        t.open();
-        t.append();
-        t.field(QStringLiteral("NextItemNo")).setAsInteger(1000);
-        t.field(QStringLiteral("NextItemID")).setAsInteger(57);
-        t.post();
-    }
+    QVERIFY(storeRow(
+        db, { { QStringLiteral("NextItemNo"), 1000 }, { QStringLiteral("NextItemID"), 57 } }));
     QCOMPARE(takeCounter(db, QStringLiteral("ItemCtl"), QStringLiteral("NextItemNo"), 3), 1000);
     QCOMPARE(takeCounter(db, QStringLiteral("itemctl"), QStringLiteral("nextitemno")), 1003);
     QCOMPARE(takeCounter(db, QStringLiteral("ItemCtl"), QStringLiteral("NextItemID")), 57);
@@ -163,13 +175,7 @@ void tst_Counter::takesFromTheExistingRow()
 void tst_Counter::emptyCounterInExistingRowReadsAsFirstValue()
 {
     Database& db = m_tdb->db();
-    {
-        Table t(db, QStringLiteral("ItemCtl"));
-        t.open();
-        t.append();
-        t.field(QStringLiteral("NextItemNo")).setAsInteger(9);
-        t.post();
-    }
+    QVERIFY(storeRow(db, { { QStringLiteral("NextItemNo"), 9 } }));
     QCOMPARE(
         takeCounter(db, QStringLiteral("ItemCtl"), QStringLiteral("NextInvReceiptNo"), 1, 1), 1);
     QCOMPARE(

@@ -23,7 +23,8 @@ void tst_Currency::fromDouble_data()
     QTest::newRow("exact") << 12.3456 << qint64(123456);
     QTest::newRow("half-up") << 0.00005 << qint64(1);
     QTest::newRow("half-away-negative") << -0.00005 << qint64(-1);
-    QTest::newRow("half-as-written") << 1.00005 << qint64(10001); // 1.00005 is 1.0000499.. in binary
+    QTest::newRow("half-as-written")
+        << 1.00005 << qint64(10001); // 1.00005 is 1.0000499.. in binary
     QTest::newRow("below-half") << 2.00004999 << qint64(20000);
     QTest::newRow("large") << 123456789.12345 << qint64(1234567891235);
     QTest::newRow("zero") << 0.0 << qint64(0);
@@ -104,7 +105,7 @@ void tst_Currency::arithmetic()
     QCOMPARE(c, -a);
     QVERIFY(Currency().isZero());
     QCOMPARE(Currency::fromUnits(std::numeric_limits<qint64>::min()).toString(),
-             QStringLiteral("-922337203685477.5808"));
+        QStringLiteral("-922337203685477.5808"));
 }
 
 QTEST_GUILESS_MAIN(tst_Currency)

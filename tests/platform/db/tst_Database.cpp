@@ -54,7 +54,8 @@ void tst_Database::sqliteSettings()
     if (TestDatabase::backendName() != QLatin1String("sqlite"))
         QSKIP("SQLite only");
     TestDatabase tdb;
-    QCOMPARE(tdb->filePath(), QFileInfo(tdb.folderForPeer() + QStringLiteral("/Brovane.db")).filePath());
+    QCOMPARE(
+        tdb->filePath(), QFileInfo(tdb.folderForPeer() + QStringLiteral("/Brovane.db")).filePath());
     auto pragma = [&](const char* name) {
         QSqlQuery q(tdb->sql());
         q.exec(QStringLiteral("PRAGMA %1").arg(QLatin1String(name)));
@@ -113,7 +114,8 @@ void tst_Database::missingFolder()
         QFAIL("no folder, no database");
     } catch (const EngineError& e) {
         QCOMPARE(e.code(), int(ConnectionFailed));
-        QVERIFY2(e.message().contains(QLatin1String("/nonexistent/pantrio/folder")), qPrintable(e.message()));
+        QVERIFY2(e.message().contains(QLatin1String("/nonexistent/pantrio/folder")),
+            qPrintable(e.message()));
     }
     QVERIFY(!d.isConnected());
 }
@@ -150,13 +152,16 @@ void tst_Database::transactionsNest()
     };
     tdb->beginTransaction();
     QVERIFY(tdb->inTransaction());
-    tdb->exec(QStringLiteral("INSERT INTO \"IBalance\" (\"ItemID\", \"WarehouseID\") VALUES (1, 1)"));
+    tdb->exec(
+        QStringLiteral("INSERT INTO \"IBalance\" (\"ItemID\", \"WarehouseID\") VALUES (1, 1)"));
     tdb->beginTransaction();
-    tdb->exec(QStringLiteral("INSERT INTO \"IBalance\" (\"ItemID\", \"WarehouseID\") VALUES (2, 1)"));
+    tdb->exec(
+        QStringLiteral("INSERT INTO \"IBalance\" (\"ItemID\", \"WarehouseID\") VALUES (2, 1)"));
     tdb->rollback(); // the inner part only
     QVERIFY(tdb->inTransaction());
     tdb->beginTransaction();
-    tdb->exec(QStringLiteral("INSERT INTO \"IBalance\" (\"ItemID\", \"WarehouseID\") VALUES (3, 1)"));
+    tdb->exec(
+        QStringLiteral("INSERT INTO \"IBalance\" (\"ItemID\", \"WarehouseID\") VALUES (3, 1)"));
     tdb->commit();
     tdb->commit();
     QVERIFY(!tdb->inTransaction());
@@ -197,16 +202,19 @@ void tst_Database::errorMapping()
     TestDatabase tdb;
     PANTRIO_REQUIRE_DB(tdb);
     tdb.create(sample::item());
-    tdb->exec(QStringLiteral("INSERT INTO \"Item\" (\"ItemID\", \"ItemNo\") VALUES (?, ?)"), {1, QStringLiteral("A")});
+    tdb->exec(QStringLiteral("INSERT INTO \"Item\" (\"ItemID\", \"ItemNo\") VALUES (?, ?)"),
+        { 1, QStringLiteral("A") });
     tdb->exec(QStringLiteral("CREATE UNIQUE INDEX ux_itemno ON \"Item\" (\"ItemNo\")"));
     struct Case {
         QString sql;
         int code;
     };
     const QList<Case> cases {
-        {QStringLiteral("INSERT INTO \"Item\" (\"ItemID\") VALUES (1)"), KeyViolation}, // primary key
-        {QStringLiteral("INSERT INTO \"Item\" (\"ItemID\", \"ItemNo\") VALUES (2, 'A')"), KeyViolation}, // unique index
-        {QStringLiteral("INSERT INTO Nowhere VALUES (1)"), GeneralError},
+        { QStringLiteral("INSERT INTO \"Item\" (\"ItemID\") VALUES (1)"),
+            KeyViolation }, // primary key
+        { QStringLiteral("INSERT INTO \"Item\" (\"ItemID\", \"ItemNo\") VALUES (2, 'A')"),
+            KeyViolation }, // unique index
+        { QStringLiteral("INSERT INTO Nowhere VALUES (1)"), GeneralError },
     };
     for (const Case& c : cases) {
         try {
@@ -230,19 +238,22 @@ void tst_Database::writerMeetsBusyDatabase()
     Database other(tdb.session(), QStringLiteral("Brovane"));
     other.setFolder(tdb.folderForPeer());
     other.beginTransaction();
-    other.exec(QStringLiteral("INSERT INTO \"IBalance\" (\"ItemID\", \"WarehouseID\") VALUES (1, 1)"));
+    other.exec(
+        QStringLiteral("INSERT INTO \"IBalance\" (\"ItemID\", \"WarehouseID\") VALUES (1, 1)"));
     {
         QSqlQuery q(tdb->sql());
         q.exec(QStringLiteral("PRAGMA busy_timeout = 50"));
     }
     try {
-        tdb->exec(QStringLiteral("INSERT INTO \"IBalance\" (\"ItemID\", \"WarehouseID\") VALUES (2, 1)"));
+        tdb->exec(
+            QStringLiteral("INSERT INTO \"IBalance\" (\"ItemID\", \"WarehouseID\") VALUES (2, 1)"));
         QFAIL("the database is locked by the other connection");
     } catch (const EngineError& e) {
         QCOMPARE(e.code(), int(TableLocked));
     }
     other.rollback();
-    tdb->exec(QStringLiteral("INSERT INTO \"IBalance\" (\"ItemID\", \"WarehouseID\") VALUES (2, 1)"));
+    tdb->exec(
+        QStringLiteral("INSERT INTO \"IBalance\" (\"ItemID\", \"WarehouseID\") VALUES (2, 1)"));
 }
 
 void tst_Database::twoConnectionsSeeEachOther()

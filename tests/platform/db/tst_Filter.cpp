@@ -30,11 +30,11 @@ void fill(Database& db)
         QVariant no, type, suspended, price, added;
     };
     const QList<R> rows {
-        {1, "A", 4, true, 1.5, QDate(2024, 1, 1)},
-        {2, "B", 4, false, 2.0, QDate(2024, 6, 1)},
-        {3, "C", QVariant(), QVariant(), QVariant(), QVariant()},
-        {4, "O'Brien", 5, true, 0.0, QDate(2023, 12, 31)},
-        {5, QVariant(), 4, QVariant(), 10.25, QVariant()},
+        { 1, "A", 4, true, 1.5, QDate(2024, 1, 1) },
+        { 2, "B", 4, false, 2.0, QDate(2024, 6, 1) },
+        { 3, "C", QVariant(), QVariant(), QVariant(), QVariant() },
+        { 4, "O'Brien", 5, true, 0.0, QDate(2023, 12, 31) },
+        { 5, QVariant(), 4, QVariant(), 10.25, QVariant() },
     };
     for (const R& r : rows) {
         t.append();
@@ -62,23 +62,28 @@ void tst_Filter::matches_data()
 {
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QList<int>>("expected");
-    QTest::newRow("type-and-suspended") << "(ItemTypeID = 4) AND (Suspended = true)" << QList<int> {1};
-    QTest::newRow("not-posted-style") << "(Suspended <> true)" << QList<int> {2, 3, 5}; // empty reads false
-    QTest::newRow("suspended-false") << "(Suspended = false)" << QList<int> {2, 3, 5};
-    QTest::newRow("empty-type-reads-0") << "ItemTypeID = 0" << QList<int> {3};
-    QTest::newRow("empty-text-reads-empty") << "ItemNo = ''" << QList<int> {5};
-    QTest::newRow("quote-escape") << "ItemNo = 'O''Brien'" << QList<int> {4};
-    QTest::newRow("or-and-precedence") << "ItemTypeID = 5 OR ItemTypeID = 4 AND Suspended" << QList<int> {1, 4};
-    QTest::newRow("not") << "NOT (ItemTypeID = 4)" << QList<int> {3, 4};
-    QTest::newRow("comparisons") << "(UnitPrice >= 1.5) and (UnitPrice < 10)" << QList<int> {1, 2};
-    QTest::newRow("empty-currency-reads-0") << "UnitPrice <= 0" << QList<int> {3, 4};
-    QTest::newRow("date-literal") << "Added > '2023-12-31'" << QList<int> {1, 2};
-    QTest::newRow("is-null") << "Added IS NULL" << QList<int> {3, 5};
-    QTest::newRow("is-not-null") << "ItemNo IS NOT NULL AND ItemTypeID <> 4" << QList<int> {3, 4};
-    QTest::newRow("bare-boolean") << "Suspended" << QList<int> {1, 4};
-    QTest::newRow("field-vs-field") << "ItemID < ItemTypeID" << QList<int> {1, 2, 4}; // empty type reads 0
-    QTest::newRow("bracketed-name-and-not-equal") << "[ItemTypeID] != 4" << QList<int> {3, 4};
-    QTest::newRow("negative-literal") << "ItemTypeID > -1" << QList<int> {1, 2, 3, 4, 5};
+    QTest::newRow("type-and-suspended")
+        << "(ItemTypeID = 4) AND (Suspended = true)" << QList<int> { 1 };
+    QTest::newRow("not-posted-style")
+        << "(Suspended <> true)" << QList<int> { 2, 3, 5 }; // empty reads false
+    QTest::newRow("suspended-false") << "(Suspended = false)" << QList<int> { 2, 3, 5 };
+    QTest::newRow("empty-type-reads-0") << "ItemTypeID = 0" << QList<int> { 3 };
+    QTest::newRow("empty-text-reads-empty") << "ItemNo = ''" << QList<int> { 5 };
+    QTest::newRow("quote-escape") << "ItemNo = 'O''Brien'" << QList<int> { 4 };
+    QTest::newRow("or-and-precedence")
+        << "ItemTypeID = 5 OR ItemTypeID = 4 AND Suspended" << QList<int> { 1, 4 };
+    QTest::newRow("not") << "NOT (ItemTypeID = 4)" << QList<int> { 3, 4 };
+    QTest::newRow("comparisons") << "(UnitPrice >= 1.5) and (UnitPrice < 10)"
+                                 << QList<int> { 1, 2 };
+    QTest::newRow("empty-currency-reads-0") << "UnitPrice <= 0" << QList<int> { 3, 4 };
+    QTest::newRow("date-literal") << "Added > '2023-12-31'" << QList<int> { 1, 2 };
+    QTest::newRow("is-null") << "Added IS NULL" << QList<int> { 3, 5 };
+    QTest::newRow("is-not-null") << "ItemNo IS NOT NULL AND ItemTypeID <> 4" << QList<int> { 3, 4 };
+    QTest::newRow("bare-boolean") << "Suspended" << QList<int> { 1, 4 };
+    QTest::newRow("field-vs-field")
+        << "ItemID < ItemTypeID" << QList<int> { 1, 2, 4 }; // empty type reads 0
+    QTest::newRow("bracketed-name-and-not-equal") << "[ItemTypeID] != 4" << QList<int> { 3, 4 };
+    QTest::newRow("negative-literal") << "ItemTypeID > -1" << QList<int> { 1, 2, 3, 4, 5 };
     QTest::newRow("matches-nothing") << "ItemNo = 'x''); DROP TABLE Item; --'" << QList<int> {};
 }
 

@@ -38,14 +38,19 @@ void tst_LargeTable::initTestCase()
     const QString date = sqlite ? QStringLiteral("date('2000-01-01', '+' || (x % 3650) || ' days')")
                                 : QStringLiteral("DATE '2000-01-01' + (x % 3650)");
     const QString series = sqlite
-        ? QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %1) ").arg(Rows)
+        ? QStringLiteral(
+            "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %1) ")
+              .arg(Rows)
         : QString();
-    const QString from = sqlite ? QStringLiteral("FROM c") : QStringLiteral("FROM generate_series(1, %1) AS c(x)").arg(Rows);
+    const QString from = sqlite ? QStringLiteral("FROM c")
+                                : QStringLiteral("FROM generate_series(1, %1) AS c(x)").arg(Rows);
     Transaction txn(db);
-    db.exec(QStringLiteral("INSERT INTO \"IHist\" (\"ItemID\", \"WarehouseID\", \"GLYear\", \"GLPeriod\", \"TransType\", \"TransDate\", \"Quantity\", \"UnitCost\") "
-                           "%1SELECT x % 500, 1, 2000 + (x % 10), 1 + (x % 12), 3, "
-                           "CASE WHEN x % 1000 = 0 THEN NULL ELSE %2 END, x * 0.5, 1.25 %3")
-                .arg(series, date, from));
+    db.exec(
+        QStringLiteral("INSERT INTO \"IHist\" (\"ItemID\", \"WarehouseID\", \"GLYear\", "
+                       "\"GLPeriod\", \"TransType\", \"TransDate\", \"Quantity\", \"UnitCost\") "
+                       "%1SELECT x % 500, 1, 2000 + (x % 10), 1 + (x % 12), 3, "
+                       "CASE WHEN x % 1000 = 0 THEN NULL ELSE %2 END, x * 0.5, 1.25 %3")
+            .arg(series, date, from));
     txn.commit();
 }
 
@@ -54,11 +59,13 @@ QList<int> tst_LargeTable::sqlIds(const QString& tail)
     // The order by hand, empty dates last as in the cursor (the dialect says how).
     const Dialect& dl = m_tdb->db().dialect();
     QStringList order;
-    for (const char* f : {"GLYear", "GLPeriod", "TransDate", "IHistID"})
+    for (const char* f : { "GLYear", "GLPeriod", "TransDate", "IHistID" })
         order << dl.orderTerm(dl.quoteIdentifier(QLatin1String(f)), true);
     QSqlQuery q(m_tdb->db().sql());
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT \"IHistID\" FROM \"IHist\" ORDER BY %1 ").arg(order.join(QLatin1String(", "))) + tail))
+    if (!q.exec(QStringLiteral("SELECT \"IHistID\" FROM \"IHist\" ORDER BY %1 ")
+                    .arg(order.join(QLatin1String(", ")))
+            + tail))
         qWarning() << q.lastError().text();
     QList<int> ids;
     while (q.next())
@@ -84,7 +91,7 @@ void tst_LargeTable::firstRowsAndLast()
     QCOMPARE(last, sqlIds(QStringLiteral("LIMIT 50 OFFSET %1").arg(Rows - 50)));
     QCOMPARE(t.recordCount(), Rows);
     QVERIFY2(t.peakCachedRowCount() <= Table::MaxCachedRows + Table::WindowRows,
-             qPrintable(QString::number(t.peakCachedRowCount())));
+        qPrintable(QString::number(t.peakCachedRowCount())));
 }
 
 void tst_LargeTable::randomAccess()
@@ -93,10 +100,11 @@ void tst_LargeTable::randomAccess()
     Table t(m_tdb->db(), QStringLiteral("IHist"));
     t.setIndexName(QStringLiteral("PERIODDATEDESC"));
     t.open();
-    for (int n : {500000, 500001, 499999, 999000, 12345, 750000, 250000, 999999, 0}) {
+    for (int n : { 500000, 500001, 499999, 999000, 12345, 750000, 250000, 999999, 0 }) {
         QVERIFY(t.moveTo(n));
         QCOMPARE(t.recNo(), n);
-        QCOMPARE(t[QStringLiteral("IHistID")].asInteger(), sqlIds(QStringLiteral("LIMIT 1 OFFSET %1").arg(n)).value(0));
+        QCOMPARE(t[QStringLiteral("IHistID")].asInteger(),
+            sqlIds(QStringLiteral("LIMIT 1 OFFSET %1").arg(n)).value(0));
     }
     // A grid scrolling through a stretch, page by page, down and up again.
     for (int n = 600000; n < 602000; n += 37)
@@ -106,7 +114,7 @@ void tst_LargeTable::randomAccess()
         QCOMPARE(t.row(600100 + i).value(0).toInt(), stretch[i]);
     QVERIFY(!t.moveTo(Rows));
     QVERIFY2(t.peakCachedRowCount() <= Table::MaxCachedRows + Table::WindowRows,
-             qPrintable(QString::number(t.peakCachedRowCount())));
+        qPrintable(QString::number(t.peakCachedRowCount())));
 }
 
 void tst_LargeTable::editDeepRow()
@@ -123,9 +131,10 @@ void tst_LargeTable::editDeepRow()
     QCOMPARE(t.recNo(), 800000);
     QCOMPARE(t[QStringLiteral("IHistID")].asInteger(), id);
     // A range on the leading fields and a locate inside it.
-    t.setRange({2005, 6}, {2005, 6});
+    t.setRange({ 2005, 6 }, { 2005, 6 });
     QSqlQuery q(m_tdb->db().sql());
-    q.exec(QStringLiteral("SELECT COUNT(*), MAX(\"IHistID\") FROM \"IHist\" WHERE \"GLYear\" = 2005 AND \"GLPeriod\" = 6"));
+    q.exec(QStringLiteral("SELECT COUNT(*), MAX(\"IHistID\") FROM \"IHist\" WHERE \"GLYear\" = "
+                          "2005 AND \"GLPeriod\" = 6"));
     QVERIFY(q.next());
     QCOMPARE(t.recordCount(), q.value(0).toInt());
     QVERIFY(t.locate(QStringLiteral("IHistID"), q.value(1).toInt()));

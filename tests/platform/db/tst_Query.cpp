@@ -27,10 +27,11 @@ void fill(Database& db)
 {
     Transaction txn(db);
     for (int i = 1; i <= 5; ++i) {
-        db.exec(QStringLiteral("INSERT INTO \"Item\" (\"ItemID\", \"ItemNo\", \"ItemDescription\", \"UnitPrice\", \"Added\", \"Suspended\") "
+        db.exec(QStringLiteral("INSERT INTO \"Item\" (\"ItemID\", \"ItemNo\", \"ItemDescription\", "
+                               "\"UnitPrice\", \"Added\", \"Suspended\") "
                                "VALUES (?, ?, ?, ?, ?, ?)"),
-                {i, QStringLiteral("N%1").arg(i), QStringLiteral("Item %1").arg(i), 1.25 * i,
-                 QDate(2024, 1, i), i % 2 == 0});
+            { i, QStringLiteral("N%1").arg(i), QStringLiteral("Item %1").arg(i), 1.25 * i,
+                QDate(2024, 1, i), i % 2 == 0 });
     }
     txn.commit();
 }
@@ -44,7 +45,8 @@ void tst_Query::paramsAreBound()
     tdb.create(sample::item());
     fill(*tdb);
     Query q(*tdb);
-    q.setSql(QStringLiteral("SELECT \"ItemID\" FROM \"Item\" WHERE \"ItemNo\" = :No OR \"ItemNo\" = :no2 OR \"ItemID\" = :ID ORDER BY \"ItemID\""));
+    q.setSql(QStringLiteral("SELECT \"ItemID\" FROM \"Item\" WHERE \"ItemNo\" = :No OR \"ItemNo\" "
+                            "= :no2 OR \"ItemID\" = :ID ORDER BY \"ItemID\""));
     QCOMPARE(q.params().size(), 3);
     q.param(QStringLiteral("no")).setAsString(QStringLiteral("N2"));
     q.param(QStringLiteral("NO2")).setAsString(QStringLiteral("x' OR '1'='1"));
@@ -53,11 +55,12 @@ void tst_Query::paramsAreBound()
     QList<int> ids;
     for (q.first(); !q.eof(); q.next())
         ids << q[QStringLiteral("ItemID")].asInteger();
-    QCOMPARE(ids, (QList<int> {2, 4})); // the quote trick is a value, not SQL
+    QCOMPARE(ids, (QList<int> { 2, 4 })); // the quote trick is a value, not SQL
     q.close();
     // Dates, currency and Booleans bind in the form they are stored in; ':' inside quotes
     // is no parameter.
-    q.setSql(QStringLiteral("SELECT COUNT(*) AS N, ':x' AS T FROM \"Item\" WHERE \"Added\" >= :D AND \"UnitPrice\" >= :P AND \"Suspended\" = :S"));
+    q.setSql(QStringLiteral("SELECT COUNT(*) AS N, ':x' AS T FROM \"Item\" WHERE \"Added\" >= :D "
+                            "AND \"UnitPrice\" >= :P AND \"Suspended\" = :S"));
     q.param(QStringLiteral("D")).setAsDate(QDate(2024, 1, 2));
     q.param(QStringLiteral("P")).setAsCurrency(Currency::fromDouble(3.75));
     q.param(QStringLiteral("S")).setAsBoolean(true);
@@ -75,7 +78,8 @@ void tst_Query::linesAndLineReplacement()
     tdb.create(sample::item());
     fill(*tdb);
     Query q(*tdb);
-    q.setSql(QStringList {"SELECT \"ItemID\"", "FROM \"Item\"", "WHERE \"ItemID\" > 2", "ORDER BY \"ItemID\""});
+    q.setSql(QStringList {
+        "SELECT \"ItemID\"", "FROM \"Item\"", "WHERE \"ItemID\" > 2", "ORDER BY \"ItemID\"" });
     q.open();
     QCOMPARE(q.recordCount(), 3);
     q.close();
@@ -83,7 +87,9 @@ void tst_Query::linesAndLineReplacement()
     q.param(QStringLiteral("Low")).setAsInteger(4);
     q.open();
     QCOMPARE(q.recordCount(), 1);
-    QCOMPARE(q.sqlText(), QStringLiteral("SELECT \"ItemID\"\nFROM \"Item\"\nWHERE \"ItemID\" > :Low\nORDER BY \"ItemID\""));
+    QCOMPARE(q.sqlText(),
+        QStringLiteral(
+            "SELECT \"ItemID\"\nFROM \"Item\"\nWHERE \"ItemID\" > :Low\nORDER BY \"ItemID\""));
 }
 
 void tst_Query::navigationAndTypes()
@@ -93,7 +99,8 @@ void tst_Query::navigationAndTypes()
     tdb.create(sample::item());
     fill(*tdb);
     Query q(*tdb);
-    q.setSql(QStringLiteral("SELECT \"ItemID\", \"ItemNo\", \"UnitPrice\", \"Added\", SUM(\"UnitPrice\") OVER () AS Total, "
+    q.setSql(QStringLiteral("SELECT \"ItemID\", \"ItemNo\", \"UnitPrice\", \"Added\", "
+                            "SUM(\"UnitPrice\") OVER () AS Total, "
                             "NULL AS Blank FROM \"Item\" ORDER BY \"ItemID\" DESC"));
     q.open();
     QCOMPARE(q.recordCount(), 5);
@@ -103,6 +110,13 @@ void tst_Query::navigationAndTypes()
     QCOMPARE(q[QStringLiteral("Total")].asFloat(), 18.75);
     QCOMPARE(q[QStringLiteral("Blank")].asInteger(), 0);
     QVERIFY(q[QStringLiteral("Blank")].isNull());
+    // A currency column whose first value is whole still reads its fractions.
+    Query c(*tdb);
+    c.setSql(QStringLiteral("SELECT \"UnitPrice\" FROM \"Item\" WHERE \"ItemID\" IN (4, 1) ORDER BY \"ItemID\" DESC"));
+    c.open();
+    QCOMPARE(c[QStringLiteral("UnitPrice")].asCurrency(), Currency::fromDouble(5.0));
+    c.next();
+    QCOMPARE(c[QStringLiteral("UnitPrice")].asCurrency(), Currency::fromDouble(1.25));
     q.last();
     QVERIFY(q.eof());
     QCOMPARE(q[QStringLiteral("ItemID")].asInteger(), 1);
@@ -119,16 +133,19 @@ void tst_Query::execSqlAndRowsAffected()
     tdb.create(sample::ibalance());
     fill(*tdb);
     Query q(*tdb);
-    q.setSql(QStringLiteral("UPDATE \"Item\" SET \"ItemDescription\" = :D WHERE \"ItemID\" <= :Max"));
+    q.setSql(
+        QStringLiteral("UPDATE \"Item\" SET \"ItemDescription\" = :D WHERE \"ItemID\" <= :Max"));
     q.param(QStringLiteral("D")).setAsString(QStringLiteral("changed"));
     q.param(QStringLiteral("Max")).setAsInteger(3);
     q.execSQL();
     QCOMPARE(q.rowsAffected(), 3);
     // UPDATE ... FROM, portable SQL.
-    tdb->exec(QStringLiteral("INSERT INTO \"IBalance\" (\"ItemID\", \"WarehouseID\", \"QtyOnHand\") VALUES (1, 1, 5), (2, 1, 7)"));
+    tdb->exec(QStringLiteral("INSERT INTO \"IBalance\" (\"ItemID\", \"WarehouseID\", "
+                             "\"QtyOnHand\") VALUES (1, 1, 5), (2, 1, 7)"));
     Query u(*tdb);
-    u.setSql(QStringList {"UPDATE \"Item\" SET \"Weight\" = b.\"QtyOnHand\"", "FROM \"IBalance\" b",
-                          "WHERE b.\"ItemID\" = \"Item\".\"ItemID\" AND b.\"WarehouseID\" = :W"});
+    u.setSql(
+        QStringList { "UPDATE \"Item\" SET \"Weight\" = b.\"QtyOnHand\"", "FROM \"IBalance\" b",
+            "WHERE b.\"ItemID\" = \"Item\".\"ItemID\" AND b.\"WarehouseID\" = :W" });
     u.param(QStringLiteral("W")).setAsInteger(1);
     u.execSQL();
     QCOMPARE(u.rowsAffected(), 2);
@@ -190,8 +207,9 @@ void tst_Query::filterOnResult()
     tdb.create(sample::item());
     fill(*tdb);
     Query q(*tdb);
-    q.setSql(QStringLiteral("SELECT \"ItemID\", \"UnitPrice\" * 2 AS Doubled FROM \"Item\" WHERE \"ItemID\" <> :Skip "
-                            "ORDER BY \"ItemID\" DESC;"));
+    q.setSql(QStringLiteral(
+        "SELECT \"ItemID\", \"UnitPrice\" * 2 AS Doubled FROM \"Item\" WHERE \"ItemID\" <> :Skip "
+        "ORDER BY \"ItemID\" DESC;"));
     q.param(QStringLiteral("Skip")).setAsInteger(5);
     q.setFilter(QStringLiteral("(ItemID = 2) OR (Doubled > 7)"));
     q.setFiltered(true);
@@ -199,10 +217,11 @@ void tst_Query::filterOnResult()
     QList<int> ids;
     for (q.first(); !q.eof(); q.next())
         ids << q[QStringLiteral("ItemID")].asInteger();
-    QCOMPARE(ids, (QList<int> {4, 3, 2}));
+    QCOMPARE(ids, (QList<int> { 4, 3, 2 }));
     q.setFilter(QStringLiteral("ItemID = 1"));
     QCOMPARE(q.recordCount(), 1);
-    QVERIFY_THROWS_EXCEPTION(EngineError, q.setFilter(QStringLiteral("ItemID = 1; DROP TABLE Item")));
+    QVERIFY_THROWS_EXCEPTION(
+        EngineError, q.setFilter(QStringLiteral("ItemID = 1; DROP TABLE Item")));
     QCOMPARE(q.filter(), QStringLiteral("ItemID = 1"));
     q.setFiltered(false);
     QCOMPARE(q.recordCount(), 4);

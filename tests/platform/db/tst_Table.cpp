@@ -32,12 +32,12 @@ void fillItems(Database& db)
     Table t(db, QStringLiteral("Item"));
     t.open();
     const QList<ItemRow> rows {
-        {5, "E-5", "banana", 2, false},
-        {1, "A-1", "Apple", 1, true},
-        {3, "C-3", "apple", 1, QVariant()},
-        {2, "B-2", "Cherry", QVariant(), false},
-        {4, "D-4", QVariant(), 2, true},
-        {6, "F-6", "APPLE", 1, false},
+        { 5, "E-5", "banana", 2, false },
+        { 1, "A-1", "Apple", 1, true },
+        { 3, "C-3", "apple", 1, QVariant() },
+        { 2, "B-2", "Cherry", QVariant(), false },
+        { 4, "D-4", QVariant(), 2, true },
+        { 6, "F-6", "APPLE", 1, false },
     };
     for (const auto& r : rows)
         addItem(t, r);
@@ -93,6 +93,7 @@ private slots:
     void readOnlyRefusesChanges();
     void signalsForControls();
     void unknownIndexAndField();
+    void tableNameIgnoresCase();
 };
 
 void tst_Table::order_data()
@@ -100,17 +101,21 @@ void tst_Table::order_data()
     QTest::addColumn<QString>("index");
     QTest::addColumn<QList<int>>("expected");
     // Primary key.
-    QTest::newRow("primary") << QString() << QList<int> {1, 2, 3, 4, 5, 6};
-    QTest::newRow("primary-by-name") << QStringLiteral("<primary>") << QList<int> {1, 2, 3, 4, 5, 6};
+    QTest::newRow("primary") << QString() << QList<int> { 1, 2, 3, 4, 5, 6 };
+    QTest::newRow("primary-by-name")
+        << QStringLiteral("<primary>") << QList<int> { 1, 2, 3, 4, 5, 6 };
     // Case-insensitive: apple/Apple/APPLE tie and fall back to the primary key; NULL first.
-    QTest::newRow("case-insensitive") << QStringLiteral("itemdescription1") << QList<int> {4, 1, 3, 6, 5, 2};
+    QTest::newRow("case-insensitive")
+        << QStringLiteral("itemdescription1") << QList<int> { 4, 1, 3, 6, 5, 2 };
     // Case-sensitive plain index: upper case before lower case.
-    QTest::newRow("plain-text") << QStringLiteral("ITEMNO") << QList<int> {1, 2, 3, 4, 5, 6};
+    QTest::newRow("plain-text") << QStringLiteral("ITEMNO") << QList<int> { 1, 2, 3, 4, 5, 6 };
     // Plain integer index with a NULL (first) and ties broken by the key.
-    QTest::newRow("plain-int-null-first") << QStringLiteral("ItemTypeID") << QList<int> {2, 1, 3, 6, 4, 5};
+    QTest::newRow("plain-int-null-first")
+        << QStringLiteral("ItemTypeID") << QList<int> { 2, 1, 3, 6, 4, 5 };
     // Descending composite: type 2 first; NULL type last; descriptions descending, NULL last,
     // ties on the key descending as well.
-    QTest::newRow("descending-composite") << QStringLiteral("TypeDesc") << QList<int> {5, 4, 3, 1, 6, 2};
+    QTest::newRow("descending-composite")
+        << QStringLiteral("TypeDesc") << QList<int> { 5, 4, 3, 1, 6, 2 };
 }
 
 void tst_Table::order()
@@ -147,9 +152,11 @@ void tst_Table::windowsAcrossManyRows()
         for (int i = 0; i < 2500; ++i) {
             const QVariant year = i % 97 == 0 ? QVariant() : QVariant(2000 + (i * 7) % 5);
             const QVariant period = i % 13 == 0 ? QVariant() : QVariant(1 + (i * 5) % 12);
-            const QVariant date = i % 17 == 0 ? QVariant() : QVariant(QDate(2020, 1, 1).addDays((i * 3) % 40));
-            tdb->exec(QStringLiteral("INSERT INTO \"IHist\" (\"ItemID\", \"GLYear\", \"GLPeriod\", \"TransDate\") VALUES (?, ?, ?, ?)"),
-                      {i, year, period, date});
+            const QVariant date
+                = i % 17 == 0 ? QVariant() : QVariant(QDate(2020, 1, 1).addDays((i * 3) % 40));
+            tdb->exec(QStringLiteral("INSERT INTO \"IHist\" (\"ItemID\", \"GLYear\", \"GLPeriod\", "
+                                     "\"TransDate\") VALUES (?, ?, ?, ?)"),
+                { i, year, period, date });
         }
         txn.commit();
     }
@@ -163,7 +170,8 @@ void tst_Table::windowsAcrossManyRows()
         Table all(*tdb, QStringLiteral("IHist"));
         all.open();
         for (all.first(); !all.eof(); all.next())
-            rows << R {all["GLYear"].value(), all["GLPeriod"].value(), all["TransDate"].value(), all["IHistID"].asInteger()};
+            rows << R { all["GLYear"].value(), all["GLPeriod"].value(), all["TransDate"].value(),
+                all["IHistID"].asInteger() };
     }
     QCOMPARE(rows.size(), 2500);
     auto cmp = [](const QVariant& a, const QVariant& b) {
@@ -191,7 +199,7 @@ void tst_Table::windowsAcrossManyRows()
     t.open();
     QCOMPARE(idsInOrder(t, "IHistID"), expected);
     QCOMPARE(idsBackwards(t, "IHistID"), expected);
-    for (int n : {2499, 0, 1250, 1249, 1251, 777, 2000, 5, 2498, 1000, 1001, 999}) {
+    for (int n : { 2499, 0, 1250, 1249, 1251, 777, 2000, 5, 2498, 1000, 1001, 999 }) {
         QVERIFY(t.moveTo(n));
         QCOMPARE(t["IHistID"].asInteger(), expected[n]);
     }
@@ -239,14 +247,25 @@ void tst_Table::ranges_data()
     QTest::addColumn<QVariantList>("from");
     QTest::addColumn<QVariantList>("to");
     QTest::addColumn<QList<int>>("expected");
-    QTest::newRow("equal-prefix") << QStringLiteral("ITEMTYPEID") << QVariantList {1} << QVariantList {1} << QList<int> {1, 3, 6};
-    QTest::newRow("between") << QStringLiteral("ITEMTYPEID") << QVariantList {1} << QVariantList {2} << QList<int> {1, 3, 6, 4, 5};
-    QTest::newRow("empty-range") << QStringLiteral("ITEMTYPEID") << QVariantList {7} << QVariantList {9} << QList<int> {};
-    QTest::newRow("case-insensitive") << QStringLiteral("ITEMDESCRIPTION1") << QVariantList {"APPLE"} << QVariantList {"apple"} << QList<int> {1, 3, 6};
-    QTest::newRow("composite-prefix-on-descending") << QStringLiteral("TYPEDESC") << QVariantList {2} << QVariantList {2} << QList<int> {5, 4};
-    QTest::newRow("composite-two-fields") << QStringLiteral("TYPEDESC") << QVariantList {1, "Apple"} << QVariantList {1, "apple"} << QList<int> {3, 1};
-    QTest::newRow("reversed-bounds") << QStringLiteral("ITEMTYPEID") << QVariantList {2} << QVariantList {1} << QList<int> {1, 3, 6, 4, 5};
-    QTest::newRow("primary") << QString() << QVariantList {2} << QVariantList {4} << QList<int> {2, 3, 4};
+    QTest::newRow("equal-prefix") << QStringLiteral("ITEMTYPEID") << QVariantList { 1 }
+                                  << QVariantList { 1 } << QList<int> { 1, 3, 6 };
+    QTest::newRow("between") << QStringLiteral("ITEMTYPEID") << QVariantList { 1 }
+                             << QVariantList { 2 } << QList<int> { 1, 3, 6, 4, 5 };
+    QTest::newRow("empty-range") << QStringLiteral("ITEMTYPEID") << QVariantList { 7 }
+                                 << QVariantList { 9 } << QList<int> {};
+    QTest::newRow("case-insensitive")
+        << QStringLiteral("ITEMDESCRIPTION1") << QVariantList { "APPLE" }
+        << QVariantList { "apple" } << QList<int> { 1, 3, 6 };
+    QTest::newRow("composite-prefix-on-descending")
+        << QStringLiteral("TYPEDESC") << QVariantList { 2 } << QVariantList { 2 }
+        << QList<int> { 5, 4 };
+    QTest::newRow("composite-two-fields")
+        << QStringLiteral("TYPEDESC") << QVariantList { 1, "Apple" } << QVariantList { 1, "apple" }
+        << QList<int> { 3, 1 };
+    QTest::newRow("reversed-bounds") << QStringLiteral("ITEMTYPEID") << QVariantList { 2 }
+                                     << QVariantList { 1 } << QList<int> { 1, 3, 6, 4, 5 };
+    QTest::newRow("primary") << QString() << QVariantList { 2 } << QVariantList { 4 }
+                             << QList<int> { 2, 3, 4 };
 }
 
 void tst_Table::ranges()
@@ -285,24 +304,27 @@ void tst_Table::locateAndFindKey()
     QCOMPARE(t.recNo(), 4);
     QVERIFY(!t.locate(QStringLiteral("ItemNo"), QStringLiteral("e-5")));
     QCOMPARE(t["ItemID"].asInteger(), 5); // unmoved
-    QVERIFY(t.locate(QStringLiteral("ItemNo"), QStringLiteral("e-5"), LocateOption::CaseInsensitive));
-    QVERIFY(t.locate(QStringLiteral("ItemDescription"), QStringLiteral("Che"), LocateOption::PartialKey));
+    QVERIFY(
+        t.locate(QStringLiteral("ItemNo"), QStringLiteral("e-5"), LocateOption::CaseInsensitive));
+    QVERIFY(t.locate(
+        QStringLiteral("ItemDescription"), QStringLiteral("Che"), LocateOption::PartialKey));
     QCOMPARE(t["ItemID"].asInteger(), 2);
     // An empty field reads as 0: locating type 0 finds the row with no type.
     QVERIFY(t.locate(QStringLiteral("ItemTypeID"), 0));
     QCOMPARE(t["ItemID"].asInteger(), 2);
-    QVERIFY(t.locate(QStringList {"ItemTypeID", "Suspended"}, QVariantList {1, false}));
+    QVERIFY(t.locate(QStringList { "ItemTypeID", "Suspended" }, QVariantList { 1, false }));
     QCOMPARE(t["ItemID"].asInteger(), 3); // NULL Suspended reads false; first in the order
-    QCOMPARE(t.lookup({"ItemNo"}, {"F-6"}, QStringLiteral("ItemDescription")).toString(), QStringLiteral("APPLE"));
-    QVERIFY(t.lookup({"ItemNo"}, {"none"}, QStringLiteral("ItemDescription")).isNull());
+    QCOMPARE(t.lookup({ "ItemNo" }, { "F-6" }, QStringLiteral("ItemDescription")).toString(),
+        QStringLiteral("APPLE"));
+    QVERIFY(t.lookup({ "ItemNo" }, { "none" }, QStringLiteral("ItemDescription")).isNull());
     // findKey on the case-insensitive index.
-    QVERIFY(t.findKey({QStringLiteral("CHERRY")}));
+    QVERIFY(t.findKey({ QStringLiteral("CHERRY") }));
     QCOMPARE(t["ItemID"].asInteger(), 2);
-    QVERIFY(!t.findKey({QStringLiteral("durian")}));
-    t.findNearest({QStringLiteral("b")});
+    QVERIFY(!t.findKey({ QStringLiteral("durian") }));
+    t.findNearest({ QStringLiteral("b") });
     QCOMPARE(t["ItemID"].asInteger(), 5); // banana
     t.setIndexName(QString());
-    QVERIFY(t.findKey({4}));
+    QVERIFY(t.findKey({ 4 }));
     QCOMPARE(t.recNo(), 3);
     // Searching under a filter sees only the rows it lets through.
     t.setFilter(QStringLiteral("ItemTypeID = 2"));
@@ -321,11 +343,11 @@ void tst_Table::findNearestDescending()
     Table t(*tdb, QStringLiteral("Item"));
     t.setIndexName(QStringLiteral("TYPEDESC")); // 5 4 3 1 6 2
     t.open();
-    t.findNearest({1});
+    t.findNearest({ 1 });
     QCOMPARE(t["ItemID"].asInteger(), 3);
-    t.findNearest({9});
+    t.findNearest({ 9 });
     QCOMPARE(t["ItemID"].asInteger(), 5);
-    t.findNearest({0});
+    t.findNearest({ 0 });
     QCOMPARE(t["ItemID"].asInteger(), 2); // the empty type sorts as the smallest, last here
 }
 
@@ -438,7 +460,7 @@ void tst_Table::eventsRefuseAndLeaveDataAsItWas()
     QVERIFY(t.locate(QStringLiteral("ItemID"), 2));
     QVERIFY_THROWS_EXCEPTION(EngineError, t.edit());
     QCOMPARE(t.state(), Dataset::State::Browse);
-    QCOMPARE(log, (QStringList {"new", "beforePost", "beforeDelete"}));
+    QCOMPARE(log, (QStringList { "new", "beforePost", "beforeDelete" }));
     // Blocked events: bulk work skips them.
     {
         Dataset::EventBlocker block(t);
@@ -469,7 +491,8 @@ void tst_Table::calculatedFields()
     Table t(*tdb, QStringLiteral("Item"));
     t.addCalculatedField(QStringLiteral("Label"), FieldType::String, 60);
     t.onCalcFields = [](Dataset& ds) {
-        ds["Label"].setAsString(ds["ItemNo"].asString() + QLatin1Char('/') + ds["ItemDescription"].asString());
+        ds["Label"].setAsString(
+            ds["ItemNo"].asString() + QLatin1Char('/') + ds["ItemDescription"].asString());
     };
     t.open();
     QCOMPARE(t["Label"].asString(), QStringLiteral("A-1/Apple"));
@@ -549,7 +572,7 @@ void tst_Table::autoIncrementNeverReused()
         QCOMPARE(t["ItemID"].asInteger(), i); // positioned on the new row
         ids << t["IHistID"].asInteger();
     }
-    QCOMPARE(ids, (QList<int> {1, 2, 3}));
+    QCOMPARE(ids, (QList<int> { 1, 2, 3 }));
     QCOMPARE(t.recNo(), 0); // the latest period first
     t.remove(); // id 3, the highest
     t.append();
@@ -569,7 +592,7 @@ void tst_Table::autoIncrementInsideCompositeKey()
     Table t(*tdb, QStringLiteral("VContact"));
     t.open();
     QList<int> ids;
-    for (int vendor : {7, 7, 8}) {
+    for (int vendor : { 7, 7, 8 }) {
         t.append();
         t["VendorID"].setAsInteger(vendor);
         t["LastName"].setAsString(QStringLiteral("Name%1").arg(ids.size()));
@@ -601,7 +624,7 @@ void tst_Table::refreshKeepsRow()
     // Another cursor adds rows before it and changes it.
     Table other(*tdb, QStringLiteral("Item"));
     other.open();
-    addItem(other, {0, "0", "zero", 1, false});
+    addItem(other, { 0, "0", "zero", 1, false });
     QVERIFY(other.locate(QStringLiteral("ItemID"), 4));
     other.edit();
     other["ItemNo"].setAsString(QStringLiteral("changed"));
@@ -665,7 +688,7 @@ void tst_Table::tableWithoutIndexes()
     // The order of rows without a key is the engine's storage order (PostgreSQL moves an
     // updated row): only the values are certain.
     std::sort(values.begin(), values.end());
-    QCOMPARE(values, (QList<int> {5, 5, 6}));
+    QCOMPARE(values, (QList<int> { 5, 5, 6 }));
     t.moveTo(2);
     t.remove();
     QCOMPARE(t.recordCount(), 2);
@@ -780,7 +803,7 @@ void tst_Table::readOnlyRefusesChanges()
     t.setReadOnly(true);
     t.open();
     QVERIFY(!t.canModify());
-    for (auto op : {&Dataset::edit, &Dataset::append, &Dataset::remove}) {
+    for (auto op : { &Dataset::edit, &Dataset::append, &Dataset::remove }) {
         try {
             (t.*op)();
             QFAIL("a read-only cursor changes nothing");
@@ -853,6 +876,29 @@ void tst_Table::unknownIndexAndField()
     } catch (const EngineError& e) {
         QCOMPARE(e.code(), int(TableNotFound));
     }
+}
+
+void tst_Table::tableNameIgnoresCase()
+{
+    TestDatabase tdb;
+    PANTRIO_REQUIRE_DB(tdb);
+    tdb.create(sample::item());
+    fillItems(*tdb);
+    Table lower(*tdb, QStringLiteral("item"));
+    QVERIFY(lower.exists());
+    lower.open();
+    QCOMPARE(lower.recordCount(), 6);
+    QCOMPARE(lower.storedDefinition().name(), QStringLiteral("Item"));
+    // Both spellings meet the same record lock.
+    tdb.session().lockRetryCount = 0;
+    Table upper(*tdb, QStringLiteral("ITEM"));
+    upper.open();
+    lower.edit();
+    QVERIFY_THROWS_EXCEPTION(EngineError, upper.edit());
+    lower["ItemNo"].setAsString(QStringLiteral("lower"));
+    lower.post();
+    upper.refresh();
+    QCOMPARE(upper["ItemNo"].asString(), QStringLiteral("lower"));
 }
 
 QTEST_GUILESS_MAIN(tst_Table)

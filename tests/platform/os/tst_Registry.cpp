@@ -22,9 +22,9 @@ private slots:
     void missingKeyReadsEmptyAndCreatesNothing()
     {
         bool found = true;
-        QCOMPARE(os::Registry::readString(QStringLiteral("\\Software\\DBIsam\\Mode"),
-                                          QStringLiteral("Brovane"), &found),
-                 QString());
+        QCOMPARE(os::Registry::readString(
+                     QStringLiteral("\\Software\\DBIsam\\Mode"), QStringLiteral("Brovane"), &found),
+            QString());
         QVERIFY(!found);
         QVERIFY(!QFileInfo::exists(m_config.filePath(QStringLiteral("DBIsam"))));
     }
@@ -32,11 +32,11 @@ private slots:
     void writtenValueReadsBack()
     {
         QVERIFY(os::Registry::writeString(QStringLiteral("\\Software\\DBIsam\\Alias"),
-                                          QStringLiteral("Brovane"), QStringLiteral("/data/brovane")));
+            QStringLiteral("Brovane"), QStringLiteral("/data/brovane")));
         bool found = false;
         QCOMPARE(os::Registry::readString(QStringLiteral("\\Software\\DBIsam\\Alias"),
-                                          QStringLiteral("Brovane"), &found),
-                 QStringLiteral("/data/brovane"));
+                     QStringLiteral("Brovane"), &found),
+            QStringLiteral("/data/brovane"));
         QVERIFY(found);
         // The sub-key is the application's store of organisation "DBIsam".
         QVERIFY(QFileInfo::exists(m_config.filePath(QStringLiteral("DBIsam/Alias.conf"))));
@@ -45,12 +45,14 @@ private slots:
     void valueNamesWithSpacesAndSubKeysStayApart()
     {
         const QString alias = QStringLiteral("\\Software\\DBIsam\\Alias");
-        QVERIFY(os::Registry::writeString(alias, QStringLiteral("Bro Vane"), QStringLiteral("two")));
-        QCOMPARE(os::Registry::readString(alias, QStringLiteral("Bro Vane")), QStringLiteral("two"));
+        QVERIFY(
+            os::Registry::writeString(alias, QStringLiteral("Bro Vane"), QStringLiteral("two")));
+        QCOMPARE(
+            os::Registry::readString(alias, QStringLiteral("Bro Vane")), QStringLiteral("two"));
         QCOMPARE(os::Registry::readString(alias, QStringLiteral("Brovane")), QString());
-        QCOMPARE(os::Registry::readString(QStringLiteral("\\Software\\DBIsam\\Server IP"),
-                                          QStringLiteral("Bro Vane")),
-                 QString());
+        QCOMPARE(os::Registry::readString(
+                     QStringLiteral("\\Software\\DBIsam\\Server IP"), QStringLiteral("Bro Vane")),
+            QString());
     }
 
     void emptyValueIsFound()
@@ -73,16 +75,16 @@ private slots:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         QVERIFY(!os::Registry::writeString(QStringLiteral("\\Software\\Blocked\\Mode"),
-                                           QStringLiteral("Brovane"), QStringLiteral("F")));
-        QCOMPARE(os::Registry::readString(QStringLiteral("\\Software\\Blocked\\Mode"),
-                                          QStringLiteral("Brovane")),
-                 QString());
+            QStringLiteral("Brovane"), QStringLiteral("F")));
+        QCOMPARE(os::Registry::readString(
+                     QStringLiteral("\\Software\\Blocked\\Mode"), QStringLiteral("Brovane")),
+            QString());
     }
 
     void pathWithoutKeyIsRefused()
     {
-        QVERIFY(!os::Registry::writeString(QStringLiteral("\\"), QStringLiteral("Brovane"),
-                                           QStringLiteral("x")));
+        QVERIFY(!os::Registry::writeString(
+            QStringLiteral("\\"), QStringLiteral("Brovane"), QStringLiteral("x")));
         QCOMPARE(os::Registry::readString(QString(), QStringLiteral("Brovane")), QString());
     }
 

@@ -1,7 +1,6 @@
 #include "platform/os/SerialPort.h"
 
 #include <QTest>
-
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>

@@ -17,6 +17,7 @@ private slots:
     void keys_reach_the_hooks();
     void enter_moves_to_next_column_when_editable();
     void columns_scale_with_font_factor();
+    void typing_in_a_cell_edits_and_moving_stores();
 
 private:
     std::unique_ptr<UiFixture> f;
@@ -126,6 +127,32 @@ void tst_DataGrid::columns_scale_with_font_factor()
     QCOMPARE(ui::scaledTrunc(99), 123);
     QCOMPARE(grid->totalColumnWidth(), 370);
     QCOMPARE(grid->rowsHeight(12), 12 * grid->verticalHeader()->defaultSectionSize());
+}
+
+void tst_DataGrid::typing_in_a_cell_edits_and_moving_stores()
+{
+    grid->setReadOnly(false);
+    grid->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(grid.get()));
+    QAbstractItemModelTester tester(
+        grid->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, 1));
+    QTest::keyClicks(grid->viewport()->focusWidget() ? grid->viewport()->focusWidget() : grid.get(),
+        QStringLiteral("Z"));
+    QWidget* editor = QApplication::focusWidget();
+    QVERIFY(editor && editor != grid.get());
+    QTest::keyClick(editor, Qt::Key_Return); // commits the cell (queued by the delegate)
+    QTRY_COMPARE(items->state(), db::Dataset::State::Edit);
+    QCOMPARE(grid->model()->index(0, 1).data().toString(), QStringLiteral("Z"));
+    QTest::keyClick(grid.get(), Qt::Key_Down); // leaving the row stores it
+    QCOMPARE(items->state(), db::Dataset::State::Browse);
+    QCOMPARE(grid->currentIndex().row(), items->recNo());
+    QCOMPARE(grid->currentIndex().column(), 1);
+    db::Table check(*f->tdb, QStringLiteral("Item"));
+    check.open();
+    QVERIFY(check.locate(QStringLiteral("ItemID"), 1));
+    QCOMPARE(check.asString(QStringLiteral("ItemDescription")), QStringLiteral("Z"));
 }
 
 QTEST_MAIN(tst_DataGrid)

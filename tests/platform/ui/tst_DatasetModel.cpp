@@ -144,7 +144,8 @@ void tst_DatasetModel::edited_row_shows_buffer()
 
 void tst_DatasetModel::new_row_is_an_extra_last_row()
 {
-    QAbstractItemModelTester tester(model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester tester(
+        model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     QSignalSpy resets(model.get(), &QAbstractItemModel::modelReset);
     QVERIFY(items->moveTo(1));
     items->edit(); // an edit changes no row: no reset

@@ -1,0 +1,118 @@
+#include "pantrio/masters/CompanyLinksInv.h"
+
+#include "pantrio/masters/CompanyRulesInv.h"
+#include "platform/db/Dataset.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QEvent>
+#include <QLineEdit>
+
+// ---------------------------------------------------------------- TwoDigitYearLink
+
+TwoDigitYearLink::TwoDigitYearLink(
+    QLineEdit* edit, db::Dataset& dataset, const QString& fieldName, const QString& invalidMessage)
+    : FieldLink(edit, edit, dataset, fieldName)
+    , m_edit(edit)
+    , m_invalidMessage(invalidMessage)
+{
+    connect(edit, &QLineEdit::textEdited, this, [this] { userChanged(); });
+    connect(edit, &QLineEdit::editingFinished, this, [this] {
+        if (isModified())
+            commit();
+    });
+    edit->installEventFilter(this);
+    display();
+}
+
+void TwoDigitYearLink::showValue(const db::Field* field)
+{
+    if (!field || field->isNull()) {
+        m_edit->setText(QString());
+        return;
+    }
+    const QString year = QString::number(field->asInteger());
+    // While edited the box holds the third and fourth characters of the year.
+    m_edit->setText(m_edit->hasFocus() ? year.mid(2, 2) : year);
+}
+
+void TwoDigitYearLink::writeValue(db::Field& field)
+{
+    const QVariant year = pantrio::CompanyRules::twoDigitYear(m_edit->text(), m_invalidMessage);
+    if (year.isNull())
+        field.clear();
+    else
+        field.setAsInteger(year.toInt());
+}
+
+void TwoDigitYearLink::applyReadOnly(bool readOnly) { m_edit->setReadOnly(readOnly); }
+
+bool TwoDigitYearLink::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_edit && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+        && !isModified()) {
+        // Leaving wrote the entry first (editingFinished), so the whole year shows afterwards.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!isModified())
+                    display();
+            },
+            Qt::QueuedConnection);
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- CodeButtonGroupLink
+
+namespace {
+QWidget* firstButtonOf(QButtonGroup* group)
+{
+    const auto buttons = group->buttons();
+    return buttons.isEmpty() ? nullptr : buttons.first();
+}
+} // namespace
+
+CodeButtonGroupLink::CodeButtonGroupLink(QButtonGroup* group, db::Dataset& dataset,
+    const QString& fieldName, const QHash<QAbstractButton*, QString>& codes)
+    : FieldLink(group, firstButtonOf(group), dataset, fieldName)
+    , m_group(group)
+    , m_codes(codes)
+{
+    connect(group, &QButtonGroup::buttonClicked, this, [this] {
+        userChanged();
+        if (isModified())
+            commit();
+    });
+    display();
+}
+
+void CodeButtonGroupLink::showValue(const db::Field* field)
+{
+    const QString code = field && !field->isNull() ? field->asString() : QString();
+    QAbstractButton* chosen = code.isEmpty() ? nullptr : m_codes.key(code, nullptr);
+    if (chosen) {
+        chosen->setChecked(true);
+        return;
+    }
+    const bool exclusive = m_group->exclusive();
+    m_group->setExclusive(false);
+    for (QAbstractButton* button : m_group->buttons())
+        button->setChecked(false);
+    m_group->setExclusive(exclusive);
+}
+
+void CodeButtonGroupLink::writeValue(db::Field& field)
+{
+    QAbstractButton* checked = m_group->checkedButton();
+    if (!checked || !m_codes.contains(checked))
+        field.clear();
+    else
+        field.setAsString(m_codes.value(checked));
+}
+
+void CodeButtonGroupLink::applyReadOnly(bool readOnly)
+{
+    for (QAbstractButton* b : m_group->buttons())
+        b->setAttribute(Qt::WA_TransparentForMouseEvents, readOnly);
+}

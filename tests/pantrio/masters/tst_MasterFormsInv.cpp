@@ -1,0 +1,79 @@
+#include "pantrio/masters/BanksInvForm.h"
+#include "pantrio/masters/CompanyForm.h"
+#include "pantrio/masters/CurrenciesInvForm.h"
+#include "pantrio/masters/ItemSearchInvForm.h"
+#include "pantrio/masters/ItemTypesInvForm.h"
+#include "pantrio/masters/ItemsFilterForm.h"
+#include "pantrio/masters/ItemsFindForm.h"
+#include "pantrio/masters/ItemsInvForm.h"
+#include "pantrio/masters/MasterFormsInv.h"
+#include "pantrio/masters/TaxesInvForm.h"
+#include "tests/pantrio/masters/MastersFixture.h"
+
+#include <QTest>
+
+/** Every master screen is opened by its component name through the application object, owned
+ *  by it, and found again by that name. */
+class tst_MasterFormsInv : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        MASTERS_FIXTURE(f);
+        pantrio::registerMasterForms(*f->app, *f->tdb, *f->lookups, nullptr, false);
+    }
+    void cleanup() { f.reset(); }
+    void screens_by_component_name_data();
+    void screens_by_component_name();
+
+private:
+    std::unique_ptr<MastersFixture> f;
+};
+
+void tst_MasterFormsInv::screens_by_component_name_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("items") << "frmItemsInv" << TfrmItemsInv::staticMetaObject.className()
+                           << "Items";
+    QTest::newRow("items-filter") << "frmItemsFilter"
+                                  << TfrmItemsFilter::staticMetaObject.className()
+                                  << "Items Filter";
+    QTest::newRow("items-find") << "frmItemsFind" << TfrmItemsFind::staticMetaObject.className()
+                                << "Find Item";
+    QTest::newRow("item-search") << "frmItemSearchInv"
+                                 << TfrmItemSearchInv::staticMetaObject.className() << "Item";
+    QTest::newRow("item-types") << "frmItemTypesInv"
+                                << TfrmItemTypesInv::staticMetaObject.className() << "Item Types";
+    QTest::newRow("currencies") << "frmCurrenciesInv"
+                                << TfrmCurrenciesInv::staticMetaObject.className() << "Currencies";
+    QTest::newRow("banks") << "frmBanksInv" << TfrmBanksInv::staticMetaObject.className()
+                           << "Banks";
+    QTest::newRow("taxes") << "frmTaxesInv" << TfrmTaxesInv::staticMetaObject.className()
+                           << "Taxes";
+    QTest::newRow("organisation") << "frmCompany" << TfrmCompany::staticMetaObject.className()
+                                  << "Your Organization";
+}
+
+void tst_MasterFormsInv::screens_by_component_name()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, className);
+    QFETCH(QString, caption);
+    QVERIFY(f->app->hasFactory(name));
+    QVERIFY(!f->app->findFormWidget(name));
+    QWidget* form = f->app->form(name);
+    QVERIFY(form);
+    QCOMPARE(QString::fromLatin1(form->metaObject()->className()), className);
+    QCOMPARE(form->objectName(), name);
+    QCOMPARE(form->parentWidget(), f->app.get());
+    QVERIFY(form->isWindow());
+    QCOMPARE(form->windowTitle(), caption);
+    QCOMPARE(f->app->findFormWidget(name), form);
+    QCOMPARE(f->app->form(name), form); // one screen of each kind
+    QVERIFY(f->prompter->prompts().isEmpty());
+}
+
+QTEST_MAIN(tst_MasterFormsInv)
+#include "tst_MasterFormsInv.moc"

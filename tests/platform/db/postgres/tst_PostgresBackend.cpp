@@ -1,0 +1,621 @@
+// What only the PostgreSQL backend does: connecting (failures, encryption, no password of
+// ours anywhere), statements (parameters as literals, a failed statement inside a transaction,
+// a commit after a failure), numbering, the text-to-integer cast, and the advisory locks
+// between cursors of one process and of two processes.
+//
+// The other process is this executable again with "--peer <address> <port> <user> <database>";
+// it takes locks through its own Database's lock manager, one command a line.
+
+#include "platform/db/Backend.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/EngineError.h"
+#include "platform/db/LockManager.h"
+#include "platform/db/Table.h"
+#include "platform/db/postgres/PostgresBackend.h"
+#include "platform/db/postgres/PostgresLockManager.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+
+#include <iostream>
+#include <map>
+#include <memory>
+#include <string>
+
+using namespace db;
+
+namespace {
+
+QVariantList keyOf(const QString& text)
+{
+    QVariantList key;
+    for (const QString& part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const qlonglong n = part.toLongLong(&ok);
+        key << (ok ? QVariant(n) : QVariant(part));
+    }
+    return key;
+}
+
+/** The peer: lock commands answered "yes", "no" or "ok". */
+int runPeer(const QStringList& a)
+{
+    Session session;
+    session.type = Session::Type::Remote;
+    session.remoteAddress = a.value(0);
+    session.remotePort = a.value(1).toInt();
+    session.remoteUser = a.value(2);
+    Database database(session, QStringLiteral("Brovane"));
+    database.setRemoteDatabaseName(a.value(3));
+    LockManager& locks = database.locks();
+    std::map<int, LockManager::HolderId> holders;
+    std::cout << "ready" << std::endl;
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        const QStringList w = QString::fromStdString(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (w.isEmpty())
+            continue;
+        auto h = [&]() {
+            const int n = w.value(1).toInt();
+            if (!holders.count(n))
+                holders[n] = locks.newHolder();
+            return holders[n];
+        };
+        const QString& cmd = w[0];
+        QString answer = QStringLiteral("ok");
+        if (cmd == QLatin1String("quit")) {
+            std::cout << "bye" << std::endl;
+            return 0;
+        } else if (cmd == QLatin1String("record")) {
+            answer = locks.tryLockRecord(h(), w.value(2), keyOf(w.value(3))) ? "yes" : "no";
+        } else if (cmd == QLatin1String("unrecord")) {
+            locks.unlockRecord(h(), w.value(2), keyOf(w.value(3)));
+        } else if (cmd == QLatin1String("table")) {
+            answer = locks.tryLockTable(h(), w.value(2)) ? "yes" : "no";
+        } else if (cmd == QLatin1String("untable")) {
+            locks.unlockTable(h(), w.value(2));
+        } else if (cmd == QLatin1String("open")) {
+            answer = locks.tryOpenTable(h(), w.value(2), w.value(3) == QLatin1String("1")) ? "yes" : "no";
+        } else if (cmd == QLatin1String("close")) {
+            locks.closeTable(h(), w.value(2));
+        } else if (cmd == QLatin1String("release")) {
+            locks.releaseHolder(h());
+            holders.erase(w.value(1).toInt());
+        } else {
+            answer = QStringLiteral("unknown");
+        }
+        std::cout << answer.toStdString() << std::endl;
+    }
+    return 0;
+}
+
+class Peer {
+public:
+    explicit Peer(const QStringList& arguments)
+    {
+        m_process.setProgram(QCoreApplication::applicationFilePath());
+        m_process.setArguments(QStringList { QStringLiteral("--peer") } + arguments);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start();
+    }
+    ~Peer()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.write("quit\n");
+            if (!m_process.waitForFinished(5000)) {
+                m_process.kill();
+                m_process.waitForFinished(5000);
+            }
+        }
+    }
+    bool started() { return m_process.waitForStarted(10000) && readLine() == QLatin1String("ready"); }
+    QString ask(const QString& command)
+    {
+        m_process.write(command.toUtf8() + '\n');
+        return readLine();
+    }
+    void kill()
+    {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+
+private:
+    QString readLine()
+    {
+        while (!m_process.canReadLine()) {
+            if (!m_process.waitForReadyRead(15000))
+                return QStringLiteral("(no answer)");
+        }
+        return QString::fromUtf8(m_process.readLine()).trimmed();
+    }
+    QProcess m_process;
+};
+
+/** The test role's password, as the password file holds it (empty when unknown). */
+QString passwordFromPassFile()
+{
+    QFile f(qEnvironmentVariable("PGPASSFILE"));
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    const QString user = qEnvironmentVariable("PANTRIO_TEST_PG_USER");
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        const QStringList parts = QString::fromUtf8(line).split(QLatin1Char(':'));
+        if (parts.size() >= 5 && parts.at(3) == user)
+            return parts.mid(4).join(QLatin1Char(':'));
+    }
+    return QString();
+}
+
+TableDef itemsDef()
+{
+    return TableDef(QStringLiteral("Item"),
+        { { QStringLiteral("ItemID"), FieldType::Integer, 0 },
+            { QStringLiteral("ItemNo"), FieldType::String, 60 } },
+        { { QStringLiteral("<Primary>"), { QStringLiteral("ItemID") }, IndexOption::Primary } });
+}
+
+} // namespace
+
+class tst_PostgresBackend : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void unreachableServerNamesAddressAndPort();
+    void internetConnectionRequiresEncryption();
+    void passwordAppearsNowhere();
+
+    void literalsAreBoundOutsideQuotesOnly_data();
+    void literalsAreBoundOutsideQuotesOnly();
+    void hostileTextIsStoredAsText();
+    void failedStatementLeavesTransactionUsable();
+    void commitAfterAFailureInsideIsReported();
+    void explicitNumbersMoveTheNumberingOn();
+    void safeIntegerCast_data();
+    void safeIntegerCast();
+
+    void recordLockBetweenProcesses();
+    void tableLockAgainstRecordLocks_data();
+    void tableLockAgainstRecordLocks();
+    void exclusiveOpenAgainstOrdinaryOpen_data();
+    void exclusiveOpenAgainstOrdinaryOpen();
+    void holdersOfOneProcessMeetEachOther();
+    void locksVanishWithTheProcess();
+
+private:
+    /** A fresh database (skips when there is no server). */
+    std::unique_ptr<TestDatabase> fresh();
+    QStringList peerArguments(const TestDatabase& tdb) const;
+};
+
+void tst_PostgresBackend::initTestCase()
+{
+    // This test is about the PostgreSQL backend whatever backend the run is for.
+    qputenv("PANTRIO_TEST_BACKEND", "postgres");
+}
+
+std::unique_ptr<TestDatabase> tst_PostgresBackend::fresh()
+{
+    auto tdb = std::make_unique<TestDatabase>();
+    return tdb;
+}
+
+QStringList tst_PostgresBackend::peerArguments(const TestDatabase& tdb) const
+{
+    return { qEnvironmentVariable("PANTRIO_TEST_PG_HOST", QStringLiteral("127.0.0.1")),
+        qEnvironmentVariable("PANTRIO_TEST_PG_PORT"), qEnvironmentVariable("PANTRIO_TEST_PG_USER"),
+        tdb.folderForPeer() };
+}
+
+void tst_PostgresBackend::unreachableServerNamesAddressAndPort()
+{
+    // Port 1 on the loopback: nothing listens there, the refusal is immediate.
+    Session session;
+    session.type = Session::Type::Remote;
+    session.remoteAddress = QStringLiteral("127.0.0.1");
+    session.remotePort = 1;
+    Database database(session, QStringLiteral("Brovane"));
+    database.setRemoteDatabaseName(QStringLiteral("Brovane"));
+    try {
+        database.connect();
+        QFAIL("connected to a port where nothing listens");
+    } catch (const EngineError& e) {
+        QCOMPARE(e.code(), int(ConnectionFailed));
+        QVERIFY2(e.message().contains(QLatin1String("127.0.0.1:1")), qPrintable(e.message()));
+    }
+    QVERIFY(!database.isConnected());
+    // A second attempt fails the same way (the failed connection left nothing behind).
+    QVERIFY_THROWS_EXCEPTION(EngineError, database.connect());
+}
+
+void tst_PostgresBackend::internetConnectionRequiresEncryption()
+{
+    auto tdb = fresh();
+    PANTRIO_REQUIRE_DB(*tdb);
+    tdb->session().remoteConnection = Session::RemoteConnection::Internet;
+    if (!qEnvironmentVariableIsEmpty("PGSSLROOTCERT") || !qEnvironmentVariableIsEmpty("PGSSLMODE"))
+        QSKIP("the environment configures SSL itself");
+    PostgresBackend backend(tdb->db());
+    QCOMPARE(backend.sslMode(), QStringLiteral("require"));
+    QVERIFY(backend.connectOptions().contains(QLatin1String("sslmode=require")));
+    // The test server offers no encryption, so the Internet connection must be refused.
+    try {
+        tdb->db().connect();
+        QFAIL("an unencrypted connection was accepted for the Internet connection type");
+    } catch (const EngineError& e) {
+        QCOMPARE(e.code(), int(ConnectionFailed));
+        QVERIFY2(e.message().contains(QLatin1String("SSL"), Qt::CaseInsensitive), qPrintable(e.message()));
+        QVERIFY2(e.message().contains(tdb->session().remoteAddress + QLatin1Char(':')
+                     + QString::number(tdb->session().remotePort)),
+            qPrintable(e.message()));
+    }
+    tdb->session().remoteConnection = Session::RemoteConnection::Lan;
+    QCOMPARE(PostgresBackend(tdb->db()).sslMode(), QStringLiteral("prefer"));
+    tdb->db().connect();
+    QVERIFY(tdb->db().isConnected());
+}
+
+void tst_PostgresBackend::passwordAppearsNowhere()
+{
+    auto tdb = fresh();
+    PANTRIO_REQUIRE_DB(*tdb);
+    const QString password = passwordFromPassFile();
+    if (password.isEmpty())
+        QSKIP("the password file of the test server is not readable");
+    Database& d = tdb->db();
+    d.connect();
+    const QSqlDatabase main = d.sql();
+    QVERIFY(main.password().isEmpty());
+    QVERIFY(!main.connectOptions().contains(password));
+    // The lock connection is made the same way.
+    LockManager& locks = d.locks();
+    const LockManager::HolderId h = locks.newHolder();
+    QVERIFY(locks.tryLockTable(h, QStringLiteral("Item")));
+    const QString lockConnection = static_cast<PostgresLockManager&>(locks).connectionName();
+    QVERIFY(!lockConnection.isEmpty());
+    const QSqlDatabase lock = QSqlDatabase::database(lockConnection, false);
+    QVERIFY(lock.password().isEmpty());
+    QVERIFY(!lock.connectOptions().contains(password));
+    locks.releaseHolder(h);
+
+    // Neither do the messages of failures: a database that does not exist, a bad statement.
+    Database missing(tdb->session(), QStringLiteral("Brovane"));
+    missing.setRemoteDatabaseName(QStringLiteral("pantrio_no_such_database"));
+    try {
+        missing.connect();
+        QFAIL("connected to a database that does not exist");
+    } catch (const EngineError& e) {
+        QCOMPARE(e.code(), int(ConnectionFailed));
+        QVERIFY(!e.message().contains(password));
+        QVERIFY2(e.message().contains(QLatin1String("pantrio_no_such_database")), qPrintable(e.message()));
+    }
+    try {
+        d.exec(QStringLiteral("SELECT * FROM no_such_table"));
+        QFAIL("a bad statement succeeded");
+    } catch (const EngineError& e) {
+        QVERIFY(!e.message().contains(password));
+    }
+}
+
+void tst_PostgresBackend::literalsAreBoundOutsideQuotesOnly_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QVariantList>("params");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("plain") << "SELECT ?, ?" << QVariantList { 1, QStringLiteral("a") } << "SELECT '1', 'a'";
+    QTest::newRow("in-a-literal") << "SELECT '?', ?" << QVariantList { 2 } << "SELECT '?', '2'";
+    QTest::newRow("doubled-quote") << "SELECT 'it''s ?', ?" << QVariantList { 3 } << "SELECT 'it''s ?', '3'";
+    QTest::newRow("in-an-identifier") << "SELECT \"a?\" FROM t WHERE x = ?" << QVariantList { 4 }
+                                      << "SELECT \"a?\" FROM t WHERE x = '4'";
+    QTest::newRow("in-comments") << "SELECT ? -- why?\n/* or? */ + 1" << QVariantList { 5 }
+                                 << "SELECT '5' -- why?\n/* or? */ + 1";
+    QTest::newRow("dollar-quoted") << "DO $x$ BEGIN PERFORM '?'; END $x$; SELECT ?" << QVariantList { 6 }
+                                   << "DO $x$ BEGIN PERFORM '?'; END $x$; SELECT '6'";
+    QTest::newRow("quote-escaped") << "SELECT ?" << QVariantList { QStringLiteral("O'Brien") }
+                                   << "SELECT 'O''Brien'";
+    QTest::newRow("null-bool-date-double")
+        << "VALUES (?, ?, ?, ?)" << QVariantList { QVariant(), true, QDate(2024, 2, 29), 0.1 }
+        << "VALUES (NULL, 'true', '2024-02-29', '0.1')";
+    QTest::newRow("negative-after-minus") << "SELECT 1 -?" << QVariantList { -5 } << "SELECT 1 -'-5'";
+}
+
+void tst_PostgresBackend::literalsAreBoundOutsideQuotesOnly()
+{
+    QFETCH(QString, sql);
+    QFETCH(QVariantList, params);
+    QFETCH(QString, expected);
+    QCOMPARE(PostgresBackend::bindLiterals(sql, params), expected);
+    QVERIFY_THROWS_EXCEPTION(EngineError, PostgresBackend::bindLiterals(sql, params + QVariantList { 9 }));
+}
+
+void tst_PostgresBackend::hostileTextIsStoredAsText()
+{
+    auto tdb = fresh();
+    PANTRIO_REQUIRE_DB(*tdb);
+    tdb->create(itemsDef());
+    const QString hostile = QStringLiteral("x'); DROP TABLE \"Item\"; -- \\' $$ ?");
+    tdb->db().exec(QStringLiteral("INSERT INTO \"Item\" (\"ItemID\", \"ItemNo\") VALUES (?, ?)"), { 1, hostile });
+    QSqlQuery q = runQuery(tdb->db(), QStringLiteral("SELECT \"ItemNo\" FROM \"Item\" WHERE \"ItemID\" = ?"),
+        { 1 }, QStringLiteral("read"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), hostile);
+    QVERIFY(tdb->db().tableExists(QStringLiteral("Item")));
+}
+
+void tst_PostgresBackend::failedStatementLeavesTransactionUsable()
+{
+    auto tdb = fresh();
+    PANTRIO_REQUIRE_DB(*tdb);
+    tdb->create(itemsDef());
+    Database& d = tdb->db();
+    const QString insert = QStringLiteral("INSERT INTO \"Item\" (\"ItemID\", \"ItemNo\") VALUES (?, ?)");
+    {
+        Transaction tx(d);
+        d.exec(insert, { 1, QStringLiteral("one") });
+        try {
+            d.exec(insert, { 1, QStringLiteral("again") });
+            QFAIL("a duplicate key was accepted");
+        } catch (const EngineError& e) {
+            QCOMPARE(e.code(), int(KeyViolation));
+        }
+        // As on SQLite, the transaction goes on after the refused statement.
+        d.exec(insert, { 2, QStringLiteral("two") });
+        tx.commit();
+    }
+    QSqlQuery q = runQuery(d, QStringLiteral("SELECT \"ItemNo\" FROM \"Item\" ORDER BY \"ItemID\""), {},
+        QStringLiteral("read"));
+    QStringList rows;
+    while (q.next())
+        rows << q.value(0).toString();
+    QCOMPARE(rows, QStringList({ QStringLiteral("one"), QStringLiteral("two") }));
+}
+
+void tst_PostgresBackend::commitAfterAFailureInsideIsReported()
+{
+    auto tdb = fresh();
+    PANTRIO_REQUIRE_DB(*tdb);
+    tdb->create(itemsDef());
+    Database& d = tdb->db();
+    {
+        Transaction tx(d);
+        d.exec(QStringLiteral("INSERT INTO \"Item\" (\"ItemID\", \"ItemNo\") VALUES (1, 'one')"));
+        // A statement sent past the engine fails and spoils the server's transaction.
+        QSqlQuery raw(d.sql());
+        QVERIFY(!raw.exec(QStringLiteral("SELECT * FROM no_such_table")));
+        // PostgreSQL would answer COMMIT with a silent rollback; it must not pass for a commit.
+        QVERIFY_THROWS_EXCEPTION(EngineError, tx.commit());
+    }
+    QVERIFY(!d.inTransaction());
+    QSqlQuery q = runQuery(d, QStringLiteral("SELECT count(*) FROM \"Item\""), {}, QStringLiteral("read"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 0);
+}
+
+void tst_PostgresBackend::explicitNumbersMoveTheNumberingOn()
+{
+    auto tdb = fresh();
+    PANTRIO_REQUIRE_DB(*tdb);
+    // An auto-increment field that is only part of the key, as a vendor's contacts have.
+    tdb->create(TableDef(QStringLiteral("VContact"),
+        { { QStringLiteral("VendorID"), FieldType::Integer, 0 },
+            { QStringLiteral("ContactID"), FieldType::AutoInc, 0 },
+            { QStringLiteral("Name"), FieldType::String, 30 } },
+        { { QStringLiteral("<Primary>"), { QStringLiteral("VendorID"), QStringLiteral("ContactID") },
+            IndexOption::Primary } }));
+    Database& d = tdb->db();
+    d.exec(QStringLiteral("INSERT INTO \"VContact\" (\"VendorID\", \"Name\") VALUES (1, 'a')"));
+    d.exec(QStringLiteral("INSERT INTO \"VContact\" (\"VendorID\", \"ContactID\", \"Name\") VALUES (1, 10, 'b')"));
+    const QVariantList row = d.backend().insertReturning(QStringLiteral("VContact"),
+        { QStringLiteral("VendorID"), QStringLiteral("Name") }, { 1, QStringLiteral("c") },
+        { QStringLiteral("\"ContactID\"") });
+    QCOMPARE(row.value(0).toInt(), 11);
+    d.exec(QStringLiteral("DELETE FROM \"VContact\" WHERE \"ContactID\" = 11"));
+    const QVariantList next = d.backend().insertReturning(QStringLiteral("VContact"),
+        { QStringLiteral("VendorID"), QStringLiteral("Name") }, { 2, QStringLiteral("d") },
+        { QStringLiteral("\"ContactID\"") });
+    QCOMPARE(next.value(0).toInt(), 12); // never handed out twice
+    const TableDef stored = TableDef::stored(d, QStringLiteral("VContact"));
+    QCOMPARE(stored.findField(QStringLiteral("ContactID"))->type, FieldType::AutoInc);
+    QCOMPARE(stored.findField(QStringLiteral("VendorID"))->type, FieldType::Integer);
+    QVERIFY(stored.primaryIndex());
+    QCOMPARE(stored.primaryIndex()->name, QStringLiteral("<Primary>"));
+}
+
+void tst_PostgresBackend::safeIntegerCast_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QVariant>("expected");
+    QTest::newRow("whole") << "12" << QVariant(12);
+    QTest::newRow("signed-spaced") << " -3 " << QVariant(-3);
+    QTest::newRow("plus") << "+7" << QVariant(7);
+    QTest::newRow("word") << "abc" << QVariant();
+    QTest::newRow("fraction") << "1.5" << QVariant();
+    QTest::newRow("empty") << "" << QVariant();
+    QTest::newRow("mixed") << "12abc" << QVariant();
+}
+
+void tst_PostgresBackend::safeIntegerCast()
+{
+    QFETCH(QString, text);
+    QFETCH(QVariant, expected);
+    auto tdb = fresh();
+    PANTRIO_REQUIRE_DB(*tdb);
+    Database& d = tdb->db();
+    QSqlQuery q = runQuery(d, QStringLiteral("SELECT %1 FROM (SELECT CAST(? AS text) AS v) s")
+                                     .arg(d.dialect().safeIntegerCast(QStringLiteral("v"))),
+        { text }, QStringLiteral("cast"));
+    QVERIFY(q.next());
+    if (expected.isNull())
+        QVERIFY2(q.value(0).isNull(), qPrintable(q.value(0).toString()));
+    else
+        QCOMPARE(q.value(0).toInt(), expected.toInt());
+}
+
+void tst_PostgresBackend::recordLockBetweenProcesses()
+{
+    auto tdb = fresh();
+    PANTRIO_REQUIRE_DB(*tdb);
+    LockManager& locks = tdb->db().locks();
+    Peer peer(peerArguments(*tdb));
+    QVERIFY(peer.started());
+    const auto h = locks.newHolder();
+    QVERIFY(locks.tryLockRecord(h, QStringLiteral("Item"), { 5 }));
+    QCOMPARE(peer.ask(QStringLiteral("record 1 Item 5")), QStringLiteral("no"));
+    QCOMPARE(peer.ask(QStringLiteral("record 1 ITEM 6")), QStringLiteral("yes")); // another row
+    QVERIFY(!locks.tryLockRecord(h, QStringLiteral("Item"), { 6.0 })); // the same key as a double
+    locks.unlockRecord(h, QStringLiteral("Item"), { 5 });
+    QCOMPARE(peer.ask(QStringLiteral("record 1 Item 5")), QStringLiteral("yes"));
+    QVERIFY(!locks.tryLockRecord(h, QStringLiteral("Item"), { 5 }));
+}
+
+void tst_PostgresBackend::tableLockAgainstRecordLocks_data()
+{
+    QTest::addColumn<bool>("recordFirst");
+    QTest::newRow("record-lock-blocks-table-lock") << true;
+    QTest::newRow("table-lock-blocks-record-lock") << false;
+}
+
+void tst_PostgresBackend::tableLockAgainstRecordLocks()
+{
+    QFETCH(bool, recordFirst);
+    auto tdb = fresh();
+    PANTRIO_REQUIRE_DB(*tdb);
+    LockManager& locks = tdb->db().locks();
+    Peer peer(peerArguments(*tdb));
+    QVERIFY(peer.started());
+    const auto h = locks.newHolder();
+    if (recordFirst) {
+        QVERIFY(locks.tryLockRecord(h, QStringLiteral("Item"), { 1 }));
+        QCOMPARE(peer.ask(QStringLiteral("table 1 Item")), QStringLiteral("no"));
+        QCOMPARE(peer.ask(QStringLiteral("record 1 Item 2")), QStringLiteral("yes")); // editors share
+        locks.unlockRecord(h, QStringLiteral("Item"), { 1 });
+        // The peer's editor may lock the table over its own edit, another of its cursors not.
+        QCOMPARE(peer.ask(QStringLiteral("table 2 Item")), QStringLiteral("no"));
+        QCOMPARE(peer.ask(QStringLiteral("table 1 Item")), QStringLiteral("yes"));
+        QCOMPARE(peer.ask(QStringLiteral("untable 1 Item")), QStringLiteral("ok"));
+        QVERIFY(!locks.tryLockTable(h, QStringLiteral("Item")));
+        QCOMPARE(peer.ask(QStringLiteral("unrecord 1 Item 2")), QStringLiteral("ok"));
+        QCOMPARE(peer.ask(QStringLiteral("table 2 Item")), QStringLiteral("yes"));
+    } else {
+        QVERIFY(locks.tryLockTable(h, QStringLiteral("Item")));
+        QCOMPARE(peer.ask(QStringLiteral("record 1 Item 1")), QStringLiteral("no"));
+        QCOMPARE(peer.ask(QStringLiteral("table 1 Item")), QStringLiteral("no"));
+        QCOMPARE(peer.ask(QStringLiteral("record 1 Other 1")), QStringLiteral("yes"));
+        // The holder of the table lock may still edit rows itself.
+        QVERIFY(locks.tryLockRecord(h, QStringLiteral("Item"), { 1 }));
+        locks.unlockRecord(h, QStringLiteral("Item"), { 1 });
+        QCOMPARE(peer.ask(QStringLiteral("record 1 Item 1")), QStringLiteral("no")); // table lock stays
+        locks.unlockTable(h, QStringLiteral("Item"));
+        QCOMPARE(peer.ask(QStringLiteral("record 1 Item 1")), QStringLiteral("yes"));
+    }
+}
+
+void tst_PostgresBackend::exclusiveOpenAgainstOrdinaryOpen_data()
+{
+    QTest::addColumn<bool>("mineExclusive");
+    QTest::addColumn<bool>("peerExclusive");
+    QTest::addColumn<bool>("peerGets");
+    QTest::newRow("ordinary-and-ordinary") << false << false << true;
+    QTest::newRow("ordinary-then-exclusive") << false << true << false;
+    QTest::newRow("exclusive-then-ordinary") << true << false << false;
+    QTest::newRow("exclusive-then-exclusive") << true << true << false;
+}
+
+void tst_PostgresBackend::exclusiveOpenAgainstOrdinaryOpen()
+{
+    QFETCH(bool, mineExclusive);
+    QFETCH(bool, peerExclusive);
+    QFETCH(bool, peerGets);
+    auto tdb = fresh();
+    PANTRIO_REQUIRE_DB(*tdb);
+    LockManager& locks = tdb->db().locks();
+    Peer peer(peerArguments(*tdb));
+    QVERIFY(peer.started());
+    const auto h = locks.newHolder();
+    QVERIFY(locks.tryOpenTable(h, QStringLiteral("ItemCtl"), mineExclusive));
+    const QString ask = QStringLiteral("open 1 ItemCtl %1").arg(peerExclusive ? 1 : 0);
+    QCOMPARE(peer.ask(ask), peerGets ? QStringLiteral("yes") : QStringLiteral("no"));
+    // Opens are apart from record and table locks.
+    QCOMPARE(peer.ask(QStringLiteral("table 2 ItemCtl")), QStringLiteral("yes"));
+    locks.closeTable(h, QStringLiteral("ItemCtl"));
+    if (!peerGets)
+        QCOMPARE(peer.ask(ask), QStringLiteral("yes"));
+}
+
+void tst_PostgresBackend::holdersOfOneProcessMeetEachOther()
+{
+    auto tdb = fresh();
+    PANTRIO_REQUIRE_DB(*tdb);
+    LockManager& locks = tdb->db().locks();
+    Peer peer(peerArguments(*tdb));
+    QVERIFY(peer.started());
+    const auto a = locks.newHolder();
+    const auto b = locks.newHolder();
+    // Two cursors of this process share one server session; they still meet each other.
+    QVERIFY(locks.tryLockRecord(a, QStringLiteral("Item"), { 1 }));
+    QVERIFY(!locks.tryLockRecord(b, QStringLiteral("Item"), { 1 }));
+    QVERIFY(!locks.tryLockTable(b, QStringLiteral("Item")));
+    QVERIFY(locks.tryLockRecord(b, QStringLiteral("Item"), { 2 }));
+    locks.unlockRecord(a, QStringLiteral("Item"), { 1 });
+    QVERIFY(!locks.tryLockTable(a, QStringLiteral("Item"))); // b still edits row 2
+    QCOMPARE(peer.ask(QStringLiteral("table 1 Item")), QStringLiteral("no"));
+    locks.releaseHolder(b); // drops everything b held
+    QVERIFY(locks.tryLockTable(a, QStringLiteral("Item")));
+    QCOMPARE(peer.ask(QStringLiteral("record 1 Item 3")), QStringLiteral("no"));
+    const auto c = locks.newHolder();
+    QVERIFY(!locks.tryLockRecord(c, QStringLiteral("Item"), { 3 }));
+    QVERIFY(locks.tryOpenTable(c, QStringLiteral("Item"), false)); // opens are apart
+    QVERIFY(!locks.tryOpenTable(a, QStringLiteral("Item"), true)); // c has it open
+    locks.releaseHolder(a);
+    QCOMPARE(peer.ask(QStringLiteral("record 1 Item 3")), QStringLiteral("yes"));
+    locks.releaseHolder(c);
+}
+
+void tst_PostgresBackend::locksVanishWithTheProcess()
+{
+    auto tdb = fresh();
+    PANTRIO_REQUIRE_DB(*tdb);
+    LockManager& locks = tdb->db().locks();
+    const auto h = locks.newHolder();
+    {
+        Peer peer(peerArguments(*tdb));
+        QVERIFY(peer.started());
+        QCOMPARE(peer.ask(QStringLiteral("record 1 Item 1")), QStringLiteral("yes"));
+        QCOMPARE(peer.ask(QStringLiteral("table 2 Vendor")), QStringLiteral("yes"));
+        QVERIFY(!locks.tryLockRecord(h, QStringLiteral("Item"), { 1 }));
+        QVERIFY(!locks.tryLockRecord(h, QStringLiteral("Vendor"), { 1 }));
+        peer.kill();
+    }
+    // The server ends the dead process's session, and with it its locks.
+    bool free = false;
+    for (int attempt = 0; attempt < 100 && !free; ++attempt) {
+        free = locks.tryLockRecord(h, QStringLiteral("Item"), { 1 });
+        if (!free)
+            QTest::qWait(100);
+    }
+    QVERIFY(free);
+    QVERIFY(locks.tryLockTable(h, QStringLiteral("Vendor")));
+}
+
+int main(int argc, char** argv)
+{
+    if (argc >= 2 && qstrcmp(argv[1], "--peer") == 0) {
+        QCoreApplication app(argc, argv);
+        return runPeer(app.arguments().mid(2));
+    }
+    QCoreApplication app(argc, argv);
+    tst_PostgresBackend test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_PostgresBackend.moc"
