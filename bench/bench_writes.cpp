@@ -22,7 +22,7 @@ void seedItems(db::Database& db)
 {
     db::Transaction txn(db);
     for (int i = 1; i <= Items; ++i)
-        db.exec(QStringLiteral("INSERT INTO Item (ItemID, ItemNo, WgtAvgCost) VALUES (?, ?, 1.0)"),
+        db.exec(QStringLiteral("INSERT INTO \"Item\" (\"ItemID\", \"ItemNo\", \"WgtAvgCost\") VALUES (?, ?, 1.0)"),
             { i, QString::number(i) });
     txn.commit();
 }
@@ -90,16 +90,19 @@ double bareRun(db::Database& db)
     QSqlDatabase sql = db.sql();
     QSqlQuery ins(sql), upd(sql), insBal(sql), updItem(sql);
     ins.prepare(QStringLiteral(
-        "INSERT INTO IHist (ItemID, WarehouseID, GLYear, GLPeriod, TransType, TransDate, "
-        "Quantity, UnitCost, ReceiptID) VALUES (?, ?, 2024, 3, 3, '2024-03-01', ?, ?, ?)"));
+        "INSERT INTO \"IHist\" (\"ItemID\", \"WarehouseID\", \"GLYear\", \"GLPeriod\", "
+        "\"TransType\", \"TransDate\", \"Quantity\", \"UnitCost\", \"ReceiptID\") "
+        "VALUES (?, ?, 2024, 3, 3, '2024-03-01', ?, ?, ?)"));
     upd.prepare(QStringLiteral(
-        "UPDATE IBalance SET QtyOnHand = QtyOnHand + ? WHERE ItemID = ? AND WarehouseID = ?"));
+        "UPDATE \"IBalance\" SET \"QtyOnHand\" = \"QtyOnHand\" + ? WHERE \"ItemID\" = ? "
+        "AND \"WarehouseID\" = ?"));
     insBal.prepare(
-        QStringLiteral("INSERT INTO IBalance (ItemID, WarehouseID, QtyOnHand) VALUES (?, ?, ?)"));
-    updItem.prepare(QStringLiteral("UPDATE Item SET WgtAvgCost = ? WHERE ItemID = ?"));
+        QStringLiteral("INSERT INTO \"IBalance\" (\"ItemID\", \"WarehouseID\", \"QtyOnHand\") "
+                       "VALUES (?, ?, ?)"));
+    updItem.prepare(QStringLiteral("UPDATE \"Item\" SET \"WgtAvgCost\" = ? WHERE \"ItemID\" = ?"));
     return bench::medianMicros(1, [&] {
         for (int doc = 0; doc < Documents; ++doc) {
-            QSqlQuery(sql).exec(QStringLiteral("BEGIN IMMEDIATE"));
+            QSqlQuery(sql).exec(bench::onPostgres() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
             for (int n = 0; n < LinesPerDocument; ++n) {
                 const Line l = lineOf(doc, n);
                 ins.addBindValue(l.item);
@@ -134,9 +137,10 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     std::printf("bench_writes: %d documents x %d lines (history insert, balance update-or-insert, "
                 "item update), "
-                "one transaction per document, SQLite WAL synchronous=FULL, median of 5 "
+                "one transaction per document, %s, median of 5 "
                 "alternating rounds\n",
-        Documents, LinesPerDocument);
+        Documents, LinesPerDocument,
+        bench::onPostgres() ? "PostgreSQL (server without fsync: a test cluster)" : "SQLite WAL synchronous=FULL");
     // Alternate the two, each on a fresh database, and take the median of each.
     constexpr int Rounds = 5;
     std::vector<double> engineTimes, bareTimes;

@@ -6,6 +6,7 @@
 
 pg_cluster_dir=""
 pg_cluster_owner=""
+pg_cluster_passfile=""
 
 pg_cluster_bin() {
     local d
@@ -32,7 +33,7 @@ pg_as_owner() {
 }
 
 pg_cluster_start() {
-    local bin port password
+    local bin port admin_password password adminpass passfile
     bin=$(pg_cluster_bin) || { echo "pg-cluster: PostgreSQL server binaries not found; postgres tests will skip"; return 0; }
     pg_cluster_dir=$(mktemp -d /tmp/pantrio-pg.XXXXXX)
     if [ "$(id -u)" -eq 0 ]; then
@@ -44,40 +45,50 @@ pg_cluster_start() {
     fi
     chmod 700 "$pg_cluster_dir"
     port=$(pg_cluster_free_port)
+    # Two passwords: the administrator's lives only while the test role is made; the tests
+    # get the test role's alone. Neither is ever on a command line.
+    admin_password=$(head -c 18 /dev/urandom | base64 | tr -d '/+=')
     password=$(head -c 18 /dev/urandom | base64 | tr -d '/+=')
-    printf '%s\n' "$password" > "$pg_cluster_dir/superpw"
+    ( umask 077; printf '%s\n' "$admin_password" > "$pg_cluster_dir/superpw" )
     chown "$pg_cluster_owner" "$pg_cluster_dir/superpw" 2>/dev/null || true
     pg_as_owner "$bin/initdb" -D "$pg_cluster_dir/data" -U pantrio_admin --pwfile="$pg_cluster_dir/superpw" \
         --auth=scram-sha-256 -E UTF8 --locale=C >"$pg_cluster_dir/initdb.log" 2>&1 \
-        || { cat "$pg_cluster_dir/initdb.log"; return 1; }
+        || { rm -f "$pg_cluster_dir/superpw"; cat "$pg_cluster_dir/initdb.log"; return 1; }
+    rm -f "$pg_cluster_dir/superpw"
     pg_as_owner "$bin/pg_ctl" -D "$pg_cluster_dir/data" -l "$pg_cluster_dir/server.log" -w -t 60 \
         -o "-c listen_addresses=127.0.0.1 -p $port -k $pg_cluster_dir -c max_connections=200 -c fsync=off" start >/dev/null \
         || { cat "$pg_cluster_dir/server.log"; return 1; }
 
     # The tests' role: allowed to create databases (each test makes its own).
-    local passfile
+    adminpass=$(mktemp /tmp/pantrio-pgadmin.XXXXXX)
+    chmod 600 "$adminpass"
+    printf '127.0.0.1:%s:*:pantrio_admin:%s\n' "$port" "$admin_password" > "$adminpass"
+    printf "CREATE ROLE pantrio_test LOGIN CREATEDB PASSWORD '%s';\n" "$password" \
+        | PGPASSFILE=$adminpass psql -h 127.0.0.1 -p "$port" -U pantrio_admin -d postgres -q -v ON_ERROR_STOP=1 >/dev/null \
+        || { rm -f "$adminpass"; return 1; }
+    rm -f "$adminpass"
+
     passfile=$(mktemp /tmp/pantrio-pgpass.XXXXXX)
     chmod 600 "$passfile"
-    printf '127.0.0.1:%s:*:pantrio_admin:%s\n127.0.0.1:%s:*:pantrio_test:%s\n' \
-        "$port" "$password" "$port" "$password" > "$passfile"
-    PGPASSFILE=$passfile psql -h 127.0.0.1 -p "$port" -U pantrio_admin -d postgres -q -v ON_ERROR_STOP=1 \
-        -c "CREATE ROLE pantrio_test LOGIN CREATEDB PASSWORD '$password'" >/dev/null
-    rm -f "$pg_cluster_dir/superpw"
+    printf '127.0.0.1:%s:*:pantrio_test:%s\n' "$port" "$password" > "$passfile"
+    pg_cluster_passfile=$passfile
 
     export PANTRIO_TEST_PG_HOST=127.0.0.1
     export PANTRIO_TEST_PG_PORT=$port
     export PANTRIO_TEST_PG_USER=pantrio_test
     export PGPASSFILE=$passfile
-    pg_cluster_passfile=$passfile
     echo "pg-cluster: PostgreSQL on 127.0.0.1:$port"
 }
 
 pg_cluster_stop() {
     local bin
+    [ -n "${pg_cluster_passfile:-}" ] && rm -f "$pg_cluster_passfile"
+    pg_cluster_passfile=""
     [ -n "$pg_cluster_dir" ] || return 0
     bin=$(pg_cluster_bin) || true
-    [ -n "$bin" ] && pg_as_owner "$bin/pg_ctl" -D "$pg_cluster_dir/data" -m immediate stop >/dev/null 2>&1 || true
+    if [ -n "$bin" ] && [ -f "$pg_cluster_dir/data/postmaster.pid" ]; then
+        pg_as_owner "$bin/pg_ctl" -D "$pg_cluster_dir/data" -m immediate -w stop >/dev/null 2>&1 || true
+    fi
     rm -rf "$pg_cluster_dir"
-    [ -n "${pg_cluster_passfile:-}" ] && rm -f "$pg_cluster_passfile"
     pg_cluster_dir=""
 }

@@ -60,6 +60,10 @@ TfrmDialerInv::TfrmDialerInv(QWidget* owner)
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnSetup, &QPushButton::clicked, this, &TfrmDialerInv::btnSetupClick);
 
+    // Only the dialer made last answers to its component name, so that a screen finding it by
+    // name gets the same one as Latest().
+    if (s_latest)
+        s_latest->setObjectName(QString());
     s_latest = this;
     updateText();
 }

@@ -13,7 +13,8 @@ class QPushButton;
  *  then hangs up once the user has picked up the phone.
  *
  *  The main window makes a new one each time it opens; every caller uses the one created last
- *  (Latest()), sets the name and number and shows it modally (Execute()). */
+ *  (Latest(), or the application's screen named "frmDialerInv"), sets the name and number and
+ *  shows it modally (Execute()). */
 class TfrmDialerInv : public QDialog {
     Q_OBJECT
 public:

@@ -316,8 +316,8 @@ QList<FieldDef> Query::doDescribe()
             row << v;
             if (!v.isNull()) {
                 const int id = v.metaType().id();
-                const bool number = id == QMetaType::LongLong || id == QMetaType::Int
-                    || id == QMetaType::Double;
+                const bool number
+                    = id == QMetaType::LongLong || id == QMetaType::Int || id == QMetaType::Double;
                 const int seenId = seen[i].isValid() ? seen[i].id() : QMetaType::UnknownType;
                 if (!seen[i].isValid())
                     seen[i] = v.metaType();

@@ -44,7 +44,8 @@ public:
     void setSql(const QString& text);
     QString sqlText() const { return m_sql.join(QLatin1Char('\n')); }
 
-    Param& param(const QString& name); // EngineError(GeneralError) when the SQL has no such parameter
+    Param& param(
+        const QString& name); // EngineError(GeneralError) when the SQL has no such parameter
     QList<Param*> params();
     void prepare();
 
@@ -66,8 +67,8 @@ protected:
     void doClose() override;
     int doRowCount() override;
     QVariantList doReadRow(int n) override;
-    QVariantList doStore(bool inserting, const QVariantList& values,
-                         const QVariantList& original) override;
+    QVariantList doStore(
+        bool inserting, const QVariantList& values, const QVariantList& original) override;
     void doDelete(const QVariantList& original) override;
     int doFindRow(const QVariantList& row) override;
     void doInvalidate() override;

@@ -21,6 +21,21 @@ enum class FieldType {
     Memo, // text of any length
 };
 
+/** True for the types that hold numbers (integers, floats, currency). */
+constexpr bool isNumericType(FieldType t)
+{
+    switch (t) {
+    case FieldType::Integer:
+    case FieldType::SmallInt:
+    case FieldType::AutoInc:
+    case FieldType::Float:
+    case FieldType::Currency:
+        return true;
+    default:
+        return false;
+    }
+}
+
 struct FieldDef {
     QString name;
     FieldType type = FieldType::Integer;

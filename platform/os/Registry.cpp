@@ -4,7 +4,92 @@
 #include <QStringList>
 #include <memory>
 
+#ifdef Q_OS_WIN
+#include <string>
+#include <windows.h>
+#endif
+
 namespace os {
+
+#ifdef Q_OS_WIN
+
+// The registry itself, through the Win32 calls: QSettings would create a key it only reads.
+namespace {
+
+    std::wstring subKeyOf(const QString& keyPath)
+    {
+        const QStringList parts = keyPath.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
+        return parts.join(QLatin1Char('\\')).toStdWString();
+    }
+
+} // namespace
+
+QString Registry::readString(const QString& keyPath, const QString& valueName, bool* found)
+{
+    if (found)
+        *found = false;
+    const std::wstring subKey = subKeyOf(keyPath);
+    if (subKey.empty())
+        return QString();
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, subKey.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return QString();
+    const std::wstring name = valueName.toStdWString();
+    DWORD type = 0;
+    DWORD size = 0;
+    QString result;
+    if (RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, &size) == ERROR_SUCCESS
+        && (type == REG_SZ || type == REG_EXPAND_SZ)) {
+        std::wstring buffer(size / sizeof(wchar_t) + 1, L'\0');
+        DWORD bytes = DWORD(buffer.size() * sizeof(wchar_t));
+        if (RegQueryValueExW(
+                key, name.c_str(), nullptr, &type, reinterpret_cast<LPBYTE>(buffer.data()), &bytes)
+            == ERROR_SUCCESS) {
+            result = QString::fromWCharArray(buffer.c_str()); // stops at the terminator
+            if (found)
+                *found = true;
+        }
+    }
+    RegCloseKey(key);
+    return result;
+}
+
+bool Registry::writeString(const QString& keyPath, const QString& valueName, const QString& value)
+{
+    const std::wstring subKey = subKeyOf(keyPath);
+    if (subKey.empty())
+        return false;
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, subKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+            KEY_WRITE, nullptr, &key, nullptr)
+        != ERROR_SUCCESS)
+        return false;
+    const std::wstring name = valueName.toStdWString();
+    const std::wstring data = value.toStdWString();
+    const LONG rc = RegSetValueExW(key, name.c_str(), 0, REG_SZ,
+        reinterpret_cast<const BYTE*>(data.c_str()), DWORD((data.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(key);
+    return rc == ERROR_SUCCESS;
+}
+
+bool Registry::removeValue(const QString& keyPath, const QString& valueName)
+{
+    const std::wstring subKey = subKeyOf(keyPath);
+    if (subKey.empty())
+        return false;
+    HKEY key = nullptr;
+    const LONG open = RegOpenKeyExW(HKEY_CURRENT_USER, subKey.c_str(), 0, KEY_SET_VALUE, &key);
+    if (open == ERROR_FILE_NOT_FOUND)
+        return true; // nothing to remove
+    if (open != ERROR_SUCCESS)
+        return false;
+    const std::wstring name = valueName.toStdWString();
+    const LONG rc = RegDeleteValueW(key, name.c_str());
+    RegCloseKey(key);
+    return rc == ERROR_SUCCESS || rc == ERROR_FILE_NOT_FOUND;
+}
+
+#else
 
 namespace {
 
@@ -12,14 +97,8 @@ namespace {
     std::unique_ptr<QSettings> openKey(const QString& keyPath)
     {
         QStringList parts = keyPath.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
-        if (parts.isEmpty())
-            return nullptr;
-#ifdef Q_OS_WIN
-        return std::make_unique<QSettings>(
-            QStringLiteral("HKEY_CURRENT_USER\\") + parts.join(QLatin1Char('\\')),
-            QSettings::NativeFormat);
-#else
-        if (parts.first().compare(QLatin1String("Software"), Qt::CaseInsensitive) == 0)
+        if (!parts.isEmpty()
+            && parts.first().compare(QLatin1String("Software"), Qt::CaseInsensitive) == 0)
             parts.removeFirst();
         if (parts.isEmpty())
             return nullptr;
@@ -31,7 +110,6 @@ namespace {
         if (!parts.isEmpty())
             settings->beginGroup(parts.join(QLatin1Char('/')));
         return settings;
-#endif
     }
 
 } // namespace
@@ -67,5 +145,7 @@ bool Registry::removeValue(const QString& keyPath, const QString& valueName)
     key->sync();
     return key->status() == QSettings::NoError;
 }
+
+#endif
 
 } // namespace os

@@ -179,8 +179,6 @@ namespace {
         QString number = intPart;
         if (!frac.isEmpty())
             number += QLatin1Char('.') + frac;
-        if (number.isEmpty() && s.hasDigits)
-            number = QStringLiteral("0");
         return s.prefix + number + s.suffix;
     }
 

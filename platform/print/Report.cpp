@@ -26,25 +26,12 @@ namespace {
         return image;
     }
 
-    bool isNumeric(db::FieldType t)
-    {
-        switch (t) {
-        case db::FieldType::Integer:
-        case db::FieldType::SmallInt:
-        case db::FieldType::AutoInc:
-        case db::FieldType::Float:
-        case db::FieldType::Currency:
-            return true;
-        default:
-            return false;
-        }
-    }
 
     QString fieldText(db::Field& f, const QString& format)
     {
         if (f.isNull())
             return QString();
-        if (isNumeric(f.type())) {
+        if (db::isNumericType(f.type())) {
             if (!format.isEmpty())
                 return formatNumber(f.asFloat(), format);
             if (f.type() == db::FieldType::Float || f.type() == db::FieldType::Currency)

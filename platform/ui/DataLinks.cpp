@@ -30,19 +30,6 @@ namespace {
         return r;
     }
 
-    bool isNumberField(db::FieldType t)
-    {
-        switch (t) {
-        case db::FieldType::Integer:
-        case db::FieldType::SmallInt:
-        case db::FieldType::AutoInc:
-        case db::FieldType::Float:
-        case db::FieldType::Currency:
-            return true;
-        default:
-            return false;
-        }
-    }
 
     double numberOf(const db::Field& f)
     {
@@ -270,7 +257,7 @@ void LineEditLink::showValue(const db::Field* f)
         m_edit->setText(QString());
         return;
     }
-    if (isNumberField(f->type())) {
+    if (db::isNumericType(f->type())) {
         const QString fmt = m_edit->hasFocus() ? m_editFormat : m_displayFormat;
         const bool integral
             = f->type() != db::FieldType::Float && f->type() != db::FieldType::Currency;
@@ -287,7 +274,7 @@ void LineEditLink::showValue(const db::Field* f)
 void LineEditLink::writeValue(db::Field& f)
 {
     const QString text = m_edit->text();
-    if (isNumberField(f.type())) {
+    if (db::isNumericType(f.type())) {
         if (text.trimmed().isEmpty()) {
             f.clear();
             return;

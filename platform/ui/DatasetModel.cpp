@@ -10,19 +10,6 @@ namespace ui {
 namespace {
     constexpr int MaxCachedRows = 512;
 
-    bool isNumeric(db::FieldType t)
-    {
-        switch (t) {
-        case db::FieldType::Integer:
-        case db::FieldType::SmallInt:
-        case db::FieldType::AutoInc:
-        case db::FieldType::Float:
-        case db::FieldType::Currency:
-            return true;
-        default:
-            return false;
-        }
-    }
 
     QString keyText(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 } // namespace
@@ -310,7 +297,7 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const
     case Qt::TextAlignmentRole:
         if (col.alignment)
             return QVariant::fromValue(col.alignment);
-        if (field && !isLookup && isNumeric(field->type()))
+        if (field && !isLookup && db::isNumericType(field->type()))
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
         return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
     default:

@@ -23,6 +23,7 @@ private slots:
     void numbering();
     void empty_name_is_refused();
     void caption_follows_the_name();
+    void duplicate_key_names_the_currency();
     void stored_currency_reaches_the_lookup();
     void delete_searches_in_order_data();
     void delete_searches_in_order();
@@ -147,6 +148,34 @@ void tst_CurrenciesInvForm::caption_follows_the_name()
     QTest::keyClicks(form->editCurrencyName(), QStringLiteral("Peso"));
     form->editExchangeRate()->setFocus();
     QCOMPARE(form->windowTitle(), QStringLiteral("Peso"));
+}
+
+void tst_CurrenciesInvForm::duplicate_key_names_the_currency()
+{
+    f->addCurrency(1, QStringLiteral("Dollar"));
+    auto* list = openList();
+    list->btnNewClick();
+    TfrmCurrencyInv* form = onlyEditForm();
+    activate(form);
+    // Another workstation stores a currency with the same number between the numbering and
+    // the write.
+    form->table().field(QStringLiteral("CurrencyID")).onChange = [this](db::Field& id) {
+        f->addCurrency(id.asInteger(), QStringLiteral("Elsewhere"));
+    };
+    QTest::keyClicks(form->editCurrencyName(), QStringLiteral("Yen"));
+    form->editExchangeRate()->setFocus();
+    QTest::mouseClick(form->btnOK(), Qt::LeftButton);
+    QCOMPARE(f->prompter->texts(), QStringList { "Currency already exists" });
+    QVERIFY(form->isVisible());
+    QCOMPARE(QApplication::focusWidget(), form->editCurrencyName());
+    QCOMPARE(form->table().state(), db::Dataset::State::Insert);
+    QCOMPARE(f->keys(QStringLiteral("Currency"), QStringLiteral("CurrencyID")), (QList<int> { 1, 2 }));
+    // The next try takes the next number.
+    form->table().field(QStringLiteral("CurrencyID")).onChange = nullptr;
+    f->prompter->clear();
+    QTest::mouseClick(form->btnOK(), Qt::LeftButton);
+    QVERIFY(f->prompter->prompts().isEmpty());
+    QCOMPARE(f->keys(QStringLiteral("Currency"), QStringLiteral("CurrencyID")), (QList<int> { 1, 2, 3 }));
 }
 
 void tst_CurrenciesInvForm::stored_currency_reaches_the_lookup()

@@ -111,6 +111,8 @@ private slots:
         QCOMPARE(TfrmDialerInv::Latest(), first.get());
         auto second = std::make_unique<TfrmDialerInv>();
         QCOMPARE(TfrmDialerInv::Latest(), second.get());
+        QCOMPARE(second->objectName(), QStringLiteral("frmDialerInv"));
+        QVERIFY(first->objectName().isEmpty());
         second.reset();
         QVERIFY(!TfrmDialerInv::Latest());
     }

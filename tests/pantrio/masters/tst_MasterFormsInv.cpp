@@ -10,6 +10,9 @@
 #include "pantrio/masters/TaxesInvForm.h"
 #include "tests/pantrio/masters/MastersFixture.h"
 
+#include <QAction>
+#include <QPushButton>
+
 #include <QTest>
 
 /** Every master screen is opened by its component name through the application object, owned
@@ -35,25 +38,26 @@ void tst_MasterFormsInv::screens_by_component_name_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("className");
     QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("helpTopic"); // 0: the screen has no help command
     QTest::newRow("items") << "frmItemsInv" << TfrmItemsInv::staticMetaObject.className()
-                           << "Items";
+                           << "Items" << 710;
     QTest::newRow("items-filter") << "frmItemsFilter"
                                   << TfrmItemsFilter::staticMetaObject.className()
-                                  << "Items Filter";
+                                  << "Items Filter" << 0;
     QTest::newRow("items-find") << "frmItemsFind" << TfrmItemsFind::staticMetaObject.className()
-                                << "Find Item";
+                                << "Find Item" << 0;
     QTest::newRow("item-search") << "frmItemSearchInv"
-                                 << TfrmItemSearchInv::staticMetaObject.className() << "Item";
+                                 << TfrmItemSearchInv::staticMetaObject.className() << "Item" << 0;
     QTest::newRow("item-types") << "frmItemTypesInv"
-                                << TfrmItemTypesInv::staticMetaObject.className() << "Item Types";
+                                << TfrmItemTypesInv::staticMetaObject.className() << "Item Types" << 760;
     QTest::newRow("currencies") << "frmCurrenciesInv"
-                                << TfrmCurrenciesInv::staticMetaObject.className() << "Currencies";
+                                << TfrmCurrenciesInv::staticMetaObject.className() << "Currencies" << 430;
     QTest::newRow("banks") << "frmBanksInv" << TfrmBanksInv::staticMetaObject.className()
-                           << "Banks";
+                           << "Banks" << 420;
     QTest::newRow("taxes") << "frmTaxesInv" << TfrmTaxesInv::staticMetaObject.className()
-                           << "Taxes";
+                           << "Taxes" << 270;
     QTest::newRow("organisation") << "frmCompany" << TfrmCompany::staticMetaObject.className()
-                                  << "Your Organization";
+                                  << "Your Organization" << 410;
 }
 
 void tst_MasterFormsInv::screens_by_component_name()
@@ -61,6 +65,7 @@ void tst_MasterFormsInv::screens_by_component_name()
     QFETCH(QString, name);
     QFETCH(QString, className);
     QFETCH(QString, caption);
+    QFETCH(int, helpTopic);
     QVERIFY(f->app->hasFactory(name));
     QVERIFY(!f->app->findFormWidget(name));
     QWidget* form = f->app->form(name);
@@ -73,6 +78,14 @@ void tst_MasterFormsInv::screens_by_component_name()
     QCOMPARE(f->app->findFormWidget(name), form);
     QCOMPARE(f->app->form(name), form); // one screen of each kind
     QVERIFY(f->prompter->prompts().isEmpty());
+
+    QList<int> topics;
+    f->app->setHelpHandler([&topics](const QString&, int topic) { topics << topic; });
+    if (auto* list = qobject_cast<TfrmListInv*>(form))
+        list->actHelp()->trigger();
+    else if (auto* company = qobject_cast<TfrmCompany*>(form))
+        company->btnHelp()->click();
+    QCOMPARE(topics, helpTopic ? QList<int> { helpTopic } : QList<int> {});
 }
 
 QTEST_MAIN(tst_MasterFormsInv)

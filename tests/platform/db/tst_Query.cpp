@@ -112,7 +112,8 @@ void tst_Query::navigationAndTypes()
     QVERIFY(q[QStringLiteral("Blank")].isNull());
     // A currency column whose first value is whole still reads its fractions.
     Query c(*tdb);
-    c.setSql(QStringLiteral("SELECT \"UnitPrice\" FROM \"Item\" WHERE \"ItemID\" IN (4, 1) ORDER BY \"ItemID\" DESC"));
+    c.setSql(QStringLiteral(
+        "SELECT \"UnitPrice\" FROM \"Item\" WHERE \"ItemID\" IN (4, 1) ORDER BY \"ItemID\" DESC"));
     c.open();
     QCOMPARE(c[QStringLiteral("UnitPrice")].asCurrency(), Currency::fromDouble(5.0));
     c.next();

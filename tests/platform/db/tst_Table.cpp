@@ -94,6 +94,7 @@ private slots:
     void signalsForControls();
     void unknownIndexAndField();
     void tableNameIgnoresCase();
+    void positionsStayTrueThroughEdits();
 };
 
 void tst_Table::order_data()
@@ -899,6 +900,73 @@ void tst_Table::tableNameIgnoresCase()
     lower.post();
     upper.refresh();
     QCOMPARE(upper["ItemNo"].asString(), QStringLiteral("lower"));
+}
+
+void tst_Table::positionsStayTrueThroughEdits()
+{
+    // Searches, edits that keep or change the key, inserts and deletes in any mix: the row
+    // number the cursor reports is always the row's true place, as a fresh cursor sees it.
+    TestDatabase tdb;
+    PANTRIO_REQUIRE_DB(tdb);
+    tdb.create(sample::ibalance());
+    Table t(*tdb, QStringLiteral("IBalance"));
+    t.setIndexName(QStringLiteral("WarehouseID"));
+    t.open();
+    for (int i = 0; i < 300; ++i) {
+        t.append();
+        t["ItemID"].setAsInteger(i % 100);
+        t["WarehouseID"].setAsInteger(i / 100);
+        t.post();
+    }
+    auto truePosition = [&](int item, int warehouse) {
+        Table fresh(*tdb, QStringLiteral("IBalance"));
+        fresh.setIndexName(QStringLiteral("WarehouseID"));
+        fresh.open();
+        return fresh.locate(
+                   QStringList { "ItemID", "WarehouseID" }, QVariantList { item, warehouse })
+            ? fresh.recNo()
+            : -1;
+    };
+    for (int step = 0; step < 60; ++step) {
+        const int item = (step * 37) % 100;
+        const int warehouse = step % 3;
+        QVERIFY(
+            t.locate(QStringList { "ItemID", "WarehouseID" }, QVariantList { item, warehouse }));
+        t.edit();
+        if (step % 4 == 0)
+            t["WarehouseID"].setAsInteger(3 + step); // moves the row in this order
+        else
+            t["QtyOnHand"].setAsFloat(step); // stays where it is
+        t.post();
+        QCOMPARE(t.recNo(), truePosition(t["ItemID"].asInteger(), t["WarehouseID"].asInteger()));
+        if (step % 7 == 0) {
+            t.remove();
+            QCOMPARE(
+                t.recNo(), truePosition(t["ItemID"].asInteger(), t["WarehouseID"].asInteger()));
+        }
+        if (step % 5 == 0) {
+            t.append();
+            t["ItemID"].setAsInteger(1000 + step);
+            t["WarehouseID"].setAsInteger(1);
+            t.post();
+            QCOMPARE(t.recNo(), truePosition(1000 + step, 1));
+        }
+        if (step % 9 == 0) {
+            t.next();
+            t.prior();
+            QCOMPARE(
+                t.recNo(), truePosition(t["ItemID"].asInteger(), t["WarehouseID"].asInteger()));
+        }
+    }
+    QList<int> mine, theirs;
+    for (t.first(); !t.eof(); t.next())
+        mine << t["ItemID"].asInteger() * 1000 + t["WarehouseID"].asInteger();
+    Table fresh(*tdb, QStringLiteral("IBalance"));
+    fresh.setIndexName(QStringLiteral("WarehouseID"));
+    fresh.open();
+    for (fresh.first(); !fresh.eof(); fresh.next())
+        theirs << fresh["ItemID"].asInteger() * 1000 + fresh["WarehouseID"].asInteger();
+    QCOMPARE(mine, theirs);
 }
 
 QTEST_GUILESS_MAIN(tst_Table)
