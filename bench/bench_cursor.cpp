@@ -26,6 +26,10 @@ void fill(db::Database& db, int rows)
                 .arg(rows)
                 .arg(date));
     txn.commit();
+    // A server's tables are vacuumed and analysed by autovacuum as they grow; do it at once here
+    // so that the figures show a table as it stands in use, not one just bulk-loaded.
+    if (bench::onPostgres())
+        db.exec(QStringLiteral("VACUUM ANALYZE \"IHist\""));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 # kept in a temporary password file. Exports what the tests read:
 #   PANTRIO_TEST_PG_HOST, PANTRIO_TEST_PG_PORT, PANTRIO_TEST_PG_USER, PGPASSFILE
 # pg_cluster_stop stops and removes it; scripts/test runs it on exit, also when tests fail.
+# PG_CLUSTER_PORT chooses the port (for trying the host in client-server mode on 12005).
 
 pg_cluster_dir=""
 pg_cluster_owner=""
@@ -44,7 +45,7 @@ pg_cluster_start() {
         pg_cluster_owner=$(id -un)
     fi
     chmod 700 "$pg_cluster_dir"
-    port=$(pg_cluster_free_port)
+    port=${PG_CLUSTER_PORT:-$(pg_cluster_free_port)}
     # Two passwords: the administrator's lives only while the test role is made; the tests
     # get the test role's alone. Neither is ever on a command line.
     admin_password=$(head -c 18 /dev/urandom | base64 | tr -d '/+=')

@@ -11,7 +11,11 @@ namespace {
 
     struct Lines {
         QStringList lines;
+#ifdef Q_OS_WIN
+        QString eol = QStringLiteral("\r\n"); // a new file takes the system's line ends
+#else
         QString eol = QStringLiteral("\n");
+#endif
         bool endsWithEol = true;
     };
 

@@ -15,7 +15,6 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
-
 #include <cmath>
 #include <map>
 
@@ -26,7 +25,10 @@ namespace {
     /** The database-wide key a write transaction holds (transaction-level advisory lock). */
     constexpr qint64 WriteTransactionKey = 0x50414e5452494f57LL; // "PANTRIOW"
 
-    bool isIdentChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
+    bool isIdentChar(QChar c)
+    {
+        return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
+    }
 
     /** For each character of sql: true when it is SQL text proper, false inside a string
      *  literal, a quoted identifier, a dollar-quoted body or a comment. */
@@ -43,7 +45,8 @@ namespace {
             const QChar c = sql.at(i);
             const QChar next = i + 1 < n ? sql.at(i + 1) : QChar();
             if (c == QLatin1Char('\'')) {
-                const bool escapes = i > 0 && (sql.at(i - 1) == QLatin1Char('E') || sql.at(i - 1) == QLatin1Char('e'))
+                const bool escapes = i > 0
+                    && (sql.at(i - 1) == QLatin1Char('E') || sql.at(i - 1) == QLatin1Char('e'))
                     && (i < 2 || !isIdentChar(sql.at(i - 2)));
                 qsizetype j = i + 1;
                 while (j < n) {
@@ -86,10 +89,12 @@ namespace {
                 int depth = 0;
                 qsizetype j = i;
                 while (j < n) {
-                    if (sql.at(j) == QLatin1Char('/') && j + 1 < n && sql.at(j + 1) == QLatin1Char('*')) {
+                    if (sql.at(j) == QLatin1Char('/') && j + 1 < n
+                        && sql.at(j + 1) == QLatin1Char('*')) {
                         ++depth;
                         j += 2;
-                    } else if (sql.at(j) == QLatin1Char('*') && j + 1 < n && sql.at(j + 1) == QLatin1Char('/')) {
+                    } else if (sql.at(j) == QLatin1Char('*') && j + 1 < n
+                        && sql.at(j + 1) == QLatin1Char('/')) {
                         j += 2;
                         if (--depth == 0)
                             break;
@@ -104,7 +109,8 @@ namespace {
                 qsizetype j = i + 1;
                 while (j < n && (sql.at(j).isLetterOrNumber() || sql.at(j) == QLatin1Char('_')))
                     ++j;
-                if (j < n && sql.at(j) == QLatin1Char('$') && !(j > i + 1 && sql.at(i + 1).isDigit())) {
+                if (j < n && sql.at(j) == QLatin1Char('$')
+                    && !(j > i + 1 && sql.at(i + 1).isDigit())) {
                     const QString tag = sql.mid(i, j - i + 1);
                     const qsizetype end = sql.indexOf(tag, j + 1);
                     const qsizetype stop = end < 0 ? n : end + tag.size();
@@ -216,7 +222,8 @@ namespace {
         if (!env.isEmpty())
             return QFileInfo::exists(env);
 #ifdef Q_OS_WIN
-        return QFileInfo::exists(qEnvironmentVariable("APPDATA") + QStringLiteral("/postgresql/root.crt"));
+        return QFileInfo::exists(
+            qEnvironmentVariable("APPDATA") + QStringLiteral("/postgresql/root.crt"));
 #else
         return QFileInfo::exists(QDir::homePath() + QStringLiteral("/.postgresql/root.crt"));
 #endif
@@ -248,7 +255,8 @@ QString PostgresBackend::remoteDatabase() const
 QString PostgresBackend::sslMode() const
 {
     if (m_db.session().remoteConnection == Session::RemoteConnection::Internet)
-        return rootCertificateConfigured() ? QStringLiteral("verify-full") : QStringLiteral("require");
+        return rootCertificateConfigured() ? QStringLiteral("verify-full")
+                                           : QStringLiteral("require");
     return QStringLiteral("prefer");
 }
 
@@ -263,14 +271,16 @@ QSqlDatabase PostgresBackend::openConnection(const QString& connectionName) cons
 {
     const Session& s = m_db.session();
     if (s.remoteAddress.trimmed().isEmpty())
-        throw EngineError(ConnectionFailed, QStringLiteral("No database server address has been set."));
+        throw EngineError(
+            ConnectionFailed, QStringLiteral("No database server address has been set."));
     if (s.remotePort <= 0 || s.remotePort > 65535)
         throw EngineError(ConnectionFailed,
             QStringLiteral("The database server port %1 is not valid.").arg(s.remotePort));
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
         throw EngineError(ConnectionFailed,
-            QStringLiteral("The database server %1 cannot be reached: the PostgreSQL driver (QPSQL) "
-                           "is not installed.")
+            QStringLiteral(
+                "The database server %1 cannot be reached: the PostgreSQL driver (QPSQL) "
+                "is not installed.")
                 .arg(serverName()));
     QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
     c.setHostName(s.remoteAddress.trimmed());
@@ -332,18 +342,21 @@ EngineError PostgresBackend::mapError(const QSqlError& error, const QString& wha
     const QString text = cleanText(error);
     if (state == QLatin1String("23505"))
         return EngineError(KeyViolation, QStringLiteral("Key violation: %1").arg(text));
-    if (state == QLatin1String("55P03") || state == QLatin1String("40P01") || state == QLatin1String("40001"))
-        return EngineError(TableLocked,
-            QStringLiteral("The database is locked by another user (%1)").arg(text));
+    if (state == QLatin1String("55P03") || state == QLatin1String("40P01")
+        || state == QLatin1String("40001"))
+        return EngineError(
+            TableLocked, QStringLiteral("The database is locked by another user (%1)").arg(text));
     static const QRegularExpression lost(QStringLiteral(
         "server closed the connection|no connection to the server|could not send data|"
         "could not receive data|connection to server .* failed|terminating connection"));
     if (state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P"))
         || error.type() == QSqlError::ConnectionError || (state.isEmpty() && text.contains(lost)))
         return EngineError(ConnectionFailed,
-            QStringLiteral("The connection to the database server %1 failed: %2").arg(serverName(), text));
+            QStringLiteral("The connection to the database server %1 failed: %2")
+                .arg(serverName(), text));
     if (state == QLatin1String("22001") || state == QLatin1String("22003"))
-        return EngineError(ValueTooLong, what.isEmpty() ? text : QStringLiteral("%1: %2").arg(what, text));
+        return EngineError(
+            ValueTooLong, what.isEmpty() ? text : QStringLiteral("%1: %2").arg(what, text));
     if (what.isEmpty())
         return EngineError(GeneralError, text);
     return EngineError(GeneralError, QStringLiteral("%1: %2").arg(what, text));
@@ -351,7 +364,8 @@ EngineError PostgresBackend::mapError(const QSqlError& error, const QString& wha
 
 QString PostgresBackend::beginTransactionSql() const
 {
-    return QStringLiteral("BEGIN; SELECT pg_advisory_xact_lock(CAST(%1 AS bigint))").arg(WriteTransactionKey);
+    return QStringLiteral("BEGIN; SELECT pg_advisory_xact_lock(CAST(%1 AS bigint))")
+        .arg(WriteTransactionKey);
 }
 
 QString PostgresBackend::bindLiterals(const QString& sql, const QVariantList& params)
@@ -396,13 +410,14 @@ QStringList PostgresBackend::splitStatements(const QString& sql)
 }
 
 QSqlQuery PostgresBackend::run(Database& db, const QString& sql, const QVariantList& params,
-                               const QString& what, bool forwardOnly)
+    const QString& what, bool forwardOnly)
 {
     Q_UNUSED(forwardOnly); // results are read whole: see the class comment
     const QStringList statements = splitStatements(bindLiterals(sql, params));
     if (statements.isEmpty())
-        throw EngineError(GeneralError, what.isEmpty() ? QStringLiteral("An empty statement was given.")
-                                                       : QStringLiteral("%1: empty statement").arg(what));
+        throw EngineError(GeneralError,
+            what.isEmpty() ? QStringLiteral("An empty statement was given.")
+                           : QStringLiteral("%1: empty statement").arg(what));
     QSqlQuery last;
     bool begun = false;
     for (const QString& statement : statements) {
@@ -442,7 +457,8 @@ QSqlQuery PostgresBackend::run(Database& db, const QString& sql, const QVariantL
             last = q;
             continue;
         }
-        if (!q.exec(QStringLiteral("SAVEPOINT pantrio_statement;\n%1\n;\nRELEASE SAVEPOINT pantrio_statement")
+        if (!q.exec(QStringLiteral(
+                "SAVEPOINT pantrio_statement;\n%1\n;\nRELEASE SAVEPOINT pantrio_statement")
                         .arg(statement))) {
             throw mapError(q.lastError(), what);
         }
@@ -459,7 +475,7 @@ QSqlQuery PostgresBackend::run(Database& db, const QString& sql, const QVariantL
 }
 
 QVariantList PostgresBackend::insertReturning(const QString& table, const QStringList& columns,
-                                              const QVariantList& values, const QStringList& select)
+    const QVariantList& values, const QStringList& select)
 {
     PostgresDialect dialect;
     QString sql = QStringLiteral("INSERT INTO %1").arg(dialect.quoteIdentifier(table));
@@ -471,7 +487,8 @@ QVariantList PostgresBackend::insertReturning(const QString& table, const QStrin
             names << dialect.quoteIdentifier(c);
             marks << QStringLiteral("?");
         }
-        sql += QStringLiteral(" (%1) VALUES (%2)").arg(names.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
+        sql += QStringLiteral(" (%1) VALUES (%2)")
+                   .arg(names.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
     }
     if (!select.isEmpty())
         sql += QStringLiteral(" RETURNING ") + select.join(QLatin1String(", "));
@@ -520,19 +537,21 @@ TableDef PostgresBackend::readTableDef(const QString& table)
     std::map<int, QString> byNumber;
     {
         QSqlQuery q = run(m_db,
-            QStringLiteral("SELECT a.attnum, a.attname, t.typname, t.typtype, "
-                           "COALESCE(b.typname, ''), a.atttypmod, a.attidentity <> '' "
-                           "FROM pg_catalog.pg_attribute a "
-                           "JOIN pg_catalog.pg_type t ON t.oid = a.atttypid "
-                           "LEFT JOIN pg_catalog.pg_type b ON b.oid = t.typbasetype "
-                           "WHERE a.attrelid = CAST(? AS oid) AND a.attnum > 0 AND NOT a.attisdropped "
-                           "ORDER BY a.attnum"),
+            QStringLiteral(
+                "SELECT a.attnum, a.attname, t.typname, t.typtype, "
+                "COALESCE(b.typname, ''), a.atttypmod, a.attidentity <> '' "
+                "FROM pg_catalog.pg_attribute a "
+                "JOIN pg_catalog.pg_type t ON t.oid = a.atttypid "
+                "LEFT JOIN pg_catalog.pg_type b ON b.oid = t.typbasetype "
+                "WHERE a.attrelid = CAST(? AS oid) AND a.attnum > 0 AND NOT a.attisdropped "
+                "ORDER BY a.attnum"),
             { oid }, what, true);
         while (q.next()) {
             FieldDef f;
             f.name = q.value(1).toString();
-            f.type = PostgresSchemaBuilder::fieldTypeOf(q.value(2).toString(), q.value(3).toString(),
-                q.value(4).toString(), q.value(5).toInt(), q.value(6).toBool(), &f.size);
+            f.type
+                = PostgresSchemaBuilder::fieldTypeOf(q.value(2).toString(), q.value(3).toString(),
+                    q.value(4).toString(), q.value(5).toInt(), q.value(6).toBool(), &f.size);
             byNumber[q.value(0).toInt()] = f.name;
             fields << f;
         }
@@ -545,16 +564,17 @@ TableDef PostgresBackend::readTableDef(const QString& table)
     QList<Stored> stored;
     {
         QSqlQuery q = run(m_db,
-            QStringLiteral("SELECT ic.relname, i.indisunique, i.indisprimary, "
-                           "CAST(i.indkey[k.n - 1] AS integer), CAST(i.indoption[k.n - 1] AS integer), "
-                           "pg_catalog.pg_get_indexdef(i.indexrelid, k.n, true) "
-                           "FROM pg_catalog.pg_index i "
-                           "JOIN pg_catalog.pg_class ic ON ic.oid = i.indexrelid "
-                           "CROSS JOIN LATERAL generate_series(1, i.indnkeyatts) AS k(n) "
-                           "WHERE i.indrelid = CAST(? AS oid) ORDER BY ic.relname, k.n"),
+            QStringLiteral(
+                "SELECT ic.relname, i.indisunique, i.indisprimary, "
+                "CAST(i.indkey[k.n - 1] AS integer), CAST(i.indoption[k.n - 1] AS integer), "
+                "pg_catalog.pg_get_indexdef(i.indexrelid, k.n, true) "
+                "FROM pg_catalog.pg_index i "
+                "JOIN pg_catalog.pg_class ic ON ic.oid = i.indexrelid "
+                "CROSS JOIN LATERAL generate_series(1, i.indnkeyatts) AS k(n) "
+                "WHERE i.indrelid = CAST(? AS oid) ORDER BY ic.relname, k.n"),
             { oid }, QStringLiteral("Read the indexes of %1").arg(table), true);
-        static const QRegularExpression lowerOf(QStringLiteral(
-            "^lower\\(\\(?\\s*(\"(?:[^\"]|\"\")*\"|[A-Za-z_][A-Za-z0-9_$]*)"));
+        static const QRegularExpression lowerOf(
+            QStringLiteral("^lower\\(\\(?\\s*(\"(?:[^\"]|\"\")*\"|[A-Za-z_][A-Za-z0-9_$]*)"));
         QString current;
         while (q.next()) {
             const QString physical = q.value(0).toString();
@@ -563,7 +583,9 @@ TableDef PostgresBackend::readTableDef(const QString& table)
                 Stored s;
                 s.def.name = PostgresSchemaBuilder::logicalIndexName(storedName, physical);
                 s.primary = q.value(2).toBool()
-                    || s.def.name.compare(QLatin1String(PostgresSchemaBuilder::PrimaryName), Qt::CaseInsensitive) == 0;
+                    || s.def.name.compare(
+                           QLatin1String(PostgresSchemaBuilder::PrimaryName), Qt::CaseInsensitive)
+                        == 0;
                 if (s.primary) {
                     s.def.name = QLatin1String(PostgresSchemaBuilder::PrimaryName);
                     s.def.options = IndexOption::Primary | IndexOption::Unique;
@@ -585,7 +607,8 @@ TableDef PostgresBackend::readTableDef(const QString& table)
             if (m.hasMatch()) {
                 QString name = m.captured(1);
                 if (name.startsWith(QLatin1Char('"')))
-                    name = name.mid(1, name.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""));
+                    name = name.mid(1, name.size() - 2)
+                               .replace(QLatin1String("\"\""), QLatin1String("\""));
                 s.def.fields << name;
                 s.def.options |= IndexOption::CaseInsensitive;
             } else {

@@ -35,11 +35,11 @@ public:
     QString beginTransactionSql() const override;
     QString rowIdColumn() const override { return QStringLiteral("ctid"); }
     QVariantList insertReturning(const QString& table, const QStringList& columns,
-                                 const QVariantList& values, const QStringList& select) override;
+        const QVariantList& values, const QStringList& select) override;
     TableDef readTableDef(const QString& table) override;
     QStringList tableNames() override;
-    QSqlQuery run(Database& db, const QString& sql, const QVariantList& params,
-                  const QString& what, bool forwardOnly) override;
+    QSqlQuery run(Database& db, const QString& sql, const QVariantList& params, const QString& what,
+        bool forwardOnly) override;
 
     /** The libpq connect options for the session (sslmode, connect_timeout, application
      *  name); never a password. */

@@ -41,7 +41,8 @@ QString PostgresDialect::safeIntegerCast(const QString& expression) const
     // optional sign, spaces around) are cast, anything else gives NULL. At most 18 digits, so
     // the cast itself can never overflow.
     const QString text = QStringLiteral("CAST(%1 AS text)").arg(expression);
-    return QStringLiteral("(CASE WHEN %1 ~ '^\\s*[-+]?[0-9]{1,18}\\s*$' THEN CAST(trim(%1) AS bigint) END)")
+    return QStringLiteral(
+        "(CASE WHEN %1 ~ '^\\s*[-+]?[0-9]{1,18}\\s*$' THEN CAST(trim(%1) AS bigint) END)")
         .arg(text);
 }
 

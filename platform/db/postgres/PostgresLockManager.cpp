@@ -10,7 +10,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
-
 #include <cmath>
 
 namespace db {
@@ -161,7 +160,8 @@ bool PostgresLockManager::serverTry(const Key& key, bool exclusive)
 {
     const QString fn = exclusive ? QStringLiteral("pg_try_advisory_lock")
                                  : QStringLiteral("pg_try_advisory_lock_shared");
-    return call(QStringLiteral("SELECT %1(%2)").arg(fn, keyArguments(key.pair, key.big, key.a, key.b)))
+    return call(
+        QStringLiteral("SELECT %1(%2)").arg(fn, keyArguments(key.pair, key.big, key.a, key.b)))
         .toBool();
 }
 
@@ -199,44 +199,52 @@ void PostgresLockManager::releaseHolder(HolderId holder)
     }
 }
 
-bool PostgresLockManager::acquire(HolderId holder, const Key& key, bool exclusive)
+std::optional<bool> PostgresLockManager::check(
+    HolderId holder, const Key& key, bool exclusive) const
 {
     if (!m_holders.contains(holder))
         throw EngineError(GeneralError, QStringLiteral("Unknown lock holder %1.").arg(holder));
-    Holders& holders = m_holds[key];
+    const auto it = m_holds.find(key);
+    if (it == m_holds.end())
+        return true;
     int shared = 0;
     int excl = 0;
-    for (const auto& [other, hold] : holders) {
+    for (const auto& [other, hold] : it->second) {
         shared += hold.shared;
         excl += hold.exclusive;
-        if (other == holder)
-            continue;
-        if (hold.exclusive > 0 || (exclusive && hold.shared > 0))
-            return false;
+        if (other != holder && (hold.exclusive > 0 || (exclusive && hold.shared > 0)))
+            return std::nullopt;
     }
-    const bool needServer = exclusive ? excl == 0 : shared == 0;
-    if (needServer && !serverTry(key, exclusive)) {
-        if (holders.empty())
-            m_holds.erase(key);
-        return false;
-    }
-    Hold& mine = holders[holder];
+    return exclusive ? excl == 0 : shared == 0;
+}
+
+void PostgresLockManager::grant(HolderId holder, const Key& key, bool exclusive)
+{
+    Hold& mine = m_holds[key][holder];
     (exclusive ? mine.exclusive : mine.shared) += 1;
+}
+
+bool PostgresLockManager::acquire(HolderId holder, const Key& key, bool exclusive)
+{
+    const std::optional<bool> needServer = check(holder, key, exclusive);
+    if (!needServer || (*needServer && !serverTry(key, exclusive)))
+        return false;
+    grant(holder, key, exclusive);
     return true;
 }
 
-void PostgresLockManager::release(HolderId holder, const Key& key, bool exclusive)
+bool PostgresLockManager::drop(HolderId holder, const Key& key, bool exclusive)
 {
     auto keyIt = m_holds.find(key);
     if (keyIt == m_holds.end())
-        return;
+        return false;
     Holders& holders = keyIt->second;
     auto it = holders.find(holder);
     if (it == holders.end())
-        return;
+        return false;
     int& count = exclusive ? it->second.exclusive : it->second.shared;
     if (count == 0)
-        return; // nothing of this kind held: an unlock without its lock changes nothing
+        return false; // nothing of this kind held: an unlock without its lock changes nothing
     --count;
     if (it->second.shared == 0 && it->second.exclusive == 0)
         holders.erase(it);
@@ -245,35 +253,71 @@ void PostgresLockManager::release(HolderId holder, const Key& key, bool exclusiv
         left += exclusive ? hold.exclusive : hold.shared;
     if (holders.empty())
         m_holds.erase(keyIt);
-    if (left == 0)
+    return left == 0;
+}
+
+void PostgresLockManager::release(HolderId holder, const Key& key, bool exclusive)
+{
+    if (drop(holder, key, exclusive))
         serverRelease(key, exclusive);
 }
 
-bool PostgresLockManager::tryLockRecord(HolderId holder, const QString& table, const QVariantList& key)
+bool PostgresLockManager::tryLockRecord(
+    HolderId holder, const QString& table, const QVariantList& key)
 {
     QMutexLocker lock(&m_mutex);
     const Key tableHold { false, tableKey(table), 0, 0 };
     const auto r = recordKey(table, key);
     const Key recordHold { true, 0, r.first, r.second };
-    if (!acquire(holder, tableHold, false))
+    const std::optional<bool> tableServer = check(holder, tableHold, false);
+    if (!tableServer)
         return false;
-    if (!acquire(holder, recordHold, true)) {
-        release(holder, tableHold, false);
+    const std::optional<bool> recordServer = check(holder, recordHold, true);
+    if (!recordServer)
         return false;
+    if (*tableServer && *recordServer) {
+        // Both in one round trip, the table's hold first: 0 neither, 1 the table's only, 2 both.
+        const int got = call(QStringLiteral("SELECT CASE WHEN pg_try_advisory_lock_shared(%1) THEN "
+                                            "CASE WHEN pg_try_advisory_lock(%2) THEN 2 ELSE 1 END "
+                                            "ELSE 0 END")
+                                 .arg(keyArguments(false, tableHold.big, 0, 0),
+                                     keyArguments(true, 0, recordHold.a, recordHold.b)))
+                            .toInt();
+        if (got == 1)
+            serverRelease(tableHold, false);
+        if (got != 2)
+            return false;
+    } else if (*tableServer) {
+        if (!serverTry(tableHold, false))
+            return false;
+    } else if (*recordServer) {
+        if (!serverTry(recordHold, true))
+            return false;
     }
+    grant(holder, tableHold, false);
+    grant(holder, recordHold, true);
     return true;
 }
 
-void PostgresLockManager::unlockRecord(HolderId holder, const QString& table, const QVariantList& key)
+void PostgresLockManager::unlockRecord(
+    HolderId holder, const QString& table, const QVariantList& key)
 {
     QMutexLocker lock(&m_mutex);
     const auto r = recordKey(table, key);
     const Key recordHold { true, 0, r.first, r.second };
+    const Key tableHold { false, tableKey(table), 0, 0 };
     const auto it = m_holds.find(recordHold);
     if (it == m_holds.end() || !it->second.contains(holder) || it->second.at(holder).exclusive == 0)
         return;
-    release(holder, recordHold, true);
-    release(holder, Key { false, tableKey(table), 0, 0 }, false);
+    QStringList calls;
+    if (drop(holder, recordHold, true))
+        calls << QStringLiteral("pg_advisory_unlock(%1)")
+                     .arg(keyArguments(true, 0, recordHold.a, recordHold.b));
+    if (drop(holder, tableHold, false))
+        calls << QStringLiteral("pg_advisory_unlock_shared(%1)")
+                     .arg(keyArguments(false, tableHold.big, 0, 0));
+    if (!calls.isEmpty())
+        call(QStringLiteral("SELECT ") + calls.join(QLatin1String(", ")));
 }
 
 bool PostgresLockManager::tryLockTable(HolderId holder, const QString& table)

@@ -5,10 +5,10 @@
 #include <QHash>
 #include <QMutex>
 #include <QString>
-
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <tuple>
 
 class QSqlDatabase;
@@ -84,7 +84,13 @@ private:
     /** Per key: what each local holder holds. */
     using Holders = std::map<HolderId, Hold>;
 
+    /** Whether holder may take the key: nullopt when another holder of this process is in
+     *  the way, else whether the server must be asked (this process does not hold it so yet). */
+    std::optional<bool> check(HolderId holder, const Key& key, bool exclusive) const;
+    void grant(HolderId holder, const Key& key, bool exclusive);
     bool acquire(HolderId holder, const Key& key, bool exclusive);
+    /** Drops one hold; true when the process no longer holds the key so on the server. */
+    bool drop(HolderId holder, const Key& key, bool exclusive);
     void release(HolderId holder, const Key& key, bool exclusive);
     bool serverTry(const Key& key, bool exclusive);
     void serverRelease(const Key& key, bool exclusive);

@@ -31,8 +31,7 @@ namespace {
 } // namespace
 
 FieldType PostgresSchemaBuilder::fieldTypeOf(const QString& typeName, const QString& typeKind,
-                                             const QString& baseTypeName, int typeModifier,
-                                             bool identity, int* size)
+    const QString& baseTypeName, int typeModifier, bool identity, int* size)
 {
     if (size)
         *size = 0;
@@ -56,11 +55,13 @@ FieldType PostgresSchemaBuilder::fieldTypeOf(const QString& typeName, const QStr
     }
     if (t == QLatin1String("text"))
         return FieldType::Memo;
-    if (t == QLatin1String("float8") || t == QLatin1String("float4") || t == QLatin1String("numeric"))
+    if (t == QLatin1String("float8") || t == QLatin1String("float4")
+        || t == QLatin1String("numeric"))
         return FieldType::Float;
     if (t == QLatin1String("money"))
         return FieldType::Currency;
-    if (t == QLatin1String("date") || t == QLatin1String("timestamp") || t == QLatin1String("timestamptz"))
+    if (t == QLatin1String("date") || t == QLatin1String("timestamp")
+        || t == QLatin1String("timestamptz"))
         return FieldType::Date;
     if (t == QLatin1String("bool"))
         return FieldType::Boolean;
@@ -69,8 +70,10 @@ FieldType PostgresSchemaBuilder::fieldTypeOf(const QString& typeName, const QStr
 
 QString PostgresSchemaBuilder::logicalIndexName(const QString& table, const QString& physicalName)
 {
-    for (const QString& prefix : { table + QLatin1Char('$'), RestructurePrefix + table + QLatin1Char('$') }) {
-        if (physicalName.size() > prefix.size() && physicalName.startsWith(prefix, Qt::CaseInsensitive))
+    for (const QString& prefix :
+        { table + QLatin1Char('$'), RestructurePrefix + table + QLatin1Char('$') }) {
+        if (physicalName.size() > prefix.size()
+            && physicalName.startsWith(prefix, Qt::CaseInsensitive))
             return physicalName.mid(prefix.size());
     }
     return physicalName;
@@ -84,7 +87,8 @@ QString PostgresSchemaBuilder::physicalIndexName(const QString& table, const Ind
     // read back as the definition's.
     if (name.toUtf8().size() > MaxIdentifierBytes)
         throw EngineError(GeneralError,
-            QStringLiteral("The index name %1 is longer than the %2 bytes the database server allows.")
+            QStringLiteral(
+                "The index name %1 is longer than the %2 bytes the database server allows.")
                 .arg(name)
                 .arg(MaxIdentifierBytes));
     return name;
@@ -105,7 +109,8 @@ QString PostgresSchemaBuilder::columnDeclaration(const FieldDef& f) const
     }
 }
 
-QString PostgresSchemaBuilder::indexColumns(const IndexDef& index, const QList<FieldDef>& fields) const
+QString PostgresSchemaBuilder::indexColumns(
+    const IndexDef& index, const QList<FieldDef>& fields) const
 {
     const bool caseInsensitive = index.options.testFlag(IndexOption::CaseInsensitive);
     const bool descending = index.options.testFlag(IndexOption::Descending);
@@ -120,14 +125,15 @@ QString PostgresSchemaBuilder::indexColumns(const IndexDef& index, const QList<F
             }
         }
         // The same order as Dialect::orderTerm: an empty value is the smallest.
-        column += descending ? QLatin1String(" DESC NULLS LAST") : QLatin1String(" ASC NULLS FIRST");
+        column
+            += descending ? QLatin1String(" DESC NULLS LAST") : QLatin1String(" ASC NULLS FIRST");
         columns << column;
     }
     return columns.join(QLatin1String(", "));
 }
 
-QString PostgresSchemaBuilder::createTableSql(const QString& table, const QList<FieldDef>& fields,
-                                              const IndexDef* primary) const
+QString PostgresSchemaBuilder::createTableSql(
+    const QString& table, const QList<FieldDef>& fields, const IndexDef* primary) const
 {
     QStringList statements;
     bool currency = false;
@@ -140,14 +146,16 @@ QString PostgresSchemaBuilder::createTableSql(const QString& table, const QList<
         statements << QStringLiteral(
             "DO $pantrio$ BEGIN "
             "IF NOT EXISTS (SELECT 1 FROM pg_catalog.pg_type t JOIN pg_catalog.pg_namespace n "
-            "ON n.oid = t.typnamespace WHERE t.typname = '%1' AND n.nspname = current_schema()) THEN "
+            "ON n.oid = t.typnamespace WHERE t.typname = '%1' AND n.nspname = current_schema()) "
+            "THEN "
             "CREATE DOMAIN %1 AS double precision; "
             "END IF; "
             "EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; "
             "END $pantrio$")
                           .arg(QLatin1String(CurrencyDomain));
     }
-    statements << QStringLiteral("CREATE TABLE %1 (%2)").arg(quote(table), columns.join(QLatin1String(", ")));
+    statements << QStringLiteral("CREATE TABLE %1 (%2)")
+                      .arg(quote(table), columns.join(QLatin1String(", ")));
     if (primary) {
         statements << QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
                           .arg(quote(physicalIndexName(table, *primary)), quote(table),
@@ -156,8 +164,8 @@ QString PostgresSchemaBuilder::createTableSql(const QString& table, const QList<
     return statements.join(QLatin1String(";\n"));
 }
 
-QString PostgresSchemaBuilder::createIndexSql(const QString& table, const IndexDef& index,
-                                              const QList<FieldDef>& fields) const
+QString PostgresSchemaBuilder::createIndexSql(
+    const QString& table, const IndexDef& index, const QList<FieldDef>& fields) const
 {
     const bool unique = index.options & (IndexOption::Unique | IndexOption::Primary);
     return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
@@ -165,32 +173,40 @@ QString PostgresSchemaBuilder::createIndexSql(const QString& table, const IndexD
             quote(table), indexColumns(index, fields));
 }
 
-QString PostgresSchemaBuilder::convertSql(const QString& c, const FieldDef& from, const FieldDef& to) const
+QString PostgresSchemaBuilder::convertSql(
+    const QString& c, const FieldDef& from, const FieldDef& to) const
 {
     const FieldType f = from.type;
     const FieldType t = to.type;
-    if (f == t || (isWhole(f) && isWhole(t)) || (isReal(f) && isReal(t)) || (isText(f) && isText(t)))
+    if (f == t || (isWhole(f) && isWhole(t)) || (isReal(f) && isReal(t))
+        || (isText(f) && isText(t)))
         return c;
     if (isText(t)) {
         if (f == FieldType::Boolean)
-            return QStringLiteral("(CASE WHEN %1 IS NULL THEN NULL WHEN %1 THEN 'True' ELSE 'False' END)").arg(c);
+            return QStringLiteral(
+                "(CASE WHEN %1 IS NULL THEN NULL WHEN %1 THEN 'True' ELSE 'False' END)")
+                .arg(c);
         return QStringLiteral("CAST(%1 AS text)").arg(c);
     }
     if (isWhole(t)) {
         if (isText(f))
-            return QStringLiteral("(CASE WHEN trim(%1) = '' THEN NULL "
-                                  "ELSE CAST(round(CAST(trim(%1) AS double precision)) AS integer) END)")
+            return QStringLiteral(
+                "(CASE WHEN trim(%1) = '' THEN NULL "
+                "ELSE CAST(round(CAST(trim(%1) AS double precision)) AS integer) END)")
                 .arg(c);
         if (f == FieldType::Boolean)
-            return QStringLiteral("(CASE WHEN %1 IS NULL THEN NULL WHEN %1 THEN 1 ELSE 0 END)").arg(c);
+            return QStringLiteral("(CASE WHEN %1 IS NULL THEN NULL WHEN %1 THEN 1 ELSE 0 END)")
+                .arg(c);
         return QStringLiteral("CAST(%1 AS integer)").arg(c);
     }
     if (isReal(t)) {
         if (isText(f))
-            return QStringLiteral("(CASE WHEN trim(%1) = '' THEN NULL ELSE CAST(trim(%1) AS double precision) END)")
+            return QStringLiteral(
+                "(CASE WHEN trim(%1) = '' THEN NULL ELSE CAST(trim(%1) AS double precision) END)")
                 .arg(c);
         if (f == FieldType::Boolean)
-            return QStringLiteral("(CASE WHEN %1 IS NULL THEN NULL WHEN %1 THEN 1.0 ELSE 0.0 END)").arg(c);
+            return QStringLiteral("(CASE WHEN %1 IS NULL THEN NULL WHEN %1 THEN 1.0 ELSE 0.0 END)")
+                .arg(c);
         return QStringLiteral("CAST(%1 AS double precision)").arg(c);
     }
     if (t == FieldType::Boolean) {
@@ -198,18 +214,22 @@ QString PostgresSchemaBuilder::convertSql(const QString& c, const FieldDef& from
             return QStringLiteral("(CASE WHEN trim(%1) = '' THEN NULL WHEN lower(trim(%1)) IN "
                                   "('1', 'true', 't', 'yes', 'y') THEN TRUE ELSE FALSE END)")
                 .arg(c);
-        return QStringLiteral("(CASE WHEN %1 IS NULL THEN NULL WHEN %1 <> 0 THEN TRUE ELSE FALSE END)").arg(c);
+        return QStringLiteral(
+            "(CASE WHEN %1 IS NULL THEN NULL WHEN %1 <> 0 THEN TRUE ELSE FALSE END)")
+            .arg(c);
     }
     if (t == FieldType::Date) {
         if (isText(f))
-            return QStringLiteral("(CASE WHEN trim(%1) = '' THEN NULL ELSE CAST(substr(trim(%1), 1, 10) AS date) END)")
+            return QStringLiteral("(CASE WHEN trim(%1) = '' THEN NULL ELSE CAST(substr(trim(%1), "
+                                  "1, 10) AS date) END)")
                 .arg(c);
         return QStringLiteral("CAST(%1 AS date)").arg(c);
     }
     return c;
 }
 
-QHash<QString, qint64> PostgresSchemaBuilder::autoIncrementState(const QString& table, const TableDef& stored)
+QHash<QString, qint64> PostgresSchemaBuilder::autoIncrementState(
+    const QString& table, const TableDef& stored)
 {
     Q_UNUSED(table);
     QHash<QString, qint64> last;
@@ -232,7 +252,8 @@ QHash<QString, qint64> PostgresSchemaBuilder::autoIncrementState(const QString& 
         if (!sequence.isEmpty()) {
             // The name comes from the catalogue, already quoted as needed.
             QSqlQuery q = runQuery(database(),
-                QStringLiteral("SELECT CASE WHEN is_called THEN last_value ELSE last_value - 1 END FROM %1")
+                QStringLiteral(
+                    "SELECT CASE WHEN is_called THEN last_value ELSE last_value - 1 END FROM %1")
                     .arg(sequence),
                 {}, what);
             if (q.next())
@@ -243,9 +264,9 @@ QHash<QString, qint64> PostgresSchemaBuilder::autoIncrementState(const QString& 
     return last;
 }
 
-void PostgresSchemaBuilder::installAutoIncrement(const QString& table, const QList<FieldDef>& fields,
-                                                 const IndexDef* primary,
-                                                 const QHash<QString, qint64>& lastValues)
+void PostgresSchemaBuilder::installAutoIncrement(const QString& table,
+    const QList<FieldDef>& fields, const IndexDef* primary,
+    const QHash<QString, qint64>& lastValues)
 {
     Database& db = database();
     const QString t = quote(table);
@@ -256,9 +277,10 @@ void PostgresSchemaBuilder::installAutoIncrement(const QString& table, const QLi
     if (primary) {
         const QString wanted = physicalIndexName(table, *primary);
         QSqlQuery q = runQuery(db,
-            QStringLiteral("SELECT ic.relname FROM pg_catalog.pg_index i "
-                           "JOIN pg_catalog.pg_class ic ON ic.oid = i.indexrelid "
-                           "WHERE i.indrelid = CAST(CAST(? AS regclass) AS oid) AND ic.relname LIKE ?"),
+            QStringLiteral(
+                "SELECT ic.relname FROM pg_catalog.pg_index i "
+                "JOIN pg_catalog.pg_class ic ON ic.oid = i.indexrelid "
+                "WHERE i.indrelid = CAST(CAST(? AS regclass) AS oid) AND ic.relname LIKE ?"),
             { t, QStringLiteral("%$") + QLatin1String(PrimaryName) }, what);
         QStringList renames;
         while (q.next()) {
@@ -276,32 +298,37 @@ void PostgresSchemaBuilder::installAutoIncrement(const QString& table, const QLi
         const QString col = quote(f.name);
         qint64 last = lastValues.value(f.name.toLower(), 0);
         {
-            QSqlQuery q = runQuery(db, QStringLiteral("SELECT max(%1) FROM %2").arg(col, t), {}, what);
+            QSqlQuery q
+                = runQuery(db, QStringLiteral("SELECT max(%1) FROM %2").arg(col, t), {}, what);
             if (q.next())
                 last = qMax(last, q.value(0).toLongLong());
         }
         // Rows without a number (a field that has just become auto-increment) get theirs now.
-        db.exec(QStringLiteral("UPDATE %1 SET %2 = s.n FROM (SELECT ctid AS id, CAST(? AS bigint) "
-                               "+ row_number() OVER (ORDER BY ctid) AS n FROM %1 WHERE %2 IS NULL) s "
-                               "WHERE %1.ctid = s.id")
-                    .arg(t, col),
+        db.exec(
+            QStringLiteral("UPDATE %1 SET %2 = s.n FROM (SELECT ctid AS id, CAST(? AS bigint) "
+                           "+ row_number() OVER (ORDER BY ctid) AS n FROM %1 WHERE %2 IS NULL) s "
+                           "WHERE %1.ctid = s.id")
+                .arg(t, col),
             { last });
         {
-            QSqlQuery q = runQuery(db, QStringLiteral("SELECT max(%1) FROM %2").arg(col, t), {}, what);
+            QSqlQuery q
+                = runQuery(db, QStringLiteral("SELECT max(%1) FROM %2").arg(col, t), {}, what);
             if (q.next())
                 last = qMax(last, q.value(0).toLongLong());
         }
         bool identity = false;
         {
             QSqlQuery q = runQuery(db,
-                QStringLiteral("SELECT a.attidentity <> '' FROM pg_catalog.pg_attribute a "
-                               "WHERE a.attrelid = CAST(CAST(? AS regclass) AS oid) AND a.attname = ?"),
+                QStringLiteral(
+                    "SELECT a.attidentity <> '' FROM pg_catalog.pg_attribute a "
+                    "WHERE a.attrelid = CAST(CAST(? AS regclass) AS oid) AND a.attname = ?"),
                 { t, f.name }, what);
             identity = q.next() && q.value(0).toBool();
         }
         if (!identity) {
-            db.exec(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 SET NOT NULL, "
-                                   "ALTER COLUMN %2 ADD GENERATED BY DEFAULT AS IDENTITY (START WITH %3)")
+            db.exec(QStringLiteral(
+                "ALTER TABLE %1 ALTER COLUMN %2 SET NOT NULL, "
+                "ALTER COLUMN %2 ADD GENERATED BY DEFAULT AS IDENTITY (START WITH %3)")
                         .arg(t, col)
                         .arg(last + 1));
         } else if (last > 0) {
@@ -313,27 +340,33 @@ void PostgresSchemaBuilder::installAutoIncrement(const QString& table, const QLi
         if (!functionReady) {
             QSqlQuery q = runQuery(db,
                 QStringLiteral("SELECT 1 FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n "
-                               "ON n.oid = p.pronamespace WHERE p.proname = ? AND n.nspname = current_schema()"),
+                               "ON n.oid = p.pronamespace WHERE p.proname = ? AND n.nspname = "
+                               "current_schema()"),
                 { FollowFunction }, what);
             if (!q.next()) {
                 // After a statement that stored rows: moves the identity's sequence past the
                 // largest value stored, so that the database never hands it out itself.
-                db.exec(QStringLiteral(
-                    "CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $pantrio$\n"
-                    "DECLARE\n"
-                    "    seq text := pg_get_serial_sequence(format('%I.%I', TG_TABLE_SCHEMA, TG_TABLE_NAME), TG_ARGV[0]);\n"
-                    "    top bigint;\n"
-                    "    done bigint;\n"
-                    "BEGIN\n"
-                    "    IF seq IS NULL THEN RETURN NULL; END IF;\n"
-                    "    EXECUTE format('SELECT max(%I) FROM pantrio_new_rows', TG_ARGV[0]) INTO top;\n"
-                    "    IF top IS NULL THEN RETURN NULL; END IF;\n"
-                    "    EXECUTE format('SELECT CASE WHEN is_called THEN last_value ELSE last_value - 1 END FROM %s', seq) INTO done;\n"
-                    "    IF top > done THEN PERFORM setval(CAST(seq AS regclass), top, true); END IF;\n"
-                    "    RETURN NULL;\n"
-                    "END\n"
-                    "$pantrio$")
-                            .arg(FollowFunction));
+                db.exec(
+                    QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE "
+                                   "plpgsql AS $pantrio$\n"
+                                   "DECLARE\n"
+                                   "    seq text := pg_get_serial_sequence(format('%I.%I', "
+                                   "TG_TABLE_SCHEMA, TG_TABLE_NAME), TG_ARGV[0]);\n"
+                                   "    top bigint;\n"
+                                   "    done bigint;\n"
+                                   "BEGIN\n"
+                                   "    IF seq IS NULL THEN RETURN NULL; END IF;\n"
+                                   "    EXECUTE format('SELECT max(%I) FROM pantrio_new_rows', "
+                                   "TG_ARGV[0]) INTO top;\n"
+                                   "    IF top IS NULL THEN RETURN NULL; END IF;\n"
+                                   "    EXECUTE format('SELECT CASE WHEN is_called THEN last_value "
+                                   "ELSE last_value - 1 END FROM %s', seq) INTO done;\n"
+                                   "    IF top > done THEN PERFORM setval(CAST(seq AS regclass), "
+                                   "top, true); END IF;\n"
+                                   "    RETURN NULL;\n"
+                                   "END\n"
+                                   "$pantrio$")
+                        .arg(FollowFunction));
             }
             functionReady = true;
         }

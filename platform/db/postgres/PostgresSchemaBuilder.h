@@ -30,22 +30,21 @@ public:
 
     QString physicalIndexName(const QString& table, const IndexDef& index) const override;
     QString createTableSql(const QString& table, const QList<FieldDef>& fields,
-                           const IndexDef* primary) const override;
-    QString createIndexSql(const QString& table, const IndexDef& index,
-                           const QList<FieldDef>& fields) const override;
-    QString convertSql(const QString& quotedColumn, const FieldDef& from,
-                       const FieldDef& to) const override;
-    QHash<QString, qint64> autoIncrementState(const QString& table, const TableDef& stored) override;
+        const IndexDef* primary) const override;
+    QString createIndexSql(
+        const QString& table, const IndexDef& index, const QList<FieldDef>& fields) const override;
+    QString convertSql(
+        const QString& quotedColumn, const FieldDef& from, const FieldDef& to) const override;
+    QHash<QString, qint64> autoIncrementState(
+        const QString& table, const TableDef& stored) override;
     void installAutoIncrement(const QString& table, const QList<FieldDef>& fields,
-                              const IndexDef* primary,
-                              const QHash<QString, qint64>& lastValues) override;
+        const IndexDef* primary, const QHash<QString, qint64>& lastValues) override;
     void dropAutoIncrement(const QString& table) override;
 
     /** The field type of a stored column: its type's name and kind (pg_type typname and
      *  typtype), a domain's base type name, the type modifier and whether it is an identity. */
     static FieldType fieldTypeOf(const QString& typeName, const QString& typeKind,
-                                 const QString& baseTypeName, int typeModifier, bool identity,
-                                 int* size);
+        const QString& baseTypeName, int typeModifier, bool identity, int* size);
     /** The definition's name of a stored index of `table`. */
     static QString logicalIndexName(const QString& table, const QString& physicalName);
 

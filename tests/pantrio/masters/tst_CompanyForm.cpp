@@ -2,6 +2,7 @@
 #include "pantrio/masters/CurrenciesInvForm.h"
 #include "pantrio/masters/MasterFormsInv.h"
 #include "pantrio/shell/FiscalPeriodInv.h"
+#include "platform/ui/FontFactor.h"
 #include "platform/ui/LookupCombo.h"
 #include "tests/pantrio/masters/MasterRowsFixture.h"
 
@@ -35,6 +36,7 @@ private slots:
     void empty_table_starts_a_new_row();
     void currency_list_and_button();
     void word_wrap_toggles();
+    void font_factor_scales_the_window();
 
 private:
     void addCompany(const QString& name);
@@ -60,6 +62,7 @@ void tst_CompanyForm::init()
 
 void tst_CompanyForm::cleanup()
 {
+    ui::setFontFactor(1);
     if (f)
         f->app.reset();
     shared.reset();
@@ -404,6 +407,23 @@ void tst_CompanyForm::word_wrap_toggles()
     form->mnuWordWrap()->trigger();
     QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     QCOMPARE(form->table().state(), db::Dataset::State::Browse); // not a change of the row
+}
+
+void tst_CompanyForm::font_factor_scales_the_window()
+{
+    addCompany(QStringLiteral("Meals on Wheels"));
+    ui::setFontFactor(1);
+    auto* plain = new TfrmCompany(*f->tdb, *f->lookups, shared.get());
+    const QSize unscaled = plain->size();
+    plain->close();
+    ui::setFontFactor(1.5);
+    auto* scaled = new TfrmCompany(*f->tdb, *f->lookups, shared.get());
+    QCOMPARE(scaled->size(), QSize(int(unscaled.width() * 1.5), int(unscaled.height() * 1.5)));
+    QCOMPARE(scaled->createdSize(), scaled->size());
+    ui::Application::showForm(scaled);
+    scaled->resize(scaled->width() + 40, scaled->height() + 30);
+    QTest::mouseDClick(scaled->bottomPanel(), Qt::LeftButton);
+    QCOMPARE(scaled->size(), scaled->createdSize());
 }
 
 QTEST_MAIN(tst_CompanyForm)

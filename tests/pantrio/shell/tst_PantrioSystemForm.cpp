@@ -9,6 +9,7 @@
 #include "platform/db/Session.h"
 #include "platform/db/Table.h"
 #include "platform/os/IniFile.h"
+#include "platform/print/PrinterService.h"
 #include "platform/os/Registry.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/FontFactor.h"
@@ -83,6 +84,7 @@ private slots:
     void fontFactor_data();
     void fontFactor();
     void windowLayout();
+    void printerDefined();
     void menus();
     void actions_data();
     void actions();
@@ -193,6 +195,15 @@ void tst_PantrioSystemForm::windowLayout()
     QCOMPARE(form.StatusPane1->parentWidget(), form.statusBar());
     QTest::mouseClick(form.btnClose, Qt::LeftButton);
     QVERIFY(!form.isVisible());
+}
+
+void tst_PantrioSystemForm::printerDefined()
+{
+    print::PrinterService::setOverride(QString());
+    QVERIFY(!TFormPantrioSystem::PrinterDefined());
+    print::PrinterService::setOverride(QStringLiteral("Kitchen LaserJet"), print::PrinterService::PaperA4);
+    QVERIFY(TFormPantrioSystem::PrinterDefined());
+    print::PrinterService::clearOverride();
 }
 
 void tst_PantrioSystemForm::menus()

@@ -95,7 +95,11 @@ private slots:
         os::IniFile ini(path);
         QVERIFY(ini.writeString(
             QStringLiteral("General"), QStringLiteral("DialerPort"), QStringLiteral("com4")));
+#ifdef Q_OS_WIN
+        QCOMPARE(readAll(path), QByteArray("[General]\r\nDialerPort=com4\r\n"));
+#else
         QCOMPARE(readAll(path), QByteArray("[General]\nDialerPort=com4\n"));
+#endif
         QCOMPARE(ini.readString(QStringLiteral("General"), QStringLiteral("DialerPort")),
             QStringLiteral("com4"));
     }

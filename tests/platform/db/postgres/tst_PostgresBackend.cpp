@@ -23,7 +23,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
-
 #include <iostream>
 #include <map>
 #include <memory>
@@ -59,7 +58,8 @@ int runPeer(const QStringList& a)
     std::cout << "ready" << std::endl;
     std::string line;
     while (std::getline(std::cin, line)) {
-        const QStringList w = QString::fromStdString(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QStringList w
+            = QString::fromStdString(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (w.isEmpty())
             continue;
         auto h = [&]() {
@@ -82,7 +82,8 @@ int runPeer(const QStringList& a)
         } else if (cmd == QLatin1String("untable")) {
             locks.unlockTable(h(), w.value(2));
         } else if (cmd == QLatin1String("open")) {
-            answer = locks.tryOpenTable(h(), w.value(2), w.value(3) == QLatin1String("1")) ? "yes" : "no";
+            answer = locks.tryOpenTable(h(), w.value(2), w.value(3) == QLatin1String("1")) ? "yes"
+                                                                                           : "no";
         } else if (cmd == QLatin1String("close")) {
             locks.closeTable(h(), w.value(2));
         } else if (cmd == QLatin1String("release")) {
@@ -115,7 +116,10 @@ public:
             }
         }
     }
-    bool started() { return m_process.waitForStarted(10000) && readLine() == QLatin1String("ready"); }
+    bool started()
+    {
+        return m_process.waitForStarted(10000) && readLine() == QLatin1String("ready");
+    }
     QString ask(const QString& command)
     {
         m_process.write(command.toUtf8() + '\n');
@@ -179,6 +183,7 @@ private slots:
     void hostileTextIsStoredAsText();
     void failedStatementLeavesTransactionUsable();
     void commitAfterAFailureInsideIsReported();
+    void writeTransactionsFollowOneAnother();
     void explicitNumbersMoveTheNumberingOn();
     void safeIntegerCast_data();
     void safeIntegerCast();
@@ -253,7 +258,8 @@ void tst_PostgresBackend::internetConnectionRequiresEncryption()
         QFAIL("an unencrypted connection was accepted for the Internet connection type");
     } catch (const EngineError& e) {
         QCOMPARE(e.code(), int(ConnectionFailed));
-        QVERIFY2(e.message().contains(QLatin1String("SSL"), Qt::CaseInsensitive), qPrintable(e.message()));
+        QVERIFY2(e.message().contains(QLatin1String("SSL"), Qt::CaseInsensitive),
+            qPrintable(e.message()));
         QVERIFY2(e.message().contains(tdb->session().remoteAddress + QLatin1Char(':')
                      + QString::number(tdb->session().remotePort)),
             qPrintable(e.message()));
@@ -296,7 +302,8 @@ void tst_PostgresBackend::passwordAppearsNowhere()
     } catch (const EngineError& e) {
         QCOMPARE(e.code(), int(ConnectionFailed));
         QVERIFY(!e.message().contains(password));
-        QVERIFY2(e.message().contains(QLatin1String("pantrio_no_such_database")), qPrintable(e.message()));
+        QVERIFY2(e.message().contains(QLatin1String("pantrio_no_such_database")),
+            qPrintable(e.message()));
     }
     try {
         d.exec(QStringLiteral("SELECT * FROM no_such_table"));
@@ -311,21 +318,25 @@ void tst_PostgresBackend::literalsAreBoundOutsideQuotesOnly_data()
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QVariantList>("params");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("plain") << "SELECT ?, ?" << QVariantList { 1, QStringLiteral("a") } << "SELECT '1', 'a'";
+    QTest::newRow("plain") << "SELECT ?, ?" << QVariantList { 1, QStringLiteral("a") }
+                           << "SELECT '1', 'a'";
     QTest::newRow("in-a-literal") << "SELECT '?', ?" << QVariantList { 2 } << "SELECT '?', '2'";
-    QTest::newRow("doubled-quote") << "SELECT 'it''s ?', ?" << QVariantList { 3 } << "SELECT 'it''s ?', '3'";
+    QTest::newRow("doubled-quote")
+        << "SELECT 'it''s ?', ?" << QVariantList { 3 } << "SELECT 'it''s ?', '3'";
     QTest::newRow("in-an-identifier") << "SELECT \"a?\" FROM t WHERE x = ?" << QVariantList { 4 }
                                       << "SELECT \"a?\" FROM t WHERE x = '4'";
     QTest::newRow("in-comments") << "SELECT ? -- why?\n/* or? */ + 1" << QVariantList { 5 }
                                  << "SELECT '5' -- why?\n/* or? */ + 1";
-    QTest::newRow("dollar-quoted") << "DO $x$ BEGIN PERFORM '?'; END $x$; SELECT ?" << QVariantList { 6 }
-                                   << "DO $x$ BEGIN PERFORM '?'; END $x$; SELECT '6'";
-    QTest::newRow("quote-escaped") << "SELECT ?" << QVariantList { QStringLiteral("O'Brien") }
-                                   << "SELECT 'O''Brien'";
+    QTest::newRow("dollar-quoted")
+        << "DO $x$ BEGIN PERFORM '?'; END $x$; SELECT ?" << QVariantList { 6 }
+        << "DO $x$ BEGIN PERFORM '?'; END $x$; SELECT '6'";
+    QTest::newRow("quote-escaped")
+        << "SELECT ?" << QVariantList { QStringLiteral("O'Brien") } << "SELECT 'O''Brien'";
     QTest::newRow("null-bool-date-double")
         << "VALUES (?, ?, ?, ?)" << QVariantList { QVariant(), true, QDate(2024, 2, 29), 0.1 }
         << "VALUES (NULL, 'true', '2024-02-29', '0.1')";
-    QTest::newRow("negative-after-minus") << "SELECT 1 -?" << QVariantList { -5 } << "SELECT 1 -'-5'";
+    QTest::newRow("negative-after-minus")
+        << "SELECT 1 -?" << QVariantList { -5 } << "SELECT 1 -'-5'";
 }
 
 void tst_PostgresBackend::literalsAreBoundOutsideQuotesOnly()
@@ -334,7 +345,8 @@ void tst_PostgresBackend::literalsAreBoundOutsideQuotesOnly()
     QFETCH(QVariantList, params);
     QFETCH(QString, expected);
     QCOMPARE(PostgresBackend::bindLiterals(sql, params), expected);
-    QVERIFY_THROWS_EXCEPTION(EngineError, PostgresBackend::bindLiterals(sql, params + QVariantList { 9 }));
+    QVERIFY_THROWS_EXCEPTION(
+        EngineError, PostgresBackend::bindLiterals(sql, params + QVariantList { 9 }));
 }
 
 void tst_PostgresBackend::hostileTextIsStoredAsText()
@@ -343,9 +355,11 @@ void tst_PostgresBackend::hostileTextIsStoredAsText()
     PANTRIO_REQUIRE_DB(*tdb);
     tdb->create(itemsDef());
     const QString hostile = QStringLiteral("x'); DROP TABLE \"Item\"; -- \\' $$ ?");
-    tdb->db().exec(QStringLiteral("INSERT INTO \"Item\" (\"ItemID\", \"ItemNo\") VALUES (?, ?)"), { 1, hostile });
-    QSqlQuery q = runQuery(tdb->db(), QStringLiteral("SELECT \"ItemNo\" FROM \"Item\" WHERE \"ItemID\" = ?"),
-        { 1 }, QStringLiteral("read"));
+    tdb->db().exec(QStringLiteral("INSERT INTO \"Item\" (\"ItemID\", \"ItemNo\") VALUES (?, ?)"),
+        { 1, hostile });
+    QSqlQuery q = runQuery(tdb->db(),
+        QStringLiteral("SELECT \"ItemNo\" FROM \"Item\" WHERE \"ItemID\" = ?"), { 1 },
+        QStringLiteral("read"));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toString(), hostile);
     QVERIFY(tdb->db().tableExists(QStringLiteral("Item")));
@@ -357,7 +371,8 @@ void tst_PostgresBackend::failedStatementLeavesTransactionUsable()
     PANTRIO_REQUIRE_DB(*tdb);
     tdb->create(itemsDef());
     Database& d = tdb->db();
-    const QString insert = QStringLiteral("INSERT INTO \"Item\" (\"ItemID\", \"ItemNo\") VALUES (?, ?)");
+    const QString insert
+        = QStringLiteral("INSERT INTO \"Item\" (\"ItemID\", \"ItemNo\") VALUES (?, ?)");
     {
         Transaction tx(d);
         d.exec(insert, { 1, QStringLiteral("one") });
@@ -371,8 +386,8 @@ void tst_PostgresBackend::failedStatementLeavesTransactionUsable()
         d.exec(insert, { 2, QStringLiteral("two") });
         tx.commit();
     }
-    QSqlQuery q = runQuery(d, QStringLiteral("SELECT \"ItemNo\" FROM \"Item\" ORDER BY \"ItemID\""), {},
-        QStringLiteral("read"));
+    QSqlQuery q = runQuery(d, QStringLiteral("SELECT \"ItemNo\" FROM \"Item\" ORDER BY \"ItemID\""),
+        {}, QStringLiteral("read"));
     QStringList rows;
     while (q.next())
         rows << q.value(0).toString();
@@ -395,9 +410,39 @@ void tst_PostgresBackend::commitAfterAFailureInsideIsReported()
         QVERIFY_THROWS_EXCEPTION(EngineError, tx.commit());
     }
     QVERIFY(!d.inTransaction());
-    QSqlQuery q = runQuery(d, QStringLiteral("SELECT count(*) FROM \"Item\""), {}, QStringLiteral("read"));
+    QSqlQuery q
+        = runQuery(d, QStringLiteral("SELECT count(*) FROM \"Item\""), {}, QStringLiteral("read"));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toInt(), 0);
+}
+
+void tst_PostgresBackend::writeTransactionsFollowOneAnother()
+{
+    auto tdb = fresh();
+    PANTRIO_REQUIRE_DB(*tdb);
+    tdb->create(itemsDef());
+    Database& first = tdb->db();
+    Database second(tdb->session(), QStringLiteral("Brovane"));
+    second.setRemoteDatabaseName(tdb->folderForPeer());
+    second.connect();
+    // As with SQLite's BEGIN IMMEDIATE, a second writer cannot begin while one is under way:
+    // it waits for the lock timeout and then gets the lock error, with nothing left open.
+    first.beginTransaction();
+    first.exec(QStringLiteral("INSERT INTO \"Item\" (\"ItemID\", \"ItemNo\") VALUES (1, 'one')"));
+    try {
+        second.beginTransaction();
+        QFAIL("a second write transaction began beside the first");
+    } catch (const EngineError& e) {
+        QCOMPARE(e.code(), int(TableLocked));
+    }
+    QVERIFY(!second.inTransaction());
+    first.commit();
+    second.beginTransaction();
+    QSqlQuery q = runQuery(
+        second, QStringLiteral("SELECT count(*) FROM \"Item\""), {}, QStringLiteral("read"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 1); // it sees what the first committed
+    second.commit();
 }
 
 void tst_PostgresBackend::explicitNumbersMoveTheNumberingOn()
@@ -409,11 +454,12 @@ void tst_PostgresBackend::explicitNumbersMoveTheNumberingOn()
         { { QStringLiteral("VendorID"), FieldType::Integer, 0 },
             { QStringLiteral("ContactID"), FieldType::AutoInc, 0 },
             { QStringLiteral("Name"), FieldType::String, 30 } },
-        { { QStringLiteral("<Primary>"), { QStringLiteral("VendorID"), QStringLiteral("ContactID") },
-            IndexOption::Primary } }));
+        { { QStringLiteral("<Primary>"),
+            { QStringLiteral("VendorID"), QStringLiteral("ContactID") }, IndexOption::Primary } }));
     Database& d = tdb->db();
     d.exec(QStringLiteral("INSERT INTO \"VContact\" (\"VendorID\", \"Name\") VALUES (1, 'a')"));
-    d.exec(QStringLiteral("INSERT INTO \"VContact\" (\"VendorID\", \"ContactID\", \"Name\") VALUES (1, 10, 'b')"));
+    d.exec(QStringLiteral(
+        "INSERT INTO \"VContact\" (\"VendorID\", \"ContactID\", \"Name\") VALUES (1, 10, 'b')"));
     const QVariantList row = d.backend().insertReturning(QStringLiteral("VContact"),
         { QStringLiteral("VendorID"), QStringLiteral("Name") }, { 1, QStringLiteral("c") },
         { QStringLiteral("\"ContactID\"") });
@@ -450,8 +496,9 @@ void tst_PostgresBackend::safeIntegerCast()
     auto tdb = fresh();
     PANTRIO_REQUIRE_DB(*tdb);
     Database& d = tdb->db();
-    QSqlQuery q = runQuery(d, QStringLiteral("SELECT %1 FROM (SELECT CAST(? AS text) AS v) s")
-                                     .arg(d.dialect().safeIntegerCast(QStringLiteral("v"))),
+    QSqlQuery q = runQuery(d,
+        QStringLiteral("SELECT %1 FROM (SELECT CAST(? AS text) AS v) s")
+            .arg(d.dialect().safeIntegerCast(QStringLiteral("v"))),
         { text }, QStringLiteral("cast"));
     QVERIFY(q.next());
     if (expected.isNull())
@@ -496,7 +543,8 @@ void tst_PostgresBackend::tableLockAgainstRecordLocks()
     if (recordFirst) {
         QVERIFY(locks.tryLockRecord(h, QStringLiteral("Item"), { 1 }));
         QCOMPARE(peer.ask(QStringLiteral("table 1 Item")), QStringLiteral("no"));
-        QCOMPARE(peer.ask(QStringLiteral("record 1 Item 2")), QStringLiteral("yes")); // editors share
+        QCOMPARE(
+            peer.ask(QStringLiteral("record 1 Item 2")), QStringLiteral("yes")); // editors share
         locks.unlockRecord(h, QStringLiteral("Item"), { 1 });
         // The peer's editor may lock the table over its own edit, another of its cursors not.
         QCOMPARE(peer.ask(QStringLiteral("table 2 Item")), QStringLiteral("no"));
@@ -513,7 +561,8 @@ void tst_PostgresBackend::tableLockAgainstRecordLocks()
         // The holder of the table lock may still edit rows itself.
         QVERIFY(locks.tryLockRecord(h, QStringLiteral("Item"), { 1 }));
         locks.unlockRecord(h, QStringLiteral("Item"), { 1 });
-        QCOMPARE(peer.ask(QStringLiteral("record 1 Item 1")), QStringLiteral("no")); // table lock stays
+        QCOMPARE(
+            peer.ask(QStringLiteral("record 1 Item 1")), QStringLiteral("no")); // table lock stays
         locks.unlockTable(h, QStringLiteral("Item"));
         QCOMPARE(peer.ask(QStringLiteral("record 1 Item 1")), QStringLiteral("yes"));
     }
