@@ -137,7 +137,7 @@ namespace {
     TableDef historyDef()
     {
         return { QStringLiteral("History"),
-            { autoInc("HistoryID"), string("Tran_Date", 19), date("Event_Date"),
+            { autoInc("HistoryID"), string("Tran_Date", 30), date("Event_Date"),
                 string("Event", 120), string("User", 30) },
             { primary({ "HistoryID" }), plain("Event_Date") } };
     }

@@ -15,8 +15,9 @@ namespace host {
 /** Every host table, in creation order: Config, Items, Locatns, Customer, CusType, Logo,
  *  ARInv, APInv, APCheq, ARPmt, History.
  *
- *  History.Tran_Date holds the local date and time as text, "yyyy-MM-dd hh:mm:ss" (the engine
- *  has no date-and-time type); Logo.Logo holds a PNG image, base64-encoded. */
+ *  History.Tran_Date holds the local date and time as text, best "yyyy-MM-dd hh:mm:ss" (the
+ *  engine has no date-and-time type; up to 30 characters, so an ISO text with milliseconds
+ *  and offset fits too); Logo.Logo holds a PNG image, base64-encoded. */
 QList<db::TableDef> hostTableDefs();
 
 /** The definition of one host table (case-insensitive name); an empty definition when the

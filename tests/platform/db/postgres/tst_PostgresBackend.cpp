@@ -177,6 +177,7 @@ private slots:
     void unreachableServerNamesAddressAndPort();
     void internetConnectionRequiresEncryption();
     void passwordAppearsNowhere();
+    void lostConnectionIsReportedAsSuch();
 
     void literalsAreBoundOutsideQuotesOnly_data();
     void literalsAreBoundOutsideQuotesOnly();
@@ -310,6 +311,27 @@ void tst_PostgresBackend::passwordAppearsNowhere()
         QFAIL("a bad statement succeeded");
     } catch (const EngineError& e) {
         QVERIFY(!e.message().contains(password));
+    }
+}
+
+void tst_PostgresBackend::lostConnectionIsReportedAsSuch()
+{
+    auto tdb = fresh();
+    PANTRIO_REQUIRE_DB(*tdb);
+    Database& d = tdb->db();
+    QSqlQuery pid
+        = runQuery(d, QStringLiteral("SELECT pg_backend_pid()"), {}, QStringLiteral("pid"));
+    QVERIFY(pid.next());
+    const int backend = pid.value(0).toInt();
+    Database other(tdb->session(), QStringLiteral("Brovane"));
+    other.setRemoteDatabaseName(tdb->folderForPeer());
+    other.exec(QStringLiteral("SELECT pg_terminate_backend(?)"), { backend });
+    try {
+        d.exec(QStringLiteral("SELECT 1"));
+        QFAIL("a statement ran on a connection the server has ended");
+    } catch (const EngineError& e) {
+        QCOMPARE(e.code(), int(ConnectionFailed));
+        QVERIFY2(e.message().contains(tdb->session().remoteAddress), qPrintable(e.message()));
     }
 }
 
