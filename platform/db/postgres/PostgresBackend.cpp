@@ -440,7 +440,7 @@ QSqlQuery PostgresBackend::run(Database& db, const QString& sql, const QVariantL
             }
             if (!q.nextResult() && q.lastError().isValid())
                 throw mapError(q.lastError(), what);
-            last = q;
+            last = std::move(q);
             continue;
         }
         // A transaction this call began is rolled back whole when anything in it fails.
@@ -454,7 +454,7 @@ QSqlQuery PostgresBackend::run(Database& db, const QString& sql, const QVariantL
             }
             if (kind == StatementKind::Begin)
                 begun = true;
-            last = q;
+            last = std::move(q);
             continue;
         }
         if (!q.exec(QStringLiteral(
@@ -469,7 +469,7 @@ QSqlQuery PostgresBackend::run(Database& db, const QString& sql, const QVariantL
                                      "RELEASE SAVEPOINT pantrio_statement"));
             throw mapError(error, what);
         }
-        last = q;
+        last = std::move(q);
     }
     return last;
 }
