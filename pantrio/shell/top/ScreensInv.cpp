@@ -3,6 +3,7 @@
 #include "pantrio/data/DataModulePantrio.h"
 #include "pantrio/data/LookUpsDataInv.h"
 #include "pantrio/masters/BrowseTargetsInv.h"
+#include "pantrio/masters/CompanyForm.h"
 #include "pantrio/masters/FilterFormInv.h"
 #include "pantrio/masters/ListFormInv.h"
 #include "pantrio/masters/MasterFormsInv.h"
@@ -80,6 +81,8 @@ namespace {
             if (steps.showStepIfVisible && form->isVisible()) {
                 if (auto* target = dynamic_cast<FilterTarget*>(form))
                     target->runShowStep();
+                else if (auto* company = qobject_cast<TfrmCompany*>(form))
+                    company->runShowStep(); // re-reads the organisation row
             }
             if (steps.restoreIfMinimised) {
                 ui::Application::showForm(form);

@@ -1,5 +1,6 @@
 #include "host/HostSchema.h"
 #include "pantrio/data/DataModulePantrio.h"
+#include "pantrio/masters/CompanyForm.h"
 #include "pantrio/masters/ListFormInv.h"
 #include "pantrio/shell/HostIniInv.h"
 #include "pantrio/shell/MainServicesInv.h"
@@ -94,6 +95,7 @@ private slots:
     void userNameComesFromHost();
     void opensWithEmptyUserNameWithoutHostInterface();
     void listOpensUnfilteredAndOutlivesTheMainWindow();
+    void openOrganizationScreenReReadsItsRow();
     void creationFillsTheSampleDataEntry();
     void blankInventoryFormIsModalAndGone();
     void helpTopicsWithoutHelpFileSaysSo();
@@ -445,6 +447,30 @@ void tst_PantrioSystemForm::listOpensUnfilteredAndOutlivesTheMainWindow()
     QVERIFY(app.findForm<TfrmListInv>(QStringLiteral("frmItemsInv"))->isVisible());
     app.findForm<TfrmListInv>(QStringLiteral("frmItemsInv"))->close();
     app.findForm<TfrmListInv>(QStringLiteral("frmItemTypesInv"))->close();
+}
+
+void tst_PantrioSystemForm::openOrganizationScreenReReadsItsRow()
+{
+    QVERIFY(TFormPantrioSystem::DataModule()); // made by the cases before
+    ui::Application& app = TFormPantrioSystem::Application();
+    TFormPantrioSystem form;
+    form.ActionEditOrganizationSetup->trigger();
+    auto* company = app.findForm<TfrmCompany>(QStringLiteral("frmCompany"));
+    QVERIFY(company);
+    QVERIFY(company->isVisible());
+
+    // Another workstation changes the row while the screen is open and untouched.
+    {
+        db::Table other(*TFormPantrioSystem::DataModule()->Brovane, QStringLiteral("Company"));
+        other.open();
+        other.edit();
+        other.field(QStringLiteral("TaxNo")).setAsString(QStringLiteral("BN-4711"));
+        other.post();
+    }
+    form.ActionEditOrganizationSetup->trigger(); // visible: its show step runs again
+    QCOMPARE(app.findForm<TfrmCompany>(QStringLiteral("frmCompany")), company);
+    QCOMPARE(company->editTaxNo()->text(), QStringLiteral("BN-4711"));
+    company->close();
 }
 
 void tst_PantrioSystemForm::creationFillsTheSampleDataEntry()
