@@ -39,22 +39,22 @@ FilterResult buildFilter(const QString& keyField, int key, FilterChoice choice,
 
 } // namespace pantrio
 
-TfrmFilterInv::TfrmFilterInv(const Spec& spec, db::Table& lookup, QWidget* owner)
+TfrmFilterInv::TfrmFilterInv(const Setup& setup, db::Table& lookup, QWidget* owner)
     : QDialog(owner ? owner : ui::Application::instance())
-    , m_spec(spec)
+    , m_setup(setup)
 {
     TdmLookUpsInv::openIfClosed(lookup);
-    setWindowTitle(spec.caption);
+    setWindowTitle(setup.caption);
 
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     m_cboLookup = new ui::LookupCombo(this);
     m_cboLookup->setObjectName(QStringLiteral("cboLookup"));
-    m_cboLookup->setLookup(lookup, spec.keyField, spec.displayField);
-    form->addRow(spec.lookupLabel, m_cboLookup);
+    m_cboLookup->setLookup(lookup, setup.keyField, setup.displayField);
+    form->addRow(setup.lookupLabel, m_cboLookup);
     layout->addLayout(form);
 
-    auto* group = new QGroupBox(spec.groupTitle, this);
+    auto* group = new QGroupBox(setup.groupTitle, this);
     auto* groupLayout = new QHBoxLayout(group);
     m_rbYes = new QRadioButton(tr("Yes"), group);
     m_rbNo = new QRadioButton(tr("No"), group);
@@ -132,7 +132,7 @@ void TfrmFilterInv::btnOKClick()
     ui::guarded(this, [this] {
         m_cboLookup->closeUpAccepting();
         const pantrio::FilterResult result = pantrio::buildFilter(
-            m_spec.keyField, key(), choice(), m_spec.yesExpression, m_spec.noExpression);
+            m_setup.keyField, key(), choice(), m_setup.yesExpression, m_setup.noExpression);
         if (m_target) {
             if (!result.filterOn) {
                 m_target->setFilterMark(false);

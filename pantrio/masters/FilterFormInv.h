@@ -44,7 +44,7 @@ FilterResult buildFilter(const QString& keyField, int key, FilterChoice choice,
 class TfrmFilterInv : public QDialog {
     Q_OBJECT
 public:
-    struct Spec {
+    struct Setup {
         QString caption; // "Items Filter"
         QString lookupLabel; // "Type:"
         QString keyField; // the list's field and the lookup's key, "ItemTypeID"
@@ -55,7 +55,7 @@ public:
     };
 
     /** Opens the lookup cursor if it is closed (errors reach the caller). */
-    TfrmFilterInv(const Spec& spec, db::Table& lookup, QWidget* owner = nullptr);
+    TfrmFilterInv(const Setup& setup, db::Table& lookup, QWidget* owner = nullptr);
     ~TfrmFilterInv() override;
 
     void setTarget(pantrio::FilterTarget* target) { m_target = target; }
@@ -85,7 +85,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    Spec m_spec;
+    Setup m_setup;
     pantrio::FilterTarget* m_target = nullptr;
     ui::LookupCombo* m_cboLookup = nullptr;
     QRadioButton* m_rbYes = nullptr;

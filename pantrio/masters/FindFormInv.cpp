@@ -16,25 +16,25 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TfrmFindInv::TfrmFindInv(const Spec& spec, db::Table& lookup, QWidget* owner)
+TfrmFindInv::TfrmFindInv(const Setup& setup, db::Table& lookup, QWidget* owner)
     : QDialog(owner ? owner : ui::Application::instance())
-    , m_spec(spec)
+    , m_setup(setup)
     , m_lookup(lookup)
 {
     TdmLookUpsInv::openIfClosed(lookup);
-    setWindowTitle(spec.caption);
+    setWindowTitle(setup.caption);
 
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     m_editNumber = new QLineEdit(this);
     m_editNumber->setObjectName(QStringLiteral("editNumber"));
     m_editNumber->installEventFilter(this);
-    form->addRow(spec.numberLabel, m_editNumber);
+    form->addRow(setup.numberLabel, m_editNumber);
     m_cboLookup = new ui::LookupCombo(this);
     m_cboLookup->setObjectName(QStringLiteral("cboLookup"));
-    m_cboLookup->setLookup(lookup, spec.keyField, spec.displayField);
+    m_cboLookup->setLookup(lookup, setup.keyField, setup.displayField);
     m_cboLookup->setMinimumContentsLength(30);
-    form->addRow(spec.lookupLabel, m_cboLookup);
+    form->addRow(setup.lookupLabel, m_cboLookup);
     layout->addLayout(form);
 
     auto* row = new QHBoxLayout;
@@ -53,7 +53,7 @@ TfrmFindInv::TfrmFindInv(const Spec& spec, db::Table& lookup, QWidget* owner)
         if (key.isNull())
             m_editNumber->clear();
         else
-            m_editNumber->setText(m_cboLookup->chosenValue(m_spec.numberField).toString());
+            m_editNumber->setText(m_cboLookup->chosenValue(m_setup.numberField).toString());
     });
 }
 
@@ -64,7 +64,7 @@ bool TfrmFindInv::searchNumber()
     const QString text = m_editNumber->text();
     const QVariant key = text.isEmpty()
         ? QVariant()
-        : m_lookup.lookup({ m_spec.numberField }, { text }, m_spec.keyField);
+        : m_lookup.lookup({ m_setup.numberField }, { text }, m_setup.keyField);
     m_cboLookup->setKey(key);
     return !key.isNull();
 }
@@ -102,7 +102,7 @@ void TfrmFindInv::editNumberExit()
             return;
         m_cboLookup->clearKey();
         throw ui::UserError(
-            m_spec.notFoundPrefix + text + QLatin1Char('\'') + tr(" not found"), m_editNumber);
+            m_setup.notFoundPrefix + text + QLatin1Char('\'') + tr(" not found"), m_editNumber);
     });
 }
 
@@ -114,7 +114,7 @@ void TfrmFindInv::btnOKClick()
             const QString text = m_editNumber->text();
             if (!searchNumber())
                 throw ui::UserError(
-                    m_spec.notFoundPrefix + text + QLatin1Char('\'') + tr(" not found"),
+                    m_setup.notFoundPrefix + text + QLatin1Char('\'') + tr(" not found"),
                     m_editNumber);
         }
         const QVariant key = m_cboLookup->key();
@@ -125,7 +125,7 @@ void TfrmFindInv::btnOKClick()
         auto* app = ui::Application::instance();
         auto* target
             = app ? dynamic_cast<pantrio::FindTarget*>(app->findFormWidget(m_callerName)) : nullptr;
-        if (!target || !target->locateKey(m_spec.keyField, key))
+        if (!target || !target->locateKey(m_setup.keyField, key))
             throw ui::UserError(QLatin1Char('\'') + m_cboLookup->displayText() + QLatin1Char('\'')
                 + tr(" not found"));
         accept();

@@ -23,7 +23,7 @@ class LookupCombo;
 class TfrmFindInv : public QDialog {
     Q_OBJECT
 public:
-    struct Spec {
+    struct Setup {
         QString caption; // "Find Item"
         QString numberLabel; // "Item no."
         QString lookupLabel; // "Description"
@@ -34,7 +34,7 @@ public:
     };
 
     /** Opens the lookup cursor if it is closed (errors reach the caller). */
-    TfrmFindInv(const Spec& spec, db::Table& lookup, QWidget* owner = nullptr);
+    TfrmFindInv(const Setup& setup, db::Table& lookup, QWidget* owner = nullptr);
     ~TfrmFindInv() override;
 
     /** The component name of the screen to move ("frmItemsInv", "frmInvTotals"). */
@@ -59,7 +59,7 @@ private:
     /** Shows the row whose number is the box's whole text; false (list cleared) when none. */
     bool searchNumber();
 
-    Spec m_spec;
+    Setup m_setup;
     db::Table& m_lookup;
     QString m_callerName;
     QLineEdit* m_editNumber = nullptr;

@@ -3,19 +3,19 @@
 #include "pantrio/data/LookUpsDataInv.h"
 
 namespace {
-TfrmFilterInv::Spec itemsFilterSpec()
+TfrmFilterInv::Setup itemsFilterSetup()
 {
-    TfrmFilterInv::Spec spec;
-    spec.caption = TfrmFilterInv::tr("Items Filter");
-    spec.lookupLabel = TfrmFilterInv::tr("Type:");
-    spec.keyField = QStringLiteral("ItemTypeID");
-    spec.displayField = QStringLiteral("TypeName");
-    return spec;
+    TfrmFilterInv::Setup setup;
+    setup.caption = TfrmFilterInv::tr("Items Filter");
+    setup.lookupLabel = TfrmFilterInv::tr("Type:");
+    setup.keyField = QStringLiteral("ItemTypeID");
+    setup.displayField = QStringLiteral("TypeName");
+    return setup;
 }
 } // namespace
 
 TfrmItemsFilter::TfrmItemsFilter(TdmLookUpsInv& lookups, QWidget* owner)
-    : TfrmFilterInv(itemsFilterSpec(), *lookups.tblItemType, owner)
+    : TfrmFilterInv(itemsFilterSetup(), *lookups.tblItemType, owner)
 {
     setObjectName(QStringLiteral("frmItemsFilter"));
 }

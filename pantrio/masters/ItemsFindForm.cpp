@@ -3,22 +3,22 @@
 #include "pantrio/data/LookUpsDataInv.h"
 
 namespace {
-TfrmFindInv::Spec itemsFindSpec()
+TfrmFindInv::Setup itemsFindSetup()
 {
-    TfrmFindInv::Spec spec;
-    spec.caption = TfrmFindInv::tr("Find Item");
-    spec.numberLabel = TfrmFindInv::tr("Item no.");
-    spec.lookupLabel = TfrmFindInv::tr("Description");
-    spec.numberField = QStringLiteral("ItemNo");
-    spec.keyField = QStringLiteral("ItemID");
-    spec.displayField = QStringLiteral("ItemDescription");
-    spec.notFoundPrefix = TfrmFindInv::tr("Item no. '");
-    return spec;
+    TfrmFindInv::Setup setup;
+    setup.caption = TfrmFindInv::tr("Find Item");
+    setup.numberLabel = TfrmFindInv::tr("Item no.");
+    setup.lookupLabel = TfrmFindInv::tr("Description");
+    setup.numberField = QStringLiteral("ItemNo");
+    setup.keyField = QStringLiteral("ItemID");
+    setup.displayField = QStringLiteral("ItemDescription");
+    setup.notFoundPrefix = TfrmFindInv::tr("Item no. '");
+    return setup;
 }
 } // namespace
 
 TfrmItemsFind::TfrmItemsFind(TdmLookUpsInv& lookups, QWidget* owner)
-    : TfrmFindInv(itemsFindSpec(), *lookups.tblItem, owner)
+    : TfrmFindInv(itemsFindSetup(), *lookups.tblItem, owner)
 {
     setObjectName(QStringLiteral("frmItemsFind"));
 }
