@@ -26,6 +26,14 @@ public:
     /** For exclusive opens: a shared hold that conflicts only with exclusive opens. */
     virtual bool tryOpenTable(HolderId holder, const QString& table, bool exclusive) = 0;
     virtual void closeTable(HolderId holder, const QString& table) = 0;
+
+protected:
+    /** A stable 64-bit hash of what a lock is on: a kind ("table", "open", "record", ...), the
+     *  table name without regard to case and, for records, the key values, read alike whichever
+     *  numeric type a cursor holds them in. The same on every workstation and build, so that
+     *  all of them find the same lock for the same row. */
+    static std::uint64_t lockHash(const char* kind, const QString& table,
+                                  const QVariantList& key = {});
 };
 
 } // namespace db

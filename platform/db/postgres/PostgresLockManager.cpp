@@ -14,95 +14,21 @@
 
 namespace db {
 
-namespace {
-
-    /** FNV-1a over the bytes, finished with the splitmix64 mixer. Stable across processes,
-     *  builds and machines: every workstation must find the same key for the same row. */
-    std::uint64_t hash64(const QByteArray& bytes)
-    {
-        std::uint64_t h = 14695981039346656037ull;
-        for (char c : bytes) {
-            h ^= std::uint8_t(c);
-            h *= 1099511628211ull;
-        }
-        h ^= h >> 30;
-        h *= 0xbf58476d1ce4e5b9ull;
-        h ^= h >> 27;
-        h *= 0x94d049bb133111ebull;
-        h ^= h >> 31;
-        return h;
-    }
-
-    /** Key values as text that is the same whichever numeric type a cursor holds them in. */
-    void appendKeyPart(QByteArray& out, const QVariant& value)
-    {
-        out += '\x1e';
-        if (!value.isValid() || value.isNull()) {
-            out += 'N';
-            return;
-        }
-        switch (value.typeId()) {
-        case QMetaType::Bool:
-            out += value.toBool() ? "n1" : "n0";
-            return;
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Long:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-            out += 'n';
-            out += QByteArray::number(value.toLongLong());
-            return;
-        case QMetaType::Double:
-        case QMetaType::Float: {
-            const double d = value.toDouble();
-            if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.0e18) {
-                out += 'n';
-                out += QByteArray::number(qint64(d));
-            } else {
-                out += 'd';
-                out += QByteArray::number(d, 'g', 17);
-            }
-            return;
-        }
-        case QMetaType::QDate:
-            out += 't';
-            out += value.toDate().toString(Qt::ISODate).toUtf8();
-            return;
-        case QMetaType::QDateTime:
-            out += 't';
-            out += value.toDateTime().date().toString(Qt::ISODate).toUtf8();
-            return;
-        default:
-            out += 's';
-            out += value.toString().toUtf8();
-            return;
-        }
-    }
-
-    QByteArray tableText(const QString& table) { return table.toLower().toUtf8(); }
-
-} // namespace
 
 qint64 PostgresLockManager::tableKey(const QString& table)
 {
-    return qint64(hash64("table\x1f" + tableText(table)));
+    return qint64(lockHash("table", table));
 }
 
 qint64 PostgresLockManager::openKey(const QString& table)
 {
-    return qint64(hash64("open\x1f" + tableText(table)));
+    return qint64(lockHash("open", table));
 }
 
 QPair<qint32, qint32> PostgresLockManager::recordKey(const QString& table, const QVariantList& key)
 {
-    QByteArray bytes = "record\x1f" + tableText(table);
-    for (const QVariant& v : key)
-        appendKeyPart(bytes, v);
-    const auto t = std::uint32_t(hash64("records\x1f" + tableText(table)));
-    const auto k = std::uint32_t(hash64(bytes));
+    const auto t = std::uint32_t(lockHash("records", table));
+    const auto k = std::uint32_t(lockHash("record", table, key));
     return { qint32(t), qint32(k) };
 }
 
