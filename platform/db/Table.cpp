@@ -821,10 +821,18 @@ int Table::doFindRow(const QVariantList& row)
         return -1; // outside the range or filter, or gone
     if (change == Private::Change::None) {
         // A row found by a search may already be cached: its position is then known.
-        const QVariantList identity = s.identityValues(row);
+        // Compared field by field: building a key list per cached row cost more than the
+        // search it saves.
+        const auto sameIdentity = [&](const QVariantList& cached) {
+            for (int pos : d->identityPos) {
+                if (cached.value(pos) != row.value(pos))
+                    return false;
+            }
+            return true;
+        };
         for (auto& [start, window] : d->windows) {
             for (int i = 0; i < window.rows.size(); ++i) {
-                if (s.identityValues(window.rows[i]) == identity) {
+                if (sameIdentity(window.rows[i])) {
                     window.rows[i] = row;
                     return start + i;
                 }
