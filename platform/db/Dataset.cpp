@@ -622,26 +622,9 @@ void Dataset::post()
     const int previous = m_current;
     doInvalidate();
     m_rowCount = -1;
-    int pos = doFindRow(stored);
-    QVariantList row;
-    if (pos >= 0) {
-        row = doReadRow(pos);
-    } else {
-        // The stored row lies outside the range or filter: stay near where we were.
-        pos = qMax(0, previous);
-        row = doReadRow(pos);
-        if (row.isEmpty() && pos > 0) {
-            pos = recordCount() - 1;
-            row = pos >= 0 ? doReadRow(pos) : QVariantList();
-        }
-    }
-    if (row.isEmpty()) {
-        clearCurrent();
-        m_eof = m_bof = true;
-    } else {
-        loadRow(pos, row);
-        m_eof = m_bof = false;
-    }
+    // A stored row outside the range or filter leaves the cursor near where it was.
+    const int pos = doFindRow(stored);
+    landNear(pos >= 0 ? pos : qMax(0, previous));
     notifyState();
     notifyReset();
     notifyRow();
@@ -716,14 +699,8 @@ QVariantList Dataset::doBeginEdit(const QVariantList& original) { return origina
 
 void Dataset::doEndEdit() { }
 
-void Dataset::resetRows(const QVariantList* keep)
+void Dataset::landNear(int pos)
 {
-    const int previous = m_current;
-    doInvalidate();
-    m_rowCount = -1;
-    int pos = keep && !keep->isEmpty() ? doFindRow(*keep) : -1;
-    if (pos < 0)
-        pos = qMax(0, previous);
     QVariantList row = doReadRow(pos);
     if (row.isEmpty() && pos > 0) {
         pos = recordCount() - 1;
@@ -736,6 +713,15 @@ void Dataset::resetRows(const QVariantList* keep)
         loadRow(pos, row);
         m_eof = m_bof = false;
     }
+}
+
+void Dataset::resetRows(const QVariantList* keep)
+{
+    const int previous = m_current;
+    doInvalidate();
+    m_rowCount = -1;
+    const int pos = keep && !keep->isEmpty() ? doFindRow(*keep) : -1;
+    landNear(pos >= 0 ? pos : qMax(0, previous));
     notifyReset();
     notifyRow();
 }

@@ -231,6 +231,8 @@ private:
     void setBufferValue(Field& field, QVariant value);
     void loadRow(int n, const QVariantList& row); // makes a row read current
     void clearCurrent();
+    /** Makes row pos current; past the end, the last row; no row at all when empty. */
+    void landNear(int pos);
     void calcFields(QVariantList& values);
     void fire(const std::function<void(Dataset&)>& handler);
     void checkActive() const;

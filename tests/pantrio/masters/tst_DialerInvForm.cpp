@@ -5,6 +5,7 @@
 #include "platform/os/SerialPort.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/ScriptedModal.h"
+#include "tests/support/PseudoTerminal.h"
 
 #include <QButtonGroup>
 #include <QLabel>
@@ -12,48 +13,10 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <fcntl.h>
 #include <functional>
-#include <poll.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 namespace {
 
-/** A pseudo-terminal standing in for the modem: the dialer writes to the device end. */
-class Modem {
-public:
-    Modem()
-    {
-        m_master = posix_openpt(O_RDWR | O_NOCTTY);
-        if (m_master >= 0 && grantpt(m_master) == 0 && unlockpt(m_master) == 0)
-            m_device = QString::fromLocal8Bit(ptsname(m_master));
-    }
-    ~Modem()
-    {
-        if (m_master >= 0)
-            ::close(m_master);
-    }
-    bool isValid() const { return !m_device.isEmpty(); }
-    QString device() const { return m_device; }
-    QByteArray read()
-    {
-        QByteArray all;
-        pollfd p { m_master, POLLIN, 0 };
-        while (::poll(&p, 1, 100) > 0) {
-            char buf[256];
-            const ssize_t n = ::read(m_master, buf, sizeof buf);
-            if (n <= 0)
-                break;
-            all.append(buf, n);
-        }
-        return all;
-    }
-
-private:
-    int m_master = -1;
-    QString m_device;
-};
 
 /** Records prompts and runs a callback when one appears (to look at the modem meanwhile). */
 class RecordingPrompter final : public ui::Prompter {
@@ -141,7 +104,7 @@ private slots:
 
     void dialsHidesWhileTheUserPicksUpAndHangsUp()
     {
-        Modem modem;
+        PseudoTerminal modem;
         if (!modem.isValid())
             QSKIP("no pseudo-terminals here");
         os::IniFile(m_ini).writeString(
@@ -170,7 +133,7 @@ private slots:
 
     void otherPortValueKeepsThePortLastUsed()
     {
-        Modem modem;
+        PseudoTerminal modem;
         if (!modem.isValid())
             QSKIP("no pseudo-terminals here");
         os::IniFile ini(m_ini);

@@ -1,50 +1,7 @@
 #include "platform/os/SerialPort.h"
+#include "tests/support/PseudoTerminal.h"
 
 #include <QTest>
-#include <fcntl.h>
-#include <poll.h>
-#include <stdlib.h>
-#include <unistd.h>
-
-namespace {
-
-/** A pseudo-terminal pair: the program writes to the device, the test reads the other end. */
-class Pty {
-public:
-    Pty()
-    {
-        m_master = posix_openpt(O_RDWR | O_NOCTTY);
-        if (m_master >= 0 && grantpt(m_master) == 0 && unlockpt(m_master) == 0)
-            m_device = QString::fromLocal8Bit(ptsname(m_master));
-    }
-    ~Pty()
-    {
-        if (m_master >= 0)
-            ::close(m_master);
-    }
-    bool isValid() const { return !m_device.isEmpty(); }
-    QString device() const { return m_device; }
-    /** What has arrived, waiting a little for it. */
-    QByteArray read()
-    {
-        QByteArray all;
-        pollfd p { m_master, POLLIN, 0 };
-        while (::poll(&p, 1, 200) > 0) {
-            char buf[256];
-            const ssize_t n = ::read(m_master, buf, sizeof buf);
-            if (n <= 0)
-                break;
-            all.append(buf, n);
-        }
-        return all;
-    }
-
-private:
-    int m_master = -1;
-    QString m_device;
-};
-
-} // namespace
 
 class tst_SerialPort : public QObject {
     Q_OBJECT
@@ -71,7 +28,7 @@ private slots:
 
     void writesReachTheDevice()
     {
-        Pty pty;
+        PseudoTerminal pty;
         if (!pty.isValid())
             QSKIP("no pseudo-terminals here");
         os::SerialPort::assignDevice(1, pty.device());

@@ -14,6 +14,7 @@
 #include "platform/db/Table.h"
 #include "platform/db/postgres/PostgresBackend.h"
 #include "platform/db/postgres/PostgresLockManager.h"
+#include "tests/support/PeerProcess.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QCoreApplication>
@@ -32,17 +33,6 @@ using namespace db;
 
 namespace {
 
-QVariantList keyOf(const QString& text)
-{
-    QVariantList key;
-    for (const QString& part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const qlonglong n = part.toLongLong(&ok);
-        key << (ok ? QVariant(n) : QVariant(part));
-    }
-    return key;
-}
-
 /** The peer: lock commands answered "yes", "no" or "ok". */
 int runPeer(const QStringList& a)
 {
@@ -53,94 +43,16 @@ int runPeer(const QStringList& a)
     session.remoteUser = a.value(2);
     Database database(session, QStringLiteral("Brovane"));
     database.setRemoteDatabaseName(a.value(3));
-    LockManager& locks = database.locks();
-    std::map<int, LockManager::HolderId> holders;
-    std::cout << "ready" << std::endl;
-    std::string line;
-    while (std::getline(std::cin, line)) {
-        const QStringList w
-            = QString::fromStdString(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (w.isEmpty())
-            continue;
-        auto h = [&]() {
-            const int n = w.value(1).toInt();
-            if (!holders.count(n))
-                holders[n] = locks.newHolder();
-            return holders[n];
-        };
-        const QString& cmd = w[0];
-        QString answer = QStringLiteral("ok");
-        if (cmd == QLatin1String("quit")) {
-            std::cout << "bye" << std::endl;
-            return 0;
-        } else if (cmd == QLatin1String("record")) {
-            answer = locks.tryLockRecord(h(), w.value(2), keyOf(w.value(3))) ? "yes" : "no";
-        } else if (cmd == QLatin1String("unrecord")) {
-            locks.unlockRecord(h(), w.value(2), keyOf(w.value(3)));
-        } else if (cmd == QLatin1String("table")) {
-            answer = locks.tryLockTable(h(), w.value(2)) ? "yes" : "no";
-        } else if (cmd == QLatin1String("untable")) {
-            locks.unlockTable(h(), w.value(2));
-        } else if (cmd == QLatin1String("open")) {
-            answer = locks.tryOpenTable(h(), w.value(2), w.value(3) == QLatin1String("1")) ? "yes"
-                                                                                           : "no";
-        } else if (cmd == QLatin1String("close")) {
-            locks.closeTable(h(), w.value(2));
-        } else if (cmd == QLatin1String("release")) {
-            locks.releaseHolder(h());
-            holders.erase(w.value(1).toInt());
-        } else {
-            answer = QStringLiteral("unknown");
-        }
-        std::cout << answer.toStdString() << std::endl;
-    }
-    return 0;
+    return serveLockCommands(database.locks());
 }
 
-class Peer {
+/** This executable again as a lock peer on the same server database. */
+class Peer : public PeerProcess {
 public:
     explicit Peer(const QStringList& arguments)
+        : PeerProcess(QStringList { QStringLiteral("--peer") } + arguments)
     {
-        m_process.setProgram(QCoreApplication::applicationFilePath());
-        m_process.setArguments(QStringList { QStringLiteral("--peer") } + arguments);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start();
     }
-    ~Peer()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.write("quit\n");
-            if (!m_process.waitForFinished(5000)) {
-                m_process.kill();
-                m_process.waitForFinished(5000);
-            }
-        }
-    }
-    bool started()
-    {
-        return m_process.waitForStarted(10000) && readLine() == QLatin1String("ready");
-    }
-    QString ask(const QString& command)
-    {
-        m_process.write(command.toUtf8() + '\n');
-        return readLine();
-    }
-    void kill()
-    {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-
-private:
-    QString readLine()
-    {
-        while (!m_process.canReadLine()) {
-            if (!m_process.waitForReadyRead(15000))
-                return QStringLiteral("(no answer)");
-        }
-        return QString::fromUtf8(m_process.readLine()).trimmed();
-    }
-    QProcess m_process;
 };
 
 /** The test role's password, as the password file holds it (empty when unknown). */
