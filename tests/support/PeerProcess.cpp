@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 #include <QVariantList>
-
 #include <iostream>
 #include <map>
 #include <string>

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
