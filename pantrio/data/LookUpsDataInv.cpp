@@ -63,20 +63,20 @@ TdmLookUpsInv::TdmLookUpsInv(db::Database& database, QObject* owner)
 
     tblVendor->addCalculatedField(QStringLiteral("Address"), db::FieldType::String, AddressSize);
     tblVendor->addCalculatedField(QStringLiteral("Terms"), db::FieldType::String, TermsSize);
-    tblVendor->onCalcFields = [this](db::Dataset& ds) { tblVendorCalcFields(ds); };
+    tblVendor->onCalcFields.add([this](db::Dataset& ds) { tblVendorCalcFields(ds); });
 
     tblCustomer->addCalculatedField(QStringLiteral("Address"), db::FieldType::String, AddressSize);
     tblCustomer->addCalculatedField(
         QStringLiteral("ShipToAddress"), db::FieldType::String, AddressSize);
-    tblCustomer->onCalcFields = [this](db::Dataset& ds) { tblCustomerCalcFields(ds); };
+    tblCustomer->onCalcFields.add([this](db::Dataset& ds) { tblCustomerCalcFields(ds); });
 
     tblSalesman->addCalculatedField(
         QStringLiteral("FullName"), db::FieldType::String, FullNameSize);
-    tblSalesman->onCalcFields = [this](db::Dataset& ds) { tblSalesmanCalcFields(ds); };
+    tblSalesman->onCalcFields.add([this](db::Dataset& ds) { tblSalesmanCalcFields(ds); });
 
     tblGLAccnt->addCalculatedField(
         QStringLiteral("AccountName30"), db::FieldType::String, AccountNameSize);
-    tblGLAccnt->onCalcFields = [this](db::Dataset& ds) { tblGLAccntCalcFields(ds); };
+    tblGLAccnt->onCalcFields.add([this](db::Dataset& ds) { tblGLAccntCalcFields(ds); });
 
     tblItem->open();
     tblItemType->open();

@@ -20,13 +20,13 @@ TfrmBankInv::TfrmBankInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owne
 {
     TdmLookUpsInv::openIfClosed(*lookups.tblCurrency);
     db::Table& bank = table();
-    bank.beforePost = [this](db::Dataset& ds) {
+    bank.beforePost.add([this](db::Dataset& ds) {
         pantrio::BankRules::checkBankRow(database(), ds, *m_lookups.tblCurrency);
-    };
-    bank.afterPost = [this](db::Dataset&) {
+    });
+    bank.afterPost.add([this](db::Dataset&) {
         if (m_lookups.tblBank->isActive())
             m_lookups.tblBank->refresh();
-    };
+    });
     bank.open();
 
     QFormLayout* general = addPage(tr("General"));

@@ -31,10 +31,10 @@ TfrmBanksInv::TfrmBanksInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* ow
     mnuView()->insertAction(actRefresh(), m_actBankBook);
     popupMenu()->addAction(m_actBankBook);
 
-    table().afterDelete = [this](db::Dataset&) {
+    table().afterDelete.add([this](db::Dataset&) {
         if (m_lookups.tblBank->isActive())
             m_lookups.tblBank->refresh();
-    };
+    });
     finishCreate();
 }
 

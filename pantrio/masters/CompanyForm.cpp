@@ -86,15 +86,15 @@ TfrmCompany::TfrmCompany(
     TdmLookUpsInv::openIfClosed(*lookups.tblGLAccnt);
 
     db::Table& company = table();
-    company.onNewRecord = [](db::Dataset& ds) {
+    company.onNewRecord.add([](db::Dataset& ds) {
         pantrio::CompanyRules::startNewCompany(ds, QDate::currentDate().year());
-    };
-    company.beforePost = [](db::Dataset& ds) { pantrio::CompanyRules::checkCompanyRow(ds); };
+    });
+    company.beforePost.add([](db::Dataset& ds) { pantrio::CompanyRules::checkCompanyRow(ds); });
     // The entry screens read the data module's cursor: it shows what was stored at once.
-    company.afterPost = [this](db::Dataset&) {
+    company.afterPost.add([this](db::Dataset&) {
         if (m_sharedCompany && m_sharedCompany->isActive())
             m_sharedCompany->refresh();
-    };
+    });
     company.open();
     pantrio::CompanyRules::installFieldRules(company);
 

@@ -93,13 +93,13 @@ void installFieldRules(db::Dataset& company)
         year.setDisplayLabel(periodLabel(year.name()));
         db::Field& period = company.field(QLatin1String(p.periodField));
         period.setDisplayLabel(periodLabel(period.name()));
-        period.onValidate = [](db::Field& f, const QVariant& value) {
+        period.onValidate.add([](db::Field& f, const QVariant& value) {
             if (value.isNull())
                 return;
             const int n = value.toInt();
             if (n < FirstPeriod || n > LastPeriod)
                 throw ui::UserError(periodRangeMessage(n, f.displayLabel()));
-        };
+        });
     }
 }
 

@@ -23,10 +23,10 @@ TfrmCurrenciesInv::TfrmCurrenciesInv(db::Database& db, TdmLookUpsInv& lookups, Q
     setIntegrityChecks(pantrio::CurrencyRules::integrityChecks());
     actPrint()->setVisible(false);
     // The lists that pick a currency read the lookup cursor: it follows a deletion.
-    table().afterDelete = [this](db::Dataset&) {
+    table().afterDelete.add([this](db::Dataset&) {
         if (m_lookups.tblCurrency->isActive())
             m_lookups.tblCurrency->refresh();
-    };
+    });
     finishCreate();
 }
 

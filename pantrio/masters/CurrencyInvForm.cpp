@@ -11,13 +11,13 @@ TfrmCurrencyInv::TfrmCurrencyInv(db::Database& db, TdmLookUpsInv& lookups, QWidg
     : TfrmEditInv(db, QStringLiteral("Currency"), owner)
 {
     db::Table& currency = table();
-    currency.beforePost
-        = [this](db::Dataset& ds) { pantrio::CurrencyRules::checkCurrencyRow(database(), ds); };
+    currency.beforePost.add(
+        [this](db::Dataset& ds) { pantrio::CurrencyRules::checkCurrencyRow(database(), ds); });
     // Screens that pick a currency read the lookup cursor: it shows the stored row at once.
-    currency.afterPost = [&lookups](db::Dataset&) {
+    currency.afterPost.add([&lookups](db::Dataset&) {
         if (lookups.tblCurrency->isActive())
             lookups.tblCurrency->refresh();
-    };
+    });
     currency.open();
 
     QFormLayout* general = addPage(tr("General"));

@@ -32,10 +32,10 @@ TfrmItemInv::TfrmItemInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owne
     TdmLookUpsInv::openIfClosed(*lookups.tblGLAccnt);
 
     db::Table& item = table();
-    item.onNewRecord
-        = [this](db::Dataset& ds) { pantrio::ItemRules::startNewItem(database(), ds); };
-    item.beforePost
-        = [this](db::Dataset& ds) { pantrio::ItemRules::checkItemRow(ds, *m_lookups.tblItemType); };
+    item.onNewRecord.add(
+        [this](db::Dataset& ds) { pantrio::ItemRules::startNewItem(database(), ds); });
+    item.beforePost.add(
+        [this](db::Dataset& ds) { pantrio::ItemRules::checkItemRow(ds, *m_lookups.tblItemType); });
     // The links need the fields: open before they are made.
     item.open();
 

@@ -17,9 +17,9 @@ TfrmItemTypeInv::TfrmItemTypeInv(db::Database& db, QWidget* owner)
     : TfrmEditInv(db, QStringLiteral("ItemType"), owner)
 {
     db::Table& itemType = table();
-    itemType.onNewRecord = [](db::Dataset& ds) { pantrio::ItemTypeRules::startNewItemType(ds); };
-    itemType.beforePost
-        = [this](db::Dataset& ds) { pantrio::ItemTypeRules::checkItemTypeRow(database(), ds); };
+    itemType.onNewRecord.add([](db::Dataset& ds) { pantrio::ItemTypeRules::startNewItemType(ds); });
+    itemType.beforePost.add(
+        [this](db::Dataset& ds) { pantrio::ItemTypeRules::checkItemTypeRow(database(), ds); });
     itemType.open();
 
     QFormLayout* general = addPage(tr("General"));

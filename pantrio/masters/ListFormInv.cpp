@@ -42,7 +42,7 @@ TfrmListInv::TfrmListInv(db::Database& db, const QString& componentName, const Q
     m_table->setObjectName(QStringLiteral("tbl") + tableName);
     if (!indexName.isEmpty())
         m_table->setIndexName(indexName);
-    m_table->beforeDelete = [this](db::Dataset&) { tableBeforeDelete(); };
+    m_table->beforeDelete.add([this](db::Dataset&) { tableBeforeDelete(); });
 
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);

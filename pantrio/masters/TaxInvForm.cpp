@@ -13,11 +13,11 @@ TfrmTaxInv::TfrmTaxInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owner)
     : TfrmEditInv(db, QStringLiteral("Tax"), owner)
 {
     db::Table& tax = table();
-    tax.beforePost = [this](db::Dataset& ds) { pantrio::TaxRules::checkTaxRow(database(), ds); };
-    tax.afterPost = [&lookups](db::Dataset&) {
+    tax.beforePost.add([this](db::Dataset& ds) { pantrio::TaxRules::checkTaxRow(database(), ds); });
+    tax.afterPost.add([&lookups](db::Dataset&) {
         if (lookups.tblTax->isActive())
             lookups.tblTax->refresh();
-    };
+    });
     tax.open();
 
     QFormLayout* general = addPage(tr("General"));

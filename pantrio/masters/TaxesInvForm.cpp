@@ -25,10 +25,10 @@ TfrmTaxesInv::TfrmTaxesInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* ow
     // No checks of the base: their refusal would not say "tax" (deleteDependents() runs them).
     setIntegrityChecks({});
     actPrint()->setVisible(false);
-    table().afterDelete = [this](db::Dataset&) {
+    table().afterDelete.add([this](db::Dataset&) {
         if (m_lookups.tblTax->isActive())
             m_lookups.tblTax->refresh();
-    };
+    });
     finishCreate();
 }
 

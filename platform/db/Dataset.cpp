@@ -138,10 +138,10 @@ Dataset::Dataset(QObject* parent)
 
 Dataset::~Dataset() = default;
 
-void Dataset::fire(const std::function<void(Dataset&)>& handler)
+void Dataset::fire(const Event<Dataset&>& event)
 {
-    if (handler && m_eventsBlocked == 0)
-        handler(*this);
+    if (m_eventsBlocked == 0)
+        event(*this);
 }
 
 void Dataset::notifyRow()

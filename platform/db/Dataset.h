@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/Currency.h"
+#include "platform/db/Event.h"
 #include "platform/db/TableDef.h"
 
 #include <QDate>
@@ -8,7 +9,6 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
-
 #include <functional>
 #include <memory>
 #include <vector>
@@ -46,7 +46,8 @@ public:
     QDate asDate() const;
     bool asBoolean() const;
 
-    void setValue(const QVariant& value); // converted to the field's type; EngineError when it can't be
+    void setValue(
+        const QVariant& value); // converted to the field's type; EngineError when it can't be
     void setAsInteger(int v);
     void setAsFloat(double v);
     void setAsCurrency(Currency v);
@@ -55,10 +56,10 @@ public:
     void setAsBoolean(bool v);
     void clear(); // make it empty (null)
 
-    /** Runs before a new value is accepted (may throw to refuse it). */
-    std::function<void(Field&, const QVariant& newValue)> onValidate;
+    /** Runs before a new value is accepted (a listener throws to refuse it). */
+    Event<Field&, const QVariant&> onValidate;
     /** Runs after the value changed. */
-    std::function<void(Field&)> onChange;
+    Event<Field&> onChange;
 
 private:
     friend class Dataset;
@@ -78,9 +79,9 @@ private:
  *  Navigation never needs every row in memory: rows are read in windows as the cursor moves
  *  (row(n) and moveTo(n) give random access for grids).
  *
- *  Events are single handlers, as in a form designer; a handler throws to abandon the
- *  operation (beforePost, beforeDelete, beforeEdit, beforeInsert) and the dataset is then left
- *  as it was before the call. */
+ *  Events take any number of listeners, run in the order added (a base screen and its subclass
+ *  both listen); a listener throws to abandon the operation (beforePost, beforeDelete,
+ *  beforeEdit, beforeInsert) and the dataset is then left as it was before the call. */
 class Dataset : public QObject {
     Q_OBJECT
 public:
@@ -142,21 +143,21 @@ public:
     bool isReadOnly() const { return m_readOnly; }
 
     // Events
-    std::function<void(Dataset&)> afterOpen;
-    std::function<void(Dataset&)> beforeClose;
-    std::function<void(Dataset&)> beforeInsert;
-    std::function<void(Dataset&)> onNewRecord; // defaults for a new row
-    std::function<void(Dataset&)> afterInsert;
-    std::function<void(Dataset&)> beforeEdit;
-    std::function<void(Dataset&)> afterEdit;
-    std::function<void(Dataset&)> beforePost; // row checks; throw to refuse
-    std::function<void(Dataset&)> afterPost;
-    std::function<void(Dataset&)> beforeCancel;
-    std::function<void(Dataset&)> afterCancel;
-    std::function<void(Dataset&)> beforeDelete; // integrity checks; throw to refuse
-    std::function<void(Dataset&)> afterDelete;
-    std::function<void(Dataset&)> afterScroll;
-    std::function<void(Dataset&)> onCalcFields;
+    Event<Dataset&> afterOpen;
+    Event<Dataset&> beforeClose;
+    Event<Dataset&> beforeInsert;
+    Event<Dataset&> onNewRecord; // defaults for a new row
+    Event<Dataset&> afterInsert;
+    Event<Dataset&> beforeEdit;
+    Event<Dataset&> afterEdit;
+    Event<Dataset&> beforePost; // row checks; throw to refuse
+    Event<Dataset&> afterPost;
+    Event<Dataset&> beforeCancel;
+    Event<Dataset&> afterCancel;
+    Event<Dataset&> beforeDelete; // integrity checks; throw to refuse
+    Event<Dataset&> afterDelete;
+    Event<Dataset&> afterScroll;
+    Event<Dataset&> onCalcFields;
 
     /** Suspends the notifications to linked controls and grids (not the events) until the
      *  matching enableControls(); bulk work runs between the two. Nested calls count. */
@@ -199,8 +200,8 @@ protected:
     virtual QVariantList doReadRow(int n) = 0;
     /** Stores the edit buffer (data values); `original` is the row as read for an edit, empty
      *  for an insert. Returns the row as stored (values the database assigned included). */
-    virtual QVariantList doStore(bool inserting, const QVariantList& values,
-                                 const QVariantList& original)
+    virtual QVariantList doStore(
+        bool inserting, const QVariantList& values, const QVariantList& original)
         = 0;
     virtual void doDelete(const QVariantList& original) = 0;
     /** Before an edit: locks and re-reads the row; returns it as it is now. */
@@ -234,7 +235,7 @@ private:
     /** Makes row pos current; past the end, the last row; no row at all when empty. */
     void landNear(int pos);
     void calcFields(QVariantList& values);
-    void fire(const std::function<void(Dataset&)>& handler);
+    void fire(const Event<Dataset&>& event);
     void checkActive() const;
     void checkBrowse(); // posts a pending edit
     void checkEditing() const;

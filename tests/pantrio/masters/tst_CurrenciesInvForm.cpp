@@ -159,9 +159,9 @@ void tst_CurrenciesInvForm::duplicate_key_names_the_currency()
     activate(form);
     // Another workstation stores a currency with the same number between the numbering and
     // the write.
-    form->table().field(QStringLiteral("CurrencyID")).onChange = [this](db::Field& id) {
-        f->addCurrency(id.asInteger(), QStringLiteral("Elsewhere"));
-    };
+    db::Field& currencyId = form->table().field(QStringLiteral("CurrencyID"));
+    const auto elsewhere = currencyId.onChange.add(
+        [this](db::Field& id) { f->addCurrency(id.asInteger(), QStringLiteral("Elsewhere")); });
     QTest::keyClicks(form->editCurrencyName(), QStringLiteral("Yen"));
     form->editExchangeRate()->setFocus();
     QTest::mouseClick(form->btnOK(), Qt::LeftButton);
@@ -169,13 +169,15 @@ void tst_CurrenciesInvForm::duplicate_key_names_the_currency()
     QVERIFY(form->isVisible());
     QCOMPARE(QApplication::focusWidget(), form->editCurrencyName());
     QCOMPARE(form->table().state(), db::Dataset::State::Insert);
-    QCOMPARE(f->keys(QStringLiteral("Currency"), QStringLiteral("CurrencyID")), (QList<int> { 1, 2 }));
+    QCOMPARE(
+        f->keys(QStringLiteral("Currency"), QStringLiteral("CurrencyID")), (QList<int> { 1, 2 }));
     // The next try takes the next number.
-    form->table().field(QStringLiteral("CurrencyID")).onChange = nullptr;
+    currencyId.onChange.remove(elsewhere);
     f->prompter->clear();
     QTest::mouseClick(form->btnOK(), Qt::LeftButton);
     QVERIFY(f->prompter->prompts().isEmpty());
-    QCOMPARE(f->keys(QStringLiteral("Currency"), QStringLiteral("CurrencyID")), (QList<int> { 1, 2, 3 }));
+    QCOMPARE(f->keys(QStringLiteral("Currency"), QStringLiteral("CurrencyID")),
+        (QList<int> { 1, 2, 3 }));
 }
 
 void tst_CurrenciesInvForm::stored_currency_reaches_the_lookup()

@@ -96,7 +96,7 @@ void tst_ItemRulesInv::new_item_defaults()
 {
     f->setCounters(0, 0);
     db::Table item(*f->tdb, QStringLiteral("Item"));
-    item.onNewRecord = [this](db::Dataset& ds) { ItemRules::startNewItem(*f->tdb, ds); };
+    item.onNewRecord.add([this](db::Dataset& ds) { ItemRules::startNewItem(*f->tdb, ds); });
     item.open();
     item.append();
     QCOMPARE(item.asString(QStringLiteral("ItemNo")), QStringLiteral("1001"));
@@ -193,7 +193,7 @@ void tst_ItemRulesInv::copy_carries_the_listed_fields()
     source.open();
     QVERIFY(source.locate(QStringLiteral("ItemID"), 5));
     db::Table copy(*f->tdb, QStringLiteral("Item"));
-    copy.onNewRecord = [this](db::Dataset& ds) { ItemRules::startNewItem(*f->tdb, ds); };
+    copy.onNewRecord.add([this](db::Dataset& ds) { ItemRules::startNewItem(*f->tdb, ds); });
     copy.open();
     copy.append();
     ItemRules::copyItem(source, copy);

@@ -425,25 +425,28 @@ void tst_Table::eventsRefuseAndLeaveDataAsItWas()
     fillItems(*tdb);
     Table t(*tdb, QStringLiteral("Item"));
     QStringList log;
-    t.onNewRecord = [&](Dataset& ds) {
+    t.onNewRecord.add([&](Dataset& ds) {
         log << "new";
         ds["ItemTypeID"].setAsInteger(9);
-    };
-    t.beforePost = [&](Dataset& ds) {
+    });
+    t.beforePost.add([&](Dataset& ds) {
         log << "beforePost";
         if (ds["ItemNo"].asString().isEmpty())
             throw EngineError(GeneralError, QStringLiteral("Item no. is required"));
-    };
-    t.afterPost = [&](Dataset&) { log << "afterPost"; };
-    t.beforeDelete = [&](Dataset& ds) {
+    });
+    t.afterPost.add([&](Dataset&) { log << "afterPost"; });
+    t.beforeDelete.add([&](Dataset& ds) {
         log << "beforeDelete";
         if (ds["ItemID"].asInteger() == 1)
             throw EngineError(GeneralError, QStringLiteral("in use"));
-    };
-    t.beforeEdit = [&](Dataset& ds) {
+    });
+    // A second listener (a subclass's own checks) runs after the first, and not at all once
+    // the first has refused.
+    t.beforeDelete.add([&](Dataset&) { log << "beforeDelete-2"; });
+    t.beforeEdit.add([&](Dataset& ds) {
         if (ds["ItemID"].asInteger() == 2)
             throw EngineError(GeneralError, QStringLiteral("no edits"));
-    };
+    });
     t.open();
     t.append();
     QCOMPARE(t["ItemTypeID"].asInteger(), 9);
@@ -462,6 +465,10 @@ void tst_Table::eventsRefuseAndLeaveDataAsItWas()
     QVERIFY_THROWS_EXCEPTION(EngineError, t.edit());
     QCOMPARE(t.state(), Dataset::State::Browse);
     QCOMPARE(log, (QStringList { "new", "beforePost", "beforeDelete" }));
+    QVERIFY(t.locate(QStringLiteral("ItemID"), 3));
+    t.remove();
+    QCOMPARE(log.mid(3), (QStringList { "beforeDelete", "beforeDelete-2" }));
+    QCOMPARE(t.recordCount(), 5);
     // Blocked events: bulk work skips them.
     {
         Dataset::EventBlocker block(t);
@@ -472,10 +479,10 @@ void tst_Table::eventsRefuseAndLeaveDataAsItWas()
     QCOMPARE(t["ItemNo"].asString(), QString());
     QCOMPARE(t["ItemTypeID"].asInteger(), 0);
     // Field validation refuses a value and keeps the old one.
-    t["ItemNo"].onValidate = [](Field& f, const QVariant& v) {
+    t["ItemNo"].onValidate.add([](Field& f, const QVariant& v) {
         if (v.toString().startsWith(QLatin1Char('!')))
             throw EngineError(GeneralError, QStringLiteral("bad %1").arg(f.name()));
-    };
+    });
     t.edit();
     t["ItemNo"].setAsString(QStringLiteral("ok"));
     QVERIFY_THROWS_EXCEPTION(EngineError, t["ItemNo"].setAsString(QStringLiteral("!no")));
@@ -491,10 +498,10 @@ void tst_Table::calculatedFields()
     fillItems(*tdb);
     Table t(*tdb, QStringLiteral("Item"));
     t.addCalculatedField(QStringLiteral("Label"), FieldType::String, 60);
-    t.onCalcFields = [](Dataset& ds) {
+    t.onCalcFields.add([](Dataset& ds) {
         ds["Label"].setAsString(
             ds["ItemNo"].asString() + QLatin1Char('/') + ds["ItemDescription"].asString());
-    };
+    });
     t.open();
     QCOMPARE(t["Label"].asString(), QStringLiteral("A-1/Apple"));
     QCOMPARE(t.row(4).value(t["Label"].index()).toString(), QStringLiteral("E-5/banana"));

@@ -172,10 +172,10 @@ void tst_DataLinks::field_refusal_keeps_focus()
     auto* edit = addTo<QLineEdit>(window.get());
     auto* other = addTo<QLineEdit>(window.get());
     new ui::LineEditLink(edit, *items, QStringLiteral("ItemNo"));
-    items->field(QStringLiteral("ItemNo")).onValidate = [](db::Field&, const QVariant& v) {
+    items->field(QStringLiteral("ItemNo")).onValidate.add([](db::Field&, const QVariant& v) {
         if (v.toString().startsWith(QLatin1Char('9')))
             throw db::EngineError(db::GeneralError, QStringLiteral("No nines"));
-    };
+    });
     window->show();
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
