@@ -1,6 +1,6 @@
 #include "pantrio/plugin/PantrioPlugin.h"
 
-#include "pantrio/shell/top/PantrioSystemForm.h"
+#include "pantrio/main/PantrioSystemForm.h"
 
 PantrioPlugin::PantrioPlugin(QObject* parent)
     : QObject(parent)

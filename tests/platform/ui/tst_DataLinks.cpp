@@ -137,6 +137,18 @@ void tst_DataLinks::number_box_formats_and_checks_data()
                                           << "" << -3.0;
     QTest::newRow("letters-refused") << "abc"
                                      << "'abc' is not a valid floating point value" << 1234.5;
+    QTest::newRow("nan-refused") << "nan"
+                                 << "'nan' is not a valid floating point value" << 1234.5;
+    QTest::newRow("inf-refused") << "inf"
+                                 << "'inf' is not a valid floating point value" << 1234.5;
+    QTest::newRow("minus-inf-refused") << "-inf"
+                                       << "'-inf' is not a valid floating point value" << 1234.5;
+    QTest::newRow("inf-in-parentheses-refused")
+        << "(inf)"
+        << "'(inf)' is not a valid floating point value" << 1234.5;
+    QTest::newRow("beyond-currency-range-refused")
+        << "1e300"
+        << "'1e300' is not a valid floating point value" << 1234.5;
 }
 
 void tst_DataLinks::number_box_formats_and_checks()

@@ -1,4 +1,4 @@
-#include "pantrio/shell/top/AboutBoxInv.h"
+#include "pantrio/main/AboutBoxInv.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -1,10 +1,10 @@
-#include "platform/print/NumberFormat.h"
+#include "platform/text/NumberFormat.h"
 
 #include <QStringList>
 #include <cmath>
 #include <cstdio>
 
-namespace print {
+namespace text {
 
 namespace {
 
@@ -238,4 +238,4 @@ QString formatGeneral(double value)
     return mantissa + QLatin1Char('E') + QString::number(exponent);
 }
 
-} // namespace print
+} // namespace text

@@ -1,4 +1,4 @@
-#include "platform/print/NumberFormat.h"
+#include "platform/text/NumberFormat.h"
 
 #include <QTest>
 #include <limits>
@@ -53,7 +53,7 @@ void tst_NumberFormat::pattern()
     QFETCH(double, value);
     QFETCH(QString, pattern);
     QFETCH(QString, expected);
-    QCOMPARE(print::formatNumber(value, pattern), expected);
+    QCOMPARE(text::formatNumber(value, pattern), expected);
 }
 
 void tst_NumberFormat::general_data()
@@ -75,7 +75,7 @@ void tst_NumberFormat::general()
 {
     QFETCH(double, value);
     QFETCH(QString, expected);
-    QCOMPARE(print::formatGeneral(value), expected);
+    QCOMPARE(text::formatGeneral(value), expected);
 }
 
 QTEST_GUILESS_MAIN(tst_NumberFormat)

@@ -1,4 +1,4 @@
-#include "pantrio/shell/top/ScreensInv.h"
+#include "pantrio/main/ScreensInv.h"
 
 #include "pantrio/data/DataModulePantrio.h"
 #include "pantrio/data/LookUpsDataInv.h"
@@ -9,7 +9,7 @@
 #include "pantrio/masters/MasterFormsInv.h"
 #include "pantrio/reports/BlankInventoryReportSelectionForm.h"
 #include "pantrio/shell/MainServicesInv.h"
-#include "pantrio/shell/top/HostSyncInv.h"
+#include "pantrio/main/HostSyncInv.h"
 #include "platform/db/Table.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BusyCursor.h"

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace print {
+namespace text {
 
 /** Formats a number by a display pattern such as "#,###,##0.00#;(#,###,##0.00#)".
  *
@@ -24,4 +24,4 @@ QString formatNumber(double value, const QString& pattern);
  *  scientific notation ("1E15", "1.5E-5") for magnitudes of 1E15 and more or below 1E-4. */
 QString formatGeneral(double value);
 
-} // namespace print
+} // namespace text

@@ -1,4 +1,4 @@
-#include "pantrio/shell/top/HostSyncInv.h"
+#include "pantrio/main/HostSyncInv.h"
 
 #include "pantrio/data/DataModulePantrio.h"
 #include "pantrio/shell/UtilsInv.h"

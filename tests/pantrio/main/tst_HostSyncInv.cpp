@@ -1,6 +1,6 @@
 #include "host/HostSchema.h"
 #include "pantrio/data/DataModulePantrio.h"
-#include "pantrio/shell/top/HostSyncInv.h"
+#include "pantrio/main/HostSyncInv.h"
 #include "platform/db/Currency.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
