@@ -81,11 +81,12 @@ void HostSync::SynchronizeItems(TDataModulePantrio& dm, QProgressBar* progress, 
         const int n = items.recordCount();
 
         // Reserve the block of identifiers (one more than needed, as numbering always has).
-        // A missing counter row is made, numbering on from the items there are.
+        // A missing counter row is made first, every counter where its own table ends.
         int nextId = 0;
         try {
             if (dm.TableItemCtl && dm.TableItemCtl->isActive())
                 dm.TableItemCtl->close();
+            EnsureItemCtlRow(db);
             const int first
                 = NextLargestPlusOne(db, QStringLiteral("Item"), QStringLiteral("ItemID"));
             nextId = db::takeCounter(

@@ -33,6 +33,7 @@ private slots:
     void newHostItemsGetReservedIdentifiers();
     void unknownCodeIsType3WhenInsertedAnd6WhenUpdated();
     void emptyHostPriceIsZeroAndStaysUnchanged();
+    void missingCounterRowIsMade_data();
     void missingCounterRowIsMade();
     void noLocationsNumbersFromOne();
     void answeringNoChangesNothing();
@@ -225,21 +226,59 @@ void tst_HostSyncInv::emptyHostPriceIsZeroAndStaysUnchanged()
     QCOMPARE(itemValue(31, "UnitPrice").toDouble(), 0.0);
 }
 
+void tst_HostSyncInv::missingCounterRowIsMade_data()
+{
+    QTest::addColumn<bool>("documentsExist");
+    QTest::addColumn<int>("firstItemId");
+    QTest::addColumn<int>("nextItemNo");
+    QTest::addColumn<int>("nextReceiptId");
+    QTest::addColumn<int>("nextReceiptNo");
+    QTest::addColumn<int>("nextAdjustmentId");
+    QTest::newRow("empty-tables-start-at-their-first-values")
+        << false << 1 << 1001 << 1 << 1001 << 1;
+    QTest::newRow("each-counter-follows-its-own-table") << true << 535 << 1201 << 8 << 1011 << 13;
+}
+
 void tst_HostSyncInv::missingCounterRowIsMade()
 {
+    QFETCH(bool, documentsExist);
+    QFETCH(int, firstItemId);
+    QFETCH(int, nextItemNo);
+    QFETCH(int, nextReceiptId);
+    QFETCH(int, nextReceiptNo);
+    QFETCH(int, nextAdjustmentId);
     setItemCtl(std::nullopt);
+    if (documentsExist) {
+        const auto add = [this](const char* table,
+                             std::initializer_list<std::pair<const char*, QVariant>> values) {
+            db::Table t(m_site->database(), QLatin1String(table));
+            t.open();
+            t.append();
+            for (const auto& [field, value] : values)
+                t.field(QLatin1String(field)).setValue(value);
+            t.post();
+        };
+        add("Item", { { "ItemID", 534 }, { "ItemNo", QStringLiteral("1200") } });
+        add("Item", { { "ItemID", 12 }, { "ItemNo", QStringLiteral("Soup") } });
+        add("IReceipt", { { "ReceiptID", 7 }, { "ReceiptNo", QStringLiteral("1010") } });
+        add("IReceipt", { { "ReceiptID", 3 }, { "ReceiptNo", QStringLiteral("PO-77") } });
+        add("IAdjust", { { "AdjustmentID", 12 } });
+    }
     addHostItem(41, QStringLiteral("Toast"), 1.00, QStringLiteral("B"));
     addHostItem(42, QStringLiteral("Jam"), 0.50, QStringLiteral("O"));
     ui::ScriptedPrompter prompter;
     pantrio::HostSync::SynchronizeItems(*m_dm, m_progress.get());
     QCOMPARE(prompter.texts(), QStringList { Success });
-    const int first = itemValue(41, "ItemID").toInt();
-    QVERIFY(first >= 1);
-    QCOMPARE(itemValue(42, "ItemID").toInt(), first + 1);
+    QCOMPARE(itemValue(41, "ItemID").toInt(), firstItemId);
+    QCOMPARE(itemValue(42, "ItemID").toInt(), firstItemId + 1);
     db::Table ctl(m_site->database(), QStringLiteral("ItemCtl"));
     ctl.open();
     QCOMPARE(ctl.recordCount(), 1);
-    QCOMPARE(ctl.asInteger(QStringLiteral("NextItemID")), first + 3);
+    QCOMPARE(ctl.asInteger(QStringLiteral("NextItemID")), firstItemId + 3);
+    QCOMPARE(ctl.asInteger(QStringLiteral("NextItemNo")), nextItemNo);
+    QCOMPARE(ctl.asInteger(QStringLiteral("NextInvReceiptID")), nextReceiptId);
+    QCOMPARE(ctl.asInteger(QStringLiteral("NextInvReceiptNo")), nextReceiptNo);
+    QCOMPARE(ctl.asInteger(QStringLiteral("NextInvAdjustmentID")), nextAdjustmentId);
 }
 
 void tst_HostSyncInv::noLocationsNumbersFromOne()
