@@ -1,27 +1,21 @@
 #include "pantrio/main/PantrioSystemForm.h"
 
 #include "pantrio/data/DataModulePantrio.h"
-#include "pantrio/data/LookUpsDataInv.h"
-#include "pantrio/masters/DialerInvForm.h"
-#include "pantrio/shell/HostIniInv.h"
-#include "pantrio/shell/MainServicesInv.h"
 #include "pantrio/main/AboutBoxInv.h"
 #include "pantrio/main/ScreensInv.h"
+#include "pantrio/main/StartupInv.h"
+#include "pantrio/masters/DialerInvForm.h"
+#include "pantrio/shell/ComponentsInv.h"
+#include "pantrio/shell/MainServicesInv.h"
 #include "platform/os/Trace.h"
 #include "platform/print/PrinterService.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/FontFactor.h"
+#include "platform/ui/BusyCursor.h"
+#include "platform/ui/Guard.h"
 #include "platform/ui/Modal.h"
-#include "platform/ui/Prompter.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QCloseEvent>
 #include <QDateTime>
-#include <QDesktopServices>
-#include <QDir>
-#include <QEventLoop>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -30,46 +24,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
-#include <QUrl>
 #include <QVBoxLayout>
-#include <exception>
-
-double FontFactor = 1.0;
 
 namespace {
-
-double g_pixelsPerInchOverride = 0;
-
-/** The application object the plug-in made (null when the host brought its own). */
-QPointer<ui::Application> g_ownApplication;
-
-/** Registers the entry class when the library is loaded and removes it when it is unloaded;
- *  the count makes only the first load register and only the last unload unregister. */
-int g_loadCount = 0;
-
-struct PantrioSystemRegistration {
-    PantrioSystemRegistration()
-    {
-        if (g_loadCount++ == 0) {
-            plgint::RegisterClass(TFormPantrioSystem::RegisteredName(),
-                []() -> QObject* { return new TFormPantrioSystem; });
-        }
-    }
-    ~PantrioSystemRegistration()
-    {
-        if (--g_loadCount == 0) {
-            plgint::UnRegisterClass(TFormPantrioSystem::RegisteredName());
-            pantrio::SetMainActionProvider(nullptr);
-            // The screens' code goes with the library: they cannot outlive it. When the
-            // program itself is ending (no application any more) there is nothing to close.
-            if (g_ownApplication && QCoreApplication::instance())
-                delete g_ownApplication.data();
-        }
-    }
-};
-PantrioSystemRegistration g_registration;
-
-QString errorText(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
 QString senderName(QObject* sender)
 {
@@ -77,26 +34,6 @@ QString senderName(QObject* sender)
         return QStringLiteral("(none)");
     return QStringLiteral("%1 '%2'").arg(
         QLatin1String(sender->metaObject()->className()), sender->objectName());
-}
-
-/** Opens the help file's contents, or says clearly that the file is not there. */
-void showHelpFile(const QString& helpFile, int topic)
-{
-    QString path = helpFile;
-    if (QFileInfo(path).isRelative())
-        path = QDir(QCoreApplication::applicationDirPath()).filePath(helpFile);
-    if (!QFileInfo::exists(path)) {
-        ui::Prompter::current().error(
-            QCoreApplication::translate("TFormPantrioSystem", "The help file %1 cannot be found.")
-                .arg(QDir::toNativeSeparators(path)));
-        return;
-    }
-    os::trace(QStringLiteral("Help %1 topic %2").arg(path).arg(topic));
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
-        ui::Prompter::current().error(QCoreApplication::translate(
-            "TFormPantrioSystem", "No program is set up to show the help file %1.")
-                                          .arg(QDir::toNativeSeparators(path)));
-    }
 }
 
 } // namespace
@@ -110,34 +47,19 @@ TFormPantrioSystem::TFormPantrioSystem(QWidget* parent)
     createButtons();
     createMenus();
     createStatusBar();
-    pantrio::SetMainActionProvider([this](const QString& name) { return FindAction(name); });
+    Application().setService<pantrio::MainActions>(this);
     FormPantrioSystemCreate();
 }
 
 TFormPantrioSystem::~TFormPantrioSystem()
 {
-    if (m_modalLoop)
-        m_modalLoop->quit();
-    if (pantrio::MainAction(QStringLiteral("ActionEditItems")) == ActionEditItems)
-        pantrio::SetMainActionProvider(nullptr);
+    if (ui::Application* app = ui::Application::instance())
+        app->clearService<pantrio::MainActions>(this);
 }
 
 void TFormPantrioSystem::FormPantrioSystemCreate()
 {
-    pantrio::ApplyHostIniDefaults();
-    const double dpi = g_pixelsPerInchOverride > 0 ? g_pixelsPerInchOverride : logicalDpiX();
-    FontFactor = CalculateFontFactor(dpi);
-    ui::setFontFactor(FontFactor);
-}
-
-double TFormPantrioSystem::CalculateFontFactor(double pixelsPerInch)
-{
-    return pixelsPerInch / 96.0;
-}
-
-void TFormPantrioSystem::OverridePixelsPerInch(double pixelsPerInch)
-{
-    g_pixelsPerInchOverride = pixelsPerInch;
+    pantrio::Startup::ApplyCreationDefaults(logicalDpiX());
 }
 
 // ---- the host contract ----
@@ -171,78 +93,43 @@ bool TFormPantrioSystem::GetIsModuleInstalled(const QString& name)
 
 // ---- the show routine ----
 
-ui::Application& TFormPantrioSystem::Application()
-{
-    if (ui::Application* app = ui::Application::instance())
-        return *app;
-    auto* app = new ui::Application;
-    app->setTitle(QGuiApplication::applicationDisplayName().isEmpty()
-            ? QStringLiteral("Brovane")
-            : QGuiApplication::applicationDisplayName());
-    app->setHelpHandler(&showHelpFile);
-    g_ownApplication = app;
-    return *app;
-}
+ui::Application& TFormPantrioSystem::Application() { return pantrio::Startup::Application(); }
 
-TDataModulePantrio* TFormPantrioSystem::DataModule()
-{
-    ui::Application* app = ui::Application::instance();
-    return app ? app->findChild<TDataModulePantrio*>(QString(), Qt::FindDirectChildrenOnly)
-               : nullptr;
-}
+TDataModulePantrio* TFormPantrioSystem::DataModule() { return pantrio::Startup::DataModule(); }
 
 void TFormPantrioSystem::FormPantrioSystemShowModal(QObject* sender)
 {
-    QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    bool busy = true;
-    const auto restoreCursor = [&busy] {
-        if (busy) {
-            QApplication::restoreOverrideCursor();
-            busy = false;
-        }
-    };
     os::trace(
         QStringLiteral("FormPantrioSystemShowModal: sender %1, instance %2, application %3")
             .arg(senderName(sender), senderName(this), senderName(QCoreApplication::instance())));
-    os::trace(QStringLiteral("About to create the DataModulePantrio..."));
-    try {
+    // Any error ends the routine with a plain box; the host goes on.
+    ui::guarded(
+        nullptr, [this] { showModalSteps(); }, ui::ErrorBox::Plain);
+}
+
+void TFormPantrioSystem::showModalSteps()
+{
+    {
+        // The hourglass while the data modules connect; the user works in the window later.
+        ui::BusyCursor busy;
         ui::Application& app = Application();
-        TDataModulePantrio* dm = DataModule();
-        if (dm && dm->ConnectionAbandoned()) {
-            // An earlier click found no usable data location; look again (and tell again)
-            // rather than run on a module without a database.
-            delete dm;
-            dm = nullptr;
-        }
+        TDataModulePantrio* dm = pantrio::Startup::OpenDataModules(app);
         if (!dm)
-            dm = new TDataModulePantrio(&app);
-        if (dm->ConnectionAbandoned()) {
-            restoreCursor();
             return;
-        }
-        // Unhandled errors stay with the platform's default handling (nothing to reset).
-        if (!app.findChild<TdmLookUpsInv*>(QString(), Qt::FindDirectChildrenOnly)) {
-            auto* lookups = new TdmLookUpsInv(*dm->Brovane, &app);
-            pantrio::RegisterScreens(app, *dm, *lookups);
-        }
         new TfrmDialerInv(&app);
-        app.setHelpFile(QStringLiteral("Qorm.hlp"));
-        os::trace(QStringLiteral("About to show FormPantrioSystem modally..."));
+        app.setHelpFile(pantrio::Help::File);
         QString userName;
         if (m_hostInterface)
             m_hostInterface->GetCurrentUserName(userName);
         dm->CurrentUserName = userName;
-        restoreCursor();
-        showModal();
-    } catch (const std::exception& e) {
-        restoreCursor();
-        ui::Prompter::current().message(errorText(e));
+        os::trace(QStringLiteral("About to show FormPantrioSystem modally..."));
     }
-    restoreCursor();
+    showModal();
 }
 
 void TFormPantrioSystem::showModal()
 {
+    // Modal to the host's window only: the screens it opens stay usable.
     setWindowModality(Qt::WindowModal);
     if (const QScreen* screen = (m_hostControl ? m_hostControl->screen() : this->screen())) {
         // Wide enough for the whole menu bar.
@@ -250,36 +137,10 @@ void TFormPantrioSystem::showModal()
         resize(qMax(hint.width(), menuBar()->sizeHint().width() + 16), hint.height());
         move(screen->availableGeometry().center() - rect().center());
     }
-    show();
-    raise();
-    activateWindow();
-    QEventLoop loop;
-    m_modalLoop = &loop;
-    if (isVisible())
-        loop.exec(QEventLoop::DialogExec);
-    m_modalLoop = nullptr;
-}
-
-void TFormPantrioSystem::closeEvent(QCloseEvent* event)
-{
-    QMainWindow::closeEvent(event);
-    if (event->isAccepted() && m_modalLoop)
-        m_modalLoop->quit();
-}
-
-void TFormPantrioSystem::hideEvent(QHideEvent* event)
-{
-    QMainWindow::hideEvent(event);
-    if (m_modalLoop)
-        m_modalLoop->quit();
+    ui::runModalWindow(*this);
 }
 
 // ---- services ----
-
-bool TFormPantrioSystem::SecurityCheck(const QString& accessKey, const QString& caption)
-{
-    return pantrio::SecurityCheck(accessKey, caption);
-}
 
 bool TFormPantrioSystem::PrinterDefined() { return print::PrinterService::isPrinterDefined(); }
 
@@ -298,13 +159,11 @@ QAction* TFormPantrioSystem::addAction(const char* objectName, const QString& ca
     const QString key = accessKey ? QString::fromLatin1(accessKey) : QString();
     const bool checked = accessKey != nullptr;
     connect(action, &QAction::triggered, this, [this, key, accessCaption, checked, handler] {
-        if (checked && !SecurityCheck(key, accessCaption))
+        if (checked && !pantrio::SecurityCheck(key, accessCaption))
             return;
-        try {
-            (this->*handler)();
-        } catch (const std::exception& e) {
-            ui::Prompter::current().message(errorText(e));
-        }
+        // Long operations and screens alike: what stops them is shown in a plain box.
+        ui::guarded(
+            this, [this, handler] { (this->*handler)(); }, ui::ErrorBox::Plain);
     });
     return action;
 }
@@ -490,10 +349,12 @@ void TFormPantrioSystem::createMenus()
     help->setObjectName(QStringLiteral("mnuHelp"));
     mnuHelpTopics = help->addAction(tr("Help Topics"));
     mnuHelpTopics->setObjectName(QStringLiteral("mnuHelpTopics"));
-    connect(mnuHelpTopics, &QAction::triggered, this, &TFormPantrioSystem::mnuHelpTopicsClick);
+    connect(mnuHelpTopics, &QAction::triggered, this,
+        [this] { ui::guarded(this, [this] { mnuHelpTopicsClick(); }); });
     mnuAbout = help->addAction(tr("About"));
     mnuAbout->setObjectName(QStringLiteral("mnuAbout"));
-    connect(mnuAbout, &QAction::triggered, this, &TFormPantrioSystem::mnuAboutClick);
+    connect(mnuAbout, &QAction::triggered, this,
+        [this] { ui::guarded(this, [this] { mnuAboutClick(); }); });
 }
 
 void TFormPantrioSystem::createStatusBar()
@@ -518,8 +379,8 @@ void TFormPantrioSystem::mnuHelpTopicsClick()
 {
     ui::Application& app = Application();
     if (app.helpFile().isEmpty())
-        app.setHelpFile(QStringLiteral("Qorm.hlp"));
-    app.showHelp(0);
+        app.setHelpFile(pantrio::Help::File);
+    app.showHelp(pantrio::Help::Contents);
 }
 
 void TFormPantrioSystem::mnuAboutClick()

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "hostapi/Plgint.h"
+#include "pantrio/shell/MainServicesInv.h"
 
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
 
 class QAction;
-class QEventLoop;
 class QLabel;
 class QMenu;
 class QProgressBar;
@@ -18,15 +18,13 @@ class Application;
 }
 class TDataModulePantrio;
 
-/** Screen pixels per inch / 96, set when the main window is created; screens multiply their
- *  sizes by it when it is not 1. */
-extern double FontFactor;
-
 /** Pantrio's entry class and main window: the host creates it by name ("TFormPantrioSystem"),
  *  hands it its window and a menu, and the menu entry "Pantrio" opens this launcher over the
  *  shared database. Its actions open the program's screens, which the application object
- *  owns and keeps while the host runs. */
-class TFormPantrioSystem : public QMainWindow, public IPlugInModule {
+ *  owns and keeps while the host runs; it offers its actions to them (MainActions) through
+ *  the application object while it lives. The scale factor it sets at creation is
+ *  ui::fontFactor(). */
+class TFormPantrioSystem : public QMainWindow, public IPlugInModule, public pantrio::MainActions {
     Q_OBJECT
     Q_INTERFACES(IPlugInModule)
 public:
@@ -47,21 +45,16 @@ public:
      *  plain message box; the host continues. */
     void FormPantrioSystemShowModal(QObject* sender);
 
-    /** The access hook: always allows. */
-    static bool SecurityCheck(const QString& accessKey, const QString& caption);
     /** True when the default printer has a name. */
     static bool PrinterDefined();
-    /** dpi / 96. */
-    static double CalculateFontFactor(double pixelsPerInch);
-    /** Makes new main windows take this many pixels per inch instead of the screen's
-     *  (0 restores the screen's). */
-    static void OverridePixelsPerInch(double pixelsPerInch);
 
-    /** The application object that owns the screens and data modules; made by the plug-in
-     *  when the host has none. */
+    /** The application object that owns the screens and data modules (Startup). */
     static ui::Application& Application();
     /** The main data module; null before the first click. */
     static TDataModulePantrio* DataModule();
+
+    // MainActions
+    QAction* mainAction(const QString& name) const override { return FindAction(name); }
 
     QWidget* HostControl() const { return m_hostControl.data(); }
     IHostInterface* HostInterface() const { return m_hostInterface; }
@@ -104,17 +97,17 @@ public:
     /** Driven by the host synchronisations. */
     QProgressBar* ProgressBar = nullptr;
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-
 private:
     void FormPantrioSystemCreate();
+    /** The show routine's steps after the cursor: data modules, dialer, user name, the modal
+     *  run. */
+    void showModalSteps();
     void createActions();
     void createButtons();
     void createMenus();
     void createStatusBar();
-    /** The action with its caption; accessKey null: no SecurityCheck. */
+    /** The action with its caption; accessKey null: no SecurityCheck. Its handler runs inside
+     *  the action boundary (ui::guarded). */
     QAction* addAction(const char* objectName, const QString& caption, const char* accessKey,
         const QString& accessCaption, void (TFormPantrioSystem::*handler)());
     void showModal();
@@ -147,5 +140,4 @@ private:
     QPointer<QWidget> m_hostControl;
     IHostInterface* m_hostInterface = nullptr;
     QPointer<QAction> m_menuEntry;
-    QEventLoop* m_modalLoop = nullptr;
 };

@@ -2,24 +2,24 @@
 
 #include "pantrio/data/DataModulePantrio.h"
 #include "pantrio/data/LookUpsDataInv.h"
+#include "pantrio/main/HostSyncInv.h"
 #include "pantrio/masters/BrowseTargetsInv.h"
-#include "pantrio/masters/CompanyForm.h"
 #include "pantrio/masters/FilterFormInv.h"
 #include "pantrio/masters/ListFormInv.h"
 #include "pantrio/masters/MasterFormsInv.h"
 #include "pantrio/reports/BlankInventoryReportSelectionForm.h"
+#include "pantrio/shell/ComponentsInv.h"
 #include "pantrio/shell/MainServicesInv.h"
-#include "pantrio/main/HostSyncInv.h"
 #include "platform/db/Table.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BusyCursor.h"
+#include "platform/ui/Errors.h"
 #include "platform/ui/Modal.h"
 
 #include <QCoreApplication>
 #include <QDialog>
 #include <QProgressBar>
 #include <QWidget>
-#include <stdexcept>
 
 namespace pantrio {
 
@@ -29,9 +29,8 @@ namespace {
     {
         auto* dm = app.findChild<TDataModulePantrio*>(QString(), Qt::FindDirectChildrenOnly);
         if (!dm || !dm->Brovane)
-            throw std::runtime_error(
-                QCoreApplication::translate("ScreensInv", "The Pantrio database is not open.")
-                    .toStdString());
+            throw ui::UserError(
+                QCoreApplication::translate("ScreensInv", "The Pantrio database is not open."));
         return *dm;
     }
 
@@ -39,7 +38,7 @@ namespace {
     struct Steps {
         bool reReadIfExisted = false; // the screen existed: re-read its table
         bool resetFilter = false; // reset its filter dialog, clear the mark, filter off
-        const char* filterDialog = nullptr; // for screens that are not lists
+        QString filterDialog; // for screens that are not lists
         bool showStepIfVisible = true; // visible: run its show step again
         bool firstRow = false; // then move its table to the first row
         bool restoreIfMinimised = true;
@@ -51,8 +50,8 @@ namespace {
             list->resetFilter();
             return;
         }
-        if (steps.filterDialog) {
-            if (auto* dialog = app.findForm<TfrmFilterInv>(QLatin1String(steps.filterDialog)))
+        if (!steps.filterDialog.isEmpty()) {
+            if (auto* dialog = app.findForm<TfrmFilterInv>(steps.filterDialog))
                 dialog->btnResetClick();
         }
         if (auto* target = dynamic_cast<FilterTarget*>(form)) {
@@ -63,9 +62,8 @@ namespace {
 
     /** Finds or creates the screen, runs the steps and shows it without blocking; null when
      *  the program has no such screen. */
-    QWidget* open(ui::Application& app, const char* name, const Steps& steps = {})
+    QWidget* open(ui::Application& app, const QString& component, const Steps& steps = {})
     {
-        const QString component = QLatin1String(name);
         const bool existed = app.findFormWidget(component) != nullptr;
         QWidget* form = app.form(component);
         if (!form)
@@ -81,8 +79,8 @@ namespace {
             if (steps.showStepIfVisible && form->isVisible()) {
                 if (auto* target = dynamic_cast<FilterTarget*>(form))
                     target->runShowStep();
-                else if (auto* company = qobject_cast<TfrmCompany*>(form))
-                    company->runShowStep(); // re-reads the organisation row
+                else if (auto* step = dynamic_cast<ShowStep*>(form))
+                    step->runShowStep(); // the organisation screen re-reads its row
             }
             if (steps.restoreIfMinimised) {
                 ui::Application::showForm(form);
@@ -119,37 +117,37 @@ namespace Screens {
         ui::BusyCursor busy;
         Steps s;
         s.resetFilter = true;
-        open(app, "frmItemsInv", s);
+        open(app, Components::ItemsInv, s);
     }
 
     void EditOrganizationSetup(ui::Application& app)
     {
         ui::BusyCursor busy;
-        open(app, "frmCompany");
+        open(app, Components::Company);
     }
 
     void EditLocations(ui::Application& app)
     {
         ui::BusyCursor busy;
-        open(app, "frmWarehousesInv");
+        open(app, Components::WarehousesInv);
     }
 
     void EditTaxes(ui::Application& app)
     {
         ui::BusyCursor busy;
-        open(app, "frmTaxesInv");
+        open(app, Components::TaxesInv);
     }
 
     void EditBanks(ui::Application& app)
     {
         ui::BusyCursor busy;
-        open(app, "frmBanksInv");
+        open(app, Components::BanksInv);
     }
 
     void EditCurrencies(ui::Application& app)
     {
         ui::BusyCursor busy;
-        open(app, "frmCurrenciesInv");
+        open(app, Components::CurrenciesInv);
     }
 
     void EditItemTypes(ui::Application& app)
@@ -157,7 +155,7 @@ namespace Screens {
         ui::BusyCursor busy;
         Steps s;
         s.firstRow = true;
-        open(app, "frmItemTypesInv", s);
+        open(app, Components::ItemTypesInv, s);
     }
 
     void EditVendors(ui::Application& app)
@@ -166,20 +164,20 @@ namespace Screens {
         // The vendors list keeps its state: no show step, no filter reset.
         Steps s;
         s.showStepIfVisible = false;
-        open(app, "frmVendors", s);
+        open(app, Components::Vendors, s);
     }
 
     void ReceiveInventory(ui::Application& app)
     {
         ui::BusyCursor busy;
         Steps s = listSteps();
-        s.filterDialog = "frmInvReceiptsFilter";
-        open(app, "frmInvReceipts", s);
+        s.filterDialog = Components::InvReceiptsFilter;
+        open(app, Components::InvReceipts, s);
     }
 
     void PostReceipts(ui::Application& app)
     {
-        QWidget* receipts = app.form(QStringLiteral("frmInvReceipts"));
+        QWidget* receipts = app.form(Components::InvReceipts);
         if (auto* post = dynamic_cast<PostCommand*>(receipts))
             post->runPostCommand();
     }
@@ -188,22 +186,22 @@ namespace Screens {
     {
         ui::BusyCursor busy;
         Steps s = listSteps();
-        s.filterDialog = "frmInvAdjustmentsFilter";
-        open(app, "frmInvAdjustments", s);
+        s.filterDialog = Components::InvAdjustmentsFilter;
+        open(app, Components::InvAdjustments, s);
     }
 
     void PostAdjustments(ui::Application& app)
     {
-        QWidget* adjustments = app.form(QStringLiteral("frmInvAdjustments"));
+        QWidget* adjustments = app.form(Components::InvAdjustments);
         if (auto* post = dynamic_cast<PostCommand*>(adjustments))
             post->runPostCommand();
     }
 
-    void EditUsage(ui::Application& app) { open(app, "frmUsages"); }
+    void EditUsage(ui::Application& app) { open(app, Components::Usages); }
 
     void PostUsage(ui::Application& app)
     {
-        QWidget* form = app.form(QStringLiteral("frmUsagesPost"));
+        QWidget* form = app.form(Components::UsagesPost);
         if (auto* dialog = qobject_cast<QDialog*>(form))
             ui::execModal(*dialog);
         else if (auto* post = dynamic_cast<PostCommand*>(form))
@@ -215,23 +213,23 @@ namespace Screens {
         ui::BusyCursor busy;
         Steps s;
         s.showStepIfVisible = false;
-        open(app, "FormEnterInventory", s);
+        open(app, Components::EnterInventory, s);
     }
 
     void ViewTotals(ui::Application& app)
     {
         ui::BusyCursor busy;
         Steps s = listSteps();
-        s.filterDialog = "frmInvTotalsFilter";
-        open(app, "frmInvTotals", s);
+        s.filterDialog = Components::InvTotalsFilter;
+        open(app, Components::InvTotals, s);
     }
 
     void ViewHistory(ui::Application& app)
     {
         ui::BusyCursor busy;
         Steps s = listSteps();
-        s.filterDialog = "frmInvHistoryFilter";
-        open(app, "frmInvHistory", s);
+        s.filterDialog = Components::InvHistoryFilter;
+        open(app, Components::InvHistory, s);
     }
 
     void PrintReports(ui::Application& app)
@@ -240,7 +238,7 @@ namespace Screens {
         Steps s;
         s.showStepIfVisible = false;
         s.restoreIfMinimised = false;
-        open(app, "frmInvReports", s);
+        open(app, Components::InvReports, s);
     }
 
     void PrintBlankInventoryForm(ui::Application& app)

@@ -1,17 +1,19 @@
 #include "host/HostSchema.h"
 #include "pantrio/data/DataModulePantrio.h"
+#include "pantrio/data/LookUpsDataInv.h"
+#include "pantrio/main/AboutBoxInv.h"
+#include "pantrio/main/PantrioSystemForm.h"
+#include "pantrio/main/StartupInv.h"
 #include "pantrio/masters/CompanyForm.h"
 #include "pantrio/masters/ListFormInv.h"
 #include "pantrio/shell/HostIniInv.h"
 #include "pantrio/shell/MainServicesInv.h"
-#include "pantrio/main/AboutBoxInv.h"
-#include "pantrio/main/PantrioSystemForm.h"
 #include "platform/db/Database.h"
 #include "platform/db/Session.h"
 #include "platform/db/Table.h"
 #include "platform/os/IniFile.h"
-#include "platform/print/PrinterService.h"
 #include "platform/os/Registry.h"
+#include "platform/print/PrinterService.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/FontFactor.h"
 #include "platform/ui/ScriptedModal.h"
@@ -73,6 +75,30 @@ QStringList describe(const QList<QAction*>& actions, const QString& indent = QSt
     return out;
 }
 
+/** A site's access rules for a test: records every question ("key|caption") and gives the
+ *  answer it was made with, for as long as it lives. */
+class RecordingAccess : public pantrio::AccessCheck {
+public:
+    explicit RecordingAccess(bool answer)
+        : m_answer(answer)
+    {
+        TFormPantrioSystem::Application().setService<pantrio::AccessCheck>(this);
+    }
+    ~RecordingAccess() override
+    {
+        TFormPantrioSystem::Application().clearService<pantrio::AccessCheck>(this);
+    }
+    bool allows(const QString& accessKey, const QString& caption) override
+    {
+        asked << accessKey + QLatin1Char('|') + caption;
+        return m_answer;
+    }
+    QStringList asked;
+
+private:
+    bool m_answer;
+};
+
 } // namespace
 
 /** The main window: creation, layout, actions and the show routine. */
@@ -91,6 +117,7 @@ private slots:
     void actions();
     void refusedAccessOpensNothing();
 
+    void damagedDatabaseIsToldOnceAndTriedAfresh();
     void undefinedLocationOpensNoWindowUntilDefined();
     void userNameComesFromHost();
     void opensWithEmptyUserNameWithoutHostInterface();
@@ -118,11 +145,7 @@ void tst_PantrioSystemForm::initTestCase()
     host::createSampleData(database);
 }
 
-void tst_PantrioSystemForm::cleanup()
-{
-    TFormPantrioSystem::OverridePixelsPerInch(0);
-    pantrio::SetSecurityCheckHook(nullptr);
-}
+void tst_PantrioSystemForm::cleanup() { pantrio::Startup::OverridePixelsPerInch(0); }
 
 bool tst_PantrioSystemForm::clickAndClose(TFormPantrioSystem& form)
 {
@@ -154,11 +177,10 @@ void tst_PantrioSystemForm::fontFactor()
 {
     QFETCH(double, dpi);
     QFETCH(double, factor);
-    TFormPantrioSystem::OverridePixelsPerInch(dpi);
+    pantrio::Startup::OverridePixelsPerInch(dpi);
     TFormPantrioSystem form;
-    QCOMPARE(FontFactor, factor);
     QCOMPARE(ui::fontFactor(), factor);
-    QCOMPARE(TFormPantrioSystem::CalculateFontFactor(dpi), factor);
+    QCOMPARE(ui::fontFactorFor(dpi), factor);
 }
 
 void tst_PantrioSystemForm::windowLayout()
@@ -203,7 +225,8 @@ void tst_PantrioSystemForm::printerDefined()
 {
     print::PrinterService::setOverride(QString());
     QVERIFY(!TFormPantrioSystem::PrinterDefined());
-    print::PrinterService::setOverride(QStringLiteral("Kitchen LaserJet"), print::PrinterService::PaperA4);
+    print::PrinterService::setOverride(
+        QStringLiteral("Kitchen LaserJet"), print::PrinterService::PaperA4);
     QVERIFY(TFormPantrioSystem::PrinterDefined());
     print::PrinterService::clearOverride();
 }
@@ -301,13 +324,9 @@ void tst_PantrioSystemForm::actions()
     QCOMPARE(pantrio::MainAction(name), action);
     if (accessKey.isNull())
         return; // these run without asking (and do their work: not triggered here)
-    QStringList asked;
-    pantrio::SetSecurityCheckHook([&asked](const QString& key, const QString& c) {
-        asked << key + QLatin1Char('|') + c;
-        return false;
-    });
+    RecordingAccess access(false);
     action->trigger();
-    QCOMPARE(asked, QStringList { accessKey + QLatin1Char('|') + accessCaption });
+    QCOMPARE(access.asked, QStringList { accessKey + QLatin1Char('|') + accessCaption });
 }
 
 void tst_PantrioSystemForm::refusedAccessOpensNothing()
@@ -315,7 +334,7 @@ void tst_PantrioSystemForm::refusedAccessOpensNothing()
     TFormPantrioSystem form;
     ui::Application& app = TFormPantrioSystem::Application();
     const int before = int(app.children().size());
-    pantrio::SetSecurityCheckHook([](const QString&, const QString&) { return false; });
+    RecordingAccess access(false);
     for (QAction* a : form.findChildren<QAction*>()) {
         if (a->objectName().startsWith(QLatin1String("Action"))
             && a != form.ActionPrintBlankInventoryForm
@@ -324,6 +343,61 @@ void tst_PantrioSystemForm::refusedAccessOpensNothing()
     }
     QCOMPARE(int(app.children().size()), before);
     QVERIFY(!QApplication::overrideCursor());
+}
+
+void tst_PantrioSystemForm::damagedDatabaseIsToldOnceAndTriedAfresh()
+{
+    QVERIFY(!TFormPantrioSystem::DataModule()); // the first case that opens the database
+    QTemporaryDir damaged;
+    const QString file = damaged.filePath(QStringLiteral("Brovane.db"));
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 200; ++i)
+            f.write("This is not a database file. ");
+    }
+    setRegistry(QStringLiteral("Mode"), QStringLiteral("F"));
+    setRegistry(QStringLiteral("Alias"), damaged.path());
+    HostWindow host;
+    host.show();
+    auto* form = new TFormPantrioSystem;
+    form->Init(&host);
+    QMenu menu;
+    form->SetMenu(menu);
+    for (int click = 1; click <= 2; ++click) {
+        ui::ScriptedPrompter prompter;
+        QVERIFY(!clickAndClose(*form));
+        // The engine's words, once: not again by the lookup module.
+        QCOMPARE(prompter.prompts().size(), 1);
+        QVERIFY2(prompter.texts().first().contains(QDir::toNativeSeparators(file))
+                || prompter.texts().first().contains(QLatin1String("not a database")),
+            qPrintable(prompter.texts().first()));
+        QCOMPARE(prompter.prompts().first().icon, ui::Prompter::Icon::None);
+        QVERIFY(!QApplication::overrideCursor());
+        QVERIFY(TFormPantrioSystem::DataModule()->ConnectionFailed());
+        QVERIFY(!TFormPantrioSystem::Application().findChild<TdmLookUpsInv*>(
+            QString(), Qt::FindDirectChildrenOnly));
+    }
+    // The file mended: the next click connects afresh and opens the window.
+    QVERIFY(QFile::remove(file));
+    QVERIFY(QFile::copy(m_data.filePath(QStringLiteral("Brovane.db")), file));
+    {
+        ui::ScriptedPrompter prompter;
+        QVERIFY(clickAndClose(*form));
+        QVERIFY2(
+            prompter.prompts().isEmpty(), qPrintable(prompter.texts().join(QLatin1Char('\n'))));
+        QVERIFY(TFormPantrioSystem::DataModule()->IsUsable());
+        QCOMPARE(TFormPantrioSystem::Application()
+                     .findChildren<TDataModulePantrio*>(QString(), Qt::FindDirectChildrenOnly)
+                     .size(),
+            1);
+    }
+    delete form;
+    // The cases after this one start without data modules, as this one did (no screen was
+    // opened on these).
+    ui::Application& app = TFormPantrioSystem::Application();
+    delete app.findChild<TdmLookUpsInv*>(QString(), Qt::FindDirectChildrenOnly);
+    delete TFormPantrioSystem::DataModule();
 }
 
 void tst_PantrioSystemForm::undefinedLocationOpensNoWindowUntilDefined()
@@ -489,18 +563,13 @@ void tst_PantrioSystemForm::blankInventoryFormIsModalAndGone()
     QVERIFY(TFormPantrioSystem::DataModule());
     TFormPantrioSystem form;
     ui::ScriptedModal modal;
-    QStringList asked;
-    pantrio::SetSecurityCheckHook([&asked](const QString& key, const QString&) {
-        asked << key;
-        return true;
-    });
+    RecordingAccess access(true);
     form.ActionPrintBlankInventoryForm->trigger(); // the script-less dialog is cancelled
     QCOMPARE(modal.titles(), QStringList { QStringLiteral("Blank Inventory Report Criteria") });
-    QVERIFY(asked.isEmpty()); // no access check for this one
+    QVERIFY(access.asked.isEmpty()); // no access check for this one
     const QWidgetList windows = QApplication::topLevelWidgets();
-    QVERIFY(std::none_of(windows.begin(), windows.end(), [](QWidget* w) {
-        return w->inherits("TFormBlankInventoryReportSelection");
-    }));
+    QVERIFY(std::none_of(windows.begin(), windows.end(),
+        [](QWidget* w) { return w->inherits("TFormBlankInventoryReportSelection"); }));
 }
 
 void tst_PantrioSystemForm::helpTopicsWithoutHelpFileSaysSo()
