@@ -104,6 +104,7 @@ TDataModulePantrio::TDataModulePantrio(QObject* owner, const SessionSetup& sessi
     QueryInsertLocationIntoWarehouse = query("QueryInsertLocationIntoWarehouse");
 
     // The session starts when the module is loaded, before the creation step.
+    ConnectionSettingsUsed = pantrio::ConnectionSettings();
     pantrio::SessionPantrioStartup(SessionPantrio, cMode);
     if (sessionSetup)
         sessionSetup(SessionPantrio);

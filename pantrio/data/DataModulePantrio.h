@@ -46,6 +46,9 @@ public:
     bool QuickReportA4 = false;
     /** The name of the user signed on to the host (set by the show routine). */
     QString CurrentUserName;
+    /** The installation values that placed the database when the module was made
+     *  (pantrio::ConnectionSettings()). */
+    QString ConnectionSettingsUsed;
 
     /** The organisation row (table Company), open after a complete creation. Every column is
      *  reached by name, for example tblCompany->asInteger("FiscalYear"). */

@@ -4,6 +4,7 @@
 #include "pantrio/data/LookUpsDataInv.h"
 #include "pantrio/main/ScreensInv.h"
 #include "pantrio/shell/ComponentsInv.h"
+#include "pantrio/shell/ConnectionInv.h"
 #include "pantrio/shell/HostIniInv.h"
 #include "platform/os/Trace.h"
 #include "platform/ui/Application.h"
@@ -17,6 +18,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QUrl>
+#include <QWidget>
 
 namespace pantrio::Startup {
 
@@ -74,10 +76,48 @@ TDataModulePantrio* DataModule()
                : nullptr;
 }
 
+namespace {
+
+    /** Closes every screen the application owns, as the user would (an edit screen with
+     *  changes asks first). False when one stays open. */
+    bool closeScreens(ui::Application& app)
+    {
+        bool allClosed = true;
+        for (QWidget* screen : app.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (screen->isVisible() && !screen->close())
+                allClosed = false;
+        }
+        return allClosed;
+    }
+
+    /** Releases the screens, the lookup module and the data module, in that order, so that
+     *  no cursor outlives its connection. */
+    void releaseDataModules(ui::Application& app, TDataModulePantrio* dm)
+    {
+        qDeleteAll(app.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
+        delete app.findChild<TdmLookUpsInv*>(QString(), Qt::FindDirectChildrenOnly);
+        delete dm;
+    }
+
+} // namespace
+
 TDataModulePantrio* OpenDataModules(ui::Application& app)
 {
     os::trace(QStringLiteral("About to create the DataModulePantrio..."));
     TDataModulePantrio* dm = DataModule();
+    if (dm && dm->IsUsable() && dm->ConnectionSettingsUsed != ConnectionSettings()) {
+        // The database options changed since the module connected: they take effect now,
+        // once the screens on the old database are closed.
+        if (!closeScreens(app)) {
+            ui::Prompter::current().information(
+                tr("The database options have changed. Close the open Pantrio screens and "
+                   "open Pantrio again to use them."));
+        } else {
+            os::trace(QStringLiteral("Database options changed: connecting afresh"));
+            releaseDataModules(app, dm);
+            dm = nullptr;
+        }
+    }
     if (dm && !dm->IsUsable()) {
         // An earlier click found no usable database; look again (and tell again) rather than
         // run on a module without one. Such a module never got a lookup module or screens.

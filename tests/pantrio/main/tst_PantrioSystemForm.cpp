@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
@@ -123,6 +124,7 @@ private slots:
     void opensWithEmptyUserNameWithoutHostInterface();
     void listOpensUnfilteredAndOutlivesTheMainWindow();
     void openOrganizationScreenReReadsItsRow();
+    void changedDatabaseOptionsTakeEffectOnNextOpening();
     void creationFillsTheSampleDataEntry();
     void blankInventoryFormIsModalAndGone();
     void helpTopicsWithoutHelpFileSaysSo();
@@ -545,6 +547,52 @@ void tst_PantrioSystemForm::openOrganizationScreenReReadsItsRow()
     QCOMPARE(app.findForm<TfrmCompany>(QStringLiteral("frmCompany")), company);
     QCOMPARE(company->editTaxNo()->text(), QStringLiteral("BN-4711"));
     company->close();
+}
+
+void tst_PantrioSystemForm::changedDatabaseOptionsTakeEffectOnNextOpening()
+{
+    setRegistry(QStringLiteral("Mode"), QStringLiteral("F"));
+    setRegistry(QStringLiteral("Alias"), m_data.path());
+    QTemporaryDir other;
+    QVERIFY(QFile::copy(m_data.filePath(QStringLiteral("Brovane.db")),
+        other.filePath(QStringLiteral("Brovane.db"))));
+    HostWindow host;
+    host.show();
+    auto* form = new TFormPantrioSystem;
+    form->Init(&host);
+    QMenu menu;
+    form->SetMenu(menu);
+    ui::ScriptedPrompter prompter;
+    QVERIFY(clickAndClose(*form));
+    ui::Application& app = TFormPantrioSystem::Application();
+    QCOMPARE(TFormPantrioSystem::DataModule()->Brovane->folder(), m_data.path());
+    form->ActionEditItems->trigger();
+    QPointer<QWidget> list = app.findFormWidget(QStringLiteral("frmItemsInv"));
+    QVERIFY(list && list->isVisible());
+
+    // Unchanged options: the same module serves the next opening, the list stays open.
+    TDataModulePantrio* before = TFormPantrioSystem::DataModule();
+    QVERIFY(clickAndClose(*form));
+    QCOMPARE(TFormPantrioSystem::DataModule(), before);
+    QVERIFY(list && list->isVisible());
+
+    // Changed: the screens on the old database close and the next opening connects afresh.
+    setRegistry(QStringLiteral("Alias"), other.path());
+    QVERIFY(clickAndClose(*form));
+    QVERIFY(!list);
+    QCOMPARE(TFormPantrioSystem::DataModule()->Brovane->folder(), other.path());
+    QCOMPARE(
+        app.findChildren<TDataModulePantrio*>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
+    QCOMPARE(app.findChildren<TdmLookUpsInv*>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
+    form->ActionEditItems->trigger(); // the screens work on the new database
+    QVERIFY(app.findFormWidget(QStringLiteral("frmItemsInv"))->isVisible());
+    app.findFormWidget(QStringLiteral("frmItemsInv"))->close();
+
+    setRegistry(QStringLiteral("Alias"), m_data.path());
+    QVERIFY(clickAndClose(*form));
+    QCOMPARE(TFormPantrioSystem::DataModule()->Brovane->folder(), m_data.path());
+    QVERIFY2(prompter.prompts().isEmpty(), qPrintable(prompter.texts().join(QLatin1Char('\n'))));
+    delete form;
 }
 
 void tst_PantrioSystemForm::creationFillsTheSampleDataEntry()
