@@ -313,8 +313,7 @@ void LineEditLink::writeValue(db::Field& f)
         }
         const QDate d = QDate::fromString(text.trimmed(), Qt::ISODate);
         if (!d.isValid())
-            throw UserError(
-                QLatin1Char('\'') + text + QLatin1Char('\'') + tr(" is not a valid date"), m_edit);
+            throw UserError(tr("'%1' is not a valid date").arg(text), m_edit);
         f.setAsDate(d);
     } else if (text.isEmpty()) {
         f.clear();
