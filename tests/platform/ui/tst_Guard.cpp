@@ -14,12 +14,12 @@
 class tst_Guard : public QObject {
     Q_OBJECT
 private slots:
-    void shows_what_a_step_throws_data();
-    void shows_what_a_step_throws();
-    void user_error_focuses_its_control_on_its_page();
+    void showsWhatAStepThrows_data();
+    void showsWhatAStepThrows();
+    void userErrorFocusesItsControlOnItsPage();
 };
 
-void tst_Guard::shows_what_a_step_throws_data()
+void tst_Guard::showsWhatAStepThrows_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QStringList>("texts");
@@ -40,7 +40,7 @@ void tst_Guard::shows_what_a_step_throws_data()
     }
 }
 
-void tst_Guard::shows_what_a_step_throws()
+void tst_Guard::showsWhatAStepThrows()
 {
     QFETCH(int, kind);
     QFETCH(QStringList, texts);
@@ -71,7 +71,7 @@ void tst_Guard::shows_what_a_step_throws()
         QCOMPARE(p.icon, plain ? ui::Prompter::Icon::None : ui::Prompter::Icon::Error);
 }
 
-void tst_Guard::user_error_focuses_its_control_on_its_page()
+void tst_Guard::userErrorFocusesItsControlOnItsPage()
 {
     ui::ScriptedPrompter prompter;
     QWidget window;
