@@ -25,6 +25,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace {
 
@@ -152,70 +153,74 @@ QAction* TFormPantrioSystem::FindAction(const QString& name) const
 // ---- the window ----
 
 QAction* TFormPantrioSystem::addAction(const char* objectName, const QString& caption,
-    const char* accessKey, const QString& accessCaption, void (TFormPantrioSystem::*handler)())
+    const char* accessKey, const QString& accessCaption, std::function<void()> step)
 {
     auto* action = new QAction(caption, this);
     action->setObjectName(QLatin1String(objectName));
     const QString key = accessKey ? QString::fromLatin1(accessKey) : QString();
     const bool checked = accessKey != nullptr;
-    connect(action, &QAction::triggered, this, [this, key, accessCaption, checked, handler] {
+    connect(action, &QAction::triggered, this, [this, key, accessCaption, checked, step] {
         if (checked && !pantrio::SecurityCheck(key, accessCaption))
             return;
         // Long operations and screens alike: what stops them is shown in a plain box.
-        ui::guarded(
-            this, [this, handler] { (this->*handler)(); }, ui::ErrorBox::Plain);
+        ui::guarded(this, step, ui::ErrorBox::Plain);
     });
     return action;
 }
 
 void TFormPantrioSystem::createActions()
 {
-    using F = TFormPantrioSystem;
-    ActionEditItems = addAction(
-        "ActionEditItems", tr("Edit Items"), "Items", QString(), &F::ActionEditItemsExecute);
+    ActionEditItems = addAction("ActionEditItems", tr("Edit Items"), "Items", QString(),
+        [] { pantrio::Screens::EditItems(Application()); });
     ActionEditOrganizationSetup
         = addAction("ActionEditOrganizationSetup", tr("Edit Organization Setup"), "YourCompany",
-            tr("Your Company"), &F::ActionEditOrganizationSetupExecute);
+            tr("Your Company"), [] { pantrio::Screens::EditOrganizationSetup(Application()); });
     ActionEditLocations = addAction("ActionEditLocations", tr("Edit Locations"), "Warehouses",
-        QString(), &F::ActionEditLocationsExecute);
-    ActionEditTaxes = addAction(
-        "ActionEditTaxes", tr("Edit Taxes"), "Taxes", QString(), &F::ActionEditTaxesExecute);
-    ActionEditBanks = addAction(
-        "ActionEditBanks", tr("Edit Banks"), "Banks", QString(), &F::ActionEditBanksExecute);
+        QString(), [] { pantrio::Screens::EditLocations(Application()); });
+    ActionEditTaxes = addAction("ActionEditTaxes", tr("Edit Taxes"), "Taxes", QString(),
+        [] { pantrio::Screens::EditTaxes(Application()); });
+    ActionEditBanks = addAction("ActionEditBanks", tr("Edit Banks"), "Banks", QString(),
+        [] { pantrio::Screens::EditBanks(Application()); });
     ActionEditCurrencies = addAction("ActionEditCurrencies", tr("Edit Currencies"), "Currencies",
-        QString(), &F::ActionEditCurrenciesExecute);
+        QString(), [] { pantrio::Screens::EditCurrencies(Application()); });
     ActionEditItemTypes = addAction("ActionEditItemTypes", tr("Edit Item Types"), "ItemTypes",
-        tr("Item Types"), &F::ActionEditItemTypesExecute);
+        tr("Item Types"), [] { pantrio::Screens::EditItemTypes(Application()); });
     ActionEditVendors = addAction("ActionEditVendors", tr("Edit Vendors"), "frmVendors",
-        tr("Vendors"), &F::ActionEditVendorsExecute);
-    ActionReceiveInventory = addAction("ActionReceiveInventory", tr("Receive Inventory"),
-        "InvReceipts", tr("Inventory Receipts"), &F::ActionReceiveInventoryExecute);
+        tr("Vendors"), [] { pantrio::Screens::EditVendors(Application()); });
+    ActionReceiveInventory
+        = addAction("ActionReceiveInventory", tr("Receive Inventory"), "InvReceipts",
+            tr("Inventory Receipts"), [] { pantrio::Screens::ReceiveInventory(Application()); });
     ActionPostReceipts = addAction("ActionPostReceipts", tr("Post Receipts"), "frmInvReceipts",
-        tr("Inventory Receipts"), &F::ActionPostReceiptsExecute);
+        tr("Inventory Receipts"), [] { pantrio::Screens::PostReceipts(Application()); });
     ActionEnterAdjustments = addAction("ActionEnterAdjustments", tr("Enter Inventory Adjustments"),
-        "frmInvAdjustments", tr("Inventory Adjustments"), &F::ActionEnterAdjustmentsExecute);
-    ActionPostAdustments = addAction("ActionPostAdustments", tr("Post Adustments"),
-        "frmInvAdjustments", tr("Inventory Adjustments"), &F::ActionPostAdustmentsExecute);
+        "frmInvAdjustments", tr("Inventory Adjustments"),
+        [] { pantrio::Screens::EnterAdjustments(Application()); });
+    ActionPostAdustments
+        = addAction("ActionPostAdustments", tr("Post Adustments"), "frmInvAdjustments",
+            tr("Inventory Adjustments"), [] { pantrio::Screens::PostAdjustments(Application()); });
     ActionEditUsage = addAction("ActionEditUsage", tr("Edit Usage"), "frmUsages",
-        tr("Inventory Usages"), &F::ActionEditUsageExecute);
+        tr("Inventory Usages"), [] { pantrio::Screens::EditUsage(Application()); });
     ActionPostUsage = addAction("ActionPostUsage", tr("Post Usage"), "frmUsagesPost",
-        tr("Usage Record Posting"), &F::ActionPostUsageExecute);
-    ActionEditInventory = addAction("ActionEditInventory", tr("Enter Inventory"),
-        "frmEnterInventory", tr("Enter Inventory"), &F::ActionEditInventoryExecute);
+        tr("Usage Record Posting"), [] { pantrio::Screens::PostUsage(Application()); });
+    ActionEditInventory
+        = addAction("ActionEditInventory", tr("Enter Inventory"), "frmEnterInventory",
+            tr("Enter Inventory"), [] { pantrio::Screens::EnterInventory(Application()); });
     ActionViewTotals = addAction("ActionViewTotals", tr("View Totals"), "InvTotals",
-        tr("Inventory Totals"), &F::ActionViewTotalsExecute);
+        tr("Inventory Totals"), [] { pantrio::Screens::ViewTotals(Application()); });
     ActionViewHistory = addAction("ActionViewHistory", tr("View History"), "InvHistory",
-        tr("Inventory History"), &F::ActionViewHistoryExecute);
+        tr("Inventory History"), [] { pantrio::Screens::ViewHistory(Application()); });
     ActionPrintReports = addAction("ActionPrintReports", tr("Print Reports..."), "frmInvReports",
-        tr("frmInvReports"), &F::ActionPrintReportsExecute);
-    ActionPrintBlankInventoryForm = addAction("ActionPrintBlankInventoryForm",
-        tr("Blank Inventory Form"), nullptr, QString(), &F::ActionPrintBlankInventoryFormExecute);
+        tr("frmInvReports"), [] { pantrio::Screens::PrintReports(Application()); });
+    ActionPrintBlankInventoryForm
+        = addAction("ActionPrintBlankInventoryForm", tr("Blank Inventory Form"), nullptr, QString(),
+            [] { pantrio::Screens::PrintBlankInventoryForm(Application()); });
     ActionSynchronizeItems = addAction("ActionSynchronizeItems", tr("Synchronize Items"), nullptr,
-        QString(), &F::ActionSynchronizeItemsExecute);
-    ActionSynchronizeLocations = addAction("ActionSynchronizeLocations",
-        tr("Synchronize Locations"), nullptr, QString(), &F::ActionSynchronizeLocationsExecute);
+        QString(), [this] { pantrio::Screens::SynchronizeItems(Application(), ProgressBar); });
+    ActionSynchronizeLocations
+        = addAction("ActionSynchronizeLocations", tr("Synchronize Locations"), nullptr, QString(),
+            [this] { pantrio::Screens::SynchronizeLocations(Application(), ProgressBar); });
     ActionSynchronizeClients = addAction("ActionSynchronizeClients", tr("Synchronize Clients"),
-        nullptr, QString(), &F::ActionSynchronizeClientsExecute);
+        nullptr, QString(), [] {} /* does nothing */);
     // Print Payments has no handler and is placed nowhere.
     ActionPrintPayments = new QAction(tr("Print Payments"), this);
     ActionPrintPayments->setObjectName(QStringLiteral("ActionPrintPayments"));
@@ -388,73 +393,3 @@ void TFormPantrioSystem::mnuAboutClick()
     TAboutBoxInv about(this);
     ui::execModal(about);
 }
-
-// ---- actions: each opens its screen (see ScreensInv) ----
-
-void TFormPantrioSystem::ActionEditItemsExecute() { pantrio::Screens::EditItems(Application()); }
-void TFormPantrioSystem::ActionEditOrganizationSetupExecute()
-{
-    pantrio::Screens::EditOrganizationSetup(Application());
-}
-void TFormPantrioSystem::ActionEditLocationsExecute()
-{
-    pantrio::Screens::EditLocations(Application());
-}
-void TFormPantrioSystem::ActionEditTaxesExecute() { pantrio::Screens::EditTaxes(Application()); }
-void TFormPantrioSystem::ActionEditBanksExecute() { pantrio::Screens::EditBanks(Application()); }
-void TFormPantrioSystem::ActionEditCurrenciesExecute()
-{
-    pantrio::Screens::EditCurrencies(Application());
-}
-void TFormPantrioSystem::ActionEditItemTypesExecute()
-{
-    pantrio::Screens::EditItemTypes(Application());
-}
-void TFormPantrioSystem::ActionEditVendorsExecute()
-{
-    pantrio::Screens::EditVendors(Application());
-}
-void TFormPantrioSystem::ActionReceiveInventoryExecute()
-{
-    pantrio::Screens::ReceiveInventory(Application());
-}
-void TFormPantrioSystem::ActionPostReceiptsExecute()
-{
-    pantrio::Screens::PostReceipts(Application());
-}
-void TFormPantrioSystem::ActionEnterAdjustmentsExecute()
-{
-    pantrio::Screens::EnterAdjustments(Application());
-}
-void TFormPantrioSystem::ActionPostAdustmentsExecute()
-{
-    pantrio::Screens::PostAdjustments(Application());
-}
-void TFormPantrioSystem::ActionEditUsageExecute() { pantrio::Screens::EditUsage(Application()); }
-void TFormPantrioSystem::ActionPostUsageExecute() { pantrio::Screens::PostUsage(Application()); }
-void TFormPantrioSystem::ActionEditInventoryExecute()
-{
-    pantrio::Screens::EnterInventory(Application());
-}
-void TFormPantrioSystem::ActionViewTotalsExecute() { pantrio::Screens::ViewTotals(Application()); }
-void TFormPantrioSystem::ActionViewHistoryExecute()
-{
-    pantrio::Screens::ViewHistory(Application());
-}
-void TFormPantrioSystem::ActionPrintReportsExecute()
-{
-    pantrio::Screens::PrintReports(Application());
-}
-void TFormPantrioSystem::ActionPrintBlankInventoryFormExecute()
-{
-    pantrio::Screens::PrintBlankInventoryForm(Application());
-}
-void TFormPantrioSystem::ActionSynchronizeItemsExecute()
-{
-    pantrio::Screens::SynchronizeItems(Application(), ProgressBar);
-}
-void TFormPantrioSystem::ActionSynchronizeLocationsExecute()
-{
-    pantrio::Screens::SynchronizeLocations(Application(), ProgressBar);
-}
-void TFormPantrioSystem::ActionSynchronizeClientsExecute() { }

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
+#include <functional>
 
 class QAction;
 class QLabel;
@@ -106,34 +107,12 @@ private:
     void createButtons();
     void createMenus();
     void createStatusBar();
-    /** The action with its caption; accessKey null: no SecurityCheck. Its handler runs inside
-     *  the action boundary (ui::guarded). */
+    /** The action with its caption; accessKey null: no SecurityCheck. Its step (what the
+     *  action does, see ScreensInv) runs inside the action boundary (ui::guarded). */
     QAction* addAction(const char* objectName, const QString& caption, const char* accessKey,
-        const QString& accessCaption, void (TFormPantrioSystem::*handler)());
+        const QString& accessCaption, std::function<void()> step);
     void showModal();
 
-    void ActionEditItemsExecute();
-    void ActionEditOrganizationSetupExecute();
-    void ActionEditLocationsExecute();
-    void ActionEditTaxesExecute();
-    void ActionEditBanksExecute();
-    void ActionEditCurrenciesExecute();
-    void ActionEditItemTypesExecute();
-    void ActionEditVendorsExecute();
-    void ActionReceiveInventoryExecute();
-    void ActionPostReceiptsExecute();
-    void ActionEnterAdjustmentsExecute();
-    void ActionPostAdustmentsExecute();
-    void ActionEditUsageExecute();
-    void ActionPostUsageExecute();
-    void ActionEditInventoryExecute();
-    void ActionViewTotalsExecute();
-    void ActionViewHistoryExecute();
-    void ActionPrintReportsExecute();
-    void ActionPrintBlankInventoryFormExecute();
-    void ActionSynchronizeItemsExecute();
-    void ActionSynchronizeLocationsExecute();
-    void ActionSynchronizeClientsExecute();
     void mnuHelpTopicsClick();
     void mnuAboutClick();
 

@@ -110,91 +110,77 @@ void RegisterScreens(ui::Application& app, TDataModulePantrio& dm, TdmLookUpsInv
     registerMasterForms(app, dm, lookups);
 }
 
+namespace {
+
+    /** open() under the hourglass, as most actions run. */
+    void openBusy(ui::Application& app, const QString& component, const Steps& steps = {})
+    {
+        ui::BusyCursor busy;
+        open(app, component, steps);
+    }
+
+    /** A document or inquiry list: re-read when it existed, its filter dialog reset. */
+    void openFilteredList(ui::Application& app, const QString& component, const QString& filter)
+    {
+        Steps s = listSteps();
+        s.filterDialog = filter;
+        openBusy(app, component, s);
+    }
+
+    /** Runs the post command of the screen (created, not shown); no cursor change. */
+    void runPostCommandOf(ui::Application& app, const QString& component)
+    {
+        if (auto* post = dynamic_cast<PostCommand*>(app.form(component)))
+            post->runPostCommand();
+    }
+
+} // namespace
+
 namespace Screens {
 
     void EditItems(ui::Application& app)
     {
-        ui::BusyCursor busy;
         Steps s;
         s.resetFilter = true;
-        open(app, Components::ItemsInv, s);
+        openBusy(app, Components::ItemsInv, s);
     }
 
-    void EditOrganizationSetup(ui::Application& app)
-    {
-        ui::BusyCursor busy;
-        open(app, Components::Company);
-    }
-
-    void EditLocations(ui::Application& app)
-    {
-        ui::BusyCursor busy;
-        open(app, Components::WarehousesInv);
-    }
-
-    void EditTaxes(ui::Application& app)
-    {
-        ui::BusyCursor busy;
-        open(app, Components::TaxesInv);
-    }
-
-    void EditBanks(ui::Application& app)
-    {
-        ui::BusyCursor busy;
-        open(app, Components::BanksInv);
-    }
-
-    void EditCurrencies(ui::Application& app)
-    {
-        ui::BusyCursor busy;
-        open(app, Components::CurrenciesInv);
-    }
+    void EditOrganizationSetup(ui::Application& app) { openBusy(app, Components::Company); }
+    void EditLocations(ui::Application& app) { openBusy(app, Components::WarehousesInv); }
+    void EditTaxes(ui::Application& app) { openBusy(app, Components::TaxesInv); }
+    void EditBanks(ui::Application& app) { openBusy(app, Components::BanksInv); }
+    void EditCurrencies(ui::Application& app) { openBusy(app, Components::CurrenciesInv); }
 
     void EditItemTypes(ui::Application& app)
     {
-        ui::BusyCursor busy;
         Steps s;
         s.firstRow = true;
-        open(app, Components::ItemTypesInv, s);
+        openBusy(app, Components::ItemTypesInv, s);
     }
 
     void EditVendors(ui::Application& app)
     {
-        ui::BusyCursor busy;
         // The vendors list keeps its state: no show step, no filter reset.
         Steps s;
         s.showStepIfVisible = false;
-        open(app, Components::Vendors, s);
+        openBusy(app, Components::Vendors, s);
     }
 
     void ReceiveInventory(ui::Application& app)
     {
-        ui::BusyCursor busy;
-        Steps s = listSteps();
-        s.filterDialog = Components::InvReceiptsFilter;
-        open(app, Components::InvReceipts, s);
+        openFilteredList(app, Components::InvReceipts, Components::InvReceiptsFilter);
     }
 
-    void PostReceipts(ui::Application& app)
-    {
-        QWidget* receipts = app.form(Components::InvReceipts);
-        if (auto* post = dynamic_cast<PostCommand*>(receipts))
-            post->runPostCommand();
-    }
+    void PostReceipts(ui::Application& app) { runPostCommandOf(app, Components::InvReceipts); }
 
     void EnterAdjustments(ui::Application& app)
     {
-        ui::BusyCursor busy;
-        Steps s = listSteps();
-        s.filterDialog = Components::InvAdjustmentsFilter;
-        open(app, Components::InvAdjustments, s);
+        openFilteredList(app, Components::InvAdjustments, Components::InvAdjustmentsFilter);
     }
 
     void PostAdjustments(ui::Application& app)
     {
-        QWidget* adjustments = app.form(Components::InvAdjustments);
-        if (auto* post = dynamic_cast<PostCommand*>(adjustments))
-            post->runPostCommand();
+        runPostCommandOf(app, Components::InvAdjustments);
     }
 
     void EditUsage(ui::Application& app) { open(app, Components::Usages); }
@@ -210,35 +196,27 @@ namespace Screens {
 
     void EnterInventory(ui::Application& app)
     {
-        ui::BusyCursor busy;
         Steps s;
         s.showStepIfVisible = false;
-        open(app, Components::EnterInventory, s);
+        openBusy(app, Components::EnterInventory, s);
     }
 
     void ViewTotals(ui::Application& app)
     {
-        ui::BusyCursor busy;
-        Steps s = listSteps();
-        s.filterDialog = Components::InvTotalsFilter;
-        open(app, Components::InvTotals, s);
+        openFilteredList(app, Components::InvTotals, Components::InvTotalsFilter);
     }
 
     void ViewHistory(ui::Application& app)
     {
-        ui::BusyCursor busy;
-        Steps s = listSteps();
-        s.filterDialog = Components::InvHistoryFilter;
-        open(app, Components::InvHistory, s);
+        openFilteredList(app, Components::InvHistory, Components::InvHistoryFilter);
     }
 
     void PrintReports(ui::Application& app)
     {
-        ui::BusyCursor busy;
         Steps s;
         s.showStepIfVisible = false;
         s.restoreIfMinimised = false;
-        open(app, Components::InvReports, s);
+        openBusy(app, Components::InvReports, s);
     }
 
     void PrintBlankInventoryForm(ui::Application& app)

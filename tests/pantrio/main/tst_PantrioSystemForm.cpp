@@ -100,6 +100,20 @@ private:
     bool m_answer;
 };
 
+/** The plug-in's entry class as the host sets it up: created, given the host's window and a
+ *  menu that receives the entry. */
+struct HostedModule {
+    explicit HostedModule(QWidget& host)
+        : form(new TFormPantrioSystem)
+    {
+        form->Init(&host);
+        form->SetMenu(menu);
+    }
+    ~HostedModule() { delete form; }
+    QMenu menu;
+    TFormPantrioSystem* form;
+};
+
 } // namespace
 
 /** The main window: creation, layout, actions and the show routine. */
@@ -362,10 +376,8 @@ void tst_PantrioSystemForm::damagedDatabaseIsToldOnceAndTriedAfresh()
     setRegistry(QStringLiteral("Alias"), damaged.path());
     HostWindow host;
     host.show();
-    auto* form = new TFormPantrioSystem;
-    form->Init(&host);
-    QMenu menu;
-    form->SetMenu(menu);
+    HostedModule module(host);
+    TFormPantrioSystem* form = module.form;
     for (int click = 1; click <= 2; ++click) {
         ui::ScriptedPrompter prompter;
         QVERIFY(!clickAndClose(*form));
@@ -394,7 +406,6 @@ void tst_PantrioSystemForm::damagedDatabaseIsToldOnceAndTriedAfresh()
                      .size(),
             1);
     }
-    delete form;
     // The cases after this one start without data modules, as this one did (no screen was
     // opened on these).
     ui::Application& app = TFormPantrioSystem::Application();
@@ -408,10 +419,8 @@ void tst_PantrioSystemForm::undefinedLocationOpensNoWindowUntilDefined()
     setRegistry(QStringLiteral("Alias"), QString());
     HostWindow host;
     host.show();
-    auto* form = new TFormPantrioSystem;
-    form->Init(&host);
-    QMenu menu;
-    form->SetMenu(menu);
+    HostedModule module(host);
+    TFormPantrioSystem* form = module.form;
     {
         ui::ScriptedPrompter prompter;
         QVERIFY(!clickAndClose(*form));
@@ -433,7 +442,6 @@ void tst_PantrioSystemForm::undefinedLocationOpensNoWindowUntilDefined()
                      .size(),
             1);
     }
-    delete form;
 }
 
 void tst_PantrioSystemForm::userNameComesFromHost()
@@ -558,10 +566,8 @@ void tst_PantrioSystemForm::changedDatabaseOptionsTakeEffectOnNextOpening()
         other.filePath(QStringLiteral("Brovane.db"))));
     HostWindow host;
     host.show();
-    auto* form = new TFormPantrioSystem;
-    form->Init(&host);
-    QMenu menu;
-    form->SetMenu(menu);
+    HostedModule module(host);
+    TFormPantrioSystem* form = module.form;
     ui::ScriptedPrompter prompter;
     QVERIFY(clickAndClose(*form));
     ui::Application& app = TFormPantrioSystem::Application();
@@ -592,7 +598,6 @@ void tst_PantrioSystemForm::changedDatabaseOptionsTakeEffectOnNextOpening()
     QVERIFY(clickAndClose(*form));
     QCOMPARE(TFormPantrioSystem::DataModule()->Brovane->folder(), m_data.path());
     QVERIFY2(prompter.prompts().isEmpty(), qPrintable(prompter.texts().join(QLatin1Char('\n'))));
-    delete form;
 }
 
 void tst_PantrioSystemForm::creationFillsTheSampleDataEntry()
