@@ -152,7 +152,7 @@ void BrovaneWindow::openDatabase()
     m_database = std::make_unique<db::Database>(*m_session, QStringLiteral("BrovaneHost"));
     QString why;
     if (!configureConnection(*m_session, *m_database, &why)) {
-        m_status->setText(why + QLatin1Char(' ') + tr("Use File > Database Options."));
+        m_status->setText(tr("%1 Use File > Database Options.").arg(why));
         return;
     }
     try {

@@ -7,11 +7,13 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace host {
@@ -62,6 +64,12 @@ DatabaseOptionsDialog::DatabaseOptionsDialog(QWidget* parent)
     // Four groups of one to three digits.
     editServerIP->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("^\\d{0,3}(\\.\\d{0,3}){0,3}$")), editServerIP));
+    spinServerPort = new QSpinBox(this);
+    spinServerPort->setObjectName(QStringLiteral("spinServerPort"));
+    spinServerPort->setRange(1, 65535);
+    spinServerPort->setValue(DefaultServerPort);
+    editServerUser = new QLineEdit(this);
+    editServerUser->setObjectName(QStringLiteral("editServerUser"));
     cboServerType = new QComboBox(this);
     cboServerType->setObjectName(QStringLiteral("cboServerType"));
     cboServerType->addItems({ QStringLiteral("LAN"), QStringLiteral("Internet") });
@@ -69,7 +77,14 @@ DatabaseOptionsDialog::DatabaseOptionsDialog(QWidget* parent)
     auto* form = new QFormLayout;
     form->addRow(tr("Database location:"), location);
     form->addRow(tr("Server IP Address:"), editServerIP);
+    form->addRow(tr("Server Port:"), spinServerPort);
+    form->addRow(tr("Server User:"), editServerUser);
     form->addRow(tr("ServerType:"), cboServerType);
+
+    lblTakesEffect
+        = new QLabel(tr("A change takes effect when the Pantrio module is next opened."), this);
+    lblTakesEffect->setObjectName(QStringLiteral("lblTakesEffect"));
+    lblTakesEffect->setWordWrap(true);
 
     btnOK = new QPushButton(tr("OK"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
@@ -84,6 +99,7 @@ DatabaseOptionsDialog::DatabaseOptionsDialog(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(mode);
     layout->addLayout(form);
+    layout->addWidget(lblTakesEffect);
     layout->addLayout(buttons);
     setMinimumWidth(420);
 
@@ -105,6 +121,10 @@ void DatabaseOptionsDialog::load()
     rbFileServer->setChecked(!clientServer);
     editLocation->setText(GetRegString(QStringLiteral("Alias")));
     editServerIP->setText(GetRegString(QStringLiteral("Server IP")));
+    bool portRead = false;
+    const int port = GetRegString(QStringLiteral("Server Port")).trimmed().toInt(&portRead);
+    spinServerPort->setValue(portRead && port > 0 && port <= 65535 ? port : DefaultServerPort);
+    editServerUser->setText(GetRegString(QStringLiteral("Server User")));
     cboServerType->setCurrentIndex(
         GetRegString(QStringLiteral("Connection")) == QLatin1String("Internet") ? 1 : 0);
     updateEnabled();
@@ -119,6 +139,8 @@ bool DatabaseOptionsDialog::save()
         { "Mode", rbClientServer->isChecked() ? QStringLiteral("C") : QStringLiteral("F") },
         { "Alias", editLocation->text().trimmed() },
         { "Server IP", editServerIP->text().trimmed() },
+        { "Server Port", QString::number(spinServerPort->value()) },
+        { "Server User", editServerUser->text().trimmed() },
         { "Connection", cboServerType->currentText() },
     };
     for (const auto& v : values) {
@@ -148,6 +170,8 @@ void DatabaseOptionsDialog::updateEnabled()
 {
     const bool clientServer = rbClientServer->isChecked();
     editServerIP->setEnabled(clientServer);
+    spinServerPort->setEnabled(clientServer);
+    editServerUser->setEnabled(clientServer);
     cboServerType->setEnabled(clientServer);
 }
 

@@ -6,12 +6,15 @@
 class QComboBox;
 class QLineEdit;
 class QPushButton;
+class QLabel;
 class QRadioButton;
+class QSpinBox;
 
 namespace host {
 
 /** "Database Options": where the shared database is. Shows the installation values and, on
- *  OK, writes "Mode" ("C" or "F"), "Alias", "Server IP" and "Connection". */
+ *  OK, writes "Mode" ("C" or "F"), "Alias", "Server IP", "Server Port", "Server User" and
+ *  "Connection". The plug-in reads them when its module is next opened. */
 class DatabaseOptionsDialog : public QDialog {
     Q_OBJECT
 public:
@@ -32,7 +35,10 @@ public:
     QLineEdit* editLocation = nullptr;
     QPushButton* btnBrowse = nullptr;
     QLineEdit* editServerIP = nullptr;
+    QSpinBox* spinServerPort = nullptr;
+    QLineEdit* editServerUser = nullptr;
     QComboBox* cboServerType = nullptr;
+    QLabel* lblTakesEffect = nullptr;
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;
 

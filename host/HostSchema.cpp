@@ -319,6 +319,32 @@ void createHostTables(db::Database& db)
         else if (db::TableDef::needsRestructure(def.compare(db)))
             def.restructure(db);
     }
+    seedItemCtl(db);
+}
+
+void seedItemCtl(db::Database& db)
+{
+    // The host ships the inventory's control row; the table is the inventory module's, made
+    // here as that module defines it when the module has not run on this database yet.
+    const TableDef def(QStringLiteral("ItemCtl"),
+        { integer("NextItemNo"), integer("NextItemID"), integer("NextInvAdjustmentID"),
+            integer("NextInvReceiptID"), integer("NextInvReceiptNo") },
+        {});
+    db.connect();
+    if (!def.exists(db))
+        def.create(db);
+    db::Table control(db, def.name());
+    control.setExclusive(true);
+    control.open();
+    db::Transaction transaction(db);
+    control.refresh();
+    if (control.isEmpty()) {
+        appendRow(control,
+            { { "NextItemNo", FirstItemNo }, { "NextItemID", 1 }, { "NextInvAdjustmentID", 1 },
+                { "NextInvReceiptID", 1 }, { "NextInvReceiptNo", FirstReceiptNo } });
+    }
+    transaction.commit();
+    control.close();
 }
 
 void createSampleData(db::Database& db)

@@ -25,8 +25,18 @@ QList<db::TableDef> hostTableDefs();
 db::TableDef hostTableDef(const QString& tableName);
 
 /** Creates every missing host table and brings an existing one whose structure differs to its
- *  definition, keeping its rows. Throws db::EngineError when the database refuses. */
+ *  definition, keeping its rows; then seeds the inventory's control row (seedItemCtl). Throws
+ *  db::EngineError when the database refuses. */
 void createHostTables(db::Database& db);
+
+/** The first item and receipt numbers the seeded control row gives. */
+inline constexpr int FirstItemNo = 1001;
+inline constexpr int FirstReceiptNo = 1001;
+
+/** Seeds the inventory module's control table ItemCtl with its single row, as the host's
+ *  installation does: items and receipts numbered from 1001, keys from 1. The table is made
+ *  when missing; a row already there is left alone. */
+void seedItemCtl(db::Database& db);
 
 /** Fills empty host tables with a small organisation's data: the Config row (Postal_Format
  *  "USA"), a few dozen meal items over every meal code (one with an unknown code, one without a

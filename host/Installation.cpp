@@ -71,6 +71,8 @@ bool configureConnection(db::Session& session, db::Database& database, QString* 
             = GetRegString(QStringLiteral("Connection")) == QLatin1String("Internet")
             ? db::Session::RemoteConnection::Internet
             : db::Session::RemoteConnection::Lan;
+        const QString port = GetRegString(QStringLiteral("Server Port")).trimmed();
+        session.remotePort = port.isEmpty() ? DefaultServerPort : port.toInt();
         const QString user = GetRegString(QStringLiteral("Server User"));
         if (!user.isEmpty())
             session.remoteUser = user;

@@ -26,9 +26,13 @@ void ensureIniFile();
  *  not be written. */
 bool useDatabaseFolder(const QString& folder);
 
+/** The database server's port when "Server Port" names none. */
+inline constexpr int DefaultServerPort = 12005;
+
 /** Sets session and database from the installation values: file server (an SQLite file
  *  Brovane.db in the "Alias" folder) unless "Mode" is "C" (the server at "Server IP", port
- *  12005, database named by "Alias"). False (with why) when the values name no database. */
+ *  "Server Port" or DefaultServerPort, user "Server User", database named by "Alias"). False
+ *  (with why) when the values name no database. */
 bool configureConnection(db::Session& session, db::Database& database, QString* why);
 
 } // namespace host

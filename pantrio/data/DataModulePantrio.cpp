@@ -9,19 +9,15 @@
 #include "platform/db/Table.h"
 #include "platform/os/Trace.h"
 #include "platform/print/PrinterService.h"
-#include "platform/ui/Prompter.h"
+#include "platform/ui/Guard.h"
 
 #include <QDate>
 #include <utility>
 
 namespace {
 
-QString errorText(const std::exception& e)
-{
-    if (const auto* engine = dynamic_cast<const db::EngineError*>(&e))
-        return engine->message();
-    return QString::fromUtf8(e.what());
-}
+/** Table and seeding errors are shown in a plain box, and the creation goes on or ends. */
+void showPlain(std::exception_ptr error) { ui::showException(nullptr, error, ui::ErrorBox::Plain); }
 
 bool isConnectionError(const db::EngineError& e)
 {
@@ -108,6 +104,7 @@ TDataModulePantrio::TDataModulePantrio(QObject* owner, const SessionSetup& sessi
     QueryInsertLocationIntoWarehouse = query("QueryInsertLocationIntoWarehouse");
 
     // The session starts when the module is loaded, before the creation step.
+    ConnectionSettingsUsed = pantrio::ConnectionSettings();
     pantrio::SessionPantrioStartup(SessionPantrio, cMode);
     if (sessionSetup)
         sessionSetup(SessionPantrio);
@@ -154,9 +151,9 @@ void TDataModulePantrio::CreateOrUpdateTable(const db::TableDef& def)
     } catch (const db::EngineError& e) {
         if (isConnectionError(e))
             throw;
-        ui::Prompter::current().message(e.message());
-    } catch (const std::exception& e) {
-        ui::Prompter::current().message(errorText(e));
+        showPlain(std::current_exception());
+    } catch (...) {
+        showPlain(std::current_exception());
     }
 }
 
@@ -206,11 +203,15 @@ void TDataModulePantrio::DataModulePantrioCreate()
             m_connectionAbandoned = true;
             return;
         }
-        ui::Prompter::current().message(e.message());
+        // A database that cannot be reached (a damaged file, a server that refuses) is told
+        // once, here; the module is then of no use and the show routine makes a new one on
+        // the next click.
+        m_connectionFailed = !Brovane->isConnected();
+        showPlain(std::current_exception());
         return;
-    } catch (const std::exception& e) {
+    } catch (...) {
         cancelEditing(*tblCompany);
-        ui::Prompter::current().message(errorText(e));
+        showPlain(std::current_exception());
         return;
     }
 

@@ -19,10 +19,10 @@ class TableDef;
  *  Creating it starts the session, connects, and brings the database to Pantrio's schema:
  *  every table is created when missing and restructured when it differs from its definition,
  *  the organisation row is refreshed from the host's Config, and empty seeded tables get their
- *  default row. Errors are shown through ui::Prompter; the module exists afterwards in every
- *  case. When the data location is not usable the connection is abandoned (the before-connect
- *  step told the user) and creation stops silently: ConnectionAbandoned() is then true and
- *  the caller does not open the main window.
+ *  default row. Errors are shown in plain boxes through ui::Prompter; the module exists afterwards
+ *  in every case. When the data location is not usable the connection is abandoned (the
+ * before-connect step told the user) and creation stops silently: ConnectionAbandoned() is then
+ * true and the caller does not open the main window.
  *
  *  The ItemCtl row is not seeded here: the host owns that row. */
 class TDataModulePantrio : public QObject {
@@ -46,6 +46,9 @@ public:
     bool QuickReportA4 = false;
     /** The name of the user signed on to the host (set by the show routine). */
     QString CurrentUserName;
+    /** The installation values that placed the database when the module was made
+     *  (pantrio::ConnectionSettings()). */
+    QString ConnectionSettingsUsed;
 
     /** The organisation row (table Company), open after a complete creation. Every column is
      *  reached by name, for example tblCompany->asInteger("FiscalYear"). */
@@ -69,6 +72,12 @@ public:
 
     /** True when the before-connect step gave the connection up (data location not usable). */
     bool ConnectionAbandoned() const { return m_connectionAbandoned; }
+    /** True when the database could not be reached (a damaged file, a server that refuses);
+     *  the message was shown once. */
+    bool ConnectionFailed() const { return m_connectionFailed; }
+    /** False after an abandoned or failed connection: such a module serves no screen, and the
+     *  show routine makes a new one on the next click. */
+    bool IsUsable() const { return !m_connectionAbandoned && !m_connectionFailed; }
     /** True when every creation step ran (false after an abandoned connection or an error). */
     bool CreationCompleted() const { return m_creationCompleted; }
 
@@ -92,6 +101,7 @@ private:
     void CloseCursorsOnBrovane(QObject& root);
 
     bool m_connectionAbandoned = false;
+    bool m_connectionFailed = false;
     bool m_creationCompleted = false;
     bool m_ownerDestroyed = false;
 };

@@ -101,12 +101,13 @@ void TdmLookUpsInv::tblVendorCalcFields(db::Dataset& ds)
     QString terms = tr("Terms: ");
     const double discPC = ds.asFloat(QStringLiteral("DiscPC"));
     if (discPC > 0) {
-        terms += numberText(discPC) + QStringLiteral("% ")
-            + QString::number(ds.asInteger(QStringLiteral("DiscDays"))) + QStringLiteral("   ");
+        terms += QStringLiteral("%1% %2   ")
+                     .arg(numberText(discPC))
+                     .arg(ds.asInteger(QStringLiteral("DiscDays")));
     }
-    terms += tr("Net ") + QString::number(ds.asInteger(QStringLiteral("NetDays")));
-    terms += QStringLiteral("   ") + tr("Delay ")
-        + QString::number(ds.asInteger(QStringLiteral("DelayDays")));
+    terms += tr("Net %1   Delay %2")
+                 .arg(ds.asInteger(QStringLiteral("NetDays")))
+                 .arg(ds.asInteger(QStringLiteral("DelayDays")));
     setCalculated(ds, QStringLiteral("Terms"), terms);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pantrio/masters/EditFormInv.h"
+#include "pantrio/shell/MainServicesInv.h"
 
 #include <QHash>
 #include <QLineEdit>
@@ -25,7 +26,7 @@ class LookupCombo;
  *  Storing checks the name and the fiscal year, then re-reads the shared organisation cursor
  *  (the data module's) so that the entry screens see the new values at once. The screen is
  *  destroyed when it closes. */
-class TfrmCompany : public TfrmEditInv {
+class TfrmCompany : public TfrmEditInv, public pantrio::ShowStep {
     Q_OBJECT
 public:
     /** Opens the currency and account lookups if closed, then its own Company cursor.
@@ -36,7 +37,7 @@ public:
 
     /** The show step: re-reads the row (unless it is being changed), inserts the row when the
      *  table has none, shows the "General" page and focuses the organisation name. */
-    void runShowStep();
+    void runShowStep() override;
 
     void btnHelpClick();
     /** The button beside "Default Currency:": opens the currencies list on the home currency. */

@@ -1,12 +1,38 @@
 #include "pantrio/plugin/PantrioPlugin.h"
 
-#include "pantrio/shell/top/PantrioSystemForm.h"
+#include "hostapi/Plgint.h"
+#include "pantrio/main/PantrioSystemForm.h"
+#include "pantrio/main/StartupInv.h"
+
+namespace {
+
+/** Registers the entry class when the library is loaded and removes it when it is unloaded;
+ *  the count makes only the first load register and only the last unload unregister. */
+int g_loadCount = 0;
+
+struct PantrioSystemRegistration {
+    PantrioSystemRegistration()
+    {
+        if (g_loadCount++ == 0) {
+            plgint::RegisterClass(TFormPantrioSystem::RegisteredName(),
+                []() -> QObject* { return new TFormPantrioSystem; });
+        }
+    }
+    ~PantrioSystemRegistration()
+    {
+        if (--g_loadCount == 0) {
+            plgint::UnRegisterClass(TFormPantrioSystem::RegisteredName());
+            // The screens' code goes with the library: they cannot outlive it.
+            pantrio::Startup::ReleaseOwnApplication();
+        }
+    }
+};
+PantrioSystemRegistration g_registration;
+
+} // namespace
 
 PantrioPlugin::PantrioPlugin(QObject* parent)
     : QObject(parent)
 {
-    // Refers to the main window's unit so that the linker keeps it, and with it the
-    // registration that runs when the library is loaded.
     setProperty("entryClass", TFormPantrioSystem::RegisteredName());
-    setProperty("fontFactor", TFormPantrioSystem::CalculateFontFactor(96.0));
 }

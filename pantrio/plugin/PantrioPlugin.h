@@ -3,9 +3,10 @@
 #include <QObject>
 #include <QtPlugin>
 
-/** The plug-in library's root object. It only makes the library loadable as a Qt plug-in
- *  (its metadata names the entry class); the entry class registers itself when the library
- *  loads and the host creates it through the class registry. */
+/** The plug-in library's root object. It makes the library loadable as a Qt plug-in (its
+ *  metadata names the entry class); the library's lifetime is this unit's: loading it
+ *  registers the entry class by name, and unloading it unregisters the class and closes the
+ *  screens the plug-in's application object owns. */
 class PantrioPlugin : public QObject {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID "com.brovane.PlugInModule" FILE "pantrio.json")

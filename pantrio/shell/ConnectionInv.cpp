@@ -5,10 +5,12 @@
 #include "platform/os/Registry.h"
 #include "platform/os/Shell.h"
 #include "platform/os/Trace.h"
+#include "platform/ui/Guard.h"
 #include "platform/ui/Prompter.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QStringList>
 #include <exception>
 
 namespace pantrio {
@@ -48,11 +50,24 @@ namespace {
             = GetRegString(QStringLiteral("Connection"), ProductValue) == QLatin1String("Internet")
             ? db::Session::RemoteConnection::Internet
             : db::Session::RemoteConnection::Lan;
+        // An empty port is the default one; any other text that is not a port reaches the
+        // engine as 0, which refuses it with a clear message.
+        const QString port = GetRegString(QStringLiteral("Server Port"), ProductValue).trimmed();
+        session.remotePort = port.isEmpty() ? DefaultServerPort : port.toInt();
         // The server's user is an installation value; its password is never kept here: the
         // server's own means (password file, service file, certificates) supply it.
         const QString user = GetRegString(QStringLiteral("Server User"), ProductValue);
         if (!user.isEmpty())
             session.remoteUser = user;
+    }
+
+    /** The installation values that decide where the database is. */
+    const QStringList& connectionSubKeys()
+    {
+        static const QStringList keys = { QStringLiteral("Mode"), QStringLiteral("Alias"),
+            QStringLiteral("Server IP"), QStringLiteral("Server Port"),
+            QStringLiteral("Server User"), QStringLiteral("Connection") };
+        return keys;
     }
 
 } // namespace
@@ -104,17 +119,27 @@ bool BrovaneBeforeConnect(db::Database& db, QString& cMode)
             return false;
         }
         if (!QDir(folder).exists()) {
-            prompter.error(tr("The Brovane database:\r\n") + folder + QStringLiteral("\r\n")
-                + tr("does not appear to be valid. Brovane will now terminate..."));
+            prompter.error(tr("The Brovane database:\r\n%1\r\ndoes not appear to be valid. "
+                              "Brovane will now terminate...")
+                               .arg(folder));
             return false;
         }
         db.setFolder(folder);
         db.setFileName(QStringLiteral("Brovane.db"));
         return true;
-    } catch (const std::exception& e) {
-        prompter.message(QString::fromUtf8(e.what()));
+    } catch (...) {
+        ui::showException(nullptr, std::current_exception(), ui::ErrorBox::Plain);
         return false;
     }
+}
+
+QString ConnectionSettings()
+{
+    QStringList values;
+    for (const QString& subKey : connectionSubKeys())
+        values << GetRegString(subKey, ProductValue);
+    values << DBIsamAlias(ProductValueTwoWords);
+    return values.join(QLatin1Char('\n'));
 }
 
 } // namespace pantrio

@@ -15,8 +15,11 @@ QString GetRegString(const QString& subKey, const QString& valueName);
 /** GetRegString("Alias", valueName). */
 QString DBIsamAlias(const QString& valueName);
 
-/** Session start-up: private folder, cMode, and for "C" the remote address, port, connection
- *  type and user. */
+/** The server's port when the installation names none ("Server Port" empty or absent). */
+inline constexpr int DefaultServerPort = 12005;
+
+/** Session start-up: private folder, cMode, and for "C" the remote address, port ("Server
+ *  Port", DefaultServerPort when absent), connection type and user ("Server User"). */
 void SessionPantrioStartup(db::Session& session, QString& cMode);
 
 /** Runs before every connection of the database "Brovane": reads the mode again, sets the
@@ -24,5 +27,9 @@ void SessionPantrioStartup(db::Session& session, QString& cMode);
  *  database name, and shows the data-location messages. False when the connection is
  *  abandoned (the message was shown). */
 bool BrovaneBeforeConnect(db::Database& db, QString& cMode);
+
+/** Every installation value that decides where the database is, as one text: a data module
+ *  made under other values no longer serves (the options changed since it connected). */
+QString ConnectionSettings();
 
 } // namespace pantrio

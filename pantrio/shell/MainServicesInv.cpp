@@ -1,41 +1,23 @@
 #include "pantrio/shell/MainServicesInv.h"
 
 #include "platform/os/Trace.h"
+#include "platform/ui/Application.h"
 
 namespace pantrio {
-
-namespace {
-
-    std::function<QAction*(const QString&)>& provider()
-    {
-        static std::function<QAction*(const QString&)> p;
-        return p;
-    }
-
-    std::function<bool(const QString&, const QString&)>& securityHook()
-    {
-        static std::function<bool(const QString&, const QString&)> h;
-        return h;
-    }
-
-} // namespace
 
 bool SecurityCheck(const QString& accessKey, const QString& caption)
 {
     os::trace(QStringLiteral("SecurityCheck '%1' '%2'").arg(accessKey, caption));
-    return securityHook() ? securityHook()(accessKey, caption) : true;
+    const ui::Application* app = ui::Application::instance();
+    AccessCheck* check = app ? app->service<AccessCheck>() : nullptr;
+    return check ? check->allows(accessKey, caption) : true;
 }
 
-void SetSecurityCheckHook(std::function<bool(const QString&, const QString&)> hook)
+QAction* MainAction(const QString& name)
 {
-    securityHook() = std::move(hook);
-}
-
-QAction* MainAction(const QString& name) { return provider() ? provider()(name) : nullptr; }
-
-void SetMainActionProvider(std::function<QAction*(const QString& name)> p)
-{
-    provider() = std::move(p);
+    const ui::Application* app = ui::Application::instance();
+    const MainActions* actions = app ? app->service<MainActions>() : nullptr;
+    return actions ? actions->mainAction(name) : nullptr;
 }
 
 } // namespace pantrio

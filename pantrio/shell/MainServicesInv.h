@@ -1,19 +1,36 @@
 #pragma once
 
 #include <QString>
-#include <functional>
 
 class QAction;
 
 namespace pantrio {
 
+/** A site's access rules, set with the application object (ui::Application::setService): asked
+ *  with an access key and a caption before an action or a screen opens something. */
+class AccessCheck {
+public:
+    virtual ~AccessCheck() = default;
+    virtual bool allows(const QString& accessKey, const QString& caption) = 0;
+};
+
 /** The access hook every action and several screens ask before they open something: the
- *  access key and a caption to show. It always allows. */
+ *  application's AccessCheck when one is set, else it allows. */
 bool SecurityCheck(const QString& accessKey, const QString& caption);
-/** Puts a decision of its own in place of "always allow" (tests, a site's access rules); null
- *  restores it. */
-void SetSecurityCheckHook(
-    std::function<bool(const QString& accessKey, const QString& caption)> hook);
+
+/** The main window's actions, offered through the application object while the main window
+ *  lives, for the screens that run one of its commands. */
+class MainActions {
+public:
+    virtual ~MainActions() = default;
+    /** The action of that object name; null when there is none. */
+    virtual QAction* mainAction(const QString& name) const = 0;
+};
+
+/** The main window's action of that name (for example "ActionPostUsage",
+ *  "ActionSynchronizeItems"), for the screens that run one of its commands; null while no
+ *  main window exists. */
+QAction* MainAction(const QString& name);
 
 /** A screen whose post command the main window's actions run: the receipt and adjustment
  *  lists (Post Receipts, Post Adustments) and the usage posting. */
@@ -23,11 +40,12 @@ public:
     virtual void runPostCommand() = 0;
 };
 
-/** The main window's action of that name (for example "ActionPostUsage",
- *  "ActionSynchronizeItems"), for the screens that run one of its commands; null while no
- *  main window exists. */
-QAction* MainAction(const QString& name);
-/** Installed by the main window (null removes it). */
-void SetMainActionProvider(std::function<QAction*(const QString& name)> provider);
+/** A screen whose show step the main window's actions run again when it is already visible,
+ *  so that it re-reads its data (the organisation screen; the lists have it as FilterTarget). */
+class ShowStep {
+public:
+    virtual ~ShowStep() = default;
+    virtual void runShowStep() = 0;
+};
 
 } // namespace pantrio

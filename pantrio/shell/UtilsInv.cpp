@@ -4,6 +4,7 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/EngineError.h"
 #include "platform/db/Query.h"
+#include "platform/db/Table.h"
 #include "platform/ui/Errors.h"
 
 #include <QCoreApplication>
@@ -251,6 +252,65 @@ int NextLargestPlusOne(db::Database& db, const QString& table, const QString& ke
     const int last = none ? 0 : q.asInteger(QStringLiteral("LastID"));
     q.close();
     return none ? 1 : last + 1;
+}
+
+namespace {
+
+    /** The largest whole number among the texts of numberField, plus one; the first document
+     *  number when that is below it or past the last. Texts that are not numbers count as 0. */
+    int nextDocumentNo(db::Database& db, const QString& table, const QString& numberField)
+    {
+        const db::Dialect& d = db.dialect();
+        db::Query q(db);
+        q.setSql(
+            QStringLiteral("SELECT max(%1) AS LastNo FROM %2")
+                .arg(d.safeIntegerCast(d.quoteIdentifier(numberField)), d.quoteIdentifier(table)));
+        q.open();
+        const qint64 last = q.isEmpty() || q.isNull(QStringLiteral("LastNo"))
+            ? 0
+            : q.field(QStringLiteral("LastNo")).value().toLongLong();
+        q.close();
+        const qint64 next = last + 1;
+        return next < FirstDocumentNo || next > LastDocumentNo ? FirstDocumentNo : int(next);
+    }
+
+} // namespace
+
+void EnsureItemCtlRow(db::Database& db)
+{
+    db::Table control(db, QStringLiteral("ItemCtl"));
+    control.setExclusive(true);
+    control.open();
+    db::Transaction tx(db);
+    // Another workstation may have made the row since this one looked: read again inside.
+    control.refresh();
+    if (control.isEmpty()) {
+        const struct {
+            const char* counter;
+            int first;
+        } counters[] = {
+            { "NextItemID",
+                NextLargestPlusOne(db, QStringLiteral("Item"), QStringLiteral("ItemID")) },
+            { "NextItemNo", nextDocumentNo(db, QStringLiteral("Item"), QStringLiteral("ItemNo")) },
+            { "NextInvReceiptID",
+                NextLargestPlusOne(db, QStringLiteral("IReceipt"), QStringLiteral("ReceiptID")) },
+            { "NextInvReceiptNo",
+                nextDocumentNo(db, QStringLiteral("IReceipt"), QStringLiteral("ReceiptNo")) },
+            { "NextInvAdjustmentID",
+                NextLargestPlusOne(db, QStringLiteral("IAdjust"), QStringLiteral("AdjustmentID")) },
+        };
+        control.append();
+        for (const auto& c : counters)
+            control.field(QLatin1String(c.counter)).setAsInteger(c.first);
+        try {
+            control.post();
+        } catch (...) {
+            control.cancel();
+            throw;
+        }
+    }
+    tx.commit();
+    control.close();
 }
 
 } // namespace pantrio

@@ -44,4 +44,18 @@ QString ExtractIDFromString(const QString& text);
 int NextLargestPlusOne(db::Database& db, const QString& table, const QString& keyField,
     const QString& whereField = QString(), const QVariant& whereValue = {});
 
+/** The first document number of receipts and items, and the last number before numbering
+ *  starts again at the first. */
+inline constexpr int FirstDocumentNo = 1001;
+inline constexpr int LastDocumentNo = 10000000;
+
+/** Makes the single row of the control table ItemCtl when it has none, each counter starting
+ *  where its own table ends: NextItemID after the largest ItemID, NextInvReceiptID and
+ *  NextInvAdjustmentID after the largest receipt and adjustment keys, NextItemNo and
+ *  NextInvReceiptNo after the largest number in use but never below FirstDocumentNo. The host
+ *  seeds the row; this stands in when it did not, so that no counter starts again at 0 (or
+ *  all of them at the items' end). Works under the exclusive open and inside one transaction,
+ *  so two workstations never make two rows. Throws db::EngineError as the engine does. */
+void EnsureItemCtlRow(db::Database& db);
+
 } // namespace pantrio

@@ -1,7 +1,9 @@
 #include "platform/os/IniFile.h"
 
 #include <QFile>
+#include <QList>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <QStringList>
 #include <optional>
 
@@ -9,15 +11,62 @@ namespace os {
 
 namespace {
 
+    /** The file as its lines of bytes, each with its own line end, and the text of each line
+     *  decoded in the file's encoding. A write replaces or adds single lines of bytes, so the
+     *  rest of the file keeps its bytes whatever its encoding: the host's own programs may
+     *  have written it in the Windows code page (Latin-1) rather than in UTF-8. */
     struct Lines {
-        QStringList lines;
+        enum class Encoding { Utf8, Latin1 };
+
+        QList<QByteArray> raw; // without their line ends
+        QList<QByteArray> ends; // "\r\n", "\n" or "" (a last line without one)
+        QStringList lines; // decoded
+        Encoding encoding = Encoding::Utf8;
+        QByteArray bom;
 #ifdef Q_OS_WIN
-        QString eol = QStringLiteral("\r\n"); // a new file takes the system's line ends
+        QByteArray eol = "\r\n"; // a new file takes the system's line ends
 #else
-        QString eol = QStringLiteral("\n");
+        QByteArray eol = "\n";
 #endif
-        bool endsWithEol = true;
+
+        QString decode(const QByteArray& bytes) const
+        {
+            return encoding == Encoding::Utf8 ? QString::fromUtf8(bytes)
+                                              : QString::fromLatin1(bytes);
+        }
+
+        /** The text in the file's encoding; false when it cannot be written in it (a letter
+         *  beyond Latin-1 for a Latin-1 file). */
+        bool encode(const QString& text, QByteArray* out) const
+        {
+            if (encoding == Encoding::Utf8) {
+                *out = text.toUtf8();
+                return true;
+            }
+            for (const QChar c : text) {
+                if (c.unicode() > 0xFF)
+                    return false;
+            }
+            *out = text.toLatin1();
+            return true;
+        }
+
+        QByteArray bytes() const
+        {
+            QByteArray out = bom;
+            for (qsizetype i = 0; i < raw.size(); ++i)
+                out += raw[i] + ends[i];
+            return out;
+        }
     };
+
+    bool isUtf8(const QByteArray& bytes)
+    {
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString text = decoder(bytes);
+        Q_UNUSED(text);
+        return !decoder.hasError();
+    }
 
     Lines readLines(const QString& path)
     {
@@ -25,16 +74,33 @@ namespace {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return result;
-        QString text = QString::fromUtf8(file.readAll());
-        if (text.startsWith(QChar(0xFEFF)))
-            text.remove(0, 1);
-        if (text.contains(QLatin1String("\r\n")))
-            result.eol = QStringLiteral("\r\n");
-        result.endsWithEol = text.isEmpty() || text.endsWith(QLatin1Char('\n'));
-        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        result.lines = text.split(QLatin1Char('\n'));
-        if (result.endsWithEol && !result.lines.isEmpty() && result.lines.last().isEmpty())
-            result.lines.removeLast();
+        QByteArray bytes = file.readAll();
+        if (bytes.startsWith("\xEF\xBB\xBF")) {
+            result.bom = bytes.left(3);
+            bytes.remove(0, 3);
+        }
+        result.encoding = result.bom.isEmpty() && !isUtf8(bytes) ? Lines::Encoding::Latin1
+                                                                 : Lines::Encoding::Utf8;
+        bool eolSeen = false;
+        qsizetype from = 0;
+        while (from < bytes.size()) {
+            const qsizetype nl = bytes.indexOf('\n', from);
+            const qsizetype stop = nl < 0 ? bytes.size() : nl;
+            QByteArray line = bytes.mid(from, stop - from);
+            QByteArray end = nl < 0 ? QByteArray() : QByteArray("\n");
+            if (nl >= 0 && line.endsWith('\r')) {
+                line.chop(1);
+                end = "\r\n";
+            }
+            if (!eolSeen && !end.isEmpty()) {
+                result.eol = end; // new lines follow the file's first line end
+                eolSeen = true;
+            }
+            result.raw.append(line);
+            result.ends.append(end);
+            result.lines.append(result.decode(line));
+            from = stop + 1;
+        }
         return result;
     }
 
@@ -127,24 +193,34 @@ bool IniFile::writeString(const QString& section, const QString& key, const QStr
     Lines l = readLines(m_path);
     qsizetype sectionEnd = -1;
     const qsizetype i = find(l.lines, section, key, &sectionEnd);
-    const QString entry = key + QLatin1Char('=') + value;
+    QByteArray entry;
+    if (!l.encode(key + QLatin1Char('=') + value, &entry))
+        return false;
+    const auto insertLine = [&l](qsizetype at, const QByteArray& line) {
+        // The line before a new one ends with a line end, also when it was the file's last.
+        if (at > 0 && l.ends[at - 1].isEmpty())
+            l.ends[at - 1] = l.eol;
+        l.raw.insert(at, line);
+        l.ends.insert(at, l.eol);
+        l.lines.insert(at, l.decode(line));
+    };
     if (i >= 0) {
-        l.lines[i] = entry;
+        l.raw[i] = entry;
     } else if (sectionEnd >= 0) {
-        l.lines.insert(sectionEnd, entry);
+        insertLine(sectionEnd, entry);
     } else {
+        QByteArray header;
+        if (!l.encode(QLatin1Char('[') + section + QLatin1Char(']'), &header))
+            return false;
         if (!l.lines.isEmpty() && !l.lines.last().trimmed().isEmpty())
-            l.lines.append(QString());
-        l.lines.append(QLatin1Char('[') + section + QLatin1Char(']'));
-        l.lines.append(entry);
+            insertLine(l.raw.size(), QByteArray());
+        insertLine(l.raw.size(), header);
+        insertLine(l.raw.size(), entry);
     }
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    QString text = l.lines.join(l.eol);
-    if (l.endsWithEol)
-        text += l.eol;
-    file.write(text.toUtf8());
+    file.write(l.bytes());
     return file.commit();
 }
 

@@ -1,7 +1,9 @@
 #include "platform/os/Registry.h"
 
+#include <QFile>
 #include <QSettings>
 #include <QStringList>
+#include <QUrl>
 #include <memory>
 
 #ifdef Q_OS_WIN
@@ -112,6 +114,46 @@ namespace {
         return settings;
     }
 
+    /** The text of a value typed without quotes, as it stands in the store's file. The store
+     *  would read "/data/Smith, Jones" as a list of two texts (and give it as empty text);
+     *  an installation value is one text, commas and all. Keeps the escapes the store itself
+     *  writes (\\ and \") and any other backslash as typed. */
+    QString rawValue(const QSettings& key, const QString& valueName)
+    {
+        QFile file(key.fileName());
+        if (!key.group().isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+            return QString();
+        bool inGeneral = false;
+        while (!file.atEnd()) {
+            const QString line = QString::fromUtf8(file.readLine()).trimmed();
+            if (line.startsWith(QLatin1Char('['))) {
+                inGeneral = line == QLatin1String("[General]");
+                continue;
+            }
+            const qsizetype eq = line.indexOf(QLatin1Char('='));
+            if (!inGeneral || eq < 0)
+                continue;
+            const QString name = QUrl::fromPercentEncoding(line.left(eq).trimmed().toUtf8())
+                                     .replace(QLatin1Char('\\'), QLatin1Char('/'));
+            if (name != valueName)
+                continue;
+            const QString text = line.mid(eq + 1).trimmed();
+            QString value;
+            for (qsizetype i = 0; i < text.size(); ++i) {
+                const QChar c = text.at(i);
+                if (c == QLatin1Char('\\') && i + 1 < text.size()
+                    && (text.at(i + 1) == QLatin1Char('\\')
+                        || text.at(i + 1) == QLatin1Char('"'))) {
+                    value += text.at(++i);
+                } else {
+                    value += c;
+                }
+            }
+            return value;
+        }
+        return QString();
+    }
+
 } // namespace
 
 QString Registry::readString(const QString& keyPath, const QString& valueName, bool* found)
@@ -123,7 +165,12 @@ QString Registry::readString(const QString& keyPath, const QString& valueName, b
         return QString();
     if (found)
         *found = true;
-    return key->value(valueName).toString();
+    const QVariant value = key->value(valueName);
+    if (value.typeId() == QMetaType::QStringList) {
+        const QString raw = rawValue(*key, valueName);
+        return raw.isEmpty() ? value.toStringList().join(QStringLiteral(", ")) : raw;
+    }
+    return value.toString();
 }
 
 bool Registry::writeString(const QString& keyPath, const QString& valueName, const QString& value)

@@ -1,7 +1,7 @@
 #include "platform/print/Report.h"
 
 #include "platform/db/Dataset.h"
-#include "platform/print/NumberFormat.h"
+#include "platform/text/NumberFormat.h"
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
@@ -33,9 +33,9 @@ namespace {
             return QString();
         if (db::isNumericType(f.type())) {
             if (!format.isEmpty())
-                return formatNumber(f.asFloat(), format);
+                return text::formatNumber(f.asFloat(), format);
             if (f.type() == db::FieldType::Float || f.type() == db::FieldType::Currency)
-                return formatGeneral(f.asFloat());
+                return text::formatGeneral(f.asFloat());
             return QString::number(f.asLargeInt());
         }
         switch (f.type()) {
@@ -235,7 +235,7 @@ QString Report::Renderer::textOf(Element& e, const RenderContext& ctx)
     case Element::Kind::Computed:
         return e.compute ? e.text + e.compute(ctx) : e.text;
     case Element::Kind::Sum:
-        return e.text + formatNumber(e.total, e.format);
+        return e.text + text::formatNumber(e.total, e.format);
     case Element::Kind::Line:
     case Element::Kind::Box:
         break;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <typeinfo>
 
 namespace ui {
 
@@ -57,6 +59,29 @@ public:
      *  minimised, raises and activates it. */
     static void showForm(QWidget* form);
 
+    /** A small interface that a higher floor offers to the screens below it (the main
+     *  window's actions, a site's access rules), found by its type. Not owned: whoever sets
+     *  one removes it (null) before it goes. */
+    template <class I> void setService(I* service)
+    {
+        const QByteArray key(typeid(I).name());
+        if (service)
+            m_services.insert(key, service);
+        else
+            m_services.remove(key);
+    }
+    /** The interface of that type set last; null when none. */
+    template <class I> I* service() const
+    {
+        return static_cast<I*>(m_services.value(QByteArray(typeid(I).name())));
+    }
+    /** Removes `service` when it is still the one set for its type. */
+    template <class I> void clearService(I* service)
+    {
+        if (this->service<I>() == service)
+            setService<I>(nullptr);
+    }
+
 signals:
     void titleChanged(const QString& title);
 
@@ -65,6 +90,7 @@ private:
     QString m_helpFile;
     HelpHandler m_helpHandler;
     QHash<QString, Factory> m_factories;
+    QHash<QByteArray, void*> m_services;
 };
 
 } // namespace ui

@@ -207,8 +207,13 @@ void DataGrid::mouseDoubleClickEvent(QMouseEvent* event)
 
 void DataGrid::keyPressEvent(QKeyEvent* event)
 {
-    if (keyHook && keyHook(event))
-        return;
+    if (keyHook) {
+        // The hook is the screen's key step: a step that fails stops there, the key consumed.
+        bool consumed = true;
+        guarded(window(), [this, event, &consumed] { consumed = keyHook(event); });
+        if (consumed)
+            return;
+    }
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     if (enter && mods == Qt::ControlModifier && currentIndex().isValid()

@@ -1,5 +1,6 @@
 #include "platform/ui/DataLinks.h"
 
+#include "platform/db/Currency.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/EngineError.h"
 #include "platform/ui/Errors.h"
@@ -19,17 +20,23 @@
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace ui {
 
 namespace {
+
+    /** The largest amount a currency field holds, in whole units (a little under 2^63 / 10^4,
+     *  kept below it so that rounding to ten-thousandths cannot overflow). */
+    constexpr double MaxCurrencyValue
+        = double(std::numeric_limits<std::int64_t>::max() / db::Currency::Scale) * 0.999;
 
     QHash<const db::Dataset*, QList<FieldLink*>>& registry()
     {
         static QHash<const db::Dataset*, QList<FieldLink*>> r;
         return r;
     }
-
 
     double numberOf(const db::Field& f)
     {
@@ -282,10 +289,16 @@ void LineEditLink::writeValue(db::Field& f)
         double v = 0;
         const bool integral
             = f.type() != db::FieldType::Float && f.type() != db::FieldType::Currency;
-        if (!parseNumber(text, &v) || (integral && v != std::trunc(v)))
-            throw UserError(QLatin1Char('\'') + text + QLatin1Char('\'')
-                    + (integral ? tr(" is not a valid integer value")
-                                : tr(" is not a valid floating point value")),
+        // The field's own range bounds what it takes: an integer field holds 32 bits, a
+        // currency field a 64-bit count of ten-thousandths.
+        const double limit = integral
+            ? double(std::numeric_limits<int>::max())
+            : (f.type() == db::FieldType::Currency ? MaxCurrencyValue
+                                                   : std::numeric_limits<double>::max());
+        if (!parseNumber(text, &v) || (integral && v != std::trunc(v)) || std::fabs(v) > limit)
+            throw UserError((integral ? tr("'%1' is not a valid integer value")
+                                      : tr("'%1' is not a valid floating point value"))
+                                .arg(text),
                 m_edit);
         if (f.type() == db::FieldType::Currency)
             f.setAsCurrency(db::Currency::fromDouble(v));
@@ -300,8 +313,7 @@ void LineEditLink::writeValue(db::Field& f)
         }
         const QDate d = QDate::fromString(text.trimmed(), Qt::ISODate);
         if (!d.isValid())
-            throw UserError(
-                QLatin1Char('\'') + text + QLatin1Char('\'') + tr(" is not a valid date"), m_edit);
+            throw UserError(tr("'%1' is not a valid date").arg(text), m_edit);
         f.setAsDate(d);
     } else if (text.isEmpty()) {
         f.clear();

@@ -10,7 +10,6 @@ namespace ui {
 namespace {
     constexpr int MaxCachedRows = 512;
 
-
     QString keyText(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 } // namespace
 

@@ -1,7 +1,5 @@
 #include "platform/ui/FontFactor.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QWidget>
 #include <cmath>
 
@@ -14,12 +12,6 @@ namespace {
 double fontFactor() { return g_factor; }
 
 void setFontFactor(double factor) { g_factor = factor > 0 ? factor : 1.0; }
-
-double screenFontFactor()
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->logicalDotsPerInch() / 96.0 : 1.0;
-}
 
 bool isScaled() { return g_factor != 1.0; }
 

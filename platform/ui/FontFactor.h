@@ -4,12 +4,13 @@ class QWidget;
 
 namespace ui {
 
-/** The screen scale factor (pixels per inch / 96), set once by the main window's unit at
- *  start-up; 1 means no scaling. Window and column sizes are multiplied by it. */
+/** The screen scale factor (pixels per inch / 96), the one the whole program uses: set once
+ *  at start-up (when the main window is created); 1 means no scaling. Window and column sizes
+ *  are multiplied by it. */
 double fontFactor();
 void setFontFactor(double factor);
-/** The factor of the primary screen: its logical dots per inch / 96 (1 without a screen). */
-double screenFontFactor();
+/** The factor for a display of that many pixels per inch: pixelsPerInch / 96. */
+constexpr double fontFactorFor(double pixelsPerInch) { return pixelsPerInch / 96.0; }
 /** True when the factor is not 1. */
 bool isScaled();
 

@@ -1,19 +1,10 @@
 #include "platform/ui/Format.h"
 
-#include "platform/print/NumberFormat.h"
-
 #include <QLocale>
 #include <QStringList>
 #include <cmath>
 
 namespace ui {
-
-
-QString formatNumber(double value, const QString& pattern)
-{
-    // One formatter serves screens and printed reports alike.
-    return print::formatNumber(value, pattern);
-}
 
 QString formatDate(const QDate& date, const QString& pattern)
 {
@@ -91,7 +82,9 @@ bool parseNumber(const QString& text, double* value)
         return false;
     bool ok = false;
     const double v = QLocale::c().toDouble(t, &ok);
-    if (!ok || (negative && v < 0))
+    // QLocale reads "nan" and "inf" too; neither is an amount or a quantity, and one that
+    // reached a field would spoil every total it enters.
+    if (!ok || !std::isfinite(v) || (negative && v < 0))
         return false;
     *value = negative ? -v : v;
     return true;

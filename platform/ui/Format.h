@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/text/NumberFormat.h"
+
 #include <QDate>
 #include <QString>
 
@@ -13,14 +15,8 @@ namespace Formats {
     inline const QString HistoryDate = QStringLiteral("dd mmm yy");
 } // namespace Formats
 
-/** Formats a number with a picture of up to three sections "positive;negative;zero":
- *  '0' a digit always shown, '#' a digit shown when significant, '.' the decimal point (the
- *  first one counts), ',' anywhere in the integer part groups thousands, text in quotes and
- *  any other character is copied. A negative value uses the second section without a minus
- *  sign when there is one (so "(#,##0.00)" shows parentheses); a value that rounds to zero
- *  uses the third section when given, else the first. Rounding is half away from zero on the
- *  value's 15 significant digits. An empty picture gives the shortest plain text. */
-QString formatNumber(double value, const QString& pattern);
+/** The one number formatter, shared with the printed reports. */
+using text::formatNumber;
 
 /** Formats a date with a picture: d dd ddd dddd (day, two digits, short and long day name),
  *  m mm mmm mmmm (month likewise), yy yyyy (year), '/' a slash, quoted text and any other
@@ -28,7 +24,8 @@ QString formatNumber(double value, const QString& pattern);
 QString formatDate(const QDate& date, const QString& pattern);
 
 /** Reads a number typed in a formatted box: thousands separators are ignored and a value in
- *  parentheses or with a leading minus is negative. False on anything else. */
+ *  parentheses or with a leading minus is negative. False on anything else, "nan" and "inf"
+ *  and a value too large for a double among them. */
 bool parseNumber(const QString& text, double* value);
 
 } // namespace ui

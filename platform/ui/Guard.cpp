@@ -34,36 +34,43 @@ void focusControl(QWidget* control)
         spin->selectAll();
 }
 
-void showException(QWidget* context, std::exception_ptr error)
+void showException(QWidget* context, std::exception_ptr error, ErrorBox box)
 {
+    Prompter& prompter = Prompter::current();
+    const auto show = [&prompter, context, box](const QString& text) {
+        if (box == ErrorBox::Plain)
+            prompter.message(text, context);
+        else
+            prompter.error(text, context);
+    };
     try {
         std::rethrow_exception(error);
     } catch (const FieldError& e) {
-        Prompter::current().error(e.message(), context);
+        show(e.message());
         QWidget* focus = e.focus();
         if (!focus && e.dataset())
             focus = FieldLink::controlFor(e.dataset(), e.fieldName());
         focusControl(focus);
     } catch (const UserError& e) {
-        Prompter::current().error(e.message(), context);
+        show(e.message());
         focusControl(e.focus());
     } catch (const SilentAbort&) {
     } catch (const db::EngineError& e) {
-        Prompter::current().error(e.message(), context);
+        show(e.message());
     } catch (const std::exception& e) {
-        Prompter::current().error(QString::fromUtf8(e.what()), context);
+        show(QString::fromUtf8(e.what()));
     } catch (...) {
-        Prompter::current().error(QCoreApplication::translate("ui", "Unexpected error"), context);
+        show(QCoreApplication::translate("ui", "Unexpected error"));
     }
 }
 
-bool guarded(QWidget* context, const std::function<void()>& step)
+bool guarded(QWidget* context, const std::function<void()>& step, ErrorBox box)
 {
     try {
         step();
         return true;
     } catch (...) {
-        showException(context, std::current_exception());
+        showException(context, std::current_exception(), box);
         return false;
     }
 }

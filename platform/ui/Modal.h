@@ -3,6 +3,7 @@
 #include <functional>
 
 class QDialog;
+class QWidget;
 
 namespace ui {
 
@@ -16,5 +17,10 @@ using ModalHandler = std::function<int(QDialog&)>;
 void setModalHandler(ModalHandler handler);
 /** True while a handler is installed (tests). */
 bool hasModalHandler();
+
+/** Shows a window that is not a dialog modally and returns once it is hidden, closed or
+ *  destroyed: a nested event loop, as QDialog::exec() runs one. The window keeps the modality
+ *  it was given (Qt::ApplicationModal when it has none). */
+void runModalWindow(QWidget& window);
 
 } // namespace ui

@@ -11,27 +11,51 @@ namespace {
     class GuiPrompter final : public Prompter {
     public:
         Answer ask(const QString& caption, const QString& text, Icon icon, Buttons buttons,
-                   Answer defaultAnswer, QWidget* parent) override
+            Answer defaultAnswer, QWidget* parent) override
         {
             QMessageBox box(parent ? parent : QApplication::activeWindow());
-            box.setWindowTitle(caption.isEmpty() ? QApplication::applicationDisplayName() : caption);
-            box.setText(QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n"))
+            box.setWindowTitle(
+                caption.isEmpty() ? QApplication::applicationDisplayName() : caption);
+            box.setText(QString(text)
+                            .replace(QLatin1String("\r\n"), QLatin1String("\n"))
                             .replace(QLatin1Char('\r'), QLatin1Char('\n')));
             switch (icon) {
-            case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
-            case Icon::Information: box.setIcon(QMessageBox::Information); break;
-            case Icon::Warning: box.setIcon(QMessageBox::Warning); break;
-            case Icon::Error: box.setIcon(QMessageBox::Critical); break;
-            case Icon::Question: box.setIcon(QMessageBox::Question); break;
+            case Icon::None:
+                box.setIcon(QMessageBox::NoIcon);
+                break;
+            case Icon::Information:
+                box.setIcon(QMessageBox::Information);
+                break;
+            case Icon::Warning:
+                box.setIcon(QMessageBox::Warning);
+                break;
+            case Icon::Error:
+                box.setIcon(QMessageBox::Critical);
+                break;
+            case Icon::Question:
+                box.setIcon(QMessageBox::Question);
+                break;
             }
             QMessageBox::StandardButtons set;
             switch (buttons) {
-            case Buttons::Ok: set = QMessageBox::Ok; break;
-            case Buttons::OkCancel: set = QMessageBox::Ok | QMessageBox::Cancel; break;
-            case Buttons::YesNo: set = QMessageBox::Yes | QMessageBox::No; break;
-            case Buttons::YesNoCancel: set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
-            case Buttons::RetryCancel: set = QMessageBox::Retry | QMessageBox::Cancel; break;
-            case Buttons::AbortRetryIgnore: set = QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore; break;
+            case Buttons::Ok:
+                set = QMessageBox::Ok;
+                break;
+            case Buttons::OkCancel:
+                set = QMessageBox::Ok | QMessageBox::Cancel;
+                break;
+            case Buttons::YesNo:
+                set = QMessageBox::Yes | QMessageBox::No;
+                break;
+            case Buttons::YesNoCancel:
+                set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+                break;
+            case Buttons::RetryCancel:
+                set = QMessageBox::Retry | QMessageBox::Cancel;
+                break;
+            case Buttons::AbortRetryIgnore:
+                set = QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
+                break;
             }
             box.setStandardButtons(set);
             box.setDefaultButton(toButton(defaultAnswer));
@@ -43,33 +67,51 @@ namespace {
         static QMessageBox::StandardButton toButton(Answer a)
         {
             switch (a) {
-            case Answer::Ok: return QMessageBox::Ok;
-            case Answer::Cancel: return QMessageBox::Cancel;
-            case Answer::Yes: return QMessageBox::Yes;
-            case Answer::No: return QMessageBox::No;
-            case Answer::Retry: return QMessageBox::Retry;
-            case Answer::Abort: return QMessageBox::Abort;
-            case Answer::Ignore: return QMessageBox::Ignore;
+            case Answer::Ok:
+                return QMessageBox::Ok;
+            case Answer::Cancel:
+                return QMessageBox::Cancel;
+            case Answer::Yes:
+                return QMessageBox::Yes;
+            case Answer::No:
+                return QMessageBox::No;
+            case Answer::Retry:
+                return QMessageBox::Retry;
+            case Answer::Abort:
+                return QMessageBox::Abort;
+            case Answer::Ignore:
+                return QMessageBox::Ignore;
             }
             return QMessageBox::NoButton;
         }
         static Answer fromButton(QMessageBox::StandardButton b, Buttons buttons)
         {
             switch (b) {
-            case QMessageBox::Ok: return Answer::Ok;
-            case QMessageBox::Yes: return Answer::Yes;
-            case QMessageBox::No: return Answer::No;
-            case QMessageBox::Retry: return Answer::Retry;
-            case QMessageBox::Abort: return Answer::Abort;
-            case QMessageBox::Ignore: return Answer::Ignore;
-            case QMessageBox::Cancel: return Answer::Cancel;
+            case QMessageBox::Ok:
+                return Answer::Ok;
+            case QMessageBox::Yes:
+                return Answer::Yes;
+            case QMessageBox::No:
+                return Answer::No;
+            case QMessageBox::Retry:
+                return Answer::Retry;
+            case QMessageBox::Abort:
+                return Answer::Abort;
+            case QMessageBox::Ignore:
+                return Answer::Ignore;
+            case QMessageBox::Cancel:
+                return Answer::Cancel;
             default:
                 // Closed by Escape or the close box: the box's "no" answer.
                 switch (buttons) {
-                case Buttons::Ok: return Answer::Ok;
-                case Buttons::YesNo: return Answer::No;
-                case Buttons::AbortRetryIgnore: return Answer::Abort;
-                default: return Answer::Cancel;
+                case Buttons::Ok:
+                    return Answer::Ok;
+                case Buttons::YesNo:
+                    return Answer::No;
+                case Buttons::AbortRetryIgnore:
+                    return Answer::Abort;
+                default:
+                    return Answer::Cancel;
                 }
             }
         }
@@ -109,7 +151,8 @@ void Prompter::error(const QString& text, QWidget* parent)
 
 bool Prompter::confirmOkCancel(const QString& text, QWidget* parent)
 {
-    return ask(QString(), text, Icon::Question, Buttons::OkCancel, Answer::Ok, parent) == Answer::Ok;
+    return ask(QString(), text, Icon::Question, Buttons::OkCancel, Answer::Ok, parent)
+        == Answer::Ok;
 }
 
 Prompter::Answer Prompter::confirmYesNo(const QString& text, QWidget* parent)

@@ -19,7 +19,8 @@ public:
 
     /** The one primitive: caption (empty = the application's title), text, icon, buttons. */
     virtual Answer ask(const QString& caption, const QString& text, Icon icon, Buttons buttons,
-                       Answer defaultAnswer, QWidget* parent) = 0;
+        Answer defaultAnswer, QWidget* parent)
+        = 0;
 
     // Convenience forms, all through ask().
     void message(const QString& text, QWidget* parent = nullptr); // plain box, OK

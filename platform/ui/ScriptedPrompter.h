@@ -35,7 +35,7 @@ public:
     void clear() { m_prompts.clear(); }
 
     Answer ask(const QString& caption, const QString& text, Icon icon, Buttons buttons,
-               Answer defaultAnswer, QWidget*) override
+        Answer defaultAnswer, QWidget*) override
     {
         const Answer a = m_answers.isEmpty() ? defaultAnswer : m_answers.takeFirst();
         m_prompts.append({ caption, text, icon, buttons, a });

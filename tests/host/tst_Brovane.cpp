@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,7 +31,8 @@ QString reg(const char* subKey)
 
 void clearRegistry()
 {
-    for (const char* subKey : { "Mode", "Alias", "Server IP", "Connection" })
+    for (const char* subKey :
+        { "Mode", "Alias", "Server IP", "Connection", "Server Port", "Server User" })
         os::Registry::removeValue(QStringLiteral("\\Software\\DBIsam\\") + QLatin1String(subKey),
             QStringLiteral("Brovane"));
 }
@@ -73,6 +75,55 @@ private slots:
         QCOMPARE(reg("Alias"), QStringLiteral("/srv/brovane"));
         QCOMPARE(reg("Server IP"), QStringLiteral("10.0.0.5"));
         QCOMPARE(reg("Connection"), QStringLiteral("LAN"));
+    }
+
+    void optionsDialogSetsServerPortAndUser_data()
+    {
+        QTest::addColumn<QString>("storedPort"); // null: none stored
+        QTest::addColumn<int>("shownPort");
+        QTest::newRow("no-port-shows-the-default") << QString() << 12005;
+        QTest::newRow("stored-port-shown") << "5432" << 5432;
+        QTest::newRow("damaged-port-shows-the-default") << "54x" << 12005;
+    }
+
+    void optionsDialogSetsServerPortAndUser()
+    {
+        QFETCH(QString, storedPort);
+        QFETCH(int, shownPort);
+        host::SetRegString(QStringLiteral("Mode"), QStringLiteral("C"));
+        host::SetRegString(QStringLiteral("Alias"), QStringLiteral("brovane_db"));
+        if (!storedPort.isNull())
+            host::SetRegString(QStringLiteral("Server Port"), storedPort);
+        host::DatabaseOptionsDialog dialog;
+        QCOMPARE(dialog.spinServerPort->value(), shownPort);
+        QVERIFY(dialog.spinServerPort->isEnabled());
+        QVERIFY(dialog.editServerUser->isEnabled());
+        // Each box has its caption tied to it.
+        for (QWidget* box : { static_cast<QWidget*>(dialog.spinServerPort),
+                 static_cast<QWidget*>(dialog.editServerUser) }) {
+            bool labelled = false;
+            for (QLabel* l : dialog.findChildren<QLabel*>())
+                labelled = labelled || l->buddy() == box;
+            QVERIFY2(labelled, qPrintable(box->objectName()));
+        }
+        QVERIFY(dialog.lblTakesEffect->text().contains(QLatin1String("next opened")));
+        dialog.spinServerPort->setValue(5433);
+        dialog.editServerUser->setText(QStringLiteral(" kitchen "));
+        QTest::mouseClick(dialog.btnOK, Qt::LeftButton);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(reg("Server Port"), QStringLiteral("5433"));
+        QCOMPARE(reg("Server User"), QStringLiteral("kitchen"));
+
+        db::Session session;
+        db::Database database(session, QStringLiteral("Brovane"));
+        QString why;
+        QVERIFY(host::configureConnection(session, database, &why));
+        QCOMPARE(session.remotePort, 5433);
+        QCOMPARE(session.remoteUser, QStringLiteral("kitchen"));
+
+        dialog.rbFileServer->setChecked(true);
+        QVERIFY(!dialog.spinServerPort->isEnabled());
+        QVERIFY(!dialog.editServerUser->isEnabled());
     }
 
     void serverAddressTakesOnlyDigitGroups()

@@ -126,6 +126,32 @@ private slots:
         QCOMPARE(rowCount(tdb.db(), QStringLiteral("Config")), 1);
     }
 
+    void controlRowIsSeededOnce()
+    {
+        TestDatabase tdb;
+        PANTRIO_REQUIRE_DB(tdb);
+        host::createHostTables(tdb.db());
+        const auto counters = [&tdb] {
+            db::Table control(tdb.db(), QStringLiteral("ItemCtl"));
+            control.open();
+            QStringList values { QString::number(control.recordCount()) };
+            for (const char* f : { "NextItemNo", "NextItemID", "NextInvAdjustmentID",
+                     "NextInvReceiptID", "NextInvReceiptNo" })
+                values << QString::number(control.asInteger(QLatin1String(f)));
+            return values;
+        };
+        QCOMPARE(counters(), (QStringList { "1", "1001", "1", "1", "1", "1001" }));
+        {
+            db::Table control(tdb.db(), QStringLiteral("ItemCtl"));
+            control.open();
+            control.edit();
+            control.field(QStringLiteral("NextItemID")).setAsInteger(77);
+            control.post();
+        }
+        host::createHostTables(tdb.db()); // the host opening the database again
+        QCOMPARE(counters(), (QStringList { "1", "1001", "77", "1", "1", "1001" }));
+    }
+
     void historyTakesAuditRows()
     {
         TestDatabase tdb;

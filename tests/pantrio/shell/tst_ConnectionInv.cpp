@@ -9,13 +9,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
 const QStringList SubKeys = { QStringLiteral("Mode"), QStringLiteral("Alias"),
-    QStringLiteral("Server IP"), QStringLiteral("Connection"), QStringLiteral("Server User") };
+    QStringLiteral("Server IP"), QStringLiteral("Connection"), QStringLiteral("Server User"),
+    QStringLiteral("Server Port") };
 
 void setValue(const QString& subKey, const QString& valueName, const QString& value)
 {
@@ -201,6 +204,78 @@ private slots:
         QCOMPARE(session.remoteAddress, QStringLiteral("192.168.0.10"));
         QCOMPARE(session.remotePort, 12005);
         QVERIFY(prompter.prompts().isEmpty());
+    }
+
+    void serverPortAndUser_data()
+    {
+        QTest::addColumn<QString>("port"); // null: no value
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<int>("expectedPort");
+        QTest::newRow("no-port-is-the-default") << QString() << QString() << 12005;
+        QTest::newRow("empty-port-is-the-default") << ""
+                                                   << "" << 12005;
+        QTest::newRow("usual-postgresql-port") << "5432"
+                                               << "kitchen" << 5432;
+        QTest::newRow("port-with-blanks") << " 6543 "
+                                          << "kitchen" << 6543;
+        QTest::newRow("not-a-port-reaches-the-engine-as-0") << "abc"
+                                                            << "" << 0;
+    }
+
+    void serverPortAndUser()
+    {
+        QFETCH(QString, port);
+        QFETCH(QString, user);
+        QFETCH(int, expectedPort);
+        setValue(QStringLiteral("Mode"), QStringLiteral("Brovane"), QStringLiteral("C"));
+        if (!port.isNull())
+            setValue(QStringLiteral("Server Port"), QStringLiteral("Brovane"), port);
+        if (!user.isEmpty())
+            setValue(QStringLiteral("Server User"), QStringLiteral("Brovane"), user);
+        db::Session session;
+        QString cMode;
+        pantrio::SessionPantrioStartup(session, cMode);
+        QCOMPARE(session.remotePort, expectedPort);
+        QCOMPARE(session.remoteUser, user);
+    }
+
+    void settingsTextFollowsEveryConnectionValue()
+    {
+        const QString before = pantrio::ConnectionSettings();
+        for (const QString& subKey : SubKeys) {
+            const QString was = pantrio::ConnectionSettings();
+            setValue(subKey, QStringLiteral("Brovane"), QStringLiteral("changed"));
+            QVERIFY2(pantrio::ConnectionSettings() != was, qPrintable(subKey));
+        }
+        const QString was = pantrio::ConnectionSettings();
+        setValue(QStringLiteral("Alias"), QStringLiteral("Bro Vane"), QStringLiteral("/srv/b"));
+        QVERIFY(pantrio::ConnectionSettings() != was);
+        QVERIFY(pantrio::ConnectionSettings() != before);
+    }
+
+    void aliasWithCommaIsUsedWhole()
+    {
+        QTemporaryDir parent;
+        const QString folder = parent.filePath(QStringLiteral("Smith, Jones"));
+        QVERIFY(QDir().mkpath(folder));
+        // Typed into the store by hand, without the quotes the store itself would write.
+        const QString store
+            = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+                  .filePath(QStringLiteral("DBIsam/Alias.conf"));
+        QVERIFY(QDir().mkpath(QFileInfo(store).absolutePath()));
+        QFile file(store);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[General]\nBrovane=" + folder.toUtf8() + "\n");
+        file.close();
+        setValue(QStringLiteral("Mode"), QStringLiteral("Brovane"), QStringLiteral("F"));
+        ui::ScriptedPrompter prompter;
+        db::Session session;
+        QString cMode;
+        pantrio::SessionPantrioStartup(session, cMode);
+        db::Database database(session, QStringLiteral("Brovane"));
+        QVERIFY2(pantrio::BrovaneBeforeConnect(database, cMode),
+            qPrintable(prompter.texts().join(QLatin1Char('\n'))));
+        QCOMPARE(database.folder(), folder);
     }
 
     void modeChangedSinceStartupIsFollowed()

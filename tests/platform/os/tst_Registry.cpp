@@ -55,6 +55,49 @@ private slots:
             QString());
     }
 
+    void valueTypedWithCommasReadsWhole_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("comma-and-space")
+            << "Brovane" << QByteArray("Brovane=/data/Smith, Jones") << "/data/Smith, Jones";
+        QTest::newRow("comma-only") << "Brovane" << QByteArray("Brovane=/data/a,b") << "/data/a,b";
+        QTest::newRow("name-with-space")
+            << "Bro Vane" << QByteArray("Bro%20Vane=/srv/Smith, Jones ") << "/srv/Smith, Jones";
+        QTest::newRow("accented") << "Brovane" << QByteArray("Brovane=/srv/Caf\xC3\xA9, Bar")
+                                  << QStringLiteral("/srv/Caf\u00E9, Bar");
+        QTest::newRow("escaped-backslash-kept")
+            << "Brovane" << QByteArray("Brovane=C:\\\\Data\\\\A, B") << "C:\\Data\\A, B";
+        QTest::newRow("quoted-as-the-store-writes")
+            << "Brovane" << QByteArray("Brovane=\"/data/Smith, Jones\"") << "/data/Smith, Jones";
+    }
+
+    void valueTypedWithCommasReadsWhole()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, line);
+        QFETCH(QString, value);
+        QVERIFY(m_config.mkpath(QStringLiteral("DBIsam")));
+        QFile file(m_config.filePath(QStringLiteral("DBIsam/Alias.conf")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[General]\n" + line + "\nOther=1, 2\n");
+        file.close();
+        bool found = false;
+        QCOMPARE(
+            os::Registry::readString(QStringLiteral("\\Software\\DBIsam\\Alias"), name, &found),
+            value);
+        QVERIFY(found);
+    }
+
+    void valueWrittenWithCommasReadsBack()
+    {
+        const QString alias = QStringLiteral("\\Software\\DBIsam\\Alias");
+        const QString folder = QStringLiteral("/data/Smith, Jones \\ \"Partners\"");
+        QVERIFY(os::Registry::writeString(alias, QStringLiteral("Brovane"), folder));
+        QCOMPARE(os::Registry::readString(alias, QStringLiteral("Brovane")), folder);
+    }
+
     void emptyValueIsFound()
     {
         const QString mode = QStringLiteral("\\Software\\DBIsam\\Mode");

@@ -4,7 +4,7 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Table.h"
 #include "platform/db/TableDef.h"
-#include "platform/print/NumberFormat.h"
+#include "platform/text/NumberFormat.h"
 #include "platform/print/PageOutput.h"
 #include "platform/print/Report.h"
 #include "tests/support/TestDatabase.h"

@@ -2,19 +2,45 @@
 #include "platform/ui/Modal.h"
 #include "platform/ui/ScriptedModal.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QMainWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+
+namespace {
+
+struct Greeter {
+    virtual ~Greeter() = default;
+    virtual QString greeting() const = 0;
+};
+struct Counter {
+    virtual ~Counter() = default;
+    virtual int count() const = 0;
+};
+struct Hello : Greeter {
+    QString greeting() const override { return QStringLiteral("hello"); }
+};
+struct Seven : Counter {
+    int count() const override { return 7; }
+};
+
+} // namespace
 
 class tst_Application : public QObject {
     Q_OBJECT
 private slots:
-    void owns_and_finds_forms();
-    void factories_open_forms_by_name();
-    void modal_dialogs_run_through_the_seam();
+    void ownsAndFindsForms();
+    void factoriesOpenFormsByName();
+    void modalDialogsRunThroughTheSeam();
+    void servicesAreFoundByTheirInterface();
+    void modalWindowRunsUntilHiddenOrGone_data();
+    void modalWindowRunsUntilHiddenOrGone();
 };
 
-void tst_Application::owns_and_finds_forms()
+void tst_Application::ownsAndFindsForms()
 {
     ui::Application app;
     QCOMPARE(ui::Application::instance(), &app);
@@ -41,7 +67,7 @@ void tst_Application::owns_and_finds_forms()
     QCOMPARE(topic, 710);
 }
 
-void tst_Application::factories_open_forms_by_name()
+void tst_Application::factoriesOpenFormsByName()
 {
     ui::Application app;
     int made = 0;
@@ -61,7 +87,7 @@ void tst_Application::factories_open_forms_by_name()
     QCOMPARE(made, 2);
 }
 
-void tst_Application::modal_dialogs_run_through_the_seam()
+void tst_Application::modalDialogsRunThroughTheSeam()
 {
     QDialog dialog;
     dialog.setWindowTitle(QStringLiteral("Items Filter"));
@@ -80,6 +106,58 @@ void tst_Application::modal_dialogs_run_through_the_seam()
         QCOMPARE(modal.titles(), QStringList({ "Items Filter", "Items Filter" }));
     }
     QVERIFY(!ui::hasModalHandler());
+}
+
+void tst_Application::servicesAreFoundByTheirInterface()
+{
+    ui::Application app;
+    QVERIFY(!app.service<Greeter>());
+    Hello hello;
+    Seven seven;
+    app.setService<Greeter>(&hello);
+    app.setService<Counter>(&seven);
+    QCOMPARE(app.service<Greeter>()->greeting(), QStringLiteral("hello"));
+    QCOMPARE(app.service<Counter>()->count(), 7);
+    // Only the one still set is removed by its owner.
+    Hello other;
+    app.setService<Greeter>(&other);
+    app.clearService<Greeter>(&hello);
+    QCOMPARE(app.service<Greeter>(), static_cast<Greeter*>(&other));
+    app.clearService<Greeter>(&other);
+    QVERIFY(!app.service<Greeter>());
+    QCOMPARE(app.service<Counter>(), static_cast<Counter*>(&seven));
+}
+
+void tst_Application::modalWindowRunsUntilHiddenOrGone_data()
+{
+    QTest::addColumn<int>("ending");
+    QTest::newRow("closed") << 0;
+    QTest::newRow("hidden") << 1;
+    QTest::newRow("destroyed") << 2;
+}
+
+void tst_Application::modalWindowRunsUntilHiddenOrGone()
+{
+    QFETCH(int, ending);
+    QPointer<QMainWindow> window = new QMainWindow;
+    bool wasModal = false;
+    QTimer::singleShot(0, window, [&wasModal, window, ending] {
+        wasModal = QApplication::activeModalWidget() == window;
+        if (ending == 0)
+            window->close();
+        else if (ending == 1)
+            window->hide();
+        else
+            delete window.data();
+    });
+    ui::runModalWindow(*window);
+    QVERIFY(wasModal);
+    QCOMPARE(window.isNull(), ending == 2);
+    if (window) {
+        QVERIFY(!window->isVisible());
+        QCOMPARE(window->windowModality(), Qt::ApplicationModal);
+        delete window.data();
+    }
 }
 
 QTEST_MAIN(tst_Application)

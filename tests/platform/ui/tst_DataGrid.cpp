@@ -13,11 +13,11 @@ class tst_DataGrid : public QObject {
 private slots:
     void init();
     void cleanup();
-    void current_row_follows_both_ways();
-    void keys_reach_the_hooks();
-    void enter_moves_to_next_column_when_editable();
-    void columns_scale_with_font_factor();
-    void typing_in_a_cell_edits_and_moving_stores();
+    void currentRowFollowsBothWays();
+    void keysReachTheHooks();
+    void enterMovesToNextColumnWhenEditable();
+    void columnsScaleWithFontFactor();
+    void typingInACellEditsAndMovingStores();
 
 private:
     std::unique_ptr<UiFixture> f;
@@ -53,7 +53,7 @@ void tst_DataGrid::cleanup()
     ui::setFontFactor(1.0);
 }
 
-void tst_DataGrid::current_row_follows_both_ways()
+void tst_DataGrid::currentRowFollowsBothWays()
 {
     QAbstractItemModelTester tester(
         grid->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -74,7 +74,7 @@ void tst_DataGrid::current_row_follows_both_ways()
     QCOMPARE(grid->currentIndex().row(), items->recNo());
 }
 
-void tst_DataGrid::keys_reach_the_hooks()
+void tst_DataGrid::keysReachTheHooks()
 {
     QSignalSpy activated(grid.get(), &ui::DataGrid::rowActivated);
     QSignalSpy inserted(grid.get(), &ui::DataGrid::insertRowRequested);
@@ -105,7 +105,7 @@ void tst_DataGrid::keys_reach_the_hooks()
     QCOMPARE(activated.count(), 2);
 }
 
-void tst_DataGrid::enter_moves_to_next_column_when_editable()
+void tst_DataGrid::enterMovesToNextColumnWhenEditable()
 {
     grid->setReadOnly(false);
     grid->setEnterMode(ui::DataGrid::EnterMode::NextColumn);
@@ -116,7 +116,7 @@ void tst_DataGrid::enter_moves_to_next_column_when_editable()
     QCOMPARE(grid->currentIndex().column(), 2);
 }
 
-void tst_DataGrid::columns_scale_with_font_factor()
+void tst_DataGrid::columnsScaleWithFontFactor()
 {
     ui::setFontFactor(1.25);
     ui::DataGrid scaled;
@@ -129,7 +129,7 @@ void tst_DataGrid::columns_scale_with_font_factor()
     QCOMPARE(grid->rowsHeight(12), 12 * grid->verticalHeader()->defaultSectionSize());
 }
 
-void tst_DataGrid::typing_in_a_cell_edits_and_moving_stores()
+void tst_DataGrid::typingInACellEditsAndMovingStores()
 {
     grid->setReadOnly(false);
     grid->activateWindow();

@@ -22,16 +22,18 @@ class tst_DataLinks : public QObject {
 private slots:
     void init();
     void cleanup();
-    void line_edit_follows_and_writes();
-    void refused_edit_reverts();
-    void number_box_formats_and_checks_data();
-    void number_box_formats_and_checks();
-    void field_refusal_keeps_focus();
-    void check_box_and_radio_group_write_at_once();
-    void memo_written_by_update_record();
-    void lookup_combo_shows_chooses_and_clears();
-    void read_only_dataset();
-    void date_spin_and_combo_links();
+    void lineEditFollowsAndWrites();
+    void refusedEditReverts();
+    void numberBoxFormatsAndChecks_data();
+    void numberBoxFormatsAndChecks();
+    void integerBoxRefusesWhatItCannotHold_data();
+    void integerBoxRefusesWhatItCannotHold();
+    void fieldRefusalKeepsFocus();
+    void checkBoxAndRadioGroupWriteAtOnce();
+    void memoWrittenByUpdateRecord();
+    void lookupComboShowsChoosesAndClears();
+    void readOnlyDataset();
+    void dateSpinAndComboLinks();
 
 private:
     std::unique_ptr<UiFixture> f;
@@ -76,7 +78,7 @@ template <class W> W* addTo(QWidget* window)
     return w;
 }
 
-void tst_DataLinks::line_edit_follows_and_writes()
+void tst_DataLinks::lineEditFollowsAndWrites()
 {
     auto* edit = addTo<QLineEdit>(window.get());
     auto* other = addTo<QLineEdit>(window.get());
@@ -105,7 +107,7 @@ void tst_DataLinks::line_edit_follows_and_writes()
     QVERIFY(prompter->prompts().isEmpty());
 }
 
-void tst_DataLinks::refused_edit_reverts()
+void tst_DataLinks::refusedEditReverts()
 {
     auto* edit = addTo<QLineEdit>(window.get());
     new ui::LineEditLink(edit, *items, QStringLiteral("ItemDescription"));
@@ -124,7 +126,7 @@ void tst_DataLinks::refused_edit_reverts()
     holder.cancel();
 }
 
-void tst_DataLinks::number_box_formats_and_checks_data()
+void tst_DataLinks::numberBoxFormatsAndChecks_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("message");
@@ -137,9 +139,21 @@ void tst_DataLinks::number_box_formats_and_checks_data()
                                           << "" << -3.0;
     QTest::newRow("letters-refused") << "abc"
                                      << "'abc' is not a valid floating point value" << 1234.5;
+    QTest::newRow("nan-refused") << "nan"
+                                 << "'nan' is not a valid floating point value" << 1234.5;
+    QTest::newRow("inf-refused") << "inf"
+                                 << "'inf' is not a valid floating point value" << 1234.5;
+    QTest::newRow("minus-inf-refused") << "-inf"
+                                       << "'-inf' is not a valid floating point value" << 1234.5;
+    QTest::newRow("inf-in-parentheses-refused")
+        << "(inf)"
+        << "'(inf)' is not a valid floating point value" << 1234.5;
+    QTest::newRow("beyond-currency-range-refused")
+        << "1e300"
+        << "'1e300' is not a valid floating point value" << 1234.5;
 }
 
-void tst_DataLinks::number_box_formats_and_checks()
+void tst_DataLinks::numberBoxFormatsAndChecks()
 {
     QFETCH(QString, typed);
     QFETCH(QString, message);
@@ -167,7 +181,42 @@ void tst_DataLinks::number_box_formats_and_checks()
     Q_UNUSED(other);
 }
 
-void tst_DataLinks::field_refusal_keeps_focus()
+void tst_DataLinks::integerBoxRefusesWhatItCannotHold_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<int>("stored");
+    QTest::newRow("whole-number") << "2" << false << 2;
+    QTest::newRow("largest") << "2147483647" << false << 2147483647;
+    QTest::newRow("fraction") << "2.5" << true << 0;
+    QTest::newRow("beyond-32-bits") << "2147483648" << true << 0;
+    QTest::newRow("far-beyond") << "1e20" << true << 0;
+    QTest::newRow("nan") << "nan" << true << 0;
+}
+
+void tst_DataLinks::integerBoxRefusesWhatItCannotHold()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, refused);
+    QFETCH(int, stored);
+    auto* edit = addTo<QLineEdit>(window.get());
+    new ui::LineEditLink(edit, *items, QStringLiteral("ItemTypeID"));
+    window->show();
+    const int before = items->asInteger(QStringLiteral("ItemTypeID"));
+    edit->selectAll();
+    QTest::keyClicks(edit, typed);
+    bool thrown = false;
+    try {
+        ui::FieldLink::updateRecord(*items);
+    } catch (const ui::UserError& e) {
+        thrown = true;
+        QCOMPARE(e.message(), QStringLiteral("'%1' is not a valid integer value").arg(typed));
+    }
+    QCOMPARE(thrown, refused);
+    QCOMPARE(items->asInteger(QStringLiteral("ItemTypeID")), refused ? before : stored);
+}
+
+void tst_DataLinks::fieldRefusalKeepsFocus()
 {
     auto* edit = addTo<QLineEdit>(window.get());
     auto* other = addTo<QLineEdit>(window.get());
@@ -188,7 +237,7 @@ void tst_DataLinks::field_refusal_keeps_focus()
     QCOMPARE(items->asString(QStringLiteral("ItemNo")), QStringLiteral("100"));
 }
 
-void tst_DataLinks::check_box_and_radio_group_write_at_once()
+void tst_DataLinks::checkBoxAndRadioGroupWriteAtOnce()
 {
     auto* box = addTo<QCheckBox>(window.get());
     new ui::CheckBoxLink(box, *items, QStringLiteral("Suspended"));
@@ -215,7 +264,7 @@ void tst_DataLinks::check_box_and_radio_group_write_at_once()
     items->cancel();
 }
 
-void tst_DataLinks::memo_written_by_update_record()
+void tst_DataLinks::memoWrittenByUpdateRecord()
 {
     auto* memo = addTo<QPlainTextEdit>(window.get());
     new ui::MemoLink(memo, *items, QStringLiteral("Notes"));
@@ -234,7 +283,7 @@ void tst_DataLinks::memo_written_by_update_record()
     QCOMPARE(check.asString(QStringLiteral("Notes")), QStringLiteral("line one\ntwo"));
 }
 
-void tst_DataLinks::lookup_combo_shows_chooses_and_clears()
+void tst_DataLinks::lookupComboShowsChoosesAndClears()
 {
     auto* combo = addTo<ui::LookupCombo>(window.get());
     combo->setLookup(*types, QStringLiteral("ItemTypeID"), QStringLiteral("TypeName"));
@@ -262,7 +311,7 @@ void tst_DataLinks::lookup_combo_shows_chooses_and_clears()
     QCOMPARE(combo->displayText(), QStringLiteral("Supplies"));
 }
 
-void tst_DataLinks::read_only_dataset()
+void tst_DataLinks::readOnlyDataset()
 {
     items->setReadOnly(true);
     auto* edit = addTo<QLineEdit>(window.get());
@@ -275,7 +324,7 @@ void tst_DataLinks::read_only_dataset()
     QCOMPARE(edit->text(), QStringLiteral("Soup"));
 }
 
-void tst_DataLinks::date_spin_and_combo_links()
+void tst_DataLinks::dateSpinAndComboLinks()
 {
     auto* date = addTo<QDateEdit>(window.get());
     date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));

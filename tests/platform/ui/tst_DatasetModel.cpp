@@ -11,14 +11,14 @@ class tst_DatasetModel : public QObject {
 private slots:
     void init();
     void cleanup();
-    void tester_survives_dataset_changes();
-    void display_texts_data();
-    void display_texts();
-    void lookup_column();
-    void edited_row_shows_buffer();
-    void empty_and_closed();
-    void new_row_is_an_extra_last_row();
-    void set_data_edits_the_row();
+    void testerSurvivesDatasetChanges();
+    void displayTexts_data();
+    void displayTexts();
+    void lookupColumn();
+    void editedRowShowsBuffer();
+    void emptyAndClosed();
+    void newRowIsAnExtraLastRow();
+    void setDataEditsTheRow();
 
 private:
     std::unique_ptr<UiFixture> f;
@@ -59,7 +59,7 @@ void tst_DatasetModel::cleanup()
     f.reset();
 }
 
-void tst_DatasetModel::tester_survives_dataset_changes()
+void tst_DatasetModel::testerSurvivesDatasetChanges()
 {
     QAbstractItemModelTester tester(
         model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -85,7 +85,7 @@ void tst_DatasetModel::tester_survives_dataset_changes()
     QCOMPARE(model->rowCount(), 3);
 }
 
-void tst_DatasetModel::display_texts_data()
+void tst_DatasetModel::displayTexts_data()
 {
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("column");
@@ -98,7 +98,7 @@ void tst_DatasetModel::display_texts_data()
     QTest::newRow("boolean-true") << 1 << 3 << "True";
 }
 
-void tst_DatasetModel::display_texts()
+void tst_DatasetModel::displayTexts()
 {
     QFETCH(int, row);
     QFETCH(int, column);
@@ -109,7 +109,7 @@ void tst_DatasetModel::display_texts()
         Qt::AlignRight);
 }
 
-void tst_DatasetModel::lookup_column()
+void tst_DatasetModel::lookupColumn()
 {
     QCOMPARE(model->data(model->index(0, 4)).toString(), QStringLiteral("Meals"));
     QCOMPARE(model->data(model->index(1, 4)).toString(), QStringLiteral("Supplies"));
@@ -128,7 +128,7 @@ void tst_DatasetModel::lookup_column()
     QCOMPARE(model->headerData(4, Qt::Horizontal).toString(), QStringLiteral("Type"));
 }
 
-void tst_DatasetModel::edited_row_shows_buffer()
+void tst_DatasetModel::editedRowShowsBuffer()
 {
     QAbstractItemModelTester tester(
         model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -142,7 +142,7 @@ void tst_DatasetModel::edited_row_shows_buffer()
     QCOMPARE(model->data(model->index(1, 0)).toString(), QStringLiteral("101"));
 }
 
-void tst_DatasetModel::new_row_is_an_extra_last_row()
+void tst_DatasetModel::newRowIsAnExtraLastRow()
 {
     QAbstractItemModelTester tester(
         model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -169,7 +169,7 @@ void tst_DatasetModel::new_row_is_an_extra_last_row()
     QCOMPARE(model->rowCount(), 4);
 }
 
-void tst_DatasetModel::empty_and_closed()
+void tst_DatasetModel::emptyAndClosed()
 {
     items->close();
     ui::DatasetModel closed(items.get());
@@ -184,7 +184,7 @@ void tst_DatasetModel::empty_and_closed()
     QCOMPARE(closed.findRow(QStringLiteral("ItemNo"), QStringLiteral("10")), -1);
 }
 
-void tst_DatasetModel::set_data_edits_the_row()
+void tst_DatasetModel::setDataEditsTheRow()
 {
     QVERIFY(model->flags(model->index(0, 0)) & Qt::ItemIsEditable);
     QVERIFY(!(model->flags(model->index(0, 4)) & Qt::ItemIsEditable)); // lookup columns are not

@@ -10,10 +10,10 @@
 class tst_EnterAsTab : public QObject {
     Q_OBJECT
 private slots:
-    void enter_moves_like_tab();
+    void enterMovesLikeTab();
 };
 
-void tst_EnterAsTab::enter_moves_like_tab()
+void tst_EnterAsTab::enterMovesLikeTab()
 {
     QWidget window;
     auto* layout = new QVBoxLayout(&window);

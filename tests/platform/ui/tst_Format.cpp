@@ -96,6 +96,16 @@ void tst_Format::parse_data()
     QTest::newRow("both-signs-refused") << "(-3)" << false << 0.0;
     QTest::newRow("letters-refused") << "12a" << false << 0.0;
     QTest::newRow("empty-refused") << "" << false << 0.0;
+    QTest::newRow("nan-refused") << "nan" << false << 0.0;
+    QTest::newRow("nan-capitals-refused") << "NaN" << false << 0.0;
+    QTest::newRow("inf-refused") << "inf" << false << 0.0;
+    QTest::newRow("minus-inf-refused") << "-inf" << false << 0.0;
+    QTest::newRow("inf-in-parentheses-refused") << "(inf)" << false << 0.0;
+    QTest::newRow("infinity-refused") << "infinity" << false << 0.0;
+    QTest::newRow("overflow-refused") << "1e400" << false << 0.0;
+    QTest::newRow("grouped-nan-refused") << "n,a,n" << false << 0.0;
+    QTest::newRow("largest-double-read")
+        << "1.7976931348623157e308" << true << 1.7976931348623157e308;
 }
 
 void tst_Format::parse()

@@ -14,52 +14,64 @@
 class tst_Guard : public QObject {
     Q_OBJECT
 private slots:
-    void shows_what_a_step_throws_data();
-    void shows_what_a_step_throws();
-    void user_error_focuses_its_control_on_its_page();
+    void showsWhatAStepThrows_data();
+    void showsWhatAStepThrows();
+    void userErrorFocusesItsControlOnItsPage();
 };
 
-void tst_Guard::shows_what_a_step_throws_data()
+void tst_Guard::showsWhatAStepThrows_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QStringList>("texts");
     QTest::addColumn<bool>("ok");
-    QTest::newRow("normal-end") << 0 << QStringList() << true;
-    QTest::newRow("user-error") << 1 << QStringList { "Field 'Item no.' must have a value" }
-                                << false;
-    QTest::newRow("silent-abort") << 2 << QStringList() << false;
-    QTest::newRow("engine-error") << 3 << QStringList { "Record locked by another user" } << false;
-    QTest::newRow("other-exception") << 4 << QStringList { "out of range" } << false;
+    QTest::addColumn<bool>("plain");
+    for (const bool plain : { false, true }) {
+        const auto name = [plain](const char* row) {
+            return QByteArray(row) + (plain ? "-plain-box" : "-error-box");
+        };
+        QTest::newRow(name("normal-end")) << 0 << QStringList() << true << plain;
+        QTest::newRow(name("user-error"))
+            << 1 << QStringList { "Field 'Item no.' must have a value" } << false << plain;
+        QTest::newRow(name("silent-abort")) << 2 << QStringList() << false << plain;
+        QTest::newRow(name("engine-error"))
+            << 3 << QStringList { "Record locked by another user" } << false << plain;
+        QTest::newRow(name("other-exception"))
+            << 4 << QStringList { "out of range" } << false << plain;
+    }
 }
 
-void tst_Guard::shows_what_a_step_throws()
+void tst_Guard::showsWhatAStepThrows()
 {
     QFETCH(int, kind);
     QFETCH(QStringList, texts);
     QFETCH(bool, ok);
+    QFETCH(bool, plain);
     ui::ScriptedPrompter prompter;
-    const bool ended = ui::guarded(nullptr, [kind] {
-        switch (kind) {
-        case 1:
-            throw ui::UserError(QStringLiteral("Field 'Item no.' must have a value"));
-        case 2:
-            throw ui::SilentAbort();
-        case 3:
-            throw db::EngineError(
-                db::RecordLocked, QStringLiteral("Record locked by another user"));
-        case 4:
-            throw std::out_of_range("out of range");
-        default:
-            break;
-        }
-    });
+    const bool ended = ui::guarded(
+        nullptr,
+        [kind] {
+            switch (kind) {
+            case 1:
+                throw ui::UserError(QStringLiteral("Field 'Item no.' must have a value"));
+            case 2:
+                throw ui::SilentAbort();
+            case 3:
+                throw db::EngineError(
+                    db::RecordLocked, QStringLiteral("Record locked by another user"));
+            case 4:
+                throw std::out_of_range("out of range");
+            default:
+                break;
+            }
+        },
+        plain ? ui::ErrorBox::Plain : ui::ErrorBox::Error);
     QCOMPARE(ended, ok);
     QCOMPARE(prompter.texts(), texts);
     for (const auto& p : prompter.prompts())
-        QCOMPARE(p.icon, ui::Prompter::Icon::Error);
+        QCOMPARE(p.icon, plain ? ui::Prompter::Icon::None : ui::Prompter::Icon::Error);
 }
 
-void tst_Guard::user_error_focuses_its_control_on_its_page()
+void tst_Guard::userErrorFocusesItsControlOnItsPage()
 {
     ui::ScriptedPrompter prompter;
     QWidget window;

@@ -1,0 +1,658 @@
+#include "host/HostSchema.h"
+#include "pantrio/data/DataModulePantrio.h"
+#include "pantrio/data/LookUpsDataInv.h"
+#include "pantrio/main/AboutBoxInv.h"
+#include "pantrio/main/PantrioSystemForm.h"
+#include "pantrio/main/StartupInv.h"
+#include "pantrio/masters/CompanyForm.h"
+#include "pantrio/masters/ListFormInv.h"
+#include "pantrio/shell/HostIniInv.h"
+#include "pantrio/shell/MainServicesInv.h"
+#include "platform/db/Database.h"
+#include "platform/db/Session.h"
+#include "platform/db/Table.h"
+#include "platform/os/IniFile.h"
+#include "platform/os/Registry.h"
+#include "platform/print/PrinterService.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/FontFactor.h"
+#include "platform/ui/ScriptedModal.h"
+#include "platform/ui/ScriptedPrompter.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+class HostWindow : public QWidget, public IHostInterface {
+    Q_OBJECT
+    Q_INTERFACES(IHostInterface)
+public:
+    void GetCurrentUserName(QString& userName) override { userName = QStringLiteral("tester"); }
+};
+
+const QString NotDefined = QStringLiteral(
+    "The Brovane database has not been defined. The application can not continue. Brovane will "
+    "now terminate...");
+
+void setRegistry(const QString& subKey, const QString& value)
+{
+    const QString key = QStringLiteral("\\Software\\DBIsam\\") + subKey;
+    if (value.isNull())
+        QVERIFY(os::Registry::removeValue(key, QStringLiteral("Brovane")));
+    else
+        QVERIFY(os::Registry::writeString(key, QStringLiteral("Brovane"), value));
+}
+
+/** The entries of a menu: texts, "-" for separators, "Title>" then the sub-entries indented. */
+QStringList describe(const QList<QAction*>& actions, const QString& indent = QString())
+{
+    QStringList out;
+    for (QAction* a : actions) {
+        if (a->isSeparator()) {
+            out << indent + QStringLiteral("-");
+        } else if (a->menu()) {
+            out << indent + a->text() + QLatin1Char('>');
+            out << describe(a->menu()->actions(), indent + QStringLiteral("  "));
+        } else {
+            out << indent + a->text();
+        }
+    }
+    return out;
+}
+
+/** A site's access rules for a test: records every question ("key|caption") and gives the
+ *  answer it was made with, for as long as it lives. */
+class RecordingAccess : public pantrio::AccessCheck {
+public:
+    explicit RecordingAccess(bool answer)
+        : m_answer(answer)
+    {
+        TFormPantrioSystem::Application().setService<pantrio::AccessCheck>(this);
+    }
+    ~RecordingAccess() override
+    {
+        TFormPantrioSystem::Application().clearService<pantrio::AccessCheck>(this);
+    }
+    bool allows(const QString& accessKey, const QString& caption) override
+    {
+        asked << accessKey + QLatin1Char('|') + caption;
+        return m_answer;
+    }
+    QStringList asked;
+
+private:
+    bool m_answer;
+};
+
+/** The plug-in's entry class as the host sets it up: created, given the host's window and a
+ *  menu that receives the entry. */
+struct HostedModule {
+    explicit HostedModule(QWidget& host)
+        : form(new TFormPantrioSystem)
+    {
+        form->Init(&host);
+        form->SetMenu(menu);
+    }
+    ~HostedModule() { delete form; }
+    QMenu menu;
+    TFormPantrioSystem* form;
+};
+
+} // namespace
+
+/** The main window: creation, layout, actions and the show routine. */
+class tst_PantrioSystemForm : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void fontFactor_data();
+    void fontFactor();
+    void windowLayout();
+    void printerDefined();
+    void menus();
+    void actions_data();
+    void actions();
+    void refusedAccessOpensNothing();
+
+    void damagedDatabaseIsToldOnceAndTriedAfresh();
+    void undefinedLocationOpensNoWindowUntilDefined();
+    void userNameComesFromHost();
+    void opensWithEmptyUserNameWithoutHostInterface();
+    void listOpensUnfilteredAndOutlivesTheMainWindow();
+    void openOrganizationScreenReReadsItsRow();
+    void changedDatabaseOptionsTakeEffectOnNextOpening();
+    void creationFillsTheSampleDataEntry();
+    void blankInventoryFormIsModalAndGone();
+    void helpTopicsWithoutHelpFileSaysSo();
+    void aboutBox();
+
+private:
+    /** Clicks the entry; closes the main window once it runs modally. True when it opened. */
+    bool clickAndClose(TFormPantrioSystem& form);
+
+    QTemporaryDir m_data;
+};
+
+void tst_PantrioSystemForm::initTestCase()
+{
+    QVERIFY(m_data.isValid());
+    pantrio::SetHostIniPath(m_data.filePath(QStringLiteral("Qorm.ini")));
+    db::Session session;
+    db::Database database(session, QStringLiteral("Brovane"));
+    database.setFolder(m_data.path());
+    host::createSampleData(database);
+}
+
+void tst_PantrioSystemForm::cleanup() { pantrio::Startup::OverridePixelsPerInch(0); }
+
+bool tst_PantrioSystemForm::clickAndClose(TFormPantrioSystem& form)
+{
+    bool opened = false;
+    QTimer closer;
+    closer.setInterval(20);
+    connect(&closer, &QTimer::timeout, this, [&opened, &form] {
+        if (QApplication::activeModalWidget() == &form) {
+            opened = true;
+            form.close();
+        }
+    });
+    closer.start();
+    form.MenuEntry()->trigger();
+    closer.stop();
+    return opened;
+}
+
+void tst_PantrioSystemForm::fontFactor_data()
+{
+    QTest::addColumn<double>("dpi");
+    QTest::addColumn<double>("factor");
+    QTest::newRow("120-dpi") << 120.0 << 1.25;
+    QTest::newRow("96-dpi") << 96.0 << 1.0;
+    QTest::newRow("144-dpi") << 144.0 << 1.5;
+}
+
+void tst_PantrioSystemForm::fontFactor()
+{
+    QFETCH(double, dpi);
+    QFETCH(double, factor);
+    pantrio::Startup::OverridePixelsPerInch(dpi);
+    TFormPantrioSystem form;
+    QCOMPARE(ui::fontFactor(), factor);
+    QCOMPARE(ui::fontFactorFor(dpi), factor);
+}
+
+void tst_PantrioSystemForm::windowLayout()
+{
+    TFormPantrioSystem form;
+    QCOMPARE(form.windowTitle(), QStringLiteral("Brovane Pantrio"));
+    const QStringList names
+        = { "btnReceiveInventory", "btnPostReceipts", "btnEnterInventory", "btnEditUsage",
+              "btnPostUsage", "btnEnterAdjustments", "btnPostAdjustments", "btnPrintReports" };
+    const QStringList captions
+        = { "Receive Inventory", "Post Receipts", "Enter Inventory", "Edit Usage", "Post Usage",
+              "Enter Inventory Adjustments", "Post Adustments", "Print Reports..." };
+    const QStringList hints = { "Enter inventory receipts", "Post inventory receipts",
+        "Enter inventory and calculate usage", "Edit usage records", "",
+        "Enter inventory adjustments", "Post inventory adjustments", "Print inventory reports" };
+    QList<QPushButton*> buttons;
+    for (int i = 0; i < names.size(); ++i) {
+        auto* b = form.findChild<QPushButton*>(names[i]);
+        QVERIFY2(b, qPrintable(names[i]));
+        QCOMPARE(b->text(), captions[i]);
+        QCOMPARE(b->toolTip(), hints[i]);
+        buttons << b;
+    }
+    // Tab order runs down the column.
+    form.show();
+    for (int i = 0; i + 1 < buttons.size(); ++i) {
+        QWidget* next = buttons[i]->nextInFocusChain();
+        while (next && !qobject_cast<QPushButton*>(next))
+            next = next->nextInFocusChain();
+        QCOMPARE(next, buttons[i + 1]);
+    }
+    QVERIFY(form.btnClose);
+    QCOMPARE(form.btnClose->text(), QStringLiteral("Close"));
+    QVERIFY(form.StatusPane1 && form.StatusPane2 && form.ProgressBar);
+    QCOMPARE(form.ProgressBar->value(), 0);
+    QCOMPARE(form.StatusPane1->parentWidget(), form.statusBar());
+    QTest::mouseClick(form.btnClose, Qt::LeftButton);
+    QVERIFY(!form.isVisible());
+}
+
+void tst_PantrioSystemForm::printerDefined()
+{
+    print::PrinterService::setOverride(QString());
+    QVERIFY(!TFormPantrioSystem::PrinterDefined());
+    print::PrinterService::setOverride(
+        QStringLiteral("Kitchen LaserJet"), print::PrinterService::PaperA4);
+    QVERIFY(TFormPantrioSystem::PrinterDefined());
+    print::PrinterService::clearOverride();
+}
+
+void tst_PantrioSystemForm::menus()
+{
+    TFormPantrioSystem form;
+    const QStringList expected = {
+        "&File>",
+        "  E&xit",
+        "&Edit>",
+        "  Items",
+        "  Vendors",
+        "  &Other>",
+        "    Organization Setup",
+        "    -",
+        "    Banks",
+        "    Currencies",
+        "    Item Types",
+        "    Locations",
+        "    Taxes",
+        "View>",
+        "  Totals",
+        "  History",
+        "&Utilities>",
+        "  Receive Inventory",
+        "  Post Receipts",
+        "  -",
+        "  Enter Inventory",
+        "  Post Usage",
+        "  -",
+        "  Enter Inventory Adjustments",
+        "  Post Adustments",
+        "  -",
+        "  Synchronize>",
+        "    Locations",
+        "&Print>",
+        "  Blank Inventory Form",
+        "  Reports...",
+        "&Help>",
+        "  Help Topics",
+        "  About",
+    };
+    QCOMPARE(describe(form.menuBar()->actions()), expected);
+}
+
+void tst_PantrioSystemForm::actions_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("accessKey"); // null: no access check
+    QTest::addColumn<QString>("accessCaption");
+    const auto row
+        = [](const char* name, const char* caption, const char* key, const char* keyCaption) {
+              QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(caption)
+                                  << (key ? QString::fromLatin1(key) : QString())
+                                  << QString::fromLatin1(keyCaption);
+          };
+    row("ActionEditItems", "Edit Items", "Items", "");
+    row("ActionEditOrganizationSetup", "Edit Organization Setup", "YourCompany", "Your Company");
+    row("ActionEditLocations", "Edit Locations", "Warehouses", "");
+    row("ActionEditTaxes", "Edit Taxes", "Taxes", "");
+    row("ActionEditBanks", "Edit Banks", "Banks", "");
+    row("ActionEditCurrencies", "Edit Currencies", "Currencies", "");
+    row("ActionEditItemTypes", "Edit Item Types", "ItemTypes", "Item Types");
+    row("ActionEditVendors", "Edit Vendors", "frmVendors", "Vendors");
+    row("ActionReceiveInventory", "Receive Inventory", "InvReceipts", "Inventory Receipts");
+    row("ActionPostReceipts", "Post Receipts", "frmInvReceipts", "Inventory Receipts");
+    row("ActionEnterAdjustments", "Enter Inventory Adjustments", "frmInvAdjustments",
+        "Inventory Adjustments");
+    row("ActionPostAdustments", "Post Adustments", "frmInvAdjustments", "Inventory Adjustments");
+    row("ActionEditUsage", "Edit Usage", "frmUsages", "Inventory Usages");
+    row("ActionPostUsage", "Post Usage", "frmUsagesPost", "Usage Record Posting");
+    row("ActionEditInventory", "Enter Inventory", "frmEnterInventory", "Enter Inventory");
+    row("ActionViewTotals", "View Totals", "InvTotals", "Inventory Totals");
+    row("ActionViewHistory", "View History", "InvHistory", "Inventory History");
+    row("ActionPrintReports", "Print Reports...", "frmInvReports", "frmInvReports");
+    row("ActionPrintBlankInventoryForm", "Blank Inventory Form", nullptr, "");
+    row("ActionSynchronizeItems", "Synchronize Items", nullptr, "");
+    row("ActionSynchronizeLocations", "Synchronize Locations", nullptr, "");
+    row("ActionSynchronizeClients", "Synchronize Clients", nullptr, "");
+    row("ActionPrintPayments", "Print Payments", nullptr, "");
+}
+
+void tst_PantrioSystemForm::actions()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QString, accessKey);
+    QFETCH(QString, accessCaption);
+    TFormPantrioSystem form;
+    QAction* action = form.FindAction(name);
+    QVERIFY2(action, qPrintable(name));
+    QCOMPARE(action->text(), caption);
+    QCOMPARE(pantrio::MainAction(name), action);
+    if (accessKey.isNull())
+        return; // these run without asking (and do their work: not triggered here)
+    RecordingAccess access(false);
+    action->trigger();
+    QCOMPARE(access.asked, QStringList { accessKey + QLatin1Char('|') + accessCaption });
+}
+
+void tst_PantrioSystemForm::refusedAccessOpensNothing()
+{
+    TFormPantrioSystem form;
+    ui::Application& app = TFormPantrioSystem::Application();
+    const int before = int(app.children().size());
+    RecordingAccess access(false);
+    for (QAction* a : form.findChildren<QAction*>()) {
+        if (a->objectName().startsWith(QLatin1String("Action"))
+            && a != form.ActionPrintBlankInventoryForm
+            && !a->objectName().startsWith(QLatin1String("ActionSynchronize")))
+            a->trigger();
+    }
+    QCOMPARE(int(app.children().size()), before);
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void tst_PantrioSystemForm::damagedDatabaseIsToldOnceAndTriedAfresh()
+{
+    QVERIFY(!TFormPantrioSystem::DataModule()); // the first case that opens the database
+    QTemporaryDir damaged;
+    const QString file = damaged.filePath(QStringLiteral("Brovane.db"));
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 200; ++i)
+            f.write("This is not a database file. ");
+    }
+    setRegistry(QStringLiteral("Mode"), QStringLiteral("F"));
+    setRegistry(QStringLiteral("Alias"), damaged.path());
+    HostWindow host;
+    host.show();
+    HostedModule module(host);
+    TFormPantrioSystem* form = module.form;
+    for (int click = 1; click <= 2; ++click) {
+        ui::ScriptedPrompter prompter;
+        QVERIFY(!clickAndClose(*form));
+        // The engine's words, once: not again by the lookup module.
+        QCOMPARE(prompter.prompts().size(), 1);
+        QVERIFY2(prompter.texts().first().contains(QDir::toNativeSeparators(file))
+                || prompter.texts().first().contains(QLatin1String("not a database")),
+            qPrintable(prompter.texts().first()));
+        QCOMPARE(prompter.prompts().first().icon, ui::Prompter::Icon::None);
+        QVERIFY(!QApplication::overrideCursor());
+        QVERIFY(TFormPantrioSystem::DataModule()->ConnectionFailed());
+        QVERIFY(!TFormPantrioSystem::Application().findChild<TdmLookUpsInv*>(
+            QString(), Qt::FindDirectChildrenOnly));
+    }
+    // The file mended: the next click connects afresh and opens the window.
+    QVERIFY(QFile::remove(file));
+    QVERIFY(QFile::copy(m_data.filePath(QStringLiteral("Brovane.db")), file));
+    {
+        ui::ScriptedPrompter prompter;
+        QVERIFY(clickAndClose(*form));
+        QVERIFY2(
+            prompter.prompts().isEmpty(), qPrintable(prompter.texts().join(QLatin1Char('\n'))));
+        QVERIFY(TFormPantrioSystem::DataModule()->IsUsable());
+        QCOMPARE(TFormPantrioSystem::Application()
+                     .findChildren<TDataModulePantrio*>(QString(), Qt::FindDirectChildrenOnly)
+                     .size(),
+            1);
+    }
+    // The cases after this one start without data modules, as this one did (no screen was
+    // opened on these).
+    ui::Application& app = TFormPantrioSystem::Application();
+    delete app.findChild<TdmLookUpsInv*>(QString(), Qt::FindDirectChildrenOnly);
+    delete TFormPantrioSystem::DataModule();
+}
+
+void tst_PantrioSystemForm::undefinedLocationOpensNoWindowUntilDefined()
+{
+    setRegistry(QStringLiteral("Mode"), QStringLiteral("F"));
+    setRegistry(QStringLiteral("Alias"), QString());
+    HostWindow host;
+    host.show();
+    HostedModule module(host);
+    TFormPantrioSystem* form = module.form;
+    {
+        ui::ScriptedPrompter prompter;
+        QVERIFY(!clickAndClose(*form));
+        QCOMPARE(prompter.texts(), QStringList { NotDefined });
+        QVERIFY(!QApplication::overrideCursor());
+        QVERIFY(TFormPantrioSystem::DataModule());
+        QVERIFY(TFormPantrioSystem::DataModule()->ConnectionAbandoned());
+    }
+    // Once the location is defined, the next click connects and opens the window.
+    setRegistry(QStringLiteral("Alias"), m_data.path());
+    {
+        ui::ScriptedPrompter prompter;
+        QVERIFY(clickAndClose(*form));
+        QVERIFY2(
+            prompter.prompts().isEmpty(), qPrintable(prompter.texts().join(QLatin1Char('\n'))));
+        QVERIFY(!TFormPantrioSystem::DataModule()->ConnectionAbandoned());
+        QCOMPARE(TFormPantrioSystem::Application()
+                     .findChildren<TDataModulePantrio*>(QString(), Qt::FindDirectChildrenOnly)
+                     .size(),
+            1);
+    }
+}
+
+void tst_PantrioSystemForm::userNameComesFromHost()
+{
+    setRegistry(QStringLiteral("Mode"), QStringLiteral("F"));
+    setRegistry(QStringLiteral("Alias"), m_data.path());
+    HostWindow host;
+    host.show();
+    auto* form = new TFormPantrioSystem;
+    form->Init(&host);
+    QCOMPARE(form->HostInterface(), static_cast<IHostInterface*>(&host));
+    QCOMPARE(form->parentWidget(), &host); // a window of the host's: modal to it only
+    QMenu menu;
+    form->SetMenu(menu);
+    ui::ScriptedPrompter prompter;
+    QVERIFY(clickAndClose(*form));
+    QCOMPARE(form->windowModality(), Qt::WindowModal);
+    QVERIFY(TFormPantrioSystem::DataModule());
+    QCOMPARE(TFormPantrioSystem::DataModule()->CurrentUserName, QStringLiteral("tester"));
+    QVERIFY(!QApplication::overrideCursor());
+    QVERIFY2(prompter.prompts().isEmpty(), qPrintable(prompter.texts().join(QLatin1Char('\n'))));
+    delete form;
+}
+
+void tst_PantrioSystemForm::opensWithEmptyUserNameWithoutHostInterface()
+{
+    setRegistry(QStringLiteral("Mode"), QStringLiteral("F"));
+    setRegistry(QStringLiteral("Alias"), m_data.path());
+    QWidget plainHost;
+    plainHost.show();
+    auto* form = new TFormPantrioSystem;
+    form->Init(&plainHost);
+    QVERIFY(!form->HostInterface());
+    QMenu menu;
+    form->SetMenu(menu);
+    ui::ScriptedPrompter prompter;
+    QVERIFY(clickAndClose(*form));
+    QCOMPARE(TFormPantrioSystem::DataModule()->CurrentUserName, QString());
+    QVERIFY(prompter.prompts().isEmpty());
+    delete form;
+}
+
+void tst_PantrioSystemForm::listOpensUnfilteredAndOutlivesTheMainWindow()
+{
+    QVERIFY(TFormPantrioSystem::DataModule()); // made by the cases before
+    ui::Application& app = TFormPantrioSystem::Application();
+    {
+        TFormPantrioSystem form;
+        form.ActionEditItems->trigger();
+        auto* list = app.findForm<TfrmListInv>(QStringLiteral("frmItemsInv"));
+        QVERIFY(list);
+        QVERIFY(list->isVisible());
+        QCOMPARE(list->parent(), &app);
+        // Filtered while open: the action shows it unfiltered again.
+        list->setFilterExpression(QStringLiteral("(Suspended = true)"));
+        list->setFiltered(true);
+        list->setFilterMark(true);
+        form.ActionEditItems->trigger();
+        QCOMPARE(app.findForm<TfrmListInv>(QStringLiteral("frmItemsInv")), list);
+        QVERIFY(!list->isFiltered());
+        QVERIFY(!list->filterMark());
+        QVERIFY(!QApplication::overrideCursor());
+
+        {
+            db::Table itemTypes(
+                *TFormPantrioSystem::DataModule()->Brovane, QStringLiteral("ItemType"));
+            itemTypes.open();
+            for (const auto& [id, name] :
+                { std::pair { 1, "Breakfast" }, { 2, "Lunch" }, { 3, "Dinner" } }) {
+                if (itemTypes.locate(QStringLiteral("ItemTypeID"), id))
+                    continue;
+                itemTypes.append();
+                itemTypes.field(QStringLiteral("ItemTypeID")).setAsInteger(id);
+                itemTypes.field(QStringLiteral("TypeName")).setAsString(QLatin1String(name));
+                itemTypes.post();
+            }
+        }
+        form.ActionEditItemTypes->trigger();
+        auto* types = app.findForm<TfrmListInv>(QStringLiteral("frmItemTypesInv"));
+        QVERIFY(types);
+        QVERIFY(types->isVisible());
+        types->table().last();
+        form.ActionEditItemTypes->trigger(); // visible: shown again, on its first row
+        QCOMPARE(types->table().recNo(), 0);
+    }
+    // The main window is gone; the lists stay open.
+    QVERIFY(app.findForm<TfrmListInv>(QStringLiteral("frmItemsInv"))->isVisible());
+    app.findForm<TfrmListInv>(QStringLiteral("frmItemsInv"))->close();
+    app.findForm<TfrmListInv>(QStringLiteral("frmItemTypesInv"))->close();
+}
+
+void tst_PantrioSystemForm::openOrganizationScreenReReadsItsRow()
+{
+    QVERIFY(TFormPantrioSystem::DataModule()); // made by the cases before
+    ui::Application& app = TFormPantrioSystem::Application();
+    TFormPantrioSystem form;
+    form.ActionEditOrganizationSetup->trigger();
+    auto* company = app.findForm<TfrmCompany>(QStringLiteral("frmCompany"));
+    QVERIFY(company);
+    QVERIFY(company->isVisible());
+
+    // Another workstation changes the row while the screen is open and untouched.
+    {
+        db::Table other(*TFormPantrioSystem::DataModule()->Brovane, QStringLiteral("Company"));
+        other.open();
+        other.edit();
+        other.field(QStringLiteral("TaxNo")).setAsString(QStringLiteral("BN-4711"));
+        other.post();
+    }
+    form.ActionEditOrganizationSetup->trigger(); // visible: its show step runs again
+    QCOMPARE(app.findForm<TfrmCompany>(QStringLiteral("frmCompany")), company);
+    QCOMPARE(company->editTaxNo()->text(), QStringLiteral("BN-4711"));
+    company->close();
+}
+
+void tst_PantrioSystemForm::changedDatabaseOptionsTakeEffectOnNextOpening()
+{
+    setRegistry(QStringLiteral("Mode"), QStringLiteral("F"));
+    setRegistry(QStringLiteral("Alias"), m_data.path());
+    QTemporaryDir other;
+    QVERIFY(QFile::copy(m_data.filePath(QStringLiteral("Brovane.db")),
+        other.filePath(QStringLiteral("Brovane.db"))));
+    HostWindow host;
+    host.show();
+    HostedModule module(host);
+    TFormPantrioSystem* form = module.form;
+    ui::ScriptedPrompter prompter;
+    QVERIFY(clickAndClose(*form));
+    ui::Application& app = TFormPantrioSystem::Application();
+    QCOMPARE(TFormPantrioSystem::DataModule()->Brovane->folder(), m_data.path());
+    form->ActionEditItems->trigger();
+    QPointer<QWidget> list = app.findFormWidget(QStringLiteral("frmItemsInv"));
+    QVERIFY(list && list->isVisible());
+
+    // Unchanged options: the same module serves the next opening, the list stays open.
+    TDataModulePantrio* before = TFormPantrioSystem::DataModule();
+    QVERIFY(clickAndClose(*form));
+    QCOMPARE(TFormPantrioSystem::DataModule(), before);
+    QVERIFY(list && list->isVisible());
+
+    // Changed: the screens on the old database close and the next opening connects afresh.
+    setRegistry(QStringLiteral("Alias"), other.path());
+    QVERIFY(clickAndClose(*form));
+    QVERIFY(!list);
+    QCOMPARE(TFormPantrioSystem::DataModule()->Brovane->folder(), other.path());
+    QCOMPARE(
+        app.findChildren<TDataModulePantrio*>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
+    QCOMPARE(app.findChildren<TdmLookUpsInv*>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
+    form->ActionEditItems->trigger(); // the screens work on the new database
+    QVERIFY(app.findFormWidget(QStringLiteral("frmItemsInv"))->isVisible());
+    app.findFormWidget(QStringLiteral("frmItemsInv"))->close();
+
+    setRegistry(QStringLiteral("Alias"), m_data.path());
+    QVERIFY(clickAndClose(*form));
+    QCOMPARE(TFormPantrioSystem::DataModule()->Brovane->folder(), m_data.path());
+    QVERIFY2(prompter.prompts().isEmpty(), qPrintable(prompter.texts().join(QLatin1Char('\n'))));
+}
+
+void tst_PantrioSystemForm::creationFillsTheSampleDataEntry()
+{
+    const QString ini = m_data.filePath(QStringLiteral("Qorm.ini"));
+    QFile::remove(ini);
+    TFormPantrioSystem form;
+    QCOMPARE(
+        os::IniFile(ini).readString(QStringLiteral("Companies"), QStringLiteral("Sample Data")),
+        QDir::toNativeSeparators(QCoreApplication::applicationDirPath()) + QDir::separator()
+            + QStringLiteral("Data"));
+}
+
+void tst_PantrioSystemForm::blankInventoryFormIsModalAndGone()
+{
+    QVERIFY(TFormPantrioSystem::DataModule());
+    TFormPantrioSystem form;
+    ui::ScriptedModal modal;
+    RecordingAccess access(true);
+    form.ActionPrintBlankInventoryForm->trigger(); // the script-less dialog is cancelled
+    QCOMPARE(modal.titles(), QStringList { QStringLiteral("Blank Inventory Report Criteria") });
+    QVERIFY(access.asked.isEmpty()); // no access check for this one
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    QVERIFY(std::none_of(windows.begin(), windows.end(),
+        [](QWidget* w) { return w->inherits("TFormBlankInventoryReportSelection"); }));
+}
+
+void tst_PantrioSystemForm::helpTopicsWithoutHelpFileSaysSo()
+{
+    TFormPantrioSystem form;
+    ui::ScriptedPrompter prompter;
+    form.mnuHelpTopics->trigger();
+    const QString path = QDir::toNativeSeparators(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Qorm.hlp")));
+    QCOMPARE(prompter.texts(),
+        QStringList { QStringLiteral("The help file %1 cannot be found.").arg(path) });
+}
+
+void tst_PantrioSystemForm::aboutBox()
+{
+    TFormPantrioSystem form;
+    ui::ScriptedModal modal;
+    QStringList seen;
+    modal.queue([&seen](QDialog& d) {
+        auto* about = qobject_cast<TAboutBoxInv*>(&d);
+        QVERIFY(about);
+        seen << about->ProductName->text() << about->Version->text() << about->btnClose->text();
+        QVERIFY(!about->ProgramIcon->pixmap().isNull());
+        QVERIFY(!about->Attribution->text().isEmpty());
+        QTest::mouseClick(about->btnClose, Qt::LeftButton);
+    });
+    form.mnuAbout->trigger();
+    QCOMPARE(modal.titles(), QStringList { QStringLiteral("About...") });
+    QCOMPARE(seen, (QStringList { "Brovane Pantrio Plug-In", "Version 1.0.2.1", "&Close" }));
+}
+
+QTEST_MAIN(tst_PantrioSystemForm)
+#include "tst_PantrioSystemForm.moc"
