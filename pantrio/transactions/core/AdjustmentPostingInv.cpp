@@ -37,14 +37,16 @@ QString AdjustmentPostingInv::descriptionOf(db::Dataset& header) const
     return header.asString(QStringLiteral("AdjDescription"));
 }
 
-Movement AdjustmentPostingInv::movementOf(db::Dataset& header, db::Dataset& line) const
+Movement AdjustmentPostingInv::documentMovement(db::Dataset& header) const
 {
-    Movement m = headerMovement(header, TransType::Adjust, QStringLiteral("AdjDate"),
-        Movement::Source::Adjustment, keyField());
+    return headerMovement(
+        header, TransType::Adjust, QStringLiteral("AdjDate"), Movement::Source::Adjustment);
+}
+
+void AdjustmentPostingInv::addLine(Movement& m, db::Dataset&, db::Dataset& line) const
+{
     m.itemID = line.asInteger(QStringLiteral("ItemID"));
     m.quantity = line.asFloat(QStringLiteral("Quantity"));
-    m.description = descriptionOf(header);
-    return m;
 }
 
 } // namespace pantrio

@@ -23,7 +23,8 @@ public:
     QString keyField() const override;
     QString lineTable() const override;
 
-    Movement movementOf(db::Dataset& header, db::Dataset& line) const override;
+    Movement documentMovement(db::Dataset& header) const override;
+    void addLine(Movement& movement, db::Dataset& header, db::Dataset& line) const override;
     /** The adjustment's own description, unchanged. */
     QString descriptionOf(db::Dataset& header) const override;
 };

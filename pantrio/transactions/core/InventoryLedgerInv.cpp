@@ -82,6 +82,7 @@ db::Table& InventoryLedgerInv::balances()
         // Narrowed before it opens, so that opening reads no rows of other items.
         m_balances->setRange({ 0 }, { 0 });
         m_balances->open();
+        m_qtyOnHand = &m_balances->field(QStringLiteral("QtyOnHand"));
     }
     return *m_balances;
 }
@@ -92,6 +93,7 @@ db::Table& InventoryLedgerInv::items()
         m_items = std::make_unique<db::Table>(m_db, QStringLiteral("Item"));
         m_items->setRange({ 0 }, { 0 });
         m_items->open();
+        m_average = &m_items->field(QStringLiteral("WgtAvgCost"));
     }
     return *m_items;
 }
@@ -128,7 +130,7 @@ double InventoryLedgerInv::onHand(int itemID)
     t.setRange({ itemID }, { itemID });
     double total = 0;
     for (; !t.eof(); t.next())
-        total += t.asFloat(QStringLiteral("QtyOnHand"));
+        total += m_qtyOnHand->asFloat();
     return total;
 }
 
@@ -140,7 +142,7 @@ std::optional<db::Currency> InventoryLedgerInv::receiveAtCost(
     item.setRange({ itemID }, { itemID });
     if (item.isEmpty())
         return std::nullopt; // the item is gone: its history and balance are still written
-    const db::Currency average = item.asCurrency(QStringLiteral("WgtAvgCost"));
+    const db::Currency average = m_average->asCurrency();
     const std::optional<db::Currency> next
         = weightedAverage(average, stock, homeUnitCost, quantity);
     if (next && *next != average)

@@ -10,6 +10,7 @@
 
 namespace db {
 class Database;
+class Field;
 class Table;
 } // namespace db
 
@@ -67,9 +68,10 @@ public:
     double onHand(int itemID);
 
     /** The weighted-average step of receiving quantity at homeUnitCost: values the stock on
-     *  hand now (onHand()) at the item's average and the goods received at their cost. Stores
-     *  and returns the new average; none (nothing stored) when the item no longer exists or
-     *  the average keeps its value. */
+     *  hand now (onHand(), before this quantity is added to a balance) at the item's average
+     *  and the goods received at their cost (weightedAverage()). Stores and returns the new
+     *  average; none, and nothing stored, when the item no longer exists or the step leaves
+     *  the average as it was. */
     std::optional<db::Currency> receiveAtCost(
         int itemID, double quantity, db::Currency homeUnitCost);
 
@@ -98,6 +100,8 @@ private:
     std::unique_ptr<db::Table> m_history; // held open for the run: an exclusive open waits
     std::unique_ptr<db::Table> m_balances;
     std::unique_ptr<db::Table> m_items;
+    db::Field* m_qtyOnHand = nullptr; // of m_balances' current row
+    db::Field* m_average = nullptr; // of m_items' current row
 };
 
 } // namespace pantrio

@@ -70,8 +70,8 @@ bool PostingKindInv::postsLine(db::Dataset&) const { return true; }
 
 void PostingKindInv::changeBeyondLedger(const Movement&, InventoryLedgerInv&) const { }
 
-Movement PostingKindInv::headerMovement(db::Dataset& header, int transType,
-    const QString& dateField, Movement::Source source, const QString& keyField)
+Movement PostingKindInv::headerMovement(
+    db::Dataset& header, int transType, const QString& dateField, Movement::Source source) const
 {
     Movement m;
     m.transType = transType;
@@ -79,8 +79,16 @@ Movement PostingKindInv::headerMovement(db::Dataset& header, int transType,
     m.glYear = header.asInteger(QStringLiteral("GLYear"));
     m.glPeriod = header.asInteger(QStringLiteral("GLPeriod"));
     m.date = header.asDate(dateField);
+    m.description = descriptionOf(header);
     m.source = source;
-    m.sourceID = header.asInteger(keyField);
+    m.sourceID = header.asInteger(keyField());
+    return m;
+}
+
+Movement PostingKindInv::movementOf(db::Dataset& header, db::Dataset& line) const
+{
+    Movement m = documentMovement(header);
+    addLine(m, header, line);
     return m;
 }
 

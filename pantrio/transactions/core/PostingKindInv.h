@@ -61,8 +61,13 @@ public:
     /** False for a line that leaves no trace in the ledger (the document is posted all the
      *  same). */
     virtual bool postsLine(db::Dataset& line) const;
-    /** The movement of a line of the document (header: the row documentSql() read). */
-    virtual Movement movementOf(db::Dataset& header, db::Dataset& line) const = 0;
+    /** What every line's movement takes from the document (header: the row documentSql()
+     *  read): all but the line's item, quantity and unit cost. Read once per document. */
+    virtual Movement documentMovement(db::Dataset& header) const = 0;
+    /** Fills in the line's item, quantity and unit cost on its document's movement. */
+    virtual void addLine(Movement& movement, db::Dataset& header, db::Dataset& line) const = 0;
+    /** The movement of a line of the document: documentMovement() with addLine(). */
+    Movement movementOf(db::Dataset& header, db::Dataset& line) const;
     /** What the line changes beyond history and balance, before its balance changes. */
     virtual void changeBeyondLedger(const Movement& movement, InventoryLedgerInv& ledger) const;
 
@@ -75,9 +80,9 @@ protected:
     /** The header table's alias in selectFrom(), or empty. */
     virtual QString headerAlias() const;
 
-    /** The fields of a movement that come from the header. */
-    static Movement headerMovement(db::Dataset& header, int transType, const QString& dateField,
-        Movement::Source source, const QString& keyField);
+    /** The fields of a movement that every document has, its description included. */
+    Movement headerMovement(db::Dataset& header, int transType, const QString& dateField,
+        Movement::Source source) const;
     /** A column of the header table, qualified by its alias when it has one. */
     QString headerColumn(const db::Dialect& dialect, const QString& field) const;
     /** The text of the box shown when a table cannot be locked. */

@@ -167,10 +167,12 @@ bool PostingRunnerInv::postDocument(int key, Statements& s)
     s.lines.close();
     s.lines.param(QStringLiteral("Key")).setAsInteger(key);
     s.lines.open();
+    const Movement document = m_kind.documentMovement(s.document);
     for (s.lines.first(); !s.lines.eof(); s.lines.next()) {
         if (!m_kind.postsLine(s.lines))
             continue;
-        const Movement m = m_kind.movementOf(s.document, s.lines);
+        Movement m = document;
+        m_kind.addLine(m, s.document, s.lines);
         m_kind.changeBeyondLedger(m, s.ledger);
         s.ledger.post(m);
     }

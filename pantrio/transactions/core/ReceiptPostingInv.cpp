@@ -54,16 +54,18 @@ QString ReceiptPostingInv::descriptionOf(db::Dataset& header) const
     return text;
 }
 
-Movement ReceiptPostingInv::movementOf(db::Dataset& header, db::Dataset& line) const
+Movement ReceiptPostingInv::documentMovement(db::Dataset& header) const
 {
-    Movement m = headerMovement(header, TransType::POReceipt, QStringLiteral("ReceiptDate"),
-        Movement::Source::Receipt, keyField());
+    return headerMovement(
+        header, TransType::POReceipt, QStringLiteral("ReceiptDate"), Movement::Source::Receipt);
+}
+
+void ReceiptPostingInv::addLine(Movement& m, db::Dataset& header, db::Dataset& line) const
+{
     m.itemID = line.asInteger(QStringLiteral("ItemID"));
     m.quantity = line.asFloat(QStringLiteral("QtyReceived"));
     m.unitCost = InventoryLedgerInv::homeCurrencyCost(line.asCurrency(QStringLiteral("UnitCost")),
         header.asFloat(QStringLiteral("ExchangeRate")));
-    m.description = descriptionOf(header);
-    return m;
 }
 
 void ReceiptPostingInv::changeBeyondLedger(const Movement& m, InventoryLedgerInv& ledger) const

@@ -24,7 +24,8 @@ public:
     QString keyField() const override;
     QString lineTable() const override;
 
-    Movement movementOf(db::Dataset& header, db::Dataset& line) const override;
+    Movement documentMovement(db::Dataset& header) const override;
+    void addLine(Movement& movement, db::Dataset& header, db::Dataset& line) const override;
     void changeBeyondLedger(const Movement& movement, InventoryLedgerInv& ledger) const override;
     /** "Receipt: " and the receipt number, then "   PO: " and the purchase order number when
      *  there is one. */

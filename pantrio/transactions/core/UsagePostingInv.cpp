@@ -56,16 +56,19 @@ QString UsagePostingInv::descriptionOf(db::Dataset& header) const
     return tr("Inventory Usage No: ") + header.asString(QStringLiteral("UsageNo"));
 }
 
-Movement UsagePostingInv::movementOf(db::Dataset& header, db::Dataset& line) const
+Movement UsagePostingInv::documentMovement(db::Dataset& header) const
 {
-    Movement m = headerMovement(header, TransType::Usage, QStringLiteral("InventoryDate"),
-        Movement::Source::Usage, keyField());
+    return headerMovement(
+        header, TransType::Usage, QStringLiteral("InventoryDate"), Movement::Source::Usage);
+}
+
+void UsagePostingInv::addLine(Movement& m, db::Dataset&, db::Dataset& line) const
+{
     m.itemID = line.asInteger(QStringLiteral("ItemID"));
     m.quantity = line.asFloat(QStringLiteral("Quantity"));
-    if (!line.isNull(QStringLiteral("UnitCost")))
-        m.unitCost = line.asCurrency(QStringLiteral("UnitCost"));
-    m.description = descriptionOf(header);
-    return m;
+    const db::Field& cost = line.field(QStringLiteral("UnitCost"));
+    if (!cost.isNull())
+        m.unitCost = cost.asCurrency();
 }
 
 } // namespace pantrio

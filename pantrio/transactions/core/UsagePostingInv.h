@@ -29,7 +29,8 @@ public:
      *  reaches the document. */
     QStringList linesSql(const db::Dialect& dialect) const override;
     bool postsLine(db::Dataset& line) const override;
-    Movement movementOf(db::Dataset& header, db::Dataset& line) const override;
+    Movement documentMovement(db::Dataset& header) const override;
+    void addLine(Movement& movement, db::Dataset& header, db::Dataset& line) const override;
     /** "Inventory Usage No: " and the usage number. */
     QString descriptionOf(db::Dataset& header) const override;
 };
