@@ -7,7 +7,7 @@
 //   build/bench/bench_posting                        SQLite
 //   PANTRIO_BENCH_BACKEND=postgres ... bench_posting  PostgreSQL (a server as scripts/test starts)
 //
-// PANTRIO_BENCH_HISTORY="100000,1000000" sets the history sizes, PANTRIO_BENCH_ROUNDS (3) the
+// PANTRIO_BENCH_HISTORY="100000,1000000" sets the history sizes, PANTRIO_BENCH_ROUNDS (5) the
 // alternating rounds, PANTRIO_BENCH_KINDS ("receipt,adjustment,usage") the kinds and
 // PANTRIO_BENCH_RUNNER_ONLY=1 leaves out the bare rounds (for a profile of the runner alone).
 #include "bench/BenchSupport.h"
@@ -445,7 +445,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     bool roundsGiven = false;
     const int roundsAsked = qEnvironmentVariableIntValue("PANTRIO_BENCH_ROUNDS", &roundsGiven);
-    const int rounds = roundsGiven && roundsAsked > 0 ? roundsAsked : 3;
+    const int rounds = roundsGiven && roundsAsked > 0 ? roundsAsked : 5;
     const bool runnerOnly = qEnvironmentVariableIntValue("PANTRIO_BENCH_RUNNER_ONLY") != 0;
     const int lines = Documents * LinesPerDocument;
     std::printf(
@@ -467,6 +467,9 @@ int main(int argc, char** argv)
     for (int size : historySizes()) {
         growHistory(db, size);
         exec(db, QStringLiteral("ANALYZE"));
+        // The seeding's log is written back now, not during the first measured commits.
+        if (!bench::onPostgres())
+            exec(db, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         for (Kind kind : kinds()) {
             std::vector<double> runner, bare;
             for (int round = 0; round < rounds; ++round) {

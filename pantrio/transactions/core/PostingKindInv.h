@@ -48,8 +48,8 @@ public:
     virtual QString keyField() const = 0;
     virtual QString lineTable() const = 0;
 
-    /** The selection: every document not yet posted, in key order. The first line is
-     *  selectFrom(), the second the condition on the posted flag. */
+    /** The selection: every document not yet posted (an empty flag counts as not posted), in
+     *  key order. Three lines: selectFrom(), the condition on the flag, the order. */
     QStringList selectionSql(const db::Dialect& dialect) const;
     /** One document by its key (parameter :Key), read as the selection reads it. */
     QStringList documentSql(const db::Dialect& dialect) const;
