@@ -122,13 +122,6 @@ quint32 seed()
     return ok ? quint32(s) : QRandomGenerator::global()->generate();
 }
 
-QString sourceField(Kind k)
-{
-    return k == Kind::Receipt   ? QStringLiteral("ReceiptID")
-        : k == Kind::Adjustment ? QStringLiteral("AdjustmentID")
-                                : QStringLiteral("UsageID");
-}
-
 /** Masters and an opening stock that the history explains: each item has an opening history
  *  row (no source document) and the matching balance at each location. */
 void setUpWorld(PostingFixture& f, World& w)
@@ -313,6 +306,30 @@ int verify(PostingFixture& f, const World& w, const PostingKindInv& kind)
     return posted;
 }
 
+/** A test database with its masters and opening stock, what was put into it, and the random
+ *  numbers that chose it. */
+struct Site {
+    PostingFixture f;
+    World w;
+    QRandomGenerator rnd;
+    std::unique_ptr<PostingKindInv> kind;
+
+    bool setUp(Kind k)
+    {
+        if (!f.setUp())
+            return false;
+        const quint32 s = seed();
+        qInfo("PANTRIO_KILL_SEED=%u", s);
+        rnd.seed(s);
+        w.kind = k;
+        setUpWorld(f, w);
+        kind = postingkinds::make(k);
+        return true;
+    }
+    void addBatch() { ::addBatch(f, w, rnd, DocumentsPerBatch); }
+    int verify() { return ::verify(f, w, *kind); }
+};
+
 void addKindColumn()
 {
     QTest::addColumn<Kind>("kind");
@@ -335,22 +352,16 @@ private slots:
 void tst_PostingReliability::killedAtRandomMoments()
 {
     QFETCH(Kind, kind);
-    PostingFixture f;
-    if (!f.setUp())
+    Site site;
+    if (!site.setUp(kind))
         QSKIP("backend not available");
-    const quint32 s = seed();
-    qInfo("PANTRIO_KILL_SEED=%u", s);
-    QRandomGenerator rnd(s);
-    World w;
-    w.kind = kind;
-    setUpWorld(f, w);
-    const auto k = postingkinds::make(kind);
+    const TestDatabase& tdb = *site.f.tdb;
 
     // The first batch is posted whole, to learn how long a run takes here.
-    addBatch(f, w, rnd, DocumentsPerBatch);
+    site.addBatch();
     qint64 runMs = 0;
     {
-        Poster p(kind, *f.tdb);
+        Poster p(kind, tdb);
         QVERIFY(p.started());
         QCOMPARE(
             p.ask(QStringLiteral("select")), QStringLiteral("selected %1").arg(DocumentsPerBatch));
@@ -361,60 +372,54 @@ void tst_PostingReliability::killedAtRandomMoments()
             QStringLiteral("posted %1 skipped 0").arg(DocumentsPerBatch));
         runMs = qMax<qint64>(5, t.elapsed());
     }
-    QCOMPARE(verify(f, w, *k), DocumentsPerBatch);
+    QCOMPARE(site.verify(), DocumentsPerBatch);
 
     int killedPartWay = 0;
     const int n = rounds();
     for (int round = 0; round < n; ++round) {
-        addBatch(f, w, rnd, DocumentsPerBatch);
-        const int before = verify(f, w, *k);
+        site.addBatch();
+        const int before = site.verify();
         {
-            Poster p(kind, *f.tdb);
+            Poster p(kind, tdb);
             QVERIFY(p.started());
             QVERIFY(p.ask(QStringLiteral("select")).startsWith(QLatin1String("selected ")));
             QCOMPARE(p.ask(QStringLiteral("post")), QStringLiteral("started"));
-            QTest::qSleep(int(rnd.bounded(int(runMs * 5 / 4) + 1)));
+            QTest::qSleep(int(site.rnd.bounded(int(runMs * 5 / 4) + 1)));
             p.kill();
         }
-        waitForOtherSessions(f);
-        const int after = verify(f, w, *k);
+        waitForOtherSessions(site.f);
+        const int after = site.verify();
         QVERIFY2(after >= before, qPrintable(QStringLiteral("round %1").arg(round)));
-        if (after > before && after < w.documents.size())
+        if (after > before && after < site.w.documents.size())
             ++killedPartWay;
     }
     qInfo("a whole run took %lld ms; %d of %d runs were killed part way", runMs, killedPartWay, n);
 
     // A run that is left alone posts what the killed ones left.
-    Poster p(kind, *f.tdb);
+    Poster p(kind, tdb);
     QVERIFY(p.started());
     p.ask(QStringLiteral("select"));
     QCOMPARE(p.ask(QStringLiteral("post")), QStringLiteral("started"));
     QVERIFY(p.ask(QStringLiteral("result")).startsWith(QLatin1String("posted ")));
-    QCOMPARE(verify(f, w, *k), int(w.documents.size()));
+    QCOMPARE(site.verify(), int(site.w.documents.size()));
 }
 
 void tst_PostingReliability::twoPostersPostEachDocumentOnce()
 {
     QFETCH(Kind, kind);
-    PostingFixture f;
-    if (!f.setUp())
+    Site site;
+    if (!site.setUp(kind))
         QSKIP("backend not available");
-    const quint32 s = seed();
-    qInfo("PANTRIO_KILL_SEED=%u", s);
-    QRandomGenerator rnd(s);
-    World w;
-    w.kind = kind;
-    setUpWorld(f, w);
-    const auto k = postingkinds::make(kind);
+    const TestDatabase& tdb = *site.f.tdb;
 
     // The first poster's dialog opens on one batch, the second's after another was added: the
     // first batch is in both selections.
-    addBatch(f, w, rnd, DocumentsPerBatch);
-    Poster a(kind, *f.tdb);
+    site.addBatch();
+    Poster a(kind, tdb);
     QVERIFY(a.started());
     QCOMPARE(a.ask(QStringLiteral("select")), QStringLiteral("selected %1").arg(DocumentsPerBatch));
-    addBatch(f, w, rnd, DocumentsPerBatch);
-    Poster b(kind, *f.tdb);
+    site.addBatch();
+    Poster b(kind, tdb);
     QVERIFY(b.started());
     QCOMPARE(
         b.ask(QStringLiteral("select")), QStringLiteral("selected %1").arg(2 * DocumentsPerBatch));
@@ -427,7 +432,7 @@ void tst_PostingReliability::twoPostersPostEachDocumentOnce()
     QCOMPARE(rb.value(0), QStringLiteral("posted"));
     QCOMPARE(ra.value(1).toInt() + rb.value(1).toInt(), 2 * DocumentsPerBatch);
     QCOMPARE(ra.value(3).toInt() + rb.value(3).toInt(), DocumentsPerBatch);
-    QCOMPARE(verify(f, w, *k), 2 * DocumentsPerBatch);
+    QCOMPARE(site.verify(), 2 * DocumentsPerBatch);
 }
 
 int main(int argc, char** argv)

@@ -104,6 +104,30 @@ void addLockRows()
     }
 }
 
+/** A one-document run of the kind while another user's cursor holds one of its table locks;
+ *  the lock waits are not retried by the engine, only by the boxes. */
+struct BlockedRun {
+    PostingFixture f;
+    std::unique_ptr<PostingKindInv> kind;
+    PostingKindInv::TableLock lock;
+    std::unique_ptr<db::Table> blocker;
+
+    bool setUp(Kind k, int blocked)
+    {
+        if (!f.setUp())
+            return false;
+        f.tdb->session().lockRetryCount = 0;
+        addMasters(f);
+        f.addDocument(k, 1, 1, { { 1, 4 } });
+        kind = postingkinds::make(k);
+        lock = kind->tableLocks().at(blocked);
+        blocker = std::make_unique<db::Table>(f.db(), lock.tableName);
+        blocker->open();
+        blocker->lockTable();
+        return true;
+    }
+};
+
 } // namespace
 
 class tst_PostingRunnerInv : public QObject {
@@ -278,61 +302,43 @@ void tst_PostingRunnerInv::lockedTableRetriedThenPosted()
 {
     QFETCH(Kind, kind);
     QFETCH(int, blocked);
-    PostingFixture f;
-    if (!f.setUp())
+    BlockedRun run;
+    if (!run.setUp(kind, blocked))
         QSKIP("backend not available");
-    f.tdb->session().lockRetryCount = 0;
-    addMasters(f);
-    f.addDocument(kind, 1, 1, { { 1, 4 } });
-    const auto k = postingkinds::make(kind);
-    const PostingKindInv::TableLock lock = k->tableLocks().at(blocked);
-    db::Table blocker(f.db(), lock.tableName); // another user's cursor
-    blocker.open();
-    blocker.lockTable();
-
     ActingPrompter prompter;
-    // Retry twice while the table is still locked; the other user lets go before the third.
-    prompter.answer = [&blocker](int n) {
+    // The first Retry meets the lock again; the other user lets go while the second box shows.
+    prompter.answer = [&run](int n) {
         if (n == 2)
-            blocker.unlockTable();
+            run.blocker->unlockTable();
         return ui::Prompter::Answer::Retry;
     };
-    PostingRunnerInv runner(f.db(), *k);
+    PostingRunnerInv runner(run.f.db(), *run.kind);
     runner.select();
     QCOMPARE(runner.post().posted, 1);
     QCOMPARE(prompter.prompts.size(), 2);
     for (const ActingPrompter::Prompt& p : prompter.prompts) {
-        QCOMPARE(p.text, lock.message);
+        QCOMPARE(p.text, run.lock.message);
         QCOMPARE(p.icon, ui::Prompter::Icon::Error);
         QCOMPARE(p.buttons, ui::Prompter::Buttons::RetryCancel);
         QCOMPARE(p.defaultAnswer, ui::Prompter::Answer::Retry);
     }
-    QVERIFY(f.isPosted(*k, 1));
-    QCOMPARE(f.historyOf(kind, 1).size(), 1);
+    QVERIFY(run.f.isPosted(*run.kind, 1));
+    QCOMPARE(run.f.historyOf(kind, 1).size(), 1);
     QString busy;
-    QVERIFY2(allTablesFree(f, *k, &busy), qPrintable(busy));
+    QVERIFY2(allTablesFree(run.f, *run.kind, &busy), qPrintable(busy));
 }
 
 void tst_PostingRunnerInv::lockCancelledWritesNothing()
 {
     QFETCH(Kind, kind);
     QFETCH(int, blocked);
-    PostingFixture f;
-    if (!f.setUp())
+    BlockedRun run;
+    if (!run.setUp(kind, blocked))
         QSKIP("backend not available");
-    f.tdb->session().lockRetryCount = 0;
-    addMasters(f);
-    f.addDocument(kind, 1, 1, { { 1, 4 } });
-    const auto k = postingkinds::make(kind);
-    const PostingKindInv::TableLock lock = k->tableLocks().at(blocked);
-    db::Table blocker(f.db(), lock.tableName);
-    blocker.open();
-    blocker.lockTable();
-
     ActingPrompter prompter;
     prompter.answer
         = [](int n) { return n < 3 ? ui::Prompter::Answer::Retry : ui::Prompter::Answer::Cancel; };
-    PostingRunnerInv runner(f.db(), *k);
+    PostingRunnerInv runner(run.f.db(), *run.kind);
     runner.select();
     try {
         runner.post();
@@ -341,15 +347,15 @@ void tst_PostingRunnerInv::lockCancelledWritesNothing()
         QCOMPARE(e.code(), int(db::TableLocked));
     }
     QCOMPARE(prompter.prompts.size(), 3);
-    QCOMPARE(prompter.prompts.last().text, lock.message);
+    QCOMPARE(prompter.prompts.last().text, run.lock.message);
     QVERIFY(!runner.tablesLocked());
-    QVERIFY(!f.isPosted(*k, 1));
-    QVERIFY(f.history().isEmpty());
-    QCOMPARE(f.balance(1, 1), std::optional<double>(10));
+    QVERIFY(!run.f.isPosted(*run.kind, 1));
+    QVERIFY(run.f.history().isEmpty());
+    QCOMPARE(run.f.balance(1, 1), std::optional<double>(10));
     // The locks taken before the refused one are released: only the other user's remains.
-    blocker.unlockTable();
+    run.blocker->unlockTable();
     QString busy;
-    QVERIFY2(allTablesFree(f, *k, &busy), qPrintable(busy));
+    QVERIFY2(allTablesFree(run.f, *run.kind, &busy), qPrintable(busy));
 }
 
 void tst_PostingRunnerInv::locksTakenFirstAreUsedByThePost()
