@@ -38,6 +38,7 @@ constexpr int NotStockedItem = Items;
 constexpr int Locations = 3;
 constexpr int DocumentsPerBatch = 12;
 constexpr int LinesPerDocument = 8;
+constexpr int RoundsPerDatabase = 25;
 
 int poster(const QStringList& args)
 {
@@ -352,56 +353,63 @@ private slots:
 void tst_PostingReliability::killedAtRandomMoments()
 {
     QFETCH(Kind, kind);
-    Site site;
-    if (!site.setUp(kind))
-        QSKIP("backend not available");
-    const TestDatabase& tdb = *site.f.tdb;
-
-    // The first batch is posted whole, to learn how long a run takes here.
-    site.addBatch();
-    qint64 runMs = 0;
-    {
-        Poster p(kind, tdb);
-        QVERIFY(p.started());
-        QCOMPARE(
-            p.ask(QStringLiteral("select")), QStringLiteral("selected %1").arg(DocumentsPerBatch));
-        QElapsedTimer t;
-        t.start();
-        QCOMPARE(p.ask(QStringLiteral("post")), QStringLiteral("started"));
-        QCOMPARE(p.ask(QStringLiteral("result")),
-            QStringLiteral("posted %1 skipped 0").arg(DocumentsPerBatch));
-        runMs = qMax<qint64>(5, t.elapsed());
-    }
-    QCOMPARE(site.verify(), DocumentsPerBatch);
-
-    int killedPartWay = 0;
     const int n = rounds();
-    for (int round = 0; round < n; ++round) {
+    int done = 0;
+    int killedPartWay = 0;
+    // A long run goes on a fresh database now and then, so that each check reads a history
+    // of bounded size.
+    while (done < n) {
+        Site site;
+        if (!site.setUp(kind))
+            QSKIP("backend not available");
+        const TestDatabase& tdb = *site.f.tdb;
+
+        // The first batch is posted whole, to learn how long a run takes here.
         site.addBatch();
-        const int before = site.verify();
+        qint64 runMs = 0;
         {
             Poster p(kind, tdb);
             QVERIFY(p.started());
-            QVERIFY(p.ask(QStringLiteral("select")).startsWith(QLatin1String("selected ")));
+            QCOMPARE(p.ask(QStringLiteral("select")),
+                QStringLiteral("selected %1").arg(DocumentsPerBatch));
+            QElapsedTimer t;
+            t.start();
             QCOMPARE(p.ask(QStringLiteral("post")), QStringLiteral("started"));
-            QTest::qSleep(int(site.rnd.bounded(int(runMs * 5 / 4) + 1)));
-            p.kill();
+            QCOMPARE(p.ask(QStringLiteral("result")),
+                QStringLiteral("posted %1 skipped 0").arg(DocumentsPerBatch));
+            runMs = qMax<qint64>(5, t.elapsed());
         }
-        waitForOtherSessions(site.f);
-        const int after = site.verify();
-        QVERIFY2(after >= before, qPrintable(QStringLiteral("round %1").arg(round)));
-        if (after > before && after < site.w.documents.size())
-            ++killedPartWay;
-    }
-    qInfo("a whole run took %lld ms; %d of %d runs were killed part way", runMs, killedPartWay, n);
+        QCOMPARE(site.verify(), DocumentsPerBatch);
 
-    // A run that is left alone posts what the killed ones left.
-    Poster p(kind, tdb);
-    QVERIFY(p.started());
-    p.ask(QStringLiteral("select"));
-    QCOMPARE(p.ask(QStringLiteral("post")), QStringLiteral("started"));
-    QVERIFY(p.ask(QStringLiteral("result")).startsWith(QLatin1String("posted ")));
-    QCOMPARE(site.verify(), int(site.w.documents.size()));
+        const int here = qMin(RoundsPerDatabase, n - done);
+        for (int round = 0; round < here; ++round) {
+            site.addBatch();
+            const int before = site.verify();
+            {
+                Poster p(kind, tdb);
+                QVERIFY(p.started());
+                QVERIFY(p.ask(QStringLiteral("select")).startsWith(QLatin1String("selected ")));
+                QCOMPARE(p.ask(QStringLiteral("post")), QStringLiteral("started"));
+                QTest::qSleep(int(site.rnd.bounded(int(runMs * 5 / 4) + 1)));
+                p.kill();
+            }
+            waitForOtherSessions(site.f);
+            const int after = site.verify();
+            QVERIFY2(after >= before, qPrintable(QStringLiteral("round %1").arg(done + round)));
+            if (after > before && after < site.w.documents.size())
+                ++killedPartWay;
+        }
+        done += here;
+
+        // A run that is left alone posts what the killed ones left.
+        Poster p(kind, tdb);
+        QVERIFY(p.started());
+        p.ask(QStringLiteral("select"));
+        QCOMPARE(p.ask(QStringLiteral("post")), QStringLiteral("started"));
+        QVERIFY(p.ask(QStringLiteral("result")).startsWith(QLatin1String("posted ")));
+        QCOMPARE(site.verify(), int(site.w.documents.size()));
+    }
+    qInfo("%d of %d runs were killed part way", killedPartWay, n);
 }
 
 void tst_PostingReliability::twoPostersPostEachDocumentOnce()
@@ -437,6 +445,10 @@ void tst_PostingReliability::twoPostersPostEachDocumentOnce()
 
 int main(int argc, char** argv)
 {
+    // A long run takes its time: unless told otherwise, a test function may run two seconds a
+    // round (Qt Test's own limit is five minutes).
+    if (qEnvironmentVariableIsEmpty("QTEST_FUNCTION_TIMEOUT") && rounds() > 100)
+        qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number(qint64(rounds()) * 2000 + 300000));
     QCoreApplication app(argc, argv);
     if (argc >= 5 && qstrcmp(argv[1], "--poster") == 0)
         return poster({ QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
