@@ -1,0 +1,102 @@
+#include "pantrio/transactions/core/PostingKindInv.h"
+
+#include "platform/db/Dataset.h"
+#include "platform/db/Dialect.h"
+
+#include <QCoreApplication>
+
+namespace pantrio {
+
+PostingKindInv::~PostingKindInv() = default;
+
+QString PostingKindInv::countText(int documents) const
+{
+    return QString::number(documents) + countSuffix();
+}
+
+QString PostingKindInv::headerAlias() const { return QString(); }
+
+QString PostingKindInv::selectFrom(const db::Dialect& dialect) const
+{
+    return QStringLiteral("SELECT * FROM %1").arg(dialect.quoteIdentifier(headerTable()));
+}
+
+QString PostingKindInv::headerColumn(const db::Dialect& dialect, const QString& field) const
+{
+    const QString column = dialect.quoteIdentifier(field);
+    const QString alias = headerAlias();
+    return alias.isEmpty() ? column : alias + QLatin1Char('.') + column;
+}
+
+QStringList PostingKindInv::selectionSql(const db::Dialect& dialect) const
+{
+    // An empty flag reads as false: such a document is not posted either.
+    const QString posted = headerColumn(dialect, QStringLiteral("Posted"));
+    return {
+        selectFrom(dialect),
+        QStringLiteral("WHERE (%1 = %2 OR %1 IS NULL)").arg(posted, dialect.booleanLiteral(false)),
+        // Key order, the order in which the documents were entered: the averages that the
+        // run computes depend on the order, so it is the same on every run.
+        QStringLiteral("ORDER BY %1").arg(headerColumn(dialect, keyField())),
+    };
+}
+
+QStringList PostingKindInv::documentSql(const db::Dialect& dialect) const
+{
+    return {
+        selectFrom(dialect),
+        QStringLiteral("WHERE %1 = :Key").arg(headerColumn(dialect, keyField())),
+    };
+}
+
+QString PostingKindInv::markPostedSql(const db::Dialect& dialect) const
+{
+    const QString posted = dialect.quoteIdentifier(QStringLiteral("Posted"));
+    return QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %4 = :Key AND (%2 = %5 OR %2 IS NULL)")
+        .arg(dialect.quoteIdentifier(headerTable()), posted, dialect.booleanLiteral(true),
+            dialect.quoteIdentifier(keyField()), dialect.booleanLiteral(false));
+}
+
+QStringList PostingKindInv::linesSql(const db::Dialect& dialect) const
+{
+    return {
+        QStringLiteral("SELECT * FROM %1").arg(dialect.quoteIdentifier(lineTable())),
+        QStringLiteral("WHERE %1 = :Key").arg(dialect.quoteIdentifier(keyField())),
+        QStringLiteral("ORDER BY %1").arg(dialect.quoteIdentifier(QStringLiteral("Seq"))),
+    };
+}
+
+bool PostingKindInv::postsLine(db::Dataset&) const { return true; }
+
+void PostingKindInv::changeBeyondLedger(const Movement&, InventoryLedgerInv&) const { }
+
+Movement PostingKindInv::headerMovement(
+    db::Dataset& header, int transType, const QString& dateField, Movement::Source source) const
+{
+    Movement m;
+    m.transType = transType;
+    m.warehouseID = header.asInteger(QStringLiteral("WarehouseID"));
+    m.glYear = header.asInteger(QStringLiteral("GLYear"));
+    m.glPeriod = header.asInteger(QStringLiteral("GLPeriod"));
+    m.date = header.asDate(dateField);
+    m.description = descriptionOf(header);
+    m.source = source;
+    m.sourceID = header.asInteger(keyField());
+    return m;
+}
+
+Movement PostingKindInv::movementOf(db::Dataset& header, db::Dataset& line) const
+{
+    Movement m = documentMovement(header);
+    addLine(m, header, line);
+    return m;
+}
+
+QString PostingKindInv::lockMessage(const QString& tableText)
+{
+    return QCoreApplication::translate(
+        "PostingKindInv", "Unable to lock %1 table... this table is being updated by another job.")
+        .arg(tableText);
+}
+
+} // namespace pantrio

@@ -1,0 +1,74 @@
+#include "pantrio/transactions/core/UsagePostingInv.h"
+
+#include "pantrio/data/TablesInv.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/Dialect.h"
+
+namespace pantrio {
+
+QString UsagePostingInv::caption() const { return tr("Post Inventory Usage Records"); }
+
+QString UsagePostingInv::countSuffix() const { return tr(" usage record(s) to be posted"); }
+
+QString UsagePostingInv::entryFormName() const { return QStringLiteral("frmUsage"); }
+
+QString UsagePostingInv::entryFormClass() const { return QStringLiteral("TfrmUsage"); }
+
+QString UsagePostingInv::conflictMessage() const
+{
+    return tr("A conflicting program is running...\rPlease close 'Usage Record' form");
+}
+
+QList<PostingKindInv::TableLock> UsagePostingInv::tableLocks() const
+{
+    return {
+        { QStringLiteral("IUsage"), lockMessage(tr("Usage Records")) },
+        { QStringLiteral("IBalance"), lockMessage(tr("Item Balance")) },
+    };
+}
+
+QString UsagePostingInv::headerTable() const { return QStringLiteral("IUsage"); }
+
+QString UsagePostingInv::keyField() const { return QStringLiteral("UsageID"); }
+
+QString UsagePostingInv::lineTable() const { return QStringLiteral("IUsageDet"); }
+
+QStringList UsagePostingInv::linesSql(const db::Dialect& d) const
+{
+    const auto n = [&d](const char* name) { return d.quoteIdentifier(QLatin1String(name)); };
+    return {
+        QStringLiteral("SELECT D.*, T.%1 AS %2 FROM %3 D")
+            .arg(n("Inventory"), n("Stocked"), n("IUsageDet")),
+        QStringLiteral("LEFT JOIN %1 I ON I.%2 = D.%2").arg(n("Item"), n("ItemID")),
+        QStringLiteral("LEFT JOIN %1 T ON T.%2 = I.%2").arg(n("ItemType"), n("ItemTypeID")),
+        QStringLiteral("WHERE D.%1 = :Key").arg(n("UsageID")),
+        QStringLiteral("ORDER BY D.%1").arg(n("Seq")),
+    };
+}
+
+bool UsagePostingInv::postsLine(db::Dataset& line) const
+{
+    return line.asBoolean(QStringLiteral("Stocked"));
+}
+
+QString UsagePostingInv::descriptionOf(db::Dataset& header) const
+{
+    return tr("Inventory Usage No: ") + header.asString(QStringLiteral("UsageNo"));
+}
+
+Movement UsagePostingInv::documentMovement(db::Dataset& header) const
+{
+    return headerMovement(
+        header, TransType::Usage, QStringLiteral("InventoryDate"), Movement::Source::Usage);
+}
+
+void UsagePostingInv::addLine(Movement& m, db::Dataset&, db::Dataset& line) const
+{
+    m.itemID = line.asInteger(QStringLiteral("ItemID"));
+    m.quantity = line.asFloat(QStringLiteral("Quantity"));
+    const db::Field& cost = line.field(QStringLiteral("UnitCost"));
+    if (!cost.isNull())
+        m.unitCost = cost.asCurrency();
+}
+
+} // namespace pantrio
