@@ -49,9 +49,11 @@ void TwoDigitYearLink::applyReadOnly(bool readOnly) { m_edit->setReadOnly(readOn
 
 bool TwoDigitYearLink::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_edit && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
-        && !isModified()) {
-        // Leaving wrote the entry first (editingFinished), so the whole year shows afterwards.
+    if (watched == m_edit
+        && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        // Shown again once the focus change is over: by then leaving has written the entry
+        // (editingFinished), also when it wrote the year the field already held and so changed
+        // nothing that would redisplay it. An entry that was refused stays as typed.
         QMetaObject::invokeMethod(
             this,
             [this] {

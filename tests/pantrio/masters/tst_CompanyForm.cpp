@@ -27,6 +27,8 @@ private slots:
     void shows_the_row_on_the_general_page();
     void year_entry_data();
     void year_entry();
+    void yearBoxShowsTheWholeYearOnceLeft_data();
+    void yearBoxShowsTheWholeYearOnceLeft();
     void clearing_a_year_box_empties_the_field();
     void period_range_data();
     void period_range();
@@ -205,6 +207,56 @@ void tst_CompanyForm::year_entry()
         QCOMPARE(QApplication::focusWidget(), form->editFiscalYear());
         QCOMPARE(stored(QStringLiteral("FiscalYear")), 2004);
     }
+}
+
+void tst_CompanyForm::yearBoxShowsTheWholeYearOnceLeft_data()
+{
+    QTest::addColumn<QString>("periodField"); // the pair's period field; empty: the fiscal year
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    // Typing the year the box already holds writes nothing new; the box must still go back to
+    // the whole year.
+    QTest::newRow("fiscal-year-same-again") << ""
+                                            << "04"
+                                            << "2004";
+    QTest::newRow("fiscal-year-changed") << ""
+                                         << "06"
+                                         << "2006";
+    QTest::newRow("error-if-after-same-again") << "EPeriodToPP"
+                                               << "05"
+                                               << "2005";
+    QTest::newRow("error-if-after-one-digit") << "EPeriodToPP"
+                                              << "5"
+                                              << "2005";
+    QTest::newRow("default-period-same-again") << "DefaultPeriodPP"
+                                               << "04"
+                                               << "2004";
+    QTest::newRow("warn-if-after-first-year") << "WPeriodToPP"
+                                              << "07"
+                                              << "2007";
+}
+
+void tst_CompanyForm::yearBoxShowsTheWholeYearOnceLeft()
+{
+    QFETCH(QString, periodField);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    addCompany(QStringLiteral("Meals on Wheels"));
+    TfrmCompany* form = openForm();
+    QVERIFY(form);
+    QLineEdit* box = periodField.isEmpty() ? form->editFiscalYear() : form->yearEdit(periodField);
+    QVERIFY(box);
+    box->setFocus();
+    QTRY_VERIFY(box->text().size() <= 2); // two digits while edited
+    box->selectAll();
+    QTest::keyClicks(box, typed);
+    QTest::keyClick(box, Qt::Key_Tab);
+    QVERIFY(!box->hasFocus());
+    QVERIFY2(f->prompter->prompts().isEmpty(), qPrintable(f->prompter->lastText()));
+    QTRY_COMPARE(box->text(), shown);
+    // And it stays so once the events have settled.
+    QTest::qWait(0);
+    QCOMPARE(box->text(), shown);
 }
 
 void tst_CompanyForm::clearing_a_year_box_empties_the_field()
