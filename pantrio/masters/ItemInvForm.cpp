@@ -34,8 +34,9 @@ TfrmItemInv::TfrmItemInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owne
     db::Table& item = table();
     item.onNewRecord.add(
         [this](db::Dataset& ds) { pantrio::ItemRules::startNewItem(database(), ds); });
-    item.beforePost.add(
-        [this](db::Dataset& ds) { pantrio::ItemRules::checkItemRow(ds, *m_lookups.tblItemType); });
+    item.beforePost.add([this](db::Dataset& ds) {
+        pantrio::ItemRules::checkItemRow(database(), ds, *m_lookups.tblItemType);
+    });
     // The links need the fields: open before they are made.
     item.open();
 
@@ -110,7 +111,7 @@ TfrmItemInv::TfrmItemInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owne
     setNewCaption(tr("New Item"));
     setNameField(QStringLiteral("ItemDescription"));
     setKeyField(QStringLiteral("ItemID"));
-    setDuplicateMessage(tr("Item no. already exists"), m_editItemNo);
+    setDuplicateMessage(pantrio::ItemRules::duplicateNumberMessage(), m_editItemNo);
     setListFormName(QStringLiteral("frmItemsInv"));
     setHelpTopic(710);
 

@@ -28,6 +28,8 @@ private slots:
     void ok_checks_in_order_data();
     void ok_checks_in_order();
     void duplicate_key_names_the_number();
+    void numberOfAnotherItemIsRefused_data();
+    void numberOfAnotherItemIsRefused();
     void ok_stores_and_moves_the_list();
     void cancel_discards();
     void read_only_cost();
@@ -231,6 +233,64 @@ void tst_ItemInvForm::duplicate_key_names_the_number()
     QCOMPARE(QApplication::focusWidget(), form->editItemNo());
     QVERIFY(form->isVisible());
     QCOMPARE(f->rowCount(QStringLiteral("Item")), 1);
+}
+
+void tst_ItemInvForm::numberOfAnotherItemIsRefused_data()
+{
+    QTest::addColumn<bool>("existing"); // change item 2 instead of entering a new one
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("new-item-with-a-used-number") << false << "100" << true;
+    QTest::newRow("new-item-with-a-free-number") << false << "101" << false;
+    QTest::newRow("changed-item-takes-a-used-number") << true << "100" << true;
+    QTest::newRow("changed-item-keeps-its-number") << true << "2000" << false;
+}
+
+void tst_ItemInvForm::numberOfAnotherItemIsRefused()
+{
+    QFETCH(bool, existing);
+    QFETCH(QString, number);
+    QFETCH(bool, refused);
+    f->addItem(1, QStringLiteral("100"), QStringLiteral("Soup"), 1);
+    f->addItem(2, QStringLiteral("2000"), QStringLiteral("Stew"), 1);
+    list->mnuRefreshClick();
+    TfrmItemInv* form = nullptr;
+    if (existing) {
+        QVERIFY(list->locateKey(QStringLiteral("ItemID"), 2));
+        list->btnEditClick();
+        form = f->app->findChildren<TfrmItemInv*>(QString(), Qt::FindDirectChildrenOnly).last();
+    } else {
+        form = newItem();
+    }
+    QVERIFY(form);
+    activate(form);
+    form->editItemNo()->setFocus();
+    form->editItemNo()->selectAll();
+    QTest::keyClicks(form->editItemNo(), number);
+    form->editDescription()->setFocus();
+    form->editDescription()->selectAll();
+    QTest::keyClicks(form->editDescription(), QStringLiteral("Bread"));
+    if (!existing) {
+        form->cboItemType()->setFocus();
+        QTest::keyClick(form->cboItemType(), Qt::Key_Down);
+    }
+    QTest::mouseClick(form->btnOK(), Qt::LeftButton);
+    db::Table item(*f->tdb, QStringLiteral("Item"));
+    item.open();
+    int withNumber = 0;
+    for (item.first(); !item.eof(); item.next())
+        withNumber += item.asString(QStringLiteral("ItemNo")) == number ? 1 : 0;
+    if (refused) {
+        QCOMPARE(f->prompter->texts(), QStringList { "Item no. already exists" });
+        QCOMPARE(QApplication::focusWidget(), form->editItemNo());
+        QVERIFY(form->isVisible());
+        QCOMPARE(withNumber, 1);
+        QCOMPARE(f->rowCount(QStringLiteral("Item")), 2);
+    } else {
+        QVERIFY2(f->prompter->prompts().isEmpty(), qPrintable(f->prompter->lastText()));
+        QCOMPARE(withNumber, 1);
+        QCOMPARE(f->rowCount(QStringLiteral("Item")), existing ? 2 : 3);
+    }
 }
 
 void tst_ItemInvForm::ok_stores_and_moves_the_list()

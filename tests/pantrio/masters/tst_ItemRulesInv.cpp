@@ -19,6 +19,7 @@ private slots:
     void new_item_defaults();
     void checks_in_order_data();
     void checks_in_order();
+    void changedItemKeepsItsOwnNumber();
     void type_deleted_elsewhere_no_longer_exists();
     void copy_carries_the_listed_fields();
     void usage_lines_refuse_deletion();
@@ -132,6 +133,12 @@ void tst_ItemRulesInv::checks_in_order_data()
     QTest::newRow("type-gone") << "5"
                                << "Soup" << QVariant(3) << "Item Type no longer exists"
                                << "ItemTypeID";
+    QTest::newRow("number-of-another-item") << "100"
+                                            << "Soup" << QVariant(4) << "Item no. already exists"
+                                            << "ItemNo";
+    QTest::newRow("number-differs-only-in-case") << "a-1"
+                                                 << "Soup" << QVariant(4) << ""
+                                                 << "";
     QTest::newRow("valid") << "5"
                            << "Soup" << QVariant(4) << ""
                            << "";
@@ -144,6 +151,8 @@ void tst_ItemRulesInv::checks_in_order()
     QFETCH(QVariant, typeID);
     QFETCH(QString, message);
     QFETCH(QString, field);
+    f->addItem(2, QStringLiteral("100"), QStringLiteral("Stew"), 4);
+    f->addItem(3, QStringLiteral("A-1"), QStringLiteral("Bread"), 4);
     db::Table item(*f->tdb, QStringLiteral("Item"));
     item.open();
     item.append();
@@ -154,12 +163,33 @@ void tst_ItemRulesInv::checks_in_order()
         item["ItemDescription"].setAsString(description);
     item["ItemTypeID"].setValue(typeID);
     try {
-        ItemRules::checkItemRow(item, *f->lookups->tblItemType);
+        ItemRules::checkItemRow(*f->tdb, item, *f->lookups->tblItemType);
         QVERIFY2(message.isEmpty(), "the check passed");
     } catch (const ui::FieldError& e) {
         QCOMPARE(e.message(), message);
         QCOMPARE(e.fieldName(), field);
         QCOMPARE(e.dataset(), &item);
+    }
+    item.cancel();
+}
+
+void tst_ItemRulesInv::changedItemKeepsItsOwnNumber()
+{
+    f->addItem(2, QStringLiteral("100"), QStringLiteral("Stew"), 4);
+    f->addItem(3, QStringLiteral("200"), QStringLiteral("Bread"), 4);
+    db::Table item(*f->tdb, QStringLiteral("Item"));
+    item.open();
+    QVERIFY(item.locate(QStringLiteral("ItemID"), 2));
+    item.edit();
+    item["ItemDescription"].setAsString(QStringLiteral("Beef stew"));
+    ItemRules::checkItemRow(*f->tdb, item, *f->lookups->tblItemType); // its own number is fine
+    item["ItemNo"].setAsString(QStringLiteral("200"));
+    try {
+        ItemRules::checkItemRow(*f->tdb, item, *f->lookups->tblItemType);
+        QFAIL("the number of another item was taken");
+    } catch (const ui::FieldError& e) {
+        QCOMPARE(e.message(), QStringLiteral("Item no. already exists"));
+        QCOMPARE(e.fieldName(), QStringLiteral("ItemNo"));
     }
     item.cancel();
 }
@@ -178,7 +208,7 @@ void tst_ItemRulesInv::type_deleted_elsewhere_no_longer_exists()
     item["ItemDescription"].setAsString(QStringLiteral("Soup"));
     item["ItemTypeID"].setAsInteger(7);
     try {
-        ItemRules::checkItemRow(item, *f->lookups->tblItemType);
+        ItemRules::checkItemRow(*f->tdb, item, *f->lookups->tblItemType);
         QFAIL("a deleted type was taken as existing");
     } catch (const ui::FieldError& e) {
         QCOMPARE(e.message(), QStringLiteral("Item Type no longer exists"));
