@@ -16,13 +16,19 @@
 #include <QHBoxLayout>
 #include <QHash>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace {
+constexpr int WidestBoxCharacters = 50; // longer text fields scroll within a box this wide
+constexpr int TextMargin = 2; // the line edit's own inner margin, each side
+
 QHash<QByteArray, QSize>& createdSizes()
 {
     static QHash<QByteArray, QSize> sizes;
@@ -92,6 +98,8 @@ void TfrmEditInv::finishCreate()
 {
     if (!m_table->isActive())
         m_table->open();
+    sizeBoxesToFields();
+    orderBottomButtonsLast();
     adjustSize();
     if (ui::isScaled()) {
         resize(ui::scaledTrunc(width()), ui::scaledTrunc(height()));
@@ -99,6 +107,42 @@ void TfrmEditInv::finishCreate()
         m_pages->tabBar()->setMinimumWidth(ui::scaledTrunc(m_pages->tabBar()->sizeHint().width()));
     }
     createdSizes().insert(metaObject()->className(), size());
+}
+
+void TfrmEditInv::sizeBoxesToFields()
+{
+    for (QLineEdit* edit : findChildren<QLineEdit*>()) {
+        if (edit->maximumWidth() < QWIDGETSIZE_MAX)
+            continue; // a box sized on purpose (periods, years)
+        const auto* link = edit->findChild<ui::FieldLink*>(QString(), Qt::FindDirectChildrenOnly);
+        const db::Field* field = link ? link->field() : nullptr;
+        if (!field || field->type() != db::FieldType::String || field->size() <= 0)
+            continue;
+        const int chars = qMin(field->size(), WidestBoxCharacters);
+        QStyleOptionFrame option;
+        option.initFrom(edit);
+        const QSize text(
+            edit->fontMetrics().averageCharWidth() * chars, edit->fontMetrics().height());
+        const int width
+            = edit->style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, edit).width()
+            + 2 * TextMargin;
+        edit->setMinimumWidth(qMax(edit->minimumWidth(), width));
+    }
+}
+
+void TfrmEditInv::orderBottomButtonsLast()
+{
+    // The bottom panel's buttons were made before the pages' fields; Tab reaches them after
+    // the fields, in the order they stand (OK, Cancel, then any others).
+    QList<QPushButton*> buttons;
+    for (int i = 0; i < m_bottomPanel->layout()->count(); ++i)
+        if (auto* b = qobject_cast<QPushButton*>(m_bottomPanel->layout()->itemAt(i)->widget()))
+            buttons.append(b);
+    for (QPushButton* b : buttons) {
+        QWidget* last = previousInFocusChain();
+        if (last != b)
+            QWidget::setTabOrder(last, b);
+    }
 }
 
 QSize TfrmEditInv::createdSize() const { return createdSizes().value(metaObject()->className()); }

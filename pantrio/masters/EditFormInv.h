@@ -93,6 +93,12 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    /** Widens each line edit on a text field so that the field's characters (up to 50 of an
+     *  average width) are in view. */
+    void sizeBoxesToFields();
+    /** Puts the bottom panel's buttons at the end of the Tab order. */
+    void orderBottomButtonsLast();
+
     db::Database& m_db;
     db::Table* m_table = nullptr;
     QTabWidget* m_pages = nullptr;

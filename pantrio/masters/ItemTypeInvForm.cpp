@@ -39,8 +39,9 @@ TfrmItemTypeInv::TfrmItemTypeInv(db::Database& db, QWidget* owner)
     m_rbWeightedAverage->setObjectName(QStringLiteral("rbWeightedAverage"));
     m_rbStandard = new QRadioButton(tr("Standard"));
     m_rbStandard->setObjectName(QStringLiteral("rbStandard"));
-    methods->addWidget(m_rbWeightedAverage);
-    methods->addWidget(m_rbStandard);
+    // As the check box: a choice takes clicks on its button and caption only.
+    methods->addWidget(m_rbWeightedAverage, 0, Qt::AlignLeft);
+    methods->addWidget(m_rbStandard, 0, Qt::AlignLeft);
     m_costingMethods = new QButtonGroup(m_rgCostingMethod);
     m_costingMethods->addButton(m_rbWeightedAverage, pantrio::CostingMethod::WeightedAverage);
     m_costingMethods->addButton(m_rbStandard, pantrio::CostingMethod::Standard);

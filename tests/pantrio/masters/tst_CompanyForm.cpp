@@ -39,6 +39,7 @@ private slots:
     void currency_list_and_button();
     void word_wrap_toggles();
     void font_factor_scales_the_window();
+    void tabReachesOkCancelHelpAfterThePage();
 
 private:
     void addCompany(const QString& name);
@@ -478,5 +479,30 @@ void tst_CompanyForm::font_factor_scales_the_window()
     QCOMPARE(scaled->size(), scaled->createdSize());
 }
 
+void tst_CompanyForm::tabReachesOkCancelHelpAfterThePage()
+{
+    addCompany(QStringLiteral("Meals on Wheels"));
+    TfrmCompany* form = openForm();
+    QVERIFY(form);
+    // From the last box of the page, Tab goes to OK, Cancel and Help in that order, then back
+    // to the pages.
+    auto* phone = form->findChild<QLineEdit*>(QStringLiteral("editPhone"));
+    QVERIFY(phone);
+    phone->setFocus();
+    QCOMPARE(QApplication::focusWidget(), phone);
+    QTest::keyClick(phone, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form->btnOK());
+    QTest::keyClick(form->btnOK(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form->btnCancel());
+    QTest::keyClick(form->btnCancel(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form->btnHelp());
+    QTest::keyClick(form->btnHelp(), Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget());
+    QVERIFY(form->pages()->isAncestorOf(QApplication::focusWidget()));
+    // And back again.
+    form->btnOK()->setFocus();
+    QTest::keyClick(form->btnOK(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), phone);
+}
 QTEST_MAIN(tst_CompanyForm)
 #include "tst_CompanyForm.moc"

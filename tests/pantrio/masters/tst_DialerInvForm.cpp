@@ -17,7 +17,6 @@
 
 namespace {
 
-
 /** Records prompts and runs a callback when one appears (to look at the modem meanwhile). */
 class RecordingPrompter final : public ui::Prompter {
 public:

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTest>
 
 using Answer = ui::Prompter::Answer;
@@ -34,6 +35,7 @@ private slots:
     void delete_rules_data();
     void delete_rules();
     void print_checks_printer();
+    void nameBoxShowsTheWholeName();
 
 private:
     TfrmItemTypesInv* openList();
@@ -296,5 +298,26 @@ void tst_ItemTypesInvForm::print_checks_printer()
     QCOMPARE(f->app->findChildren<TfrmPreview*>().size(), 1);
 }
 
+void tst_ItemTypesInvForm::nameBoxShowsTheWholeName()
+{
+    auto* list = new TfrmItemTypesInv(*f->tdb);
+    list->bringUp();
+    list->btnNewClick();
+    auto* form
+        = f->app->findChildren<TfrmItemTypeInv*>(QString(), Qt::FindDirectChildrenOnly).first();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QLineEdit* name = form->editTypeName();
+    const QString longest(40, QLatin1Char('n'));
+    QTest::keyClicks(name, longest);
+    QCOMPARE(name->text(), longest);
+    // All forty characters of an average name are in view at once.
+    const int room = name->contentsRect().width()
+        - 2 * name->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    QVERIFY2(room >= 40 * name->fontMetrics().averageCharWidth(),
+        qPrintable(QStringLiteral("%1 pixels for 40 characters of %2")
+                       .arg(room)
+                       .arg(name->fontMetrics().averageCharWidth())));
+    QVERIFY(form->width() > 200);
+}
 QTEST_MAIN(tst_ItemTypesInvForm)
 #include "tst_ItemTypesInvForm.moc"

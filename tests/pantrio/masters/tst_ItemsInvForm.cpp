@@ -45,6 +45,7 @@ private slots:
     void records_menu_carries_the_synchronisation();
     void print_hands_over_order_and_filter();
     void creation_scales_columns_and_width();
+    void gridRowsAreCompactAndFillTheWidth();
 
 private:
     TfrmItemsInv* openList();
@@ -507,6 +508,30 @@ void tst_ItemsInvForm::creation_scales_columns_and_width()
     QCOMPARE(list->grid()->columnWidth(1), 390);
     QCOMPARE(list->grid()->columnWidth(2), 135);
     QCOMPARE(list->width(), 135 + 390 + 135 + 3 + 24 + 4);
+}
+
+void tst_ItemsInvForm::gridRowsAreCompactAndFillTheWidth()
+{
+    f->addItem(1, QStringLiteral("100"), QStringLiteral("Soup"), 1);
+    f->addItem(2, QStringLiteral("101"), QStringLiteral("Stew"), 1);
+    auto* list = openList();
+    QVERIFY(QTest::qWaitForWindowExposed(list));
+    ui::DataGrid* grid = list->grid();
+    // A row is a line of text with a little room, not a tall button-sized strip.
+    const int textHeight = grid->fontMetrics().height();
+    QVERIFY2(grid->rowHeight(0) <= textHeight + 8,
+        qPrintable(QStringLiteral("row %1 for text %2").arg(grid->rowHeight(0)).arg(textHeight)));
+    QVERIFY(grid->rowHeight(0) >= textHeight);
+    QCOMPARE(grid->rowHeight(1), grid->rowHeight(0));
+    // The last column reaches the grid's right edge, also after the window grows.
+    const auto* header = grid->horizontalHeader();
+    const int last = grid->model()->columnCount() - 1;
+    QTRY_COMPARE(header->sectionViewportPosition(last) + header->sectionSize(last),
+        grid->viewport()->width());
+    list->resize(list->width() + 120, list->height());
+    QTRY_COMPARE(header->sectionViewportPosition(last) + header->sectionSize(last),
+        grid->viewport()->width());
+    QCOMPARE(grid->columnWidth(0), 90); // the other columns keep their widths
 }
 
 QTEST_MAIN(tst_ItemsInvForm)
