@@ -2,6 +2,7 @@
 
 #include "pantrio/data/LookUpsDataInv.h"
 #include "pantrio/masters/BankInvForm.h"
+#include "pantrio/masters/MasterScreensInv.h"
 #include "pantrio/masters/ReferenceRulesInv.h"
 #include "platform/db/Table.h"
 #include "platform/ui/DataGrid.h"
@@ -31,10 +32,7 @@ TfrmBanksInv::TfrmBanksInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* ow
     mnuView()->insertAction(actRefresh(), m_actBankBook);
     popupMenu()->addAction(m_actBankBook);
 
-    table().afterDelete.add([this](db::Dataset&) {
-        if (m_lookups.tblBank->isActive())
-            m_lookups.tblBank->refresh();
-    });
+    pantrio::feedLookup(table(), *lookups.tblBank);
     finishCreate();
 }
 

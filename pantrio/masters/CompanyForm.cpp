@@ -4,7 +4,7 @@
 #include "pantrio/data/TablesInv.h"
 #include "pantrio/masters/CompanyLinksInv.h"
 #include "pantrio/masters/CompanyRulesInv.h"
-#include "pantrio/masters/ListFormInv.h"
+#include "pantrio/masters/MasterScreensInv.h"
 #include "pantrio/shell/MainServicesInv.h"
 #include "platform/db/Table.h"
 #include "platform/ui/Application.h"
@@ -210,12 +210,7 @@ TfrmCompany::TfrmCompany(
     m_memoNotes->setObjectName(QStringLiteral("memoNotes"));
     notes->addRow(m_memoNotes);
     new ui::MemoLink(m_memoNotes, company, QStringLiteral("Notes"));
-    m_mnuWordWrap = new QAction(tr("Word Wrap"), m_memoNotes);
-    m_mnuWordWrap->setCheckable(true);
-    m_memoNotes->addAction(m_mnuWordWrap);
-    m_memoNotes->setContextMenuPolicy(Qt::ActionsContextMenu);
-    connect(m_mnuWordWrap, &QAction::triggered, this, &TfrmCompany::mnuWordWrapClick);
-    applyWordWrap(true);
+    m_mnuWordWrap = pantrio::addWordWrapEntry(m_memoNotes);
 
     m_btnHelp = new QPushButton(tr("&Help"), bottomPanel());
     m_btnHelp->setObjectName(QStringLiteral("btnHelp"));
@@ -242,8 +237,6 @@ QLineEdit* TfrmCompany::yearEdit(const QString& periodField) const
 {
     return m_yearEdits.value(periodField);
 }
-
-void TfrmCompany::updateCaption() { setWindowTitle(tr("Your Organization")); }
 
 void TfrmCompany::runShowStep()
 {
@@ -276,26 +269,8 @@ void TfrmCompany::btnHelpClick()
 void TfrmCompany::btnCurrencyClick()
 {
     ui::guarded(this, [this] {
-        if (!pantrio::SecurityCheck(QStringLiteral("Currencies"), QString()))
-            return;
-        auto* app = ui::Application::instance();
-        auto* list = app ? app->form<TfrmListInv>(QStringLiteral("frmCurrenciesInv")) : nullptr;
-        if (!list)
-            return;
-        list->bringUp();
-        const int currencyID = table().asInteger(QStringLiteral("DefaultCurrencyID"));
-        if (currencyID == 0 || !list->locateKey(QStringLiteral("CurrencyID"), currencyID))
-            list->table().first();
+        pantrio::openListOn(QStringLiteral("frmCurrenciesInv"), QStringLiteral("Currencies"),
+            QString(), QStringLiteral("CurrencyID"),
+            table().field(QStringLiteral("DefaultCurrencyID")).value());
     });
-}
-
-void TfrmCompany::mnuWordWrapClick() { applyWordWrap(m_mnuWordWrap->isChecked()); }
-
-void TfrmCompany::applyWordWrap(bool wrap)
-{
-    m_mnuWordWrap->setChecked(wrap);
-    m_memoNotes->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-    m_memoNotes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_memoNotes->setHorizontalScrollBarPolicy(
-        wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
 }

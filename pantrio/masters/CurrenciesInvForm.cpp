@@ -2,6 +2,7 @@
 
 #include "pantrio/data/LookUpsDataInv.h"
 #include "pantrio/masters/CurrencyInvForm.h"
+#include "pantrio/masters/MasterScreensInv.h"
 #include "pantrio/masters/ReferenceRulesInv.h"
 #include "platform/db/Table.h"
 #include "platform/ui/DataGrid.h"
@@ -22,11 +23,7 @@ TfrmCurrenciesInv::TfrmCurrenciesInv(db::Database& db, TdmLookUpsInv& lookups, Q
     setHelpCaption(tr("Currencies &Help"));
     setIntegrityChecks(pantrio::CurrencyRules::integrityChecks());
     actPrint()->setVisible(false);
-    // The lists that pick a currency read the lookup cursor: it follows a deletion.
-    table().afterDelete.add([this](db::Dataset&) {
-        if (m_lookups.tblCurrency->isActive())
-            m_lookups.tblCurrency->refresh();
-    });
+    pantrio::feedLookup(table(), *lookups.tblCurrency);
     finishCreate();
 }
 

@@ -1,6 +1,7 @@
 #include "pantrio/masters/CurrencyInvForm.h"
 
 #include "pantrio/data/LookUpsDataInv.h"
+#include "pantrio/masters/MasterScreensInv.h"
 #include "pantrio/masters/ReferenceRulesInv.h"
 #include "platform/db/Table.h"
 #include "platform/ui/DataLinks.h"
@@ -13,11 +14,7 @@ TfrmCurrencyInv::TfrmCurrencyInv(db::Database& db, TdmLookUpsInv& lookups, QWidg
     db::Table& currency = table();
     currency.beforePost.add(
         [this](db::Dataset& ds) { pantrio::CurrencyRules::checkCurrencyRow(database(), ds); });
-    // Screens that pick a currency read the lookup cursor: it shows the stored row at once.
-    currency.afterPost.add([&lookups](db::Dataset&) {
-        if (lookups.tblCurrency->isActive())
-            lookups.tblCurrency->refresh();
-    });
+    pantrio::feedLookup(currency, *lookups.tblCurrency);
     currency.open();
 
     QFormLayout* general = addPage(tr("General"));
@@ -33,7 +30,7 @@ TfrmCurrencyInv::TfrmCurrencyInv(db::Database& db, TdmLookUpsInv& lookups, QWidg
     new ui::LineEditLink(m_editExchangeRate, currency, QStringLiteral("ExchangeRate"));
 
     setWindowTitle(tr("Currency"));
-    setNewCaption(tr("New Currency"));
+    setNewCaption(tr("New Currency"), NewCaptionWhen::WithoutName);
     setNameField(QStringLiteral("CurrencyName"));
     setKeyField(QStringLiteral("CurrencyID"));
     setDuplicateMessage(tr("Currency already exists"), m_editCurrencyName);
@@ -43,11 +40,3 @@ TfrmCurrencyInv::TfrmCurrencyInv(db::Database& db, TdmLookUpsInv& lookups, QWidg
 }
 
 TfrmCurrencyInv::~TfrmCurrencyInv() = default;
-
-void TfrmCurrencyInv::updateCaption()
-{
-    if (!table().isActive())
-        return;
-    const QString name = table().asString(QStringLiteral("CurrencyName"));
-    setWindowTitle(name.isEmpty() ? tr("New Currency") : name);
-}

@@ -175,13 +175,12 @@ bool TfrmEditInv::hasChanges() const
 
 void TfrmEditInv::updateCaption()
 {
-    if (!m_table->isActive())
+    if (!m_table->isActive() || m_nameField.isEmpty())
         return;
-    const QString name = m_nameField.isEmpty() ? QString() : m_table->field(m_nameField).asString();
-    if (m_table->state() == db::Dataset::State::Insert && name.isEmpty())
-        setWindowTitle(m_newCaption);
-    else
-        setWindowTitle(name);
+    const QString name = m_table->field(m_nameField).asString();
+    const bool newRow = m_table->state() == db::Dataset::State::Insert
+        || m_newCaptionWhen == NewCaptionWhen::WithoutName;
+    setWindowTitle(newRow && name.isEmpty() ? m_newCaption : name);
 }
 
 void TfrmEditInv::store()

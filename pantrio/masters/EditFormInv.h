@@ -60,7 +60,18 @@ protected:
     TfrmEditInv(db::Database& db, const QString& tableName, QWidget* owner = nullptr);
 
     // ---- configuration ----
-    void setNewCaption(const QString& caption) { m_newCaption = caption; }
+    /** When the caption reads `caption` instead of the row's name. */
+    enum class NewCaptionWhen {
+        NewRowWithoutName, // a new row whose name is still empty (items, locations, vendors)
+        WithoutName, // any row whose name is empty (currencies, banks, taxes)
+    };
+    void setNewCaption(
+        const QString& caption, NewCaptionWhen when = NewCaptionWhen::NewRowWithoutName)
+    {
+        m_newCaption = caption;
+        m_newCaptionWhen = when;
+    }
+    /** The field the caption shows; without one the caption stays as set. */
     void setNameField(const QString& field) { m_nameField = field; }
     void setKeyField(const QString& field) { m_keyField = field; }
     /** The message shown for a key violation, and the field to focus. */
@@ -78,8 +89,8 @@ protected:
     virtual void applyReadOnlyToggles() { }
     /** The control that gets the focus when the screen is shown. */
     virtual QWidget* firstField() const { return nullptr; }
-    /** The caption on every data change: the new-row caption while a new row's name is empty,
-     *  else the name. */
+    /** The caption on every data change: the new-row caption while the name is empty (of a new
+     *  row, or of any row as set), else the name. */
     virtual void updateCaption();
 
     /** Stores the row (the first step of OK); throws what the store raises. */
@@ -106,6 +117,7 @@ private:
     QPushButton* m_btnOK = nullptr;
     QPushButton* m_btnCancel = nullptr;
     QString m_newCaption;
+    NewCaptionWhen m_newCaptionWhen = NewCaptionWhen::NewRowWithoutName;
     QString m_nameField;
     QString m_keyField;
     QString m_duplicateMessage;

@@ -4,6 +4,7 @@
 #include "pantrio/masters/ItemRulesInv.h"
 #include "pantrio/masters/ItemTypesInvForm.h"
 #include "pantrio/masters/ListFormInv.h"
+#include "pantrio/masters/MasterScreensInv.h"
 #include "pantrio/shell/MainServicesInv.h"
 #include "platform/db/Table.h"
 #include "platform/ui/Application.h"
@@ -32,6 +33,7 @@ TfrmItemInv::TfrmItemInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owne
     TdmLookUpsInv::openIfClosed(*lookups.tblGLAccnt);
 
     db::Table& item = table();
+    pantrio::feedLookup(item, *lookups.tblItem);
     item.onNewRecord.add(
         [this](db::Dataset& ds) { pantrio::ItemRules::startNewItem(database(), ds); });
     item.beforePost.add([this](db::Dataset& ds) {
@@ -154,18 +156,9 @@ void TfrmItemInv::chkReadOnlyClick()
 void TfrmItemInv::btnItemTypeClick()
 {
     ui::guarded(this, [this] {
-        if (!pantrio::SecurityCheck(QStringLiteral("ItemTypes"), tr("Item Types")))
-            return;
-        auto* app = ui::Application::instance();
-        if (!app)
-            return;
         // The registered factory when the program set one up, else the list of this floor.
-        auto* list = app->form<TfrmListInv>(ItemTypesListName);
-        if (!list)
-            list = new TfrmItemTypesInv(database());
-        list->bringUp();
-        const int typeID = table().asInteger(QStringLiteral("ItemTypeID"));
-        if (typeID == 0 || !list->locateKey(QStringLiteral("ItemTypeID"), typeID))
-            list->table().first();
+        pantrio::openListOn(ItemTypesListName, QStringLiteral("ItemTypes"), tr("Item Types"),
+            QStringLiteral("ItemTypeID"), table().field(QStringLiteral("ItemTypeID")).value(),
+            [this] { return new TfrmItemTypesInv(database(), m_lookups); });
     });
 }

@@ -1,7 +1,9 @@
 #include "pantrio/masters/ItemTypeInvForm.h"
 
+#include "pantrio/data/LookUpsDataInv.h"
 #include "pantrio/data/TablesInv.h"
 #include "pantrio/masters/ItemTypeRulesInv.h"
+#include "pantrio/masters/MasterScreensInv.h"
 #include "platform/db/Table.h"
 #include "platform/ui/DataLinks.h"
 
@@ -13,10 +15,11 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-TfrmItemTypeInv::TfrmItemTypeInv(db::Database& db, QWidget* owner)
+TfrmItemTypeInv::TfrmItemTypeInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owner)
     : TfrmEditInv(db, QStringLiteral("ItemType"), owner)
 {
     db::Table& itemType = table();
+    pantrio::feedLookup(itemType, *lookups.tblItemType);
     itemType.onNewRecord.add([](db::Dataset& ds) { pantrio::ItemTypeRules::startNewItemType(ds); });
     itemType.beforePost.add(
         [this](db::Dataset& ds) { pantrio::ItemTypeRules::checkItemTypeRow(database(), ds); });

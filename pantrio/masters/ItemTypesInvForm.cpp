@@ -1,17 +1,21 @@
 #include "pantrio/masters/ItemTypesInvForm.h"
 
+#include "pantrio/data/LookUpsDataInv.h"
 #include "pantrio/masters/ItemTypeInvForm.h"
 #include "pantrio/masters/ItemTypeRulesInv.h"
+#include "pantrio/masters/MasterScreensInv.h"
 #include "pantrio/reports/ItemTypesReport.h"
 #include "platform/db/Table.h"
 #include "platform/print/PrinterService.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Prompter.h"
 
-TfrmItemTypesInv::TfrmItemTypesInv(db::Database& db, QWidget* owner)
+TfrmItemTypesInv::TfrmItemTypesInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owner)
     : TfrmListInv(db, QStringLiteral("frmItemTypesInv"), QStringLiteral("ItemType"),
         QStringLiteral("TypeName1"), owner)
+    , m_lookups(lookups)
 {
+    pantrio::feedLookup(table(), *lookups.tblItemType);
     setBaseCaption(tr("Item Types"));
     setKeyField(QStringLiteral("ItemTypeID"));
     setRecordFields(QString(), QStringLiteral("TypeName"));
@@ -25,7 +29,10 @@ TfrmItemTypesInv::TfrmItemTypesInv(db::Database& db, QWidget* owner)
 
 TfrmItemTypesInv::~TfrmItemTypesInv() = default;
 
-TfrmEditInv* TfrmItemTypesInv::createEditForm() { return new TfrmItemTypeInv(database()); }
+TfrmEditInv* TfrmItemTypesInv::createEditForm()
+{
+    return new TfrmItemTypeInv(database(), m_lookups);
+}
 
 bool TfrmItemTypesInv::canDeleteSelected()
 {

@@ -2,13 +2,15 @@
 
 #include "pantrio/masters/ListFormInv.h"
 
+class TdmLookUpsInv;
+
 /** The item types list "Item Types" (component "frmItemTypesInv"): the types by name. Delete
  *  refuses the system-defined types and types that items use; Print checks for a default
  *  printer and previews the item types report. */
 class TfrmItemTypesInv : public TfrmListInv {
     Q_OBJECT
 public:
-    TfrmItemTypesInv(db::Database& db, QWidget* owner = nullptr);
+    TfrmItemTypesInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owner = nullptr);
     ~TfrmItemTypesInv() override;
 
     /** The paper for the printed list (the data module's A4 flag); the default printer's
@@ -21,5 +23,6 @@ protected:
     void printList(const QString& indexName, const QString& filter, bool filtered) override;
 
 private:
+    TdmLookUpsInv& m_lookups;
     int m_quickReportA4 = -1;
 };

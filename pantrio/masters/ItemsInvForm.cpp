@@ -5,6 +5,7 @@
 #include "pantrio/masters/ItemRulesInv.h"
 #include "pantrio/masters/ItemsFilterForm.h"
 #include "pantrio/masters/ItemsFindForm.h"
+#include "pantrio/masters/MasterScreensInv.h"
 #include "pantrio/reports/ItemsReport.h"
 #include "pantrio/shell/MainServicesInv.h"
 #include "platform/db/Table.h"
@@ -47,6 +48,7 @@ TfrmItemsInv::TfrmItemsInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* ow
     setIntegrityChecks(pantrio::ItemRules::integrityChecks());
     setRepaintBeforeChecks(true);
     setPrinterCheck(false);
+    pantrio::feedLookup(table(), *lookups.tblItem);
 
     // Copy: a button and a pop-up entry; the Records menu carries it hidden, as New and Delete.
     m_btnCopy = new QPushButton(tr("&Copy"), buttonBar());

@@ -368,7 +368,8 @@ void TfrmListInv::tableBeforeDelete()
         throw ui::SilentAbort();
     if (m_repaintBeforeChecks)
         m_grid->viewport()->repaint();
-    pantrio::runIntegrityChecks(m_db, record, m_table->field(m_keyField).value(), m_checks);
+    pantrio::runIntegrityChecks(
+        m_db, record, m_table->field(m_keyField).value(), m_checks, m_refusalKind);
     deleteDependents();
 }
 

@@ -157,7 +157,12 @@ protected:
     void setHelpCaption(const QString& caption);
     void setFilterDialogName(const QString& name);
     void setFindDialogName(const QString& name);
-    void setIntegrityChecks(QList<pantrio::IntegrityCheck> checks) { m_checks = std::move(checks); }
+    /** The checks run before a row is deleted; `kind` goes into their refusal ("tax "). */
+    void setIntegrityChecks(QList<pantrio::IntegrityCheck> checks, const QString& kind = QString())
+    {
+        m_checks = std::move(checks);
+        m_refusalKind = kind;
+    }
     /** Print first checks that a default printer is defined. */
     void setPrinterCheck(bool check) { m_printerCheck = check; }
     /** The show step only goes to the first row (no refresh). */
@@ -230,6 +235,7 @@ private:
     QString m_filterDialogName;
     QString m_findDialogName;
     QList<pantrio::IntegrityCheck> m_checks;
+    QString m_refusalKind;
     int m_helpTopic = 0;
     bool m_printerCheck = false;
     bool m_showStepPositionsOnly = false;

@@ -44,9 +44,9 @@ void registerMasterForms(ui::Application& app, db::Database& database, TdmLookUp
         QStringLiteral("frmItemSearchInv"), [db, lk](ui::Application& owner) -> QWidget* {
             return new TfrmItemSearchInv(*db, *lk, &owner);
         });
-    app.registerForm(
-        QStringLiteral("frmItemTypesInv"), [db, quickReportA4](ui::Application& owner) -> QWidget* {
-            auto* list = new TfrmItemTypesInv(*db, &owner);
+    app.registerForm(QStringLiteral("frmItemTypesInv"),
+        [db, lk, quickReportA4](ui::Application& owner) -> QWidget* {
+            auto* list = new TfrmItemTypesInv(*db, *lk, &owner);
             list->setQuickReportA4(quickReportA4);
             return list;
         });

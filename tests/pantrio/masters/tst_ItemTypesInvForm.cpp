@@ -1,9 +1,11 @@
+#include "pantrio/masters/ItemInvForm.h"
 #include "pantrio/masters/ItemTypeInvForm.h"
 #include "pantrio/masters/ItemTypeRulesInv.h"
 #include "pantrio/masters/ItemTypesInvForm.h"
 #include "pantrio/reports/PreviewForm.h"
 #include "platform/print/PrinterService.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/LookupCombo.h"
 #include "tests/pantrio/masters/MastersFixture.h"
 
 #include <QAbstractItemModelTester>
@@ -36,6 +38,7 @@ private slots:
     void delete_rules();
     void print_checks_printer();
     void nameBoxShowsTheWholeName();
+    void itemScreensOfferTypesAtOnce();
 
 private:
     TfrmItemTypesInv* openList();
@@ -57,7 +60,7 @@ void tst_ItemTypesInvForm::cleanup()
 
 TfrmItemTypesInv* tst_ItemTypesInvForm::openList()
 {
-    auto* list = new TfrmItemTypesInv(*f->tdb);
+    auto* list = new TfrmItemTypesInv(*f->tdb, *f->lookups);
     list->bringUp();
     return list;
 }
@@ -300,7 +303,7 @@ void tst_ItemTypesInvForm::print_checks_printer()
 
 void tst_ItemTypesInvForm::nameBoxShowsTheWholeName()
 {
-    auto* list = new TfrmItemTypesInv(*f->tdb);
+    auto* list = new TfrmItemTypesInv(*f->tdb, *f->lookups);
     list->bringUp();
     list->btnNewClick();
     auto* form
@@ -318,6 +321,45 @@ void tst_ItemTypesInvForm::nameBoxShowsTheWholeName()
                        .arg(room)
                        .arg(name->fontMetrics().averageCharWidth())));
     QVERIFY(form->width() > 200);
+}
+
+void tst_ItemTypesInvForm::itemScreensOfferTypesAtOnce()
+{
+    const auto offered = [](TfrmItemInv* item) {
+        QStringList names;
+        for (int i = 0; i < item->cboItemType()->count(); ++i)
+            names << item->cboItemType()->itemText(i);
+        names.removeAll(QString());
+        return names;
+    };
+    auto* before = new TfrmItemInv(*f->tdb, *f->lookups); // open while the type is made
+    before->startNew();
+    ui::Application::showForm(before);
+    QCOMPARE(offered(before), (QStringList { "Custom", "Meals", "Supplies" }));
+
+    auto* list = openList();
+    list->btnNewClick();
+    TfrmItemTypeInv* form = onlyEditForm();
+    activate(form);
+    QTest::keyClicks(form->editTypeName(), QStringLiteral("Produce"));
+    QTest::mouseClick(form->btnOK(), Qt::LeftButton);
+    QVERIFY(f->prompter->prompts().isEmpty());
+    QTRY_VERIFY(!onlyEditForm());
+
+    const QStringList withProduce { "Custom", "Meals", "Produce", "Supplies" };
+    QCOMPARE(offered(before), withProduce);
+    auto* after = new TfrmItemInv(*f->tdb, *f->lookups);
+    after->startNew();
+    QCOMPARE(offered(after), withProduce);
+
+    // A deleted type is no longer offered either.
+    QVERIFY(list->locateKey(QStringLiteral("ItemTypeID"), 7));
+    f->prompter->queue(Answer::Ok);
+    list->btnDeleteClick();
+    QVERIFY2(f->prompter->texts() == QStringList { "Delete 'Custom'?" },
+        qPrintable(f->prompter->texts().join(QLatin1Char('|'))));
+    QCOMPARE(offered(before), (QStringList { "Meals", "Produce", "Supplies" }));
+    QCOMPARE(offered(after), (QStringList { "Meals", "Produce", "Supplies" }));
 }
 QTEST_MAIN(tst_ItemTypesInvForm)
 #include "tst_ItemTypesInvForm.moc"

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+class QAction;
+class QPlainTextEdit;
+class QWidget;
+class TfrmListInv;
+
+namespace db {
+class Dataset;
+class Table;
+} // namespace db
+
+namespace ui {
+class Application;
+}
+
+/** What the master screens share beyond the browse bases: the lookup cursors they keep
+ *  current, the buttons that open another list on a row, the notes memo's "Word Wrap" entry. */
+namespace pantrio {
+
+/** Screens elsewhere read `lookup` (a cursor of the lookup data module) for the rows `source`
+ *  stores and deletes: it is read again after every store and delete through `source`. */
+void feedLookup(db::Dataset& source, db::Table& lookup);
+
+/** A button that opens another list on one row, as "Currency:"'s and "Item Type:"'s: once the
+ *  access hook allows `accessKey` (shown as `caption`), the list named `listName` is found or
+ *  made (by its registered factory, else by `makeList` when given), brought up (restored, its show
+ * step run again when visible, shown) and moved to the row whose `keyField` is `key`, or to its
+ * first row when the key is 0, empty or not found. Returns the list; null when refused or when the
+ * program has no such list. */
+TfrmListInv* openListOn(const QString& listName, const QString& accessKey, const QString& caption,
+    const QString& keyField, const QVariant& key,
+    const std::function<TfrmListInv*()>& makeList = {});
+
+/** Gives a notes memo its pop-up entry "Word Wrap", checked at start: checked, lines wrap at
+ *  the box's width with a vertical scroll bar; cleared, they do not, with both scroll bars. */
+QAction* addWordWrapEntry(QPlainTextEdit* memo);
+
+} // namespace pantrio
