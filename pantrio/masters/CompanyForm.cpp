@@ -163,12 +163,12 @@ TfrmCompany::TfrmCompany(
     lineItemsLayout->addWidget(m_rbSummarized);
     lineItemsLayout->addWidget(m_rbDetailed);
     auto* lineItemsGroup = new QButtonGroup(lineItems);
-    lineItemsGroup->addButton(m_rbSummarized);
-    lineItemsGroup->addButton(m_rbDetailed);
+    lineItemsGroup->addButton(m_rbSummarized, 0);
+    lineItemsGroup->addButton(m_rbDetailed, 1);
     defaults->addRow(tr("Client Line Items should be:"), lineItems);
-    new CodeButtonGroupLink(lineItemsGroup, company, QStringLiteral("ClientInvoiceLineItems"),
-        { { m_rbSummarized, pantrio::ClientInvoiceLineItems::Summarized },
-            { m_rbDetailed, pantrio::ClientInvoiceLineItems::Detailed } });
+    new ui::ButtonGroupLink(lineItemsGroup, company, QStringLiteral("ClientInvoiceLineItems"),
+        { { 0, pantrio::ClientInvoiceLineItems::Summarized },
+            { 1, pantrio::ClientInvoiceLineItems::Detailed } });
 
     m_editDefaultNetDays = newShortEdit(QStringLiteral("editDefaultNetDays"));
     defaults->addRow(tr("Default Days in which invoice is due:"), m_editDefaultNetDays);
@@ -197,12 +197,11 @@ TfrmCompany::TfrmCompany(
     formatLayout->addWidget(m_rbSeparate);
     formatLayout->addWidget(m_rbIntegrated);
     auto* formatGroup = new QButtonGroup(format);
-    formatGroup->addButton(m_rbSeparate);
-    formatGroup->addButton(m_rbIntegrated);
+    formatGroup->addButton(m_rbSeparate, 0);
+    formatGroup->addButton(m_rbIntegrated, 1);
     defaults->addRow(tr("Invoice Format:"), format);
-    new CodeButtonGroupLink(formatGroup, company, QStringLiteral("InvoiceFormat"),
-        { { m_rbSeparate, pantrio::InvoiceFormat::Separate },
-            { m_rbIntegrated, pantrio::InvoiceFormat::Integrated } });
+    new ui::ButtonGroupLink(formatGroup, company, QStringLiteral("InvoiceFormat"),
+        { { 0, pantrio::InvoiceFormat::Separate }, { 1, pantrio::InvoiceFormat::Integrated } });
 
     // ---- Notes
     QFormLayout* notes = addPage(tr("Notes"));

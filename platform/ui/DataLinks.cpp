@@ -30,7 +30,6 @@ namespace {
         return r;
     }
 
-
     double numberOf(const db::Field& f)
     {
         return f.type() == db::FieldType::Currency ? f.asCurrency().toDouble() : f.asFloat();
@@ -359,9 +358,19 @@ ButtonGroupLink::ButtonGroupLink(
     display();
 }
 
+ButtonGroupLink::ButtonGroupLink(QButtonGroup* group, db::Dataset& dataset,
+    const QString& fieldName, const QHash<int, QString>& codes)
+    : ButtonGroupLink(group, dataset, fieldName)
+{
+    m_codes = codes;
+    display();
+}
+
 void ButtonGroupLink::showValue(const db::Field* f)
 {
-    QAbstractButton* b = f && !f->isNull() ? m_group->button(f->asInteger()) : nullptr;
+    QAbstractButton* b = nullptr;
+    if (f && !f->isNull())
+        b = m_group->button(m_codes.isEmpty() ? f->asInteger() : m_codes.key(f->asString(), -1));
     if (b) {
         b->setChecked(true);
         return;
@@ -376,10 +385,12 @@ void ButtonGroupLink::showValue(const db::Field* f)
 void ButtonGroupLink::writeValue(db::Field& f)
 {
     const int id = m_group->checkedId();
-    if (id == -1)
+    if (id == -1 || (!m_codes.isEmpty() && !m_codes.contains(id)))
         f.clear();
-    else
+    else if (m_codes.isEmpty())
         f.setAsInteger(id);
+    else
+        f.setAsString(m_codes.value(id));
 }
 
 void ButtonGroupLink::applyReadOnly(bool readOnly)

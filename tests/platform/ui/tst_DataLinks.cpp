@@ -28,6 +28,7 @@ private slots:
     void number_box_formats_and_checks();
     void field_refusal_keeps_focus();
     void check_box_and_radio_group_write_at_once();
+    void radioGroupOnCodes();
     void memo_written_by_update_record();
     void lookup_combo_shows_chooses_and_clears();
     void read_only_dataset();
@@ -212,6 +213,29 @@ void tst_DataLinks::check_box_and_radio_group_write_at_once()
     items->edit();
     items->field(QStringLiteral("ItemTypeID")).setAsInteger(7); // no button stands for 7
     QVERIFY(!meals->isChecked() && !supplies->isChecked());
+    items->cancel();
+}
+
+void tst_DataLinks::radioGroupOnCodes()
+{
+    auto* group = new QButtonGroup(window.get());
+    auto* pst = addTo<QRadioButton>(window.get());
+    auto* gst = addTo<QRadioButton>(window.get());
+    group->addButton(pst, 0);
+    group->addButton(gst, 1);
+    new ui::ButtonGroupLink(group, *items, QStringLiteral("ItemNo"),
+        { { 0, QStringLiteral("100") }, { 1, QStringLiteral("101") } });
+    window->show();
+    QVERIFY(pst->isChecked()); // the first item's number is 100
+    QTest::mouseClick(gst, Qt::LeftButton);
+    QCOMPARE(items->state(), db::Dataset::State::Edit);
+    QCOMPARE(items->asString(QStringLiteral("ItemNo")), QStringLiteral("101"));
+    items->field(QStringLiteral("ItemNo")).clear(); // an empty field: no button
+    QVERIFY(!pst->isChecked() && !gst->isChecked());
+    items->field(QStringLiteral("ItemNo")).setAsString(QStringLiteral("100"));
+    QVERIFY(pst->isChecked());
+    items->field(QStringLiteral("ItemNo")).setAsString(QStringLiteral("102")); // no button
+    QVERIFY(!pst->isChecked() && !gst->isChecked());
     items->cancel();
 }
 
