@@ -42,7 +42,7 @@ TfrmEditInv::TfrmEditInv(db::Database& db, const QString& tableName, QWidget* ow
 {
     Q_ASSERT(parentWidget());
     setAttribute(Qt::WA_DeleteOnClose);
-    m_table = new db::Table(db, tableName, this);
+    m_table.reset(new db::Table(db, tableName));
     m_table->setObjectName(QStringLiteral("tbl") + tableName);
 
     auto* layout = new QVBoxLayout(this);
@@ -67,18 +67,12 @@ TfrmEditInv::TfrmEditInv(db::Database& db, const QString& tableName, QWidget* ow
 
     new ui::EnterAsTab(this);
 
-    connect(m_table, &db::Dataset::fieldChanged, this, &TfrmEditInv::updateCaption);
-    connect(m_table, &db::Dataset::stateChanged, this, &TfrmEditInv::updateCaption);
-    connect(m_table, &db::Dataset::currentRowChanged, this, &TfrmEditInv::updateCaption);
+    connect(m_table.get(), &db::Dataset::fieldChanged, this, &TfrmEditInv::updateCaption);
+    connect(m_table.get(), &db::Dataset::stateChanged, this, &TfrmEditInv::updateCaption);
+    connect(m_table.get(), &db::Dataset::currentRowChanged, this, &TfrmEditInv::updateCaption);
 }
 
-TfrmEditInv::~TfrmEditInv()
-{
-    // The cursor goes first, silently: nothing that shows it may hear it close while the
-    // screen is half destroyed (an edit in progress is abandoned).
-    m_table->disconnect();
-    delete m_table;
-}
+TfrmEditInv::~TfrmEditInv() = default;
 
 void TfrmEditInv::setDuplicateMessage(const QString& message, QWidget* numberControl)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pantrio/masters/MasterScreensInv.h"
+
 #include <QSize>
 #include <QString>
 #include <QVariant>
@@ -111,7 +113,7 @@ private:
     void orderBottomButtonsLast();
 
     db::Database& m_db;
-    db::Table* m_table = nullptr;
+    pantrio::ScreenCursor<db::Table> m_table;
     QTabWidget* m_pages = nullptr;
     QWidget* m_bottomPanel = nullptr;
     QPushButton* m_btnOK = nullptr;

@@ -32,7 +32,7 @@ TfrmItemSearchInv::TfrmItemSearchInv(db::Database& db, TdmLookUpsInv& lookups, Q
     setObjectName(QStringLiteral("frmItemSearchInv"));
     setWindowTitle(tr("Item"));
     TdmLookUpsInv::openIfClosed(*lookups.tblItemType);
-    m_tblItem = new db::Table(db, QStringLiteral("Item"), this);
+    m_tblItem.reset(new db::Table(db, QStringLiteral("Item")));
     m_tblItem->setObjectName(QStringLiteral("tblItem"));
     m_tblItem->setReadOnly(true);
     m_tblItem->setIndexName(NumberIndex);
@@ -97,11 +97,7 @@ TfrmItemSearchInv::TfrmItemSearchInv(db::Database& db, TdmLookUpsInv& lookups, Q
         ui::scaledRound(420));
 }
 
-TfrmItemSearchInv::~TfrmItemSearchInv()
-{
-    m_tblItem->disconnect();
-    delete m_tblItem;
-}
+TfrmItemSearchInv::~TfrmItemSearchInv() = default;
 
 void TfrmItemSearchInv::SetItemID(int itemID)
 {

@@ -39,7 +39,7 @@ TfrmListInv::TfrmListInv(db::Database& db, const QString& componentName, const Q
 {
     Q_ASSERT(parentWidget());
     setObjectName(componentName);
-    m_table = new db::Table(db, tableName, this);
+    m_table.reset(new db::Table(db, tableName));
     m_table->setObjectName(QStringLiteral("tbl") + tableName);
     if (!indexName.isEmpty())
         m_table->setIndexName(indexName);
@@ -135,13 +135,7 @@ TfrmListInv::TfrmListInv(db::Database& db, const QString& componentName, const Q
     resize(400, 300);
 }
 
-TfrmListInv::~TfrmListInv()
-{
-    // The cursor goes first, silently: nothing that shows it may hear it close while the
-    // screen is half destroyed (an edit in progress is abandoned).
-    m_table->disconnect();
-    delete m_table;
-}
+TfrmListInv::~TfrmListInv() = default;
 
 QAction* TfrmListInv::addCommand(const QString& text, void (TfrmListInv::*slot)())
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pantrio/masters/MasterScreensInv.h"
+
 #include "pantrio/masters/BrowseTargetsInv.h"
 #include "pantrio/masters/DeleteChecksInv.h"
 
@@ -202,7 +204,7 @@ private:
     QPushButton* addButton(const QString& text, QAction* action);
 
     db::Database& m_db;
-    db::Table* m_table = nullptr;
+    pantrio::ScreenCursor<db::Table> m_table;
     ui::DataGrid* m_grid = nullptr;
     QWidget* m_buttonBar = nullptr;
     QMenu* m_mnuFile = nullptr;

@@ -11,6 +11,14 @@
 
 namespace pantrio {
 
+void SilentCursorDelete::operator()(db::Dataset* cursor) const
+{
+    if (!cursor)
+        return;
+    cursor->disconnect();
+    delete cursor;
+}
+
 void feedLookup(db::Dataset& source, db::Table& lookup)
 {
     const auto reread = [&lookup](db::Dataset&) {

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QPlainTextEdit;
@@ -21,6 +22,14 @@ class Application;
 /** What the master screens share beyond the browse bases: the lookup cursors they keep
  *  current, the buttons that open another list on a row, the notes memo's "Word Wrap" entry. */
 namespace pantrio {
+
+/** Deletes a screen's own cursor first, silently: nothing that shows it may hear it close while
+ *  the screen is half destroyed (an edit in progress is abandoned). */
+struct SilentCursorDelete {
+    void operator()(db::Dataset* cursor) const;
+};
+/** A screen's own cursor (made without a parent), deleted before the screen's widgets. */
+template <class T> using ScreenCursor = std::unique_ptr<T, SilentCursorDelete>;
 
 /** Screens elsewhere read `lookup` (a cursor of the lookup data module) for the rows `source`
  *  stores and deletes: it is read again after every store and delete through `source`. */
