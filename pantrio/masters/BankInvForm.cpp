@@ -1,6 +1,7 @@
 #include "pantrio/masters/BankInvForm.h"
 
 #include "pantrio/data/LookUpsDataInv.h"
+#include "pantrio/masters/ComponentNamesInv.h"
 #include "pantrio/masters/MasterScreensInv.h"
 #include "pantrio/masters/ReferenceRulesInv.h"
 #include "pantrio/shell/MainServicesInv.h"
@@ -50,8 +51,8 @@ TfrmBankInv::TfrmBankInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owne
     setNameField(QStringLiteral("BankName"));
     setKeyField(QStringLiteral("BankID"));
     setDuplicateMessage(tr("Bank already exists"), m_editBankName);
-    setListFormName(QStringLiteral("frmBanksInv"));
-    setHelpTopic(420);
+    setListFormName(pantrio::Component::BanksList);
+    setHelpTopic(pantrio::HelpTopic::Banks);
 
     connect(m_btnCurrency, &QPushButton::clicked, this, &TfrmBankInv::btnCurrencyClick);
     finishCreate();
@@ -62,7 +63,7 @@ TfrmBankInv::~TfrmBankInv() = default;
 void TfrmBankInv::btnCurrencyClick()
 {
     ui::guarded(this, [this] {
-        pantrio::openListOn(QStringLiteral("frmCurrenciesInv"), QStringLiteral("Currencies"),
+        pantrio::openListOn(pantrio::Component::CurrenciesList, QStringLiteral("Currencies"),
             QString(), QStringLiteral("CurrencyID"),
             table().field(QStringLiteral("CurrencyID")).value());
     });

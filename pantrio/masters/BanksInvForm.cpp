@@ -2,6 +2,7 @@
 
 #include "pantrio/data/LookUpsDataInv.h"
 #include "pantrio/masters/BankInvForm.h"
+#include "pantrio/masters/ComponentNamesInv.h"
 #include "pantrio/masters/MasterScreensInv.h"
 #include "pantrio/masters/ReferenceRulesInv.h"
 #include "platform/db/Table.h"
@@ -11,7 +12,7 @@
 #include <QMenu>
 
 TfrmBanksInv::TfrmBanksInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owner)
-    : TfrmListInv(db, QStringLiteral("frmBanksInv"), QStringLiteral("Bank"),
+    : TfrmListInv(db, pantrio::Component::BanksList, QStringLiteral("Bank"),
         QStringLiteral("BankName1"), owner)
     , m_lookups(lookups)
 {
@@ -22,7 +23,7 @@ TfrmBanksInv::TfrmBanksInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* ow
     grid()->addColumn(QStringLiteral("BankName"), tr("Name"), 220);
     grid()->addLookupColumn(QStringLiteral("CurrencyID"), tr("Currency"), *lookups.tblCurrency,
         QStringLiteral("CurrencyID"), QStringLiteral("CurrencyName"), 140);
-    setHelpTopic(420);
+    setHelpTopic(pantrio::HelpTopic::Banks);
     setHelpCaption(tr("Banks &Help"));
     setIntegrityChecks(pantrio::BankRules::integrityChecks());
     actPrint()->setVisible(false);

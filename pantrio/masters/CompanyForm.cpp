@@ -4,6 +4,7 @@
 #include "pantrio/data/TablesInv.h"
 #include "pantrio/masters/CompanyLinksInv.h"
 #include "pantrio/masters/CompanyRulesInv.h"
+#include "pantrio/masters/ComponentNamesInv.h"
 #include "pantrio/masters/MasterScreensInv.h"
 #include "pantrio/shell/MainServicesInv.h"
 #include "platform/db/Table.h"
@@ -81,7 +82,7 @@ TfrmCompany::TfrmCompany(
     , m_lookups(lookups)
     , m_sharedCompany(sharedCompany)
 {
-    setObjectName(QStringLiteral("frmCompany"));
+    setObjectName(pantrio::Component::Organization);
     TdmLookUpsInv::openIfClosed(*lookups.tblCurrency);
     TdmLookUpsInv::openIfClosed(*lookups.tblGLAccnt);
 
@@ -220,7 +221,7 @@ TfrmCompany::TfrmCompany(
     connect(m_btnCurrency, &QPushButton::clicked, this, &TfrmCompany::btnCurrencyClick);
 
     setKeyField(QStringLiteral("CompanyNo"));
-    setHelpTopic(410);
+    setHelpTopic(pantrio::HelpTopic::Organization);
     setWindowTitle(tr("Your Organization"));
     finishCreate();
 }
@@ -262,13 +263,13 @@ void TfrmCompany::showEvent(QShowEvent* event)
 void TfrmCompany::btnHelpClick()
 {
     if (auto* app = ui::Application::instance())
-        app->showHelp(410);
+        app->showHelp(pantrio::HelpTopic::Organization);
 }
 
 void TfrmCompany::btnCurrencyClick()
 {
     ui::guarded(this, [this] {
-        pantrio::openListOn(QStringLiteral("frmCurrenciesInv"), QStringLiteral("Currencies"),
+        pantrio::openListOn(pantrio::Component::CurrenciesList, QStringLiteral("Currencies"),
             QString(), QStringLiteral("CurrencyID"),
             table().field(QStringLiteral("DefaultCurrencyID")).value());
     });

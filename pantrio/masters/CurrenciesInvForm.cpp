@@ -1,6 +1,7 @@
 #include "pantrio/masters/CurrenciesInvForm.h"
 
 #include "pantrio/data/LookUpsDataInv.h"
+#include "pantrio/masters/ComponentNamesInv.h"
 #include "pantrio/masters/CurrencyInvForm.h"
 #include "pantrio/masters/MasterScreensInv.h"
 #include "pantrio/masters/ReferenceRulesInv.h"
@@ -10,7 +11,7 @@
 #include <QAction>
 
 TfrmCurrenciesInv::TfrmCurrenciesInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owner)
-    : TfrmListInv(db, QStringLiteral("frmCurrenciesInv"), QStringLiteral("Currency"),
+    : TfrmListInv(db, pantrio::Component::CurrenciesList, QStringLiteral("Currency"),
         QStringLiteral("CurrencyName1"), owner)
     , m_lookups(lookups)
 {
@@ -19,7 +20,7 @@ TfrmCurrenciesInv::TfrmCurrenciesInv(db::Database& db, TdmLookUpsInv& lookups, Q
     setRecordFields(QString(), QStringLiteral("CurrencyName"));
     grid()->addColumn(QStringLiteral("CurrencyName"), tr("Name"), 180);
     grid()->addColumn(QStringLiteral("ExchangeRate"), tr("Exchange Rate"), 100);
-    setHelpTopic(430);
+    setHelpTopic(pantrio::HelpTopic::Currencies);
     setHelpCaption(tr("Currencies &Help"));
     setIntegrityChecks(pantrio::CurrencyRules::integrityChecks());
     actPrint()->setVisible(false);

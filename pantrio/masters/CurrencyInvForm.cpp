@@ -1,6 +1,7 @@
 #include "pantrio/masters/CurrencyInvForm.h"
 
 #include "pantrio/data/LookUpsDataInv.h"
+#include "pantrio/masters/ComponentNamesInv.h"
 #include "pantrio/masters/MasterScreensInv.h"
 #include "pantrio/masters/ReferenceRulesInv.h"
 #include "platform/db/Table.h"
@@ -34,8 +35,8 @@ TfrmCurrencyInv::TfrmCurrencyInv(db::Database& db, TdmLookUpsInv& lookups, QWidg
     setNameField(QStringLiteral("CurrencyName"));
     setKeyField(QStringLiteral("CurrencyID"));
     setDuplicateMessage(tr("Currency already exists"), m_editCurrencyName);
-    setListFormName(QStringLiteral("frmCurrenciesInv"));
-    setHelpTopic(430);
+    setListFormName(pantrio::Component::CurrenciesList);
+    setHelpTopic(pantrio::HelpTopic::Currencies);
     finishCreate();
 }
 

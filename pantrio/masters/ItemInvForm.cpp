@@ -1,6 +1,7 @@
 #include "pantrio/masters/ItemInvForm.h"
 
 #include "pantrio/data/LookUpsDataInv.h"
+#include "pantrio/masters/ComponentNamesInv.h"
 #include "pantrio/masters/ItemRulesInv.h"
 #include "pantrio/masters/ItemTypesInvForm.h"
 #include "pantrio/masters/ListFormInv.h"
@@ -20,10 +21,6 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
-
-namespace {
-const QString ItemTypesListName = QStringLiteral("frmItemTypesInv");
-}
 
 TfrmItemInv::TfrmItemInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owner)
     : TfrmEditInv(db, QStringLiteral("Item"), owner)
@@ -114,8 +111,8 @@ TfrmItemInv::TfrmItemInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owne
     setNameField(QStringLiteral("ItemDescription"));
     setKeyField(QStringLiteral("ItemID"));
     setDuplicateMessage(pantrio::ItemRules::duplicateNumberMessage(), m_editItemNo);
-    setListFormName(QStringLiteral("frmItemsInv"));
-    setHelpTopic(710);
+    setListFormName(pantrio::Component::ItemsList);
+    setHelpTopic(pantrio::HelpTopic::Items);
 
     connect(m_chkReadOnly, &QCheckBox::clicked, this, &TfrmItemInv::chkReadOnlyClick);
     connect(m_btnItemType, &QPushButton::clicked, this, &TfrmItemInv::btnItemTypeClick);
@@ -157,8 +154,9 @@ void TfrmItemInv::btnItemTypeClick()
 {
     ui::guarded(this, [this] {
         // The registered factory when the program set one up, else the list of this floor.
-        pantrio::openListOn(ItemTypesListName, QStringLiteral("ItemTypes"), tr("Item Types"),
-            QStringLiteral("ItemTypeID"), table().field(QStringLiteral("ItemTypeID")).value(),
+        pantrio::openListOn(pantrio::Component::ItemTypesList, QStringLiteral("ItemTypes"),
+            tr("Item Types"), QStringLiteral("ItemTypeID"),
+            table().field(QStringLiteral("ItemTypeID")).value(),
             [this] { return new TfrmItemTypesInv(database(), m_lookups); });
     });
 }

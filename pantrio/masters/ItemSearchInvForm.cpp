@@ -1,6 +1,7 @@
 #include "pantrio/masters/ItemSearchInvForm.h"
 
 #include "pantrio/data/LookUpsDataInv.h"
+#include "pantrio/masters/ComponentNamesInv.h"
 #include "platform/db/Table.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DataGrid.h"
@@ -29,7 +30,7 @@ constexpr int TypeWidth = 219;
 TfrmItemSearchInv::TfrmItemSearchInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owner)
     : QDialog(owner ? owner : ui::Application::instance())
 {
-    setObjectName(QStringLiteral("frmItemSearchInv"));
+    setObjectName(pantrio::Component::ItemSearch);
     setWindowTitle(tr("Item"));
     TdmLookUpsInv::openIfClosed(*lookups.tblItemType);
     m_tblItem.reset(new db::Table(db, QStringLiteral("Item")));

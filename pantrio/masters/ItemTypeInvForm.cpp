@@ -2,6 +2,7 @@
 
 #include "pantrio/data/LookUpsDataInv.h"
 #include "pantrio/data/TablesInv.h"
+#include "pantrio/masters/ComponentNamesInv.h"
 #include "pantrio/masters/ItemTypeRulesInv.h"
 #include "pantrio/masters/MasterScreensInv.h"
 #include "platform/db/Table.h"
@@ -59,8 +60,8 @@ TfrmItemTypeInv::TfrmItemTypeInv(db::Database& db, TdmLookUpsInv& lookups, QWidg
     setNameField(QStringLiteral("TypeName"));
     setKeyField(QStringLiteral("ItemTypeID"));
     setDuplicateMessage(tr("Item Type already exists"), m_editTypeName);
-    setListFormName(QStringLiteral("frmItemTypesInv"));
-    setHelpTopic(760);
+    setListFormName(pantrio::Component::ItemTypesList);
+    setHelpTopic(pantrio::HelpTopic::ItemTypes);
 
     connect(m_chkInventory, &QCheckBox::clicked, this, &TfrmItemTypeInv::chkInventoryClick);
     connect(

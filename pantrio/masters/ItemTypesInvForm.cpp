@@ -1,6 +1,7 @@
 #include "pantrio/masters/ItemTypesInvForm.h"
 
 #include "pantrio/data/LookUpsDataInv.h"
+#include "pantrio/masters/ComponentNamesInv.h"
 #include "pantrio/masters/ItemTypeInvForm.h"
 #include "pantrio/masters/ItemTypeRulesInv.h"
 #include "pantrio/masters/MasterScreensInv.h"
@@ -11,7 +12,7 @@
 #include "platform/ui/Prompter.h"
 
 TfrmItemTypesInv::TfrmItemTypesInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owner)
-    : TfrmListInv(db, QStringLiteral("frmItemTypesInv"), QStringLiteral("ItemType"),
+    : TfrmListInv(db, pantrio::Component::ItemTypesList, QStringLiteral("ItemType"),
         QStringLiteral("TypeName1"), owner)
     , m_lookups(lookups)
 {
@@ -20,7 +21,7 @@ TfrmItemTypesInv::TfrmItemTypesInv(db::Database& db, TdmLookUpsInv& lookups, QWi
     setKeyField(QStringLiteral("ItemTypeID"));
     setRecordFields(QString(), QStringLiteral("TypeName"));
     grid()->addColumn(QStringLiteral("TypeName"), tr("Name"), 280);
-    setHelpTopic(760);
+    setHelpTopic(pantrio::HelpTopic::ItemTypes);
     setHelpCaption(tr("Item Types &Help"));
     setIntegrityChecks(pantrio::ItemTypeRules::integrityChecks());
     setPrinterCheck(true);

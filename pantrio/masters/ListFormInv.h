@@ -1,9 +1,8 @@
 #pragma once
 
-#include "pantrio/masters/MasterScreensInv.h"
-
 #include "pantrio/masters/BrowseTargetsInv.h"
 #include "pantrio/masters/DeleteChecksInv.h"
+#include "pantrio/masters/MasterScreensInv.h"
 
 #include <QList>
 #include <QMainWindow>

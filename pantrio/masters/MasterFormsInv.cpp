@@ -3,7 +3,9 @@
 #include "pantrio/data/DataModulePantrio.h"
 #include "pantrio/masters/BanksInvForm.h"
 #include "pantrio/masters/CompanyForm.h"
+#include "pantrio/masters/ComponentNamesInv.h"
 #include "pantrio/masters/CurrenciesInvForm.h"
+#include "pantrio/masters/DialerInvForm.h"
 #include "pantrio/masters/ItemSearchInvForm.h"
 #include "pantrio/masters/ItemTypesInvForm.h"
 #include "pantrio/masters/ItemsFilterForm.h"
@@ -29,39 +31,40 @@ void registerMasterForms(ui::Application& app, db::Database& database, TdmLookUp
     db::Database* db = &database;
     TdmLookUpsInv* lk = &lookups;
     app.registerForm(
-        QStringLiteral("frmItemsInv"), [db, lk, quickReportA4](ui::Application& owner) -> QWidget* {
+        pantrio::Component::ItemsList, [db, lk, quickReportA4](ui::Application& owner) -> QWidget* {
             auto* list = new TfrmItemsInv(*db, *lk, &owner);
             list->setQuickReportA4(quickReportA4);
             if (QAction* synchronize = MainAction(QStringLiteral("ActionSynchronizeItems")))
                 list->setSynchronizeAction(synchronize);
             return list;
         });
-    app.registerForm(QStringLiteral("frmItemsFilter"),
+    app.registerForm(pantrio::Component::ItemsFilter,
         [lk](ui::Application& owner) -> QWidget* { return new TfrmItemsFilter(*lk, &owner); });
-    app.registerForm(QStringLiteral("frmItemsFind"),
+    app.registerForm(pantrio::Component::ItemsFind,
         [lk](ui::Application& owner) -> QWidget* { return new TfrmItemsFind(*lk, &owner); });
-    app.registerForm(
-        QStringLiteral("frmItemSearchInv"), [db, lk](ui::Application& owner) -> QWidget* {
-            return new TfrmItemSearchInv(*db, *lk, &owner);
-        });
-    app.registerForm(QStringLiteral("frmItemTypesInv"),
+    app.registerForm(pantrio::Component::ItemSearch, [db, lk](ui::Application& owner) -> QWidget* {
+        return new TfrmItemSearchInv(*db, *lk, &owner);
+    });
+    app.registerForm(pantrio::Component::ItemTypesList,
         [db, lk, quickReportA4](ui::Application& owner) -> QWidget* {
             auto* list = new TfrmItemTypesInv(*db, *lk, &owner);
             list->setQuickReportA4(quickReportA4);
             return list;
         });
     app.registerForm(
-        QStringLiteral("frmCurrenciesInv"), [db, lk](ui::Application& owner) -> QWidget* {
+        pantrio::Component::CurrenciesList, [db, lk](ui::Application& owner) -> QWidget* {
             return new TfrmCurrenciesInv(*db, *lk, &owner);
         });
-    app.registerForm(QStringLiteral("frmBanksInv"), [db, lk](ui::Application& owner) -> QWidget* {
+    app.registerForm(pantrio::Component::BanksList, [db, lk](ui::Application& owner) -> QWidget* {
         return new TfrmBanksInv(*db, *lk, &owner);
     });
-    app.registerForm(QStringLiteral("frmTaxesInv"), [db, lk](ui::Application& owner) -> QWidget* {
+    app.registerForm(pantrio::Component::TaxesList, [db, lk](ui::Application& owner) -> QWidget* {
         return new TfrmTaxesInv(*db, *lk, &owner);
     });
+    app.registerForm(pantrio::Component::Dialer,
+        [](ui::Application& owner) -> QWidget* { return new TfrmDialerInv(&owner); });
     app.registerForm(
-        QStringLiteral("frmCompany"), [db, lk, company](ui::Application& owner) -> QWidget* {
+        pantrio::Component::Organization, [db, lk, company](ui::Application& owner) -> QWidget* {
             return new TfrmCompany(*db, *lk, company, &owner);
         });
 }

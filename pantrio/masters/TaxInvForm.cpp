@@ -1,6 +1,7 @@
 #include "pantrio/masters/TaxInvForm.h"
 
 #include "pantrio/data/LookUpsDataInv.h"
+#include "pantrio/masters/ComponentNamesInv.h"
 #include "pantrio/masters/MasterScreensInv.h"
 #include "pantrio/masters/ReferenceRulesInv.h"
 #include "platform/db/Table.h"
@@ -51,8 +52,8 @@ TfrmTaxInv::TfrmTaxInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owner)
     setNameField(QStringLiteral("TaxName"));
     setKeyField(QStringLiteral("TaxID"));
     setDuplicateMessage(tr("Tax already exists"), m_editTaxName);
-    setListFormName(QStringLiteral("frmTaxesInv"));
-    setHelpTopic(270);
+    setListFormName(pantrio::Component::TaxesList);
+    setHelpTopic(pantrio::HelpTopic::Taxes);
     finishCreate();
 }
 

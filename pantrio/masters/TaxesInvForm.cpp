@@ -1,6 +1,7 @@
 #include "pantrio/masters/TaxesInvForm.h"
 
 #include "pantrio/data/LookUpsDataInv.h"
+#include "pantrio/masters/ComponentNamesInv.h"
 #include "pantrio/masters/MasterScreensInv.h"
 #include "pantrio/masters/ReferenceRulesInv.h"
 #include "pantrio/masters/TaxInvForm.h"
@@ -11,7 +12,7 @@
 
 TfrmTaxesInv::TfrmTaxesInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owner)
     : TfrmListInv(
-        db, QStringLiteral("frmTaxesInv"), QStringLiteral("Tax"), QStringLiteral("TaxName1"), owner)
+        db, pantrio::Component::TaxesList, QStringLiteral("Tax"), QStringLiteral("TaxName1"), owner)
     , m_lookups(lookups)
 {
     setBaseCaption(tr("Taxes"));
@@ -21,7 +22,7 @@ TfrmTaxesInv::TfrmTaxesInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* ow
     grid()->addColumn(QStringLiteral("Rate"), tr("Rate"), 60);
     grid()->addColumn(QStringLiteral("TaxCode"), tr("Code"), 40);
     grid()->addColumn(QStringLiteral("TaxDescription"), tr("Description"), 160);
-    setHelpTopic(270);
+    setHelpTopic(pantrio::HelpTopic::Taxes);
     setHelpCaption(tr("Taxes &Help"));
     setIntegrityChecks(pantrio::TaxRules::integrityChecks(), pantrio::TaxRules::refusalKind());
     actPrint()->setVisible(false);

@@ -4,6 +4,7 @@
 #include "pantrio/masters/ItemsInvForm.h"
 #include "pantrio/reports/ItemsReport.h"
 #include "pantrio/reports/PreviewForm.h"
+#include "pantrio/shell/MainServicesInv.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/FontFactor.h"
 #include "platform/ui/LookupCombo.h"
@@ -20,6 +21,26 @@
 #include <QTest>
 
 using Answer = ui::Prompter::Answer;
+
+/** Stands for an inquiry screen of the floor above: records the item it is given. */
+class InquiryStandIn : public QWidget, public pantrio::ItemInquiry {
+public:
+    InquiryStandIn(
+        const QString& name, QList<std::tuple<QString, int, QString>>& calls, QWidget* owner)
+        : QWidget(owner, Qt::Window)
+        , m_name(name)
+        , m_calls(calls)
+    {
+    }
+    void showForItem(int itemID, const QString& itemNo) override
+    {
+        m_calls.append({ m_name, itemID, itemNo });
+    }
+
+private:
+    QString m_name;
+    QList<std::tuple<QString, int, QString>>& m_calls;
+};
 
 class tst_ItemsInvForm : public QObject {
     Q_OBJECT
@@ -448,19 +469,38 @@ void tst_ItemsInvForm::totals_and_history_hand_over_the_item()
 {
     f->addItem(10, QStringLiteral("100"), QStringLiteral("Soup"), 1);
     auto* list = openList();
-    QList<std::tuple<TfrmItemsInv::Inquiry, int, QString>> calls;
-    TfrmItemsInv::setInquiryHandler([&](TfrmItemsInv::Inquiry kind, int id, const QString& no) {
-        calls.append({ kind, id, no });
-    });
+    // Without inquiry screens the commands do nothing.
     list->actTotals()->trigger();
     list->actHistory()->trigger();
-    TfrmItemsInv::setInquiryHandler(nullptr);
-    list->actTotals()->trigger(); // without a handler: nothing
-    QCOMPARE(calls.size(), 2);
-    QCOMPARE(std::get<0>(calls[0]), TfrmItemsInv::Inquiry::Totals);
+    QVERIFY(f->prompter->prompts().isEmpty());
+
+    QList<std::tuple<QString, int, QString>> calls;
+    for (const char* name : { "frmInvTotals", "frmInvHistory" }) {
+        const QString component = QLatin1String(name);
+        f->app->registerForm(component, [&calls, component](ui::Application& owner) {
+            auto* screen = new InquiryStandIn(component, calls, &owner);
+            screen->setObjectName(component);
+            return screen;
+        });
+    }
+    list->actTotals()->trigger();
+    list->actHistory()->trigger();
+    list->actTotals()->trigger(); // the same screen again
+    QCOMPARE(calls.size(), 3);
+    QCOMPARE(std::get<0>(calls[0]), QStringLiteral("frmInvTotals"));
     QCOMPARE(std::get<1>(calls[0]), 10);
     QCOMPARE(std::get<2>(calls[0]), QStringLiteral("100"));
-    QCOMPARE(std::get<0>(calls[1]), TfrmItemsInv::Inquiry::History);
+    QCOMPARE(std::get<0>(calls[1]), QStringLiteral("frmInvHistory"));
+    QCOMPARE(
+        f->app->findChildren<QWidget*>(QStringLiteral("frmInvTotals"), Qt::FindDirectChildrenOnly)
+            .size(),
+        1);
+    // The access hook may refuse.
+    pantrio::SetSecurityCheckHook(
+        [](const QString& key, const QString&) { return key != QLatin1String("InvTotals"); });
+    list->actTotals()->trigger();
+    pantrio::SetSecurityCheckHook(nullptr);
+    QCOMPARE(calls.size(), 3);
 }
 
 void tst_ItemsInvForm::records_menu_carries_the_synchronisation()
