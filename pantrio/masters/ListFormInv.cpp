@@ -4,6 +4,7 @@
 #include "pantrio/masters/FilterFormInv.h"
 #include "pantrio/masters/FindFormInv.h"
 #include "pantrio/reports/ListReportInv.h"
+#include "platform/db/Database.h"
 #include "platform/db/Table.h"
 #include "platform/print/PrinterService.h"
 #include "platform/ui/Application.h"
@@ -24,6 +25,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -364,6 +366,10 @@ void TfrmListInv::tableBeforeDelete()
         m_grid->viewport()->repaint();
     pantrio::runIntegrityChecks(
         m_db, record, m_table->field(m_keyField).value(), m_checks, m_refusalKind);
+    // The dependents and the row go together or not at all: the transaction begins only now,
+    // after the question, so that no other workstation waits on an open confirmation.
+    if (m_deleteTransaction && !m_deleteTransaction->has_value())
+        m_deleteTransaction->emplace(m_db);
     deleteDependents();
 }
 
@@ -372,7 +378,12 @@ void TfrmListInv::btnDeleteClick()
     ui::guarded(this, [this] {
         if (selectedKey().isNull() || !canDeleteSelected())
             return;
+        std::optional<db::Transaction> transaction; // rolled back unless committed
+        m_deleteTransaction = &transaction;
+        const auto done = qScopeGuard([this] { m_deleteTransaction = nullptr; });
         m_table->remove();
+        if (transaction)
+            transaction->commit();
         m_table->flushBuffers();
     });
 }

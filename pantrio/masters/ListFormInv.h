@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 class QAction;
 class QActionGroup;
@@ -18,6 +19,7 @@ class QWidget;
 namespace db {
 class Database;
 class Table;
+class Transaction;
 } // namespace db
 
 namespace ui {
@@ -183,7 +185,8 @@ protected:
     virtual bool canDeleteSelected() { return true; }
     /** The row's text in the delete messages (the record fields by default). */
     virtual QString recordText() const;
-    /** Deletes the rows the list owns (location balances, vendor contacts); after the checks. */
+    /** Deletes the rows the list owns (location balances, vendor contacts); after the checks,
+     *  inside the transaction that also deletes the row. */
     virtual void deleteDependents() { }
     /** Previews the list report with the list's index, filter and filtered flag. */
     virtual void printList(const QString& indexName, const QString& filter, bool filtered);
@@ -237,6 +240,7 @@ private:
     QString m_findDialogName;
     QList<pantrio::IntegrityCheck> m_checks;
     QString m_refusalKind;
+    std::optional<db::Transaction>* m_deleteTransaction = nullptr; // while Delete runs
     int m_helpTopic = 0;
     bool m_printerCheck = false;
     bool m_showStepPositionsOnly = false;

@@ -12,6 +12,7 @@
 #include "pantrio/masters/ItemsFindForm.h"
 #include "pantrio/masters/ItemsInvForm.h"
 #include "pantrio/masters/TaxesInvForm.h"
+#include "pantrio/masters/WarehousesInvForm.h"
 #include "pantrio/shell/MainServicesInv.h"
 #include "platform/ui/Application.h"
 
@@ -61,6 +62,10 @@ void registerMasterForms(ui::Application& app, db::Database& database, TdmLookUp
     app.registerForm(pantrio::Component::TaxesList, [db, lk](ui::Application& owner) -> QWidget* {
         return new TfrmTaxesInv(*db, *lk, &owner);
     });
+    app.registerForm(
+        pantrio::Component::LocationsList, [db, lk](ui::Application& owner) -> QWidget* {
+            return new TfrmWarehousesInv(*db, *lk, &owner);
+        });
     app.registerForm(pantrio::Component::Dialer,
         [](ui::Application& owner) -> QWidget* { return new TfrmDialerInv(&owner); });
     app.registerForm(
