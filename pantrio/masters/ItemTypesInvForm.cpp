@@ -7,7 +7,6 @@
 #include "pantrio/masters/MasterScreensInv.h"
 #include "pantrio/reports/ItemTypesReport.h"
 #include "platform/db/Table.h"
-#include "platform/print/PrinterService.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Prompter.h"
 
@@ -46,6 +45,5 @@ bool TfrmItemTypesInv::canDeleteSelected()
 void TfrmItemTypesInv::printList(const QString&, const QString&, bool)
 {
     // The report lists every type by name, whatever the screen's order.
-    const bool a4 = m_quickReportA4 < 0 ? print::PrinterService::isA4() : m_quickReportA4 == 1;
-    TrptItemTypes::PreviewList(database(), a4);
+    TrptItemTypes::PreviewList(database(), quickReportA4());
 }

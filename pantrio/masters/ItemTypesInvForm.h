@@ -13,10 +13,6 @@ public:
     TfrmItemTypesInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owner = nullptr);
     ~TfrmItemTypesInv() override;
 
-    /** The paper for the printed list (the data module's A4 flag); the default printer's
-     *  paper decides when not set. */
-    void setQuickReportA4(bool a4) { m_quickReportA4 = a4 ? 1 : 0; }
-
 protected:
     TfrmEditInv* createEditForm() override;
     bool canDeleteSelected() override;
@@ -24,5 +20,4 @@ protected:
 
 private:
     TdmLookUpsInv& m_lookups;
-    int m_quickReportA4 = -1;
 };

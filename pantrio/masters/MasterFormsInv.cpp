@@ -12,6 +12,7 @@
 #include "pantrio/masters/ItemsFindForm.h"
 #include "pantrio/masters/ItemsInvForm.h"
 #include "pantrio/masters/TaxesInvForm.h"
+#include "pantrio/masters/VendorsForm.h"
 #include "pantrio/masters/WarehousesInvForm.h"
 #include "pantrio/shell/MainServicesInv.h"
 #include "platform/ui/Application.h"
@@ -65,6 +66,12 @@ void registerMasterForms(ui::Application& app, db::Database& database, TdmLookUp
     app.registerForm(
         pantrio::Component::LocationsList, [db, lk](ui::Application& owner) -> QWidget* {
             return new TfrmWarehousesInv(*db, *lk, &owner);
+        });
+    app.registerForm(pantrio::Component::VendorsList,
+        [db, lk, quickReportA4](ui::Application& owner) -> QWidget* {
+            auto* list = new TfrmVendors(*db, *lk, &owner);
+            list->setQuickReportA4(quickReportA4);
+            return list;
         });
     app.registerForm(pantrio::Component::Dialer,
         [](ui::Application& owner) -> QWidget* { return new TfrmDialerInv(&owner); });

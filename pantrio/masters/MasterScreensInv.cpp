@@ -3,11 +3,20 @@
 #include "pantrio/masters/ListFormInv.h"
 #include "pantrio/shell/MainServicesInv.h"
 #include "platform/db/Table.h"
+#include "platform/os/Shell.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/LookupCombo.h"
+#include "platform/ui/Prompter.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QUrl>
 
 namespace pantrio {
 
@@ -45,6 +54,59 @@ TfrmListInv* openListOn(const QString& listName, const QString& accessKey, const
     if (none || !list->locateKey(keyField, key))
         list->table().first();
     return list;
+}
+
+QLabel* addFieldRow(QFormLayout* form, const QString& caption, QWidget* field,
+    std::initializer_list<QWidget*> beside)
+{
+    auto* label = new QLabel(caption);
+    label->setBuddy(field);
+    if (beside.size() == 0) {
+        form->addRow(label, field);
+        return label;
+    }
+    auto* row = new QHBoxLayout;
+    row->addWidget(field, 1);
+    for (QWidget* w : beside)
+        row->addWidget(w);
+    form->addRow(label, row);
+    return label;
+}
+
+LookupRow addLookupRow(QFormLayout* form, const QString& caption, const QString& name,
+    db::Dataset& lookup, const QString& keyField, const QString& displayField,
+    const QString& buttonName)
+{
+    LookupRow row;
+    row.combo = new ui::LookupCombo;
+    row.combo->setObjectName(name);
+    row.combo->setLookup(lookup, keyField, displayField);
+    row.button = new QPushButton(QStringLiteral("..."));
+    row.button->setObjectName(buttonName);
+    row.button->setAutoDefault(false);
+    addFieldRow(form, caption, row.combo, { row.button });
+    return row;
+}
+
+QPushButton* newBoxButton(
+    const QString& name, const QString& text, const QString& hint, QLineEdit* box)
+{
+    auto* button = new QPushButton(text);
+    button->setObjectName(name);
+    button->setToolTip(hint);
+    button->setAutoDefault(false);
+    button->setEnabled(!box->text().isEmpty());
+    QObject::connect(box, &QLineEdit::textChanged, button,
+        [button](const QString& text) { button->setEnabled(!text.isEmpty()); });
+    return button;
+}
+
+void openLink(const QUrl& url, QWidget* parent)
+{
+    if (!os::openUrl(url.toString()))
+        ui::Prompter::current().error(
+            QCoreApplication::translate("pantrio", "Unable to open %1").arg(url.toString()),
+            parent);
 }
 
 QAction* addWordWrapEntry(QPlainTextEdit* memo)

@@ -6,7 +6,12 @@
 #include <memory>
 
 class QAction;
+class QFormLayout;
+class QLabel;
+class QLineEdit;
 class QPlainTextEdit;
+class QPushButton;
+class QUrl;
 class QWidget;
 class TfrmListInv;
 
@@ -17,7 +22,8 @@ class Table;
 
 namespace ui {
 class Application;
-}
+class LookupCombo;
+} // namespace ui
 
 /** What the master screens share beyond the browse bases: the lookup cursors they keep
  *  current, the buttons that open another list on a row, the notes memo's "Word Wrap" entry. */
@@ -44,6 +50,30 @@ void feedLookup(db::Dataset& source, db::Table& lookup);
 TfrmListInv* openListOn(const QString& listName, const QString& accessKey, const QString& caption,
     const QString& keyField, const QVariant& key,
     const std::function<TfrmListInv*()>& makeList = {});
+
+/** A form row "Caption: [field] [beside...]": the caption's label is tied to `field` (its
+ *  buddy, so the caption's accelerator and screen readers reach it), the field takes the
+ *  row's spare width and the widgets beside it keep their own. Returns the label. */
+QLabel* addFieldRow(QFormLayout* form, const QString& caption, QWidget* field,
+    std::initializer_list<QWidget*> beside = {});
+
+/** A lookup list of `lookup` (key `keyField`, showing `displayField`) named `name`, with the
+ *  "..." button named `buttonName` beside it in a row of `form` captioned `caption`. */
+struct LookupRow {
+    ui::LookupCombo* combo = nullptr;
+    QPushButton* button = nullptr;
+};
+LookupRow addLookupRow(QFormLayout* form, const QString& caption, const QString& name,
+    db::Dataset& lookup, const QString& keyField, const QString& displayField,
+    const QString& buttonName);
+
+/** A small button beside a box (dial, write, open), enabled only while the box is not empty. */
+QPushButton* newBoxButton(
+    const QString& name, const QString& text, const QString& hint, QLineEdit* box);
+
+/** Asks the operating system to open `url` with the default program for that kind of link;
+ *  says "Unable to open <url>" when no program takes it. */
+void openLink(const QUrl& url, QWidget* parent);
 
 /** Gives a notes memo its pop-up entry "Word Wrap", checked at start: checked, lines wrap at
  *  the box's width with a vertical scroll bar; cleared, they do not, with both scroll bars. */
