@@ -31,7 +31,6 @@
 
 namespace {
 constexpr int ShownRows = 12;
-constexpr int RowPadding = 4; // pixels above and below a grid row's text, together
 }
 
 TfrmListInv::TfrmListInv(db::Database& db, const QString& componentName, const QString& tableName,
@@ -61,12 +60,7 @@ TfrmListInv::TfrmListInv(db::Database& db, const QString& componentName, const Q
     m_grid = new ui::DataGrid(central);
     m_grid->setObjectName(QStringLiteral("grdList"));
     m_grid->setDataset(*m_table);
-    // Rows as high as a line of text; the last column takes whatever width is left.
-    QHeaderView* rows = m_grid->verticalHeader();
-    rows->setMinimumSectionSize(1);
-    rows->setSectionResizeMode(QHeaderView::Fixed);
-    rows->setDefaultSectionSize(m_grid->fontMetrics().height() + RowPadding);
-    m_grid->horizontalHeader()->setStretchLastSection(true);
+    pantrio::setBrowseGridLook(m_grid);
     layout->addWidget(m_grid, 1);
     setCentralWidget(central);
 

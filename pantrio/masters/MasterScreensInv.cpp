@@ -5,6 +5,7 @@
 #include "platform/db/Table.h"
 #include "platform/os/Shell.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/DataGrid.h"
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/Prompter.h"
 
@@ -12,6 +13,7 @@
 #include <QCoreApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -54,6 +56,16 @@ TfrmListInv* openListOn(const QString& listName, const QString& accessKey, const
     if (none || !list->locateKey(keyField, key))
         list->table().first();
     return list;
+}
+
+void setBrowseGridLook(ui::DataGrid* grid)
+{
+    constexpr int RowPadding = 4; // pixels above and below a row's text, together
+    QHeaderView* rows = grid->verticalHeader();
+    rows->setMinimumSectionSize(1);
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(grid->fontMetrics().height() + RowPadding);
+    grid->horizontalHeader()->setStretchLastSection(true);
 }
 
 QLabel* addFieldRow(QFormLayout* form, const QString& caption, QWidget* field,

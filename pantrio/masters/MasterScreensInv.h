@@ -22,6 +22,7 @@ class Table;
 
 namespace ui {
 class Application;
+class DataGrid;
 class LookupCombo;
 } // namespace ui
 
@@ -50,6 +51,10 @@ void feedLookup(db::Dataset& source, db::Table& lookup);
 TfrmListInv* openListOn(const QString& listName, const QString& accessKey, const QString& caption,
     const QString& keyField, const QVariant& key,
     const std::function<TfrmListInv*()>& makeList = {});
+
+/** A read-only grid of a browse screen: rows one line of text high, the last column taking
+ *  whatever width is left. */
+void setBrowseGridLook(ui::DataGrid* grid);
 
 /** A form row "Caption: [field] [beside...]": the caption's label is tied to `field` (its
  *  buddy, so the caption's accelerator and screen readers reach it), the field takes the

@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -41,6 +42,11 @@ public:
         : LineEditLink(edit, dataset, QStringLiteral("WebPage"))
         , m_box(edit)
     {
+        // Once written, the box shows the page as kept (after the base link's own write).
+        connect(edit, &QLineEdit::editingFinished, this, [this] {
+            if (!isModified())
+                display();
+        });
     }
 
 protected:
@@ -117,6 +123,7 @@ TfrmVendor::TfrmVendor(db::Database& db, TdmLookUpsInv& lookups, QWidget* owner)
     setListFormName(pantrio::Component::VendorsList);
     setHelpTopic(pantrio::HelpTopic::Vendors);
     finishCreate();
+    m_grdContacts->setMinimumSize(0, 0);
 }
 
 TfrmVendor::~TfrmVendor() = default;
@@ -236,7 +243,14 @@ void TfrmVendor::buildContactsPage()
     m_grdContacts->addColumn(QStringLiteral("FirstName"), tr("First Name"), 110);
     m_grdContacts->addColumn(QStringLiteral("JobTitle"), tr("Job Title"), 120);
     m_grdContacts->addColumn(QStringLiteral("BusinessPhone"), tr("Phone"), 100);
-    m_grdContacts->horizontalHeader()->setStretchLastSection(true);
+    pantrio::setBrowseGridLook(m_grdContacts);
+    // Tall enough for fifteen contacts, and wide enough for the columns, when the screen is
+    // first shown; it may shrink after.
+    const int frame = 2 * m_grdContacts->frameWidth();
+    m_grdContacts->setMinimumSize(m_grdContacts->totalColumnWidth() + frame
+            + m_grdContacts->verticalScrollBar()->sizeHint().width(),
+        m_grdContacts->horizontalHeader()->sizeHint().height()
+            + m_grdContacts->rowsHeight(ContactRows) + frame);
     page->addRow(m_grdContacts);
 
     auto* buttons = new QHBoxLayout;
@@ -271,20 +285,6 @@ void TfrmVendor::buildContactsPage()
     connect(m_btnNewContact, &QPushButton::clicked, this, &TfrmVendor::btnNewContactClick);
     connect(m_btnEditContact, &QPushButton::clicked, this, &TfrmVendor::btnEditContactClick);
     connect(m_btnDeleteContact, &QPushButton::clicked, this, &TfrmVendor::btnDeleteContactClick);
-}
-
-void TfrmVendor::showEvent(QShowEvent* event)
-{
-    TfrmEditInv::showEvent(event);
-    if (event->spontaneous() || m_shownBefore)
-        return;
-    m_shownBefore = true;
-    // Tall enough for fifteen contacts.
-    const int wanted = m_grdContacts->horizontalHeader()->sizeHint().height()
-        + m_grdContacts->rowsHeight(ContactRows) + 2 * m_grdContacts->frameWidth();
-    const int shortBy = wanted - m_grdContacts->height();
-    if (shortBy > 0)
-        resize(width(), height() + shortBy);
 }
 
 int TfrmVendor::vendorID() const { return table().asInteger(QStringLiteral("VendorID")); }

@@ -74,7 +74,6 @@ public:
 
 protected:
     QWidget* firstField() const override { return m_editVendorNo; }
-    void showEvent(QShowEvent* event) override;
 
 private:
     void buildAddressPage();
@@ -108,5 +107,4 @@ private:
     QAction* m_mnuContactEMail = nullptr;
     QPlainTextEdit* m_memoNotes = nullptr;
     QAction* m_mnuWordWrap = nullptr;
-    bool m_shownBefore = false;
 };

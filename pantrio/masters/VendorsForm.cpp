@@ -44,6 +44,7 @@ TfrmVendors::TfrmVendors(db::Database& db, TdmLookUpsInv& lookups, QWidget* owne
     balance.title = tr("Balance");
     balance.width = 90;
     balance.format = ui::Formats::Money;
+    balance.alignment = Qt::AlignRight | Qt::AlignVCenter;
     balance.lookupDataset = m_balances.get();
     balance.lookupKeyField = QStringLiteral("VendorID");
     balance.lookupResultField = QStringLiteral("Balance");

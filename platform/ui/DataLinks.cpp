@@ -164,6 +164,13 @@ void FieldLink::commit()
     guarded(m_control ? m_control->window() : nullptr, [this] { write(); });
 }
 
+void FieldLink::commitOrRevert()
+{
+    // A choice has no half-typed text to correct: when it is refused, the stored one shows.
+    if (!guarded(m_control ? m_control->window() : nullptr, [this] { write(); }))
+        display();
+}
+
 void FieldLink::updateRecord(db::Dataset& dataset)
 {
     const QList<FieldLink*> links = registry().value(&dataset);
@@ -320,7 +327,7 @@ CheckBoxLink::CheckBoxLink(QCheckBox* box, db::Dataset& dataset, const QString& 
     connect(box, &QAbstractButton::clicked, this, [this] {
         userChanged();
         if (isModified())
-            commit();
+            commitOrRevert();
     });
     display();
 }
@@ -353,7 +360,7 @@ ButtonGroupLink::ButtonGroupLink(
     connect(group, &QButtonGroup::idClicked, this, [this](int) {
         userChanged();
         if (isModified())
-            commit();
+            commitOrRevert();
     });
     display();
 }
@@ -504,7 +511,7 @@ ComboBoxLink::ComboBoxLink(QComboBox* combo, db::Dataset& dataset, const QString
     connect(combo, &QComboBox::activated, this, [this] {
         userChanged();
         if (isModified())
-            commit();
+            commitOrRevert();
     });
     display();
 }
@@ -547,7 +554,7 @@ LookupComboLink::LookupComboLink(LookupCombo* combo, db::Dataset& dataset, const
     connect(combo, &LookupCombo::keyEdited, this, [this] {
         userChanged();
         if (isModified())
-            commit();
+            commitOrRevert();
     });
     display();
 }

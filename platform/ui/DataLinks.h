@@ -67,6 +67,9 @@ protected:
     void userChanged();
     /** Writes now, showing a failure (for controls whose change is complete at once). */
     void commit();
+    /** The same for a choice (check box, radio group, list): a refused choice is shown and the
+     *  stored value shows again. */
+    void commitOrRevert();
     /** Shows a value (null: empty, or no field). */
     virtual void showValue(const db::Field* field) = 0;
     /** Writes the control's value into the field (throw to refuse). */

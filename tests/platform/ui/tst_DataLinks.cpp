@@ -29,6 +29,7 @@ private slots:
     void field_refusal_keeps_focus();
     void check_box_and_radio_group_write_at_once();
     void radioGroupOnCodes();
+    void refusedChoiceShowsTheStoredOne();
     void memo_written_by_update_record();
     void lookup_combo_shows_chooses_and_clears();
     void read_only_dataset();
@@ -236,6 +237,28 @@ void tst_DataLinks::radioGroupOnCodes()
     QVERIFY(pst->isChecked());
     items->field(QStringLiteral("ItemNo")).setAsString(QStringLiteral("102")); // no button
     QVERIFY(!pst->isChecked() && !gst->isChecked());
+    items->cancel();
+}
+
+void tst_DataLinks::refusedChoiceShowsTheStoredOne()
+{
+    auto* group = new QButtonGroup(window.get());
+    auto* meals = addTo<QRadioButton>(window.get());
+    auto* supplies = addTo<QRadioButton>(window.get());
+    group->addButton(meals, 1);
+    group->addButton(supplies, 2);
+    new ui::ButtonGroupLink(group, *items, QStringLiteral("ItemTypeID"));
+    items->field(QStringLiteral("ItemTypeID")).onValidate.add([](db::Field&, const QVariant& v) {
+        if (v.toInt() == 2)
+            throw ui::UserError(QStringLiteral("Not that one"));
+    });
+    window->show();
+    QVERIFY(meals->isChecked());
+    QTest::mouseClick(supplies, Qt::LeftButton);
+    QCOMPARE(prompter->texts(), QStringList { "Not that one" });
+    QCOMPARE(items->asInteger(QStringLiteral("ItemTypeID")), 1);
+    QVERIFY(meals->isChecked()); // the stored choice shows again
+    QVERIFY(!ui::FieldLink::hasPendingChanges(*items));
     items->cancel();
 }
 
