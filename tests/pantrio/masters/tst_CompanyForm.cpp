@@ -24,21 +24,21 @@ class tst_CompanyForm : public QObject {
 private slots:
     void init();
     void cleanup();
-    void shows_the_row_on_the_general_page();
-    void year_entry_data();
-    void year_entry();
+    void showsTheRowOnTheGeneralPage();
+    void yearEntry_data();
+    void yearEntry();
     void yearBoxShowsTheWholeYearOnceLeft_data();
     void yearBoxShowsTheWholeYearOnceLeft();
-    void clearing_a_year_box_empties_the_field();
-    void period_range_data();
-    void period_range();
-    void empty_name_is_refused();
-    void ok_rereads_the_shared_cursor();
-    void close_with_changes_asks();
-    void empty_table_starts_a_new_row();
-    void currency_list_and_button();
-    void word_wrap_toggles();
-    void font_factor_scales_the_window();
+    void clearingAYearBoxEmptiesTheField();
+    void periodRange_data();
+    void periodRange();
+    void emptyNameIsRefused();
+    void okRereadsTheSharedCursor();
+    void closeWithChangesAsks();
+    void emptyTableStartsANewRow();
+    void currencyListAndButton();
+    void wordWrapToggles();
+    void fontFactorScalesTheWindow();
     void tabReachesOkCancelHelpAfterThePage();
 
 private:
@@ -120,7 +120,7 @@ bool tst_CompanyForm::storedIsNull(const QString& field)
     return t.isNull(field);
 }
 
-void tst_CompanyForm::shows_the_row_on_the_general_page()
+void tst_CompanyForm::showsTheRowOnTheGeneralPage()
 {
     addCompany(QStringLiteral("Meals on Wheels"));
     TfrmCompany* form = openForm();
@@ -151,7 +151,7 @@ void tst_CompanyForm::shows_the_row_on_the_general_page()
     QCOMPARE(form->table().state(), db::Dataset::State::Browse);
 }
 
-void tst_CompanyForm::year_entry_data()
+void tst_CompanyForm::yearEntry_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("year"); // the field after leaving the box; 0: unchanged (refused)
@@ -177,7 +177,7 @@ void tst_CompanyForm::year_entry_data()
                                   << "'ab' is not a valid integer value";
 }
 
-void tst_CompanyForm::year_entry()
+void tst_CompanyForm::yearEntry()
 {
     QFETCH(QString, typed);
     QFETCH(int, year);
@@ -260,7 +260,7 @@ void tst_CompanyForm::yearBoxShowsTheWholeYearOnceLeft()
     QCOMPARE(box->text(), shown);
 }
 
-void tst_CompanyForm::clearing_a_year_box_empties_the_field()
+void tst_CompanyForm::clearingAYearBoxEmptiesTheField()
 {
     addCompany(QStringLiteral("Meals on Wheels"));
     TfrmCompany* form = openForm();
@@ -279,7 +279,7 @@ void tst_CompanyForm::clearing_a_year_box_empties_the_field()
         pantrio::JudgeFiscalPeriod(settings, { 2049, 12 }), pantrio::FiscalPeriodVerdict::Accepted);
 }
 
-void tst_CompanyForm::period_range_data()
+void tst_CompanyForm::periodRange_data()
 {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("typed");
@@ -312,7 +312,7 @@ void tst_CompanyForm::period_range_data()
                                         << "";
 }
 
-void tst_CompanyForm::period_range()
+void tst_CompanyForm::periodRange()
 {
     QFETCH(QString, field);
     QFETCH(QString, typed);
@@ -339,7 +339,7 @@ void tst_CompanyForm::period_range()
     QCOMPARE(stored(field), before);
 }
 
-void tst_CompanyForm::empty_name_is_refused()
+void tst_CompanyForm::emptyNameIsRefused()
 {
     addCompany(QString());
     TfrmCompany* form = openForm();
@@ -351,7 +351,7 @@ void tst_CompanyForm::empty_name_is_refused()
     QCOMPARE(QApplication::focusWidget(), form->editCompanyName());
 }
 
-void tst_CompanyForm::ok_rereads_the_shared_cursor()
+void tst_CompanyForm::okRereadsTheSharedCursor()
 {
     addCompany(QStringLiteral("Meals on Wheels"));
     QCOMPARE(shared->asInteger(QStringLiteral("DefaultPeriodPP")), 3);
@@ -368,7 +368,7 @@ void tst_CompanyForm::ok_rereads_the_shared_cursor()
     QTRY_VERIFY(!f->app->findForm(QStringLiteral("frmCompany"))); // destroyed on close
 }
 
-void tst_CompanyForm::close_with_changes_asks()
+void tst_CompanyForm::closeWithChangesAsks()
 {
     addCompany(QStringLiteral("Meals on Wheels"));
     TfrmCompany* form = openForm();
@@ -394,7 +394,7 @@ void tst_CompanyForm::close_with_changes_asks()
     QCOMPARE(shared->asString(QStringLiteral("TaxNo")), QStringLiteral("R-100"));
 }
 
-void tst_CompanyForm::empty_table_starts_a_new_row()
+void tst_CompanyForm::emptyTableStartsANewRow()
 {
     TfrmCompany* form = openForm();
     QVERIFY(form);
@@ -412,7 +412,7 @@ void tst_CompanyForm::empty_table_starts_a_new_row()
     QCOMPARE(f->rowCount(QStringLiteral("Company")), 0);
 }
 
-void tst_CompanyForm::currency_list_and_button()
+void tst_CompanyForm::currencyListAndButton()
 {
     addCompany(QStringLiteral("Meals on Wheels"));
     TfrmCompany* form = openForm();
@@ -441,7 +441,7 @@ void tst_CompanyForm::currency_list_and_button()
     QCOMPARE(list->table().asInteger(QStringLiteral("CurrencyID")), 1);
 }
 
-void tst_CompanyForm::word_wrap_toggles()
+void tst_CompanyForm::wordWrapToggles()
 {
     addCompany(QStringLiteral("Meals on Wheels"));
     TfrmCompany* form = openForm();
@@ -462,7 +462,7 @@ void tst_CompanyForm::word_wrap_toggles()
     QCOMPARE(form->table().state(), db::Dataset::State::Browse); // not a change of the row
 }
 
-void tst_CompanyForm::font_factor_scales_the_window()
+void tst_CompanyForm::fontFactorScalesTheWindow()
 {
     addCompany(QStringLiteral("Meals on Wheels"));
     ui::setFontFactor(1);

@@ -14,15 +14,15 @@ private slots:
     void cleanup() { f.reset(); }
     void numbering_data();
     void numbering();
-    void numbering_creates_a_missing_counter_row();
-    void busy_counter_leaves_the_item_unnumbered();
-    void new_item_defaults();
-    void checks_in_order_data();
-    void checks_in_order();
+    void numberingCreatesAMissingCounterRow();
+    void busyCounterLeavesTheItemUnnumbered();
+    void newItemDefaults();
+    void checksInOrder_data();
+    void checksInOrder();
     void changedItemKeepsItsOwnNumber();
-    void type_deleted_elsewhere_no_longer_exists();
-    void copy_carries_the_listed_fields();
-    void usage_lines_refuse_deletion();
+    void typeDeletedElsewhereNoLongerExists();
+    void copyCarriesTheListedFields();
+    void usageLinesRefuseDeletion();
 
 private:
     std::unique_ptr<MastersFixture> f;
@@ -66,7 +66,7 @@ void tst_ItemRulesInv::numbering()
     QCOMPARE(f->rowCount(QStringLiteral("ItemCtl")), 1);
 }
 
-void tst_ItemRulesInv::numbering_creates_a_missing_counter_row()
+void tst_ItemRulesInv::numberingCreatesAMissingCounterRow()
 {
     QCOMPARE(f->rowCount(QStringLiteral("ItemCtl")), 0);
     const auto first = ItemRules::allocateItemNumber(*f->tdb);
@@ -78,7 +78,7 @@ void tst_ItemRulesInv::numbering_creates_a_missing_counter_row()
     QCOMPARE(f->rowCount(QStringLiteral("ItemCtl")), 1);
 }
 
-void tst_ItemRulesInv::busy_counter_leaves_the_item_unnumbered()
+void tst_ItemRulesInv::busyCounterLeavesTheItemUnnumbered()
 {
     f->setCounters(2000, 20000);
     db::Table holder(*f->tdb, QStringLiteral("ItemCtl"));
@@ -93,7 +93,7 @@ void tst_ItemRulesInv::busy_counter_leaves_the_item_unnumbered()
     QCOMPARE(ItemRules::allocateItemNumber(*f->tdb).itemNo, QStringLiteral("2000"));
 }
 
-void tst_ItemRulesInv::new_item_defaults()
+void tst_ItemRulesInv::newItemDefaults()
 {
     f->setCounters(0, 0);
     db::Table item(*f->tdb, QStringLiteral("Item"));
@@ -111,7 +111,7 @@ void tst_ItemRulesInv::new_item_defaults()
     item.cancel();
 }
 
-void tst_ItemRulesInv::checks_in_order_data()
+void tst_ItemRulesInv::checksInOrder_data()
 {
     QTest::addColumn<QString>("itemNo");
     QTest::addColumn<QString>("description");
@@ -144,7 +144,7 @@ void tst_ItemRulesInv::checks_in_order_data()
                            << "";
 }
 
-void tst_ItemRulesInv::checks_in_order()
+void tst_ItemRulesInv::checksInOrder()
 {
     QFETCH(QString, itemNo);
     QFETCH(QString, description);
@@ -194,7 +194,7 @@ void tst_ItemRulesInv::changedItemKeepsItsOwnNumber()
     item.cancel();
 }
 
-void tst_ItemRulesInv::type_deleted_elsewhere_no_longer_exists()
+void tst_ItemRulesInv::typeDeletedElsewhereNoLongerExists()
 {
     QVERIFY(f->lookups->tblItemType->locate(QStringLiteral("ItemTypeID"), 7)); // seen at start
     db::Table types(*f->tdb, QStringLiteral("ItemType"));
@@ -216,7 +216,7 @@ void tst_ItemRulesInv::type_deleted_elsewhere_no_longer_exists()
     item.cancel();
 }
 
-void tst_ItemRulesInv::copy_carries_the_listed_fields()
+void tst_ItemRulesInv::copyCarriesTheListedFields()
 {
     f->addItem(5, QStringLiteral("500"), QStringLiteral("Stew"), 4, true, 9.75);
     db::Table source(*f->tdb, QStringLiteral("Item"));
@@ -240,7 +240,7 @@ void tst_ItemRulesInv::copy_carries_the_listed_fields()
     QVERIFY(copy.isNull(QStringLiteral("StandardCost")));
 }
 
-void tst_ItemRulesInv::usage_lines_refuse_deletion()
+void tst_ItemRulesInv::usageLinesRefuseDeletion()
 {
     f->addItem(5, QStringLiteral("500"), QStringLiteral("Stew"), 4);
     f->addItem(6, QStringLiteral("600"), QStringLiteral("Rice"), 4);

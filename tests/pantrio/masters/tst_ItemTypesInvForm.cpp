@@ -27,16 +27,16 @@ class tst_ItemTypesInvForm : public QObject {
 private slots:
     void init();
     void cleanup();
-    void list_shows_types_by_name();
-    void new_type_defaults_and_numbering();
-    void first_type_in_empty_table_gets_1();
-    void numbering_after_deletions_takes_highest_plus_one();
-    void empty_name_is_refused();
-    void costing_method_follows_inventory();
-    void editing_keeps_identifier();
-    void delete_rules_data();
-    void delete_rules();
-    void print_checks_printer();
+    void listShowsTypesByName();
+    void newTypeDefaultsAndNumbering();
+    void firstTypeInEmptyTableGets1();
+    void numberingAfterDeletionsTakesHighestPlusOne();
+    void emptyNameIsRefused();
+    void costingMethodFollowsInventory();
+    void editingKeepsIdentifier();
+    void deleteRules_data();
+    void deleteRules();
+    void printChecksPrinter();
     void nameBoxShowsTheWholeName();
     void itemScreensOfferTypesAtOnce();
 
@@ -86,7 +86,7 @@ void tst_ItemTypesInvForm::deleteType(int id)
     t.remove();
 }
 
-void tst_ItemTypesInvForm::list_shows_types_by_name()
+void tst_ItemTypesInvForm::listShowsTypesByName()
 {
     f->addType(9, QStringLiteral("apples"));
     auto* list = openList();
@@ -107,7 +107,7 @@ void tst_ItemTypesInvForm::list_shows_types_by_name()
     QVERIFY(list->actPrint()->isVisible());
 }
 
-void tst_ItemTypesInvForm::new_type_defaults_and_numbering()
+void tst_ItemTypesInvForm::newTypeDefaultsAndNumbering()
 {
     auto* list = openList();
     QTest::mouseClick(list->btnNew(), Qt::LeftButton);
@@ -139,7 +139,7 @@ void tst_ItemTypesInvForm::new_type_defaults_and_numbering()
     QCOMPARE(list->table().asInteger(QStringLiteral("ItemTypeID")), 8);
 }
 
-void tst_ItemTypesInvForm::first_type_in_empty_table_gets_1()
+void tst_ItemTypesInvForm::firstTypeInEmptyTableGets1()
 {
     for (int id : { 1, 4, 7 })
         deleteType(id);
@@ -158,7 +158,7 @@ void tst_ItemTypesInvForm::first_type_in_empty_table_gets_1()
     QCOMPARE(t.asInteger(QStringLiteral("CostingMethod")), 1);
 }
 
-void tst_ItemTypesInvForm::numbering_after_deletions_takes_highest_plus_one()
+void tst_ItemTypesInvForm::numberingAfterDeletionsTakesHighestPlusOne()
 {
     f->addType(20, QStringLiteral("Twenty"));
     f->addType(21, QStringLiteral("Twenty-one"));
@@ -175,7 +175,7 @@ void tst_ItemTypesInvForm::numbering_after_deletions_takes_highest_plus_one()
     QCOMPARE(t.asInteger(QStringLiteral("ItemTypeID")), 21);
 }
 
-void tst_ItemTypesInvForm::empty_name_is_refused()
+void tst_ItemTypesInvForm::emptyNameIsRefused()
 {
     auto* list = openList();
     list->btnNewClick();
@@ -190,7 +190,7 @@ void tst_ItemTypesInvForm::empty_name_is_refused()
     QCOMPARE(f->rowCount(QStringLiteral("ItemType")), 3);
 }
 
-void tst_ItemTypesInvForm::costing_method_follows_inventory()
+void tst_ItemTypesInvForm::costingMethodFollowsInventory()
 {
     f->addType(8, QStringLiteral("Stocked"));
     {
@@ -221,7 +221,7 @@ void tst_ItemTypesInvForm::costing_method_follows_inventory()
     QCOMPARE(t.asInteger(QStringLiteral("CostingMethod")), 2); // the choice is kept
 }
 
-void tst_ItemTypesInvForm::editing_keeps_identifier()
+void tst_ItemTypesInvForm::editingKeepsIdentifier()
 {
     auto* list = openList();
     QVERIFY(list->table().locate(QStringLiteral("ItemTypeID"), 4));
@@ -237,7 +237,7 @@ void tst_ItemTypesInvForm::editing_keeps_identifier()
     QCOMPARE(t.recordCount(), 3);
 }
 
-void tst_ItemTypesInvForm::delete_rules_data()
+void tst_ItemTypesInvForm::deleteRules_data()
 {
     QTest::addColumn<int>("typeID");
     QTest::addColumn<bool>("used");
@@ -260,7 +260,7 @@ void tst_ItemTypesInvForm::delete_rules_data()
         << 7 << false << int(Answer::Ok) << QStringList { "Delete 'Custom'?" } << true;
 }
 
-void tst_ItemTypesInvForm::delete_rules()
+void tst_ItemTypesInvForm::deleteRules()
 {
     QFETCH(int, typeID);
     QFETCH(bool, used);
@@ -286,7 +286,7 @@ void tst_ItemTypesInvForm::delete_rules()
         QCOMPARE(list->table().asInteger(QStringLiteral("ItemTypeID")), typeID);
 }
 
-void tst_ItemTypesInvForm::print_checks_printer()
+void tst_ItemTypesInvForm::printChecksPrinter()
 {
     auto* list = openList();
     print::PrinterService::setOverride(QString());

@@ -47,25 +47,25 @@ class tst_ItemsInvForm : public QObject {
 private slots:
     void init();
     void cleanup();
-    void show_step_sizes_and_captions();
-    void edit_on_empty_list_opens_new_row();
-    void edit_opens_the_selected_row();
-    void delete_on_empty_list_does_nothing();
-    void delete_asks_checks_and_deletes_data();
-    void delete_asks_checks_and_deletes();
-    void filter_expressions_data();
-    void filter_expressions();
-    void filter_cancel_restores_choices();
-    void opening_from_main_window_resets_filter();
-    void find_searches_whole_numbers();
-    void find_reports_hidden_and_unknown_items();
-    void sort_keeps_filter_and_moves_first();
-    void refresh_keeps_the_row();
-    void copy_opens_prefilled_new_item();
-    void totals_and_history_hand_over_the_item();
-    void records_menu_carries_the_synchronisation();
-    void print_hands_over_order_and_filter();
-    void creation_scales_columns_and_width();
+    void showStepSizesAndCaptions();
+    void editOnEmptyListOpensNewRow();
+    void editOpensTheSelectedRow();
+    void deleteOnEmptyListDoesNothing();
+    void deleteAsksChecksAndDeletes_data();
+    void deleteAsksChecksAndDeletes();
+    void filterExpressions_data();
+    void filterExpressions();
+    void filterCancelRestoresChoices();
+    void openingFromMainWindowResetsFilter();
+    void findSearchesWholeNumbers();
+    void findReportsHiddenAndUnknownItems();
+    void sortKeepsFilterAndMovesFirst();
+    void refreshKeepsTheRow();
+    void copyOpensPrefilledNewItem();
+    void totalsAndHistoryHandOverTheItem();
+    void recordsMenuCarriesTheSynchronisation();
+    void printHandsOverOrderAndFilter();
+    void creationScalesColumnsAndWidth();
     void gridRowsAreCompactAndFillTheWidth();
 
 private:
@@ -111,7 +111,7 @@ void tst_ItemsInvForm::filterWith(
     QTest::mouseClick(list->btnFilter(), Qt::LeftButton);
 }
 
-void tst_ItemsInvForm::show_step_sizes_and_captions()
+void tst_ItemsInvForm::showStepSizesAndCaptions()
 {
     f->addItem(1, QStringLiteral("100"), QStringLiteral("Soup"), 1, false, 1234.5);
     auto* list = openList();
@@ -142,7 +142,7 @@ void tst_ItemsInvForm::show_step_sizes_and_captions()
     QCOMPARE(f->app->findForm<TfrmItemsInv>(QStringLiteral("frmItemsInv")), list);
 }
 
-void tst_ItemsInvForm::edit_on_empty_list_opens_new_row()
+void tst_ItemsInvForm::editOnEmptyListOpensNewRow()
 {
     f->setCounters(0, 0);
     auto* list = openList();
@@ -157,7 +157,7 @@ void tst_ItemsInvForm::edit_on_empty_list_opens_new_row()
     QVERIFY(f->prompter->prompts().isEmpty());
 }
 
-void tst_ItemsInvForm::edit_opens_the_selected_row()
+void tst_ItemsInvForm::editOpensTheSelectedRow()
 {
     f->addItem(1, QStringLiteral("100"), QStringLiteral("Soup"), 1);
     f->addItem(2, QStringLiteral("200"), QStringLiteral("Stew"), 4);
@@ -174,7 +174,7 @@ void tst_ItemsInvForm::edit_opens_the_selected_row()
     QCOMPARE(editForms().size(), 2);
 }
 
-void tst_ItemsInvForm::delete_on_empty_list_does_nothing()
+void tst_ItemsInvForm::deleteOnEmptyListDoesNothing()
 {
     auto* list = openList();
     QTest::mouseClick(list->btnDelete(), Qt::LeftButton);
@@ -182,7 +182,7 @@ void tst_ItemsInvForm::delete_on_empty_list_does_nothing()
     QVERIFY(editForms().isEmpty());
 }
 
-void tst_ItemsInvForm::delete_asks_checks_and_deletes_data()
+void tst_ItemsInvForm::deleteAsksChecksAndDeletes_data()
 {
     QTest::addColumn<bool>("usageLine");
     QTest::addColumn<int>("answer");
@@ -199,7 +199,7 @@ void tst_ItemsInvForm::delete_asks_checks_and_deletes_data()
     QTest::newRow("ok-deletes") << false << int(Answer::Ok) << QStringList { ask } << 1;
 }
 
-void tst_ItemsInvForm::delete_asks_checks_and_deletes()
+void tst_ItemsInvForm::deleteAsksChecksAndDeletes()
 {
     QFETCH(bool, usageLine);
     QFETCH(int, answer);
@@ -221,7 +221,7 @@ void tst_ItemsInvForm::delete_asks_checks_and_deletes()
         QCOMPARE(list->table().asInteger(QStringLiteral("ItemID")), 2);
 }
 
-void tst_ItemsInvForm::filter_expressions_data()
+void tst_ItemsInvForm::filterExpressions_data()
 {
     QTest::addColumn<int>("type");
     QTest::addColumn<int>("choice"); // 0 Yes, 1 No, 2 All
@@ -242,7 +242,7 @@ void tst_ItemsInvForm::filter_expressions_data()
                                      << "Items (Filtered)" << QStringList {};
 }
 
-void tst_ItemsInvForm::filter_expressions()
+void tst_ItemsInvForm::filterExpressions()
 {
     QFETCH(int, type);
     QFETCH(int, choice);
@@ -272,7 +272,7 @@ void tst_ItemsInvForm::filter_expressions()
     QVERIFY(f->prompter->prompts().isEmpty());
 }
 
-void tst_ItemsInvForm::filter_cancel_restores_choices()
+void tst_ItemsInvForm::filterCancelRestoresChoices()
 {
     f->addItem(1, QStringLiteral("100"), QStringLiteral("Soup"), 1);
     f->addItem(2, QStringLiteral("200"), QStringLiteral("Stew"), 4);
@@ -313,7 +313,7 @@ void tst_ItemsInvForm::filter_cancel_restores_choices()
     QCOMPARE(list->windowTitle(), QStringLiteral("Items"));
 }
 
-void tst_ItemsInvForm::opening_from_main_window_resets_filter()
+void tst_ItemsInvForm::openingFromMainWindowResetsFilter()
 {
     f->addItem(1, QStringLiteral("100"), QStringLiteral("Soup"), 1);
     f->addItem(2, QStringLiteral("200"), QStringLiteral("Stew"), 4);
@@ -331,7 +331,7 @@ void tst_ItemsInvForm::opening_from_main_window_resets_filter()
     QVERIFY(filterDialog()->rbAll()->isChecked());
 }
 
-void tst_ItemsInvForm::find_searches_whole_numbers()
+void tst_ItemsInvForm::findSearchesWholeNumbers()
 {
     f->addItem(1, QStringLiteral("100"), QStringLiteral("Soup"), 1);
     f->addItem(2, QStringLiteral("1001"), QStringLiteral("Stew"), 4);
@@ -373,7 +373,7 @@ void tst_ItemsInvForm::find_searches_whole_numbers()
     QVERIFY(f->prompter->prompts().isEmpty());
 }
 
-void tst_ItemsInvForm::find_reports_hidden_and_unknown_items()
+void tst_ItemsInvForm::findReportsHiddenAndUnknownItems()
 {
     f->addItem(1, QStringLiteral("100"), QStringLiteral("Soup"), 1);
     f->addItem(2, QStringLiteral("200"), QStringLiteral("Stew"), 4);
@@ -408,7 +408,7 @@ void tst_ItemsInvForm::find_reports_hidden_and_unknown_items()
     QCOMPARE(list->table().asInteger(QStringLiteral("ItemID")), 2);
 }
 
-void tst_ItemsInvForm::sort_keeps_filter_and_moves_first()
+void tst_ItemsInvForm::sortKeepsFilterAndMovesFirst()
 {
     f->addItem(1, QStringLiteral("100"), QStringLiteral("Zucchini"), 4);
     f->addItem(2, QStringLiteral("200"), QStringLiteral("apples"), 4);
@@ -432,7 +432,7 @@ void tst_ItemsInvForm::sort_keeps_filter_and_moves_first()
     QCOMPARE(marked, 1);
 }
 
-void tst_ItemsInvForm::refresh_keeps_the_row()
+void tst_ItemsInvForm::refreshKeepsTheRow()
 {
     f->addItem(1, QStringLiteral("100"), QStringLiteral("Soup"), 1);
     f->addItem(3, QStringLiteral("300"), QStringLiteral("Salt"), 4);
@@ -444,7 +444,7 @@ void tst_ItemsInvForm::refresh_keeps_the_row()
     QCOMPARE(list->table().asInteger(QStringLiteral("ItemID")), 3);
 }
 
-void tst_ItemsInvForm::copy_opens_prefilled_new_item()
+void tst_ItemsInvForm::copyOpensPrefilledNewItem()
 {
     f->setCounters(5000, 20000);
     f->addItem(1, QStringLiteral("100"), QStringLiteral("Soup"), 4, true, 7.5);
@@ -465,7 +465,7 @@ void tst_ItemsInvForm::copy_opens_prefilled_new_item()
     QCOMPARE(list->table().asInteger(QStringLiteral("ItemID")), 20000);
 }
 
-void tst_ItemsInvForm::totals_and_history_hand_over_the_item()
+void tst_ItemsInvForm::totalsAndHistoryHandOverTheItem()
 {
     f->addItem(10, QStringLiteral("100"), QStringLiteral("Soup"), 1);
     auto* list = openList();
@@ -503,7 +503,7 @@ void tst_ItemsInvForm::totals_and_history_hand_over_the_item()
     QCOMPARE(calls.size(), 3);
 }
 
-void tst_ItemsInvForm::records_menu_carries_the_synchronisation()
+void tst_ItemsInvForm::recordsMenuCarriesTheSynchronisation()
 {
     auto* list = openList();
     QAction sync(QStringLiteral("Synchronize Items"));
@@ -519,7 +519,7 @@ void tst_ItemsInvForm::records_menu_carries_the_synchronisation()
     QVERIFY(!list->mnuRecords()->actions().contains(&sync));
 }
 
-void tst_ItemsInvForm::print_hands_over_order_and_filter()
+void tst_ItemsInvForm::printHandsOverOrderAndFilter()
 {
     f->addItem(1, QStringLiteral("100"), QStringLiteral("Zucchini"), 4);
     f->addItem(2, QStringLiteral("200"), QStringLiteral("apples"), 4);
@@ -539,7 +539,7 @@ void tst_ItemsInvForm::print_hands_over_order_and_filter()
     QVERIFY(f->prompter->prompts().isEmpty()); // the items list does not check for a printer
 }
 
-void tst_ItemsInvForm::creation_scales_columns_and_width()
+void tst_ItemsInvForm::creationScalesColumnsAndWidth()
 {
     ui::setFontFactor(1.5);
     auto* list = new TfrmItemsInv(*f->tdb, *f->lookups);

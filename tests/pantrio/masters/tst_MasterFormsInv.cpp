@@ -25,14 +25,14 @@ private slots:
         pantrio::registerMasterForms(*f->app, *f->tdb, *f->lookups, nullptr, false);
     }
     void cleanup() { f.reset(); }
-    void screens_by_component_name_data();
-    void screens_by_component_name();
+    void screensByComponentName_data();
+    void screensByComponentName();
 
 private:
     std::unique_ptr<MastersFixture> f;
 };
 
-void tst_MasterFormsInv::screens_by_component_name_data()
+void tst_MasterFormsInv::screensByComponentName_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("className");
@@ -61,7 +61,7 @@ void tst_MasterFormsInv::screens_by_component_name_data()
                                   << "Your Organization" << 410;
 }
 
-void tst_MasterFormsInv::screens_by_component_name()
+void tst_MasterFormsInv::screensByComponentName()
 {
     QFETCH(QString, name);
     QFETCH(QString, className);
