@@ -205,11 +205,7 @@ TfrmCompany::TfrmCompany(
         { { 0, pantrio::InvoiceFormat::Separate }, { 1, pantrio::InvoiceFormat::Integrated } });
 
     // ---- Notes
-    QFormLayout* notes = addPage(tr("Notes"));
-    m_memoNotes = new QPlainTextEdit;
-    m_memoNotes->setObjectName(QStringLiteral("memoNotes"));
-    notes->addRow(m_memoNotes);
-    new ui::MemoLink(m_memoNotes, company, QStringLiteral("Notes"));
+    m_memoNotes = addNotesPage();
     m_mnuWordWrap = pantrio::addWordWrapEntry(m_memoNotes);
 
     m_btnHelp = new QPushButton(tr("&Help"), bottomPanel());

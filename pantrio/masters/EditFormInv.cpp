@@ -17,6 +17,7 @@
 #include <QHash>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStyle>
@@ -86,6 +87,16 @@ QFormLayout* TfrmEditInv::addPage(const QString& title)
     auto* form = new QFormLayout(page);
     m_pages->addTab(page, title);
     return form;
+}
+
+QPlainTextEdit* TfrmEditInv::addNotesPage()
+{
+    QFormLayout* notes = addPage(tr("Notes"));
+    auto* memo = new QPlainTextEdit;
+    memo->setObjectName(QStringLiteral("memoNotes"));
+    notes->addRow(memo);
+    new ui::MemoLink(memo, *m_table, QStringLiteral("Notes"));
+    return memo;
 }
 
 void TfrmEditInv::finishCreate()

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class QFormLayout;
+class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 
@@ -83,6 +84,8 @@ protected:
     void setHelpTopic(int topic) { m_helpTopic = topic; }
     /** A new page of the page control with a form layout for "Label: field" rows. */
     QFormLayout* addPage(const QString& title);
+    /** The "Notes" page: a memo ("memoNotes") on the table's Notes field filling the page. */
+    QPlainTextEdit* addNotesPage();
     /** Opens the table and applies FontFactor to the window; stores the created size. */
     void finishCreate();
 

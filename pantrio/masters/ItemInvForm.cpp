@@ -86,11 +86,6 @@ TfrmItemInv::TfrmItemInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owne
     m_editStandardCost->setObjectName(QStringLiteral("editStandardCost"));
     general->addRow(tr("Standard Cost:"), m_editStandardCost);
 
-    QFormLayout* notes = addPage(tr("Notes"));
-    m_memoNotes = new QPlainTextEdit;
-    m_memoNotes->setObjectName(QStringLiteral("memoNotes"));
-    notes->addRow(m_memoNotes);
-
     new ui::LineEditLink(m_editItemNo, item, QStringLiteral("ItemNo"));
     new ui::CheckBoxLink(m_chkSuspended, item, QStringLiteral("Suspended"));
     new ui::LineEditLink(m_editDescription, item, QStringLiteral("ItemDescription"));
@@ -104,7 +99,7 @@ TfrmItemInv::TfrmItemInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owne
         = new ui::LineEditLink(m_editStandardCost, item, QStringLiteral("StandardCost"));
     standardLink->setDisplayFormat(ui::Formats::Money);
     standardLink->setEditFormat(ui::Formats::MoneyEdit);
-    new ui::MemoLink(m_memoNotes, item, QStringLiteral("Notes"));
+    m_memoNotes = addNotesPage();
 
     setWindowTitle(tr("Item"));
     setNewCaption(tr("New Item"));

@@ -59,11 +59,7 @@ TfrmVContact::TfrmVContact(db::Database& db, QWidget* owner)
     pantrio::addFieldRow(general, tr("E-Mail:"), mail, { m_btnEMail });
     connect(m_btnEMail, &QPushButton::clicked, this, &TfrmVContact::btnEMailClick);
 
-    QFormLayout* notes = addPage(tr("Notes"));
-    m_memoNotes = new QPlainTextEdit;
-    m_memoNotes->setObjectName(QStringLiteral("memoNotes"));
-    notes->addRow(m_memoNotes);
-    new ui::MemoLink(m_memoNotes, contact, QStringLiteral("Notes"));
+    m_memoNotes = addNotesPage();
     m_mnuWordWrap = pantrio::addWordWrapEntry(m_memoNotes);
 
     setWindowTitle(tr("Vendor Contact"));

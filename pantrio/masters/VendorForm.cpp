@@ -99,11 +99,7 @@ TfrmVendor::TfrmVendor(db::Database& db, TdmLookUpsInv& lookups, QWidget* owner)
     buildAddressPage();
     buildTermsPage(lookups);
     buildContactsPage();
-    QFormLayout* notes = addPage(tr("Notes"));
-    m_memoNotes = new QPlainTextEdit;
-    m_memoNotes->setObjectName(QStringLiteral("memoNotes"));
-    notes->addRow(m_memoNotes);
-    new ui::MemoLink(m_memoNotes, vendor, QStringLiteral("Notes"));
+    m_memoNotes = addNotesPage();
     m_mnuWordWrap = pantrio::addWordWrapEntry(m_memoNotes);
 
     connect(pages(), &QTabWidget::currentChanged, this, [this](int page) {

@@ -4,11 +4,14 @@
 #include "pantrio/data/TablesInv.h"
 #include "platform/db/Table.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Guard.h"
 #include "platform/ui/ScriptedModal.h"
 #include "platform/ui/ScriptedPrompter.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QTest>
 #include <memory>
 
 /** A database with every Pantrio table, item types 1 "Meals", 4 "Supplies", 7 "Custom", the
@@ -46,6 +49,18 @@ struct MastersFixture {
         modal.reset();
         prompter.reset();
         lookups.reset();
+    }
+
+    /** Replaces the text of a box as the user does (focus, select all, type) and leaves it. */
+    static void retype(QLineEdit* edit, const QString& text)
+    {
+        ui::focusControl(edit);
+        edit->selectAll();
+        if (text.isEmpty())
+            QTest::keyClick(edit, Qt::Key_Delete);
+        else
+            QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Tab);
     }
 
     void addType(int id, const QString& name)

@@ -44,8 +44,6 @@ private slots:
 private:
     void addCompany(const QString& name);
     TfrmCompany* openForm();
-    /** Replaces the text of a box as the user does (focus, select all, type) and leaves it. */
-    static void retype(QLineEdit* edit, const QString& text);
     int stored(const QString& field);
     bool storedIsNull(const QString& field);
 
@@ -93,17 +91,6 @@ TfrmCompany* tst_CompanyForm::openForm()
     if (!QTest::qWaitForWindowActive(form))
         return nullptr;
     return form;
-}
-
-void tst_CompanyForm::retype(QLineEdit* edit, const QString& text)
-{
-    edit->setFocus();
-    edit->selectAll();
-    if (text.isEmpty())
-        QTest::keyClick(edit, Qt::Key_Delete);
-    else
-        QTest::keyClicks(edit, text);
-    QTest::keyClick(edit, Qt::Key_Tab);
 }
 
 int tst_CompanyForm::stored(const QString& field)
@@ -186,7 +173,7 @@ void tst_CompanyForm::yearEntry()
     addCompany(QStringLiteral("Meals on Wheels"));
     TfrmCompany* form = openForm();
     QVERIFY(form);
-    retype(form->editFiscalYear(), typed);
+    MastersFixture::retype(form->editFiscalYear(), typed);
     if (entryMessage.isEmpty()) {
         QVERIFY(f->prompter->prompts().isEmpty());
         QCOMPARE(form->table().asInteger(QStringLiteral("FiscalYear")), year);
@@ -265,8 +252,8 @@ void tst_CompanyForm::clearingAYearBoxEmptiesTheField()
     addCompany(QStringLiteral("Meals on Wheels"));
     TfrmCompany* form = openForm();
     QVERIFY(form);
-    retype(form->yearEdit(QStringLiteral("EPeriodToPP")), QString());
-    retype(form->periodEdit(QStringLiteral("EPeriodToPP")), QString());
+    MastersFixture::retype(form->yearEdit(QStringLiteral("EPeriodToPP")), QString());
+    MastersFixture::retype(form->periodEdit(QStringLiteral("EPeriodToPP")), QString());
     QVERIFY(f->prompter->prompts().isEmpty());
     form->btnOKClick();
     QVERIFY2(f->prompter->prompts().isEmpty(), qPrintable(f->prompter->lastText()));
@@ -322,7 +309,7 @@ void tst_CompanyForm::periodRange()
     TfrmCompany* form = openForm();
     QVERIFY(form);
     QLineEdit* box = form->periodEdit(field);
-    retype(box, typed);
+    MastersFixture::retype(box, typed);
     if (message.isEmpty()) {
         QVERIFY(f->prompter->prompts().isEmpty());
         form->btnOKClick();
@@ -344,7 +331,7 @@ void tst_CompanyForm::emptyNameIsRefused()
     addCompany(QString());
     TfrmCompany* form = openForm();
     QVERIFY(form);
-    retype(form->editTaxNo(), QStringLiteral("R-100"));
+    MastersFixture::retype(form->editTaxNo(), QStringLiteral("R-100"));
     form->btnOKClick();
     QCOMPARE(f->prompter->texts(), QStringList { "Field 'Company Name' must have a value" });
     QVERIFY(form->isVisible());
@@ -357,8 +344,9 @@ void tst_CompanyForm::okRereadsTheSharedCursor()
     QCOMPARE(shared->asInteger(QStringLiteral("DefaultPeriodPP")), 3);
     TfrmCompany* form = openForm();
     QVERIFY(form);
-    retype(form->periodEdit(QStringLiteral("DefaultPeriodPP")), QStringLiteral("7"));
-    retype(form->yearEdit(QStringLiteral("DefaultPeriodPP")), QStringLiteral("06"));
+    MastersFixture::retype(
+        form->periodEdit(QStringLiteral("DefaultPeriodPP")), QStringLiteral("7"));
+    MastersFixture::retype(form->yearEdit(QStringLiteral("DefaultPeriodPP")), QStringLiteral("06"));
     QTest::mouseClick(form->btnOK(), Qt::LeftButton);
     QVERIFY2(f->prompter->prompts().isEmpty(), qPrintable(f->prompter->lastText()));
     // The entry screens read the shared cursor: a new document takes the new default period.
@@ -373,7 +361,7 @@ void tst_CompanyForm::closeWithChangesAsks()
     addCompany(QStringLiteral("Meals on Wheels"));
     TfrmCompany* form = openForm();
     QVERIFY(form);
-    retype(form->editTaxNo(), QStringLiteral("R-100"));
+    MastersFixture::retype(form->editTaxNo(), QStringLiteral("R-100"));
     f->prompter->queue(Answer::Cancel);
     form->close();
     QCOMPARE(f->prompter->texts(), QStringList { "Do you want to save changes?" });

@@ -83,7 +83,6 @@ private:
     TfrmVendor* onlyVendorForm() const;
     TfrmVContact* onlyContactForm() const;
     static void activate(QWidget* w);
-    static void retype(QLineEdit* edit, const QString& text);
     static void chooseCurrency(TfrmVendor* form, const QString& name);
     void addVendor(int id, const QString& no, const QString& name, int currencyID,
         const QString& phone = QString(), const QString& email = QString(), bool suspended = false);
@@ -135,17 +134,6 @@ void tst_VendorsForm::activate(QWidget* w)
     QTRY_VERIFY(w->isActiveWindow()); // the widget follows its window a moment later
 }
 
-void tst_VendorsForm::retype(QLineEdit* edit, const QString& text)
-{
-    ui::focusControl(edit);
-    edit->selectAll();
-    if (text.isEmpty())
-        QTest::keyClick(edit, Qt::Key_Delete);
-    else
-        QTest::keyClicks(edit, text);
-    QTest::keyClick(edit, Qt::Key_Tab);
-}
-
 void tst_VendorsForm::chooseCurrency(TfrmVendor* form, const QString& name)
 {
     ui::LookupCombo* combo = form->cboCurrency();
@@ -176,7 +164,7 @@ TfrmVendor* tst_VendorsForm::newVendor(const QString& name)
     if (!QTest::qWaitForWindowActive(form))
         return nullptr;
     if (!name.isEmpty())
-        retype(form->editVendorName(), name);
+        MastersFixture::retype(form->editVendorName(), name);
     return form;
 }
 
@@ -319,12 +307,12 @@ void tst_VendorsForm::newVendorIsNumberedAndTakesTheDefaultCurrency()
     QCOMPARE(form->vendorID(), 10000);
     QVERIFY(!form->chkSuspended()->isChecked());
     QCOMPARE(form->cboCurrency()->displayText(), QStringLiteral("Dollar"));
-    retype(form->editVendorName(), QStringLiteral("Acme Foods"));
+    MastersFixture::retype(form->editVendorName(), QStringLiteral("Acme Foods"));
     QCOMPARE(form->windowTitle(), QStringLiteral("Acme Foods"));
-    retype(form->edit(QStringLiteral("ZipCode")), QStringLiteral("k1a 0b1"));
+    MastersFixture::retype(form->edit(QStringLiteral("ZipCode")), QStringLiteral("k1a 0b1"));
     QCOMPARE(form->edit(QStringLiteral("ZipCode"))->text(), QStringLiteral("K1A 0B1"));
-    retype(form->edit(QStringLiteral("DiscPC")), QStringLiteral("2.5"));
-    retype(form->edit(QStringLiteral("NetDays")), QStringLiteral("30"));
+    MastersFixture::retype(form->edit(QStringLiteral("DiscPC")), QStringLiteral("2.5"));
+    MastersFixture::retype(form->edit(QStringLiteral("NetDays")), QStringLiteral("30"));
     QTest::mouseClick(form->btnOK(), Qt::LeftButton);
     QVERIFY2(f->prompter->prompts().isEmpty(), qPrintable(f->prompter->lastText()));
     QTRY_VERIFY(!onlyVendorForm());
@@ -377,9 +365,9 @@ void tst_VendorsForm::storeChecksInOrder()
     TfrmVendor* form = newVendor(name);
     QVERIFY(form);
     if (number == QLatin1String("-"))
-        retype(form->editVendorNo(), QString());
+        MastersFixture::retype(form->editVendorNo(), QString());
     else if (!number.isEmpty())
-        retype(form->editVendorNo(), number);
+        MastersFixture::retype(form->editVendorNo(), number);
     if (clearCurrency) {
         ui::focusControl(form->cboCurrency());
         QTest::keyClick(form->cboCurrency(), Qt::Key_Delete);
@@ -431,7 +419,7 @@ void tst_VendorsForm::webPageStoredWithoutItsPrefix()
     QVERIFY(form);
     QLineEdit* web = form->edit(QStringLiteral("WebPage"));
     const QString typed = QStringLiteral("https://www.kitchen-supplies-co.ca");
-    retype(web, typed);
+    MastersFixture::retype(web, typed);
     QCOMPARE(web->text(), QStringLiteral("www.kitchen-supplies-co.ca")); // shows what is kept
     QTest::mouseClick(form->btnOK(), Qt::LeftButton);
     QVERIFY2(f->prompter->prompts().isEmpty(), qPrintable(f->prompter->lastText()));
@@ -453,9 +441,9 @@ void tst_VendorsForm::linkButtonsFollowTheirBoxes()
     QVERIFY(form->btnDial()->isEnabled());
     QTest::keyClick(form->edit(QStringLiteral("Phone")), Qt::Key_Backspace);
     QVERIFY(!form->btnDial()->isEnabled());
-    retype(form->edit(QStringLiteral("EMail")), QStringLiteral("a@b.ca"));
+    MastersFixture::retype(form->edit(QStringLiteral("EMail")), QStringLiteral("a@b.ca"));
     QVERIFY(form->btnEMail()->isEnabled());
-    retype(form->edit(QStringLiteral("WebPage")), QStringLiteral("b.ca"));
+    MastersFixture::retype(form->edit(QStringLiteral("WebPage")), QStringLiteral("b.ca"));
     QVERIFY(form->btnWebPage()->isEnabled());
 }
 
@@ -527,12 +515,13 @@ void tst_VendorsForm::contactsAreAddedEditedAndDeleted()
         activate(contact);
         QCOMPARE(QApplication::focusWidget(), contact->edit(QStringLiteral("FirstName")));
         if (!first.isEmpty())
-            retype(contact->edit(QStringLiteral("FirstName")), first);
-        retype(contact->edit(QStringLiteral("LastName")), last);
+            MastersFixture::retype(contact->edit(QStringLiteral("FirstName")), first);
+        MastersFixture::retype(contact->edit(QStringLiteral("LastName")), last);
         QCOMPARE(contact->windowTitle(),
             (first.isEmpty() ? last : first + QLatin1Char(' ') + last)
                 + QStringLiteral(" at Acme Foods"));
-        retype(contact->edit(QStringLiteral("BusinessPhone")), QStringLiteral("555-0101"));
+        MastersFixture::retype(
+            contact->edit(QStringLiteral("BusinessPhone")), QStringLiteral("555-0101"));
         QTest::mouseClick(contact->btnOK(), Qt::LeftButton);
         QVERIFY2(f->prompter->prompts().isEmpty(), qPrintable(f->prompter->lastText()));
         QTRY_VERIFY(!onlyContactForm());
@@ -550,7 +539,7 @@ void tst_VendorsForm::contactsAreAddedEditedAndDeleted()
     QVERIFY(contact);
     activate(contact);
     QCOMPARE(contact->windowTitle(), QStringLiteral("Jane Doe at Acme Foods"));
-    retype(contact->edit(QStringLiteral("JobTitle")), QStringLiteral("Buyer"));
+    MastersFixture::retype(contact->edit(QStringLiteral("JobTitle")), QStringLiteral("Buyer"));
     QTest::mouseClick(contact->btnOK(), Qt::LeftButton);
     QTRY_VERIFY(!onlyContactForm());
     QCOMPARE(form->contacts().asString(QStringLiteral("JobTitle")), QStringLiteral("Buyer"));
@@ -584,7 +573,7 @@ void tst_VendorsForm::contactNeedsAName()
     form->btnNewContactClick();
     TfrmVContact* contact = onlyContactForm();
     activate(contact);
-    retype(contact->edit(QStringLiteral("JobTitle")), QStringLiteral("Buyer"));
+    MastersFixture::retype(contact->edit(QStringLiteral("JobTitle")), QStringLiteral("Buyer"));
     QTest::mouseClick(contact->btnOK(), Qt::LeftButton);
     QCOMPARE(f->prompter->texts(), QStringList { "Field 'Contact Name' must have a value" });
     QCOMPARE(QApplication::focusWidget(), contact->edit(QStringLiteral("FirstName")));

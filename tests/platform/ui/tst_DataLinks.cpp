@@ -78,6 +78,22 @@ template <class W> W* addTo(QWidget* window)
     return w;
 }
 
+/** A radio group of two buttons with the ids given, in the test window. */
+struct TwoRadios {
+    QButtonGroup* group;
+    QRadioButton* first;
+    QRadioButton* second;
+};
+TwoRadios twoRadios(QWidget* window, int firstID, int secondID)
+{
+    auto* group = new QButtonGroup(window);
+    auto* first = addTo<QRadioButton>(window);
+    auto* second = addTo<QRadioButton>(window);
+    group->addButton(first, firstID);
+    group->addButton(second, secondID);
+    return { group, first, second };
+}
+
 void tst_DataLinks::line_edit_follows_and_writes()
 {
     auto* edit = addTo<QLineEdit>(window.get());
@@ -219,11 +235,7 @@ void tst_DataLinks::check_box_and_radio_group_write_at_once()
 
 void tst_DataLinks::radioGroupOnCodes()
 {
-    auto* group = new QButtonGroup(window.get());
-    auto* pst = addTo<QRadioButton>(window.get());
-    auto* gst = addTo<QRadioButton>(window.get());
-    group->addButton(pst, 0);
-    group->addButton(gst, 1);
+    const auto [group, pst, gst] = twoRadios(window.get(), 0, 1);
     new ui::ButtonGroupLink(group, *items, QStringLiteral("ItemNo"),
         { { 0, QStringLiteral("100") }, { 1, QStringLiteral("101") } });
     window->show();
@@ -242,11 +254,7 @@ void tst_DataLinks::radioGroupOnCodes()
 
 void tst_DataLinks::refusedChoiceShowsTheStoredOne()
 {
-    auto* group = new QButtonGroup(window.get());
-    auto* meals = addTo<QRadioButton>(window.get());
-    auto* supplies = addTo<QRadioButton>(window.get());
-    group->addButton(meals, 1);
-    group->addButton(supplies, 2);
+    const auto [group, meals, supplies] = twoRadios(window.get(), 1, 2);
     new ui::ButtonGroupLink(group, *items, QStringLiteral("ItemTypeID"));
     items->field(QStringLiteral("ItemTypeID")).onValidate.add([](db::Field&, const QVariant& v) {
         if (v.toInt() == 2)
