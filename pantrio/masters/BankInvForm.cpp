@@ -1,7 +1,8 @@
 #include "pantrio/masters/BankInvForm.h"
 
 #include "pantrio/data/LookUpsDataInv.h"
-#include "pantrio/masters/ListFormInv.h"
+#include "pantrio/shell/ComponentsInv.h"
+#include "pantrio/masters/MasterScreensInv.h"
 #include "pantrio/masters/ReferenceRulesInv.h"
 #include "pantrio/shell/MainServicesInv.h"
 #include "platform/db/Table.h"
@@ -23,10 +24,7 @@ TfrmBankInv::TfrmBankInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owne
     bank.beforePost.add([this](db::Dataset& ds) {
         pantrio::BankRules::checkBankRow(database(), ds, *m_lookups.tblCurrency);
     });
-    bank.afterPost.add([this](db::Dataset&) {
-        if (m_lookups.tblBank->isActive())
-            m_lookups.tblBank->refresh();
-    });
+    pantrio::feedLookup(bank, *lookups.tblBank);
     bank.open();
 
     QFormLayout* general = addPage(tr("General"));
@@ -49,12 +47,12 @@ TfrmBankInv::TfrmBankInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owne
     new ui::LookupComboLink(m_cboCurrency, bank, QStringLiteral("CurrencyID"));
 
     setWindowTitle(tr("Bank"));
-    setNewCaption(tr("New Bank"));
+    setNewCaption(tr("New Bank"), NewCaptionWhen::WithoutName);
     setNameField(QStringLiteral("BankName"));
     setKeyField(QStringLiteral("BankID"));
     setDuplicateMessage(tr("Bank already exists"), m_editBankName);
-    setListFormName(QStringLiteral("frmBanksInv"));
-    setHelpTopic(420);
+    setListFormName(pantrio::Components::BanksInv);
+    setHelpTopic(pantrio::Help::Banks);
 
     connect(m_btnCurrency, &QPushButton::clicked, this, &TfrmBankInv::btnCurrencyClick);
     finishCreate();
@@ -62,26 +60,11 @@ TfrmBankInv::TfrmBankInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owne
 
 TfrmBankInv::~TfrmBankInv() = default;
 
-void TfrmBankInv::updateCaption()
-{
-    if (!table().isActive())
-        return;
-    const QString name = table().asString(QStringLiteral("BankName"));
-    setWindowTitle(name.isEmpty() ? tr("New Bank") : name);
-}
-
 void TfrmBankInv::btnCurrencyClick()
 {
     ui::guarded(this, [this] {
-        if (!pantrio::SecurityCheck(QStringLiteral("Currencies"), QString()))
-            return;
-        auto* app = ui::Application::instance();
-        auto* list = app ? app->form<TfrmListInv>(QStringLiteral("frmCurrenciesInv")) : nullptr;
-        if (!list)
-            return;
-        list->bringUp();
-        const int currencyID = table().asInteger(QStringLiteral("CurrencyID"));
-        if (currencyID == 0 || !list->locateKey(QStringLiteral("CurrencyID"), currencyID))
-            list->table().first();
+        pantrio::openListOn(pantrio::Components::CurrenciesInv, QStringLiteral("Currencies"),
+            QString(), QStringLiteral("CurrencyID"),
+            table().field(QStringLiteral("CurrencyID")).value());
     });
 }

@@ -30,8 +30,6 @@ public:
     QPushButton* btnCurrency() const { return m_btnCurrency; }
 
 protected:
-    /** "New Bank" while the name is empty (a new row, or a name cleared), else the name. */
-    void updateCaption() override;
     QWidget* firstField() const override { return m_editBankName; }
 
 private:

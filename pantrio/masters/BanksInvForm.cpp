@@ -2,6 +2,8 @@
 
 #include "pantrio/data/LookUpsDataInv.h"
 #include "pantrio/masters/BankInvForm.h"
+#include "pantrio/shell/ComponentsInv.h"
+#include "pantrio/masters/MasterScreensInv.h"
 #include "pantrio/masters/ReferenceRulesInv.h"
 #include "platform/db/Table.h"
 #include "platform/ui/DataGrid.h"
@@ -10,7 +12,7 @@
 #include <QMenu>
 
 TfrmBanksInv::TfrmBanksInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owner)
-    : TfrmListInv(db, QStringLiteral("frmBanksInv"), QStringLiteral("Bank"),
+    : TfrmListInv(db, pantrio::Components::BanksInv, QStringLiteral("Bank"),
         QStringLiteral("BankName1"), owner)
     , m_lookups(lookups)
 {
@@ -21,7 +23,7 @@ TfrmBanksInv::TfrmBanksInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* ow
     grid()->addColumn(QStringLiteral("BankName"), tr("Name"), 220);
     grid()->addLookupColumn(QStringLiteral("CurrencyID"), tr("Currency"), *lookups.tblCurrency,
         QStringLiteral("CurrencyID"), QStringLiteral("CurrencyName"), 140);
-    setHelpTopic(420);
+    setHelpTopic(pantrio::Help::Banks);
     setHelpCaption(tr("Banks &Help"));
     setIntegrityChecks(pantrio::BankRules::integrityChecks());
     actPrint()->setVisible(false);
@@ -31,10 +33,7 @@ TfrmBanksInv::TfrmBanksInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* ow
     mnuView()->insertAction(actRefresh(), m_actBankBook);
     popupMenu()->addAction(m_actBankBook);
 
-    table().afterDelete.add([this](db::Dataset&) {
-        if (m_lookups.tblBank->isActive())
-            m_lookups.tblBank->refresh();
-    });
+    pantrio::feedLookup(table(), *lookups.tblBank);
     finishCreate();
 }
 

@@ -28,4 +28,14 @@ public:
     virtual void runShowStep() = 0;
 };
 
+/** An inquiry screen the items list opens narrowed to the selected item (the totals and the
+ *  history screens, registered under their component names). */
+class ItemInquiry {
+public:
+    virtual ~ItemInquiry() = default;
+    /** Narrows the screen to the item (filter "(ItemID = <itemID>)", its filter dialog given
+     *  the item and its number) and shows it. */
+    virtual void showForItem(int itemID, const QString& itemNo) = 0;
+};
+
 } // namespace pantrio

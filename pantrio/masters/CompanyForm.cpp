@@ -4,7 +4,8 @@
 #include "pantrio/data/TablesInv.h"
 #include "pantrio/masters/CompanyLinksInv.h"
 #include "pantrio/masters/CompanyRulesInv.h"
-#include "pantrio/masters/ListFormInv.h"
+#include "pantrio/shell/ComponentsInv.h"
+#include "pantrio/masters/MasterScreensInv.h"
 #include "pantrio/shell/MainServicesInv.h"
 #include "platform/db/Table.h"
 #include "platform/ui/Application.h"
@@ -81,7 +82,7 @@ TfrmCompany::TfrmCompany(
     , m_lookups(lookups)
     , m_sharedCompany(sharedCompany)
 {
-    setObjectName(QStringLiteral("frmCompany"));
+    setObjectName(pantrio::Components::Company);
     TdmLookUpsInv::openIfClosed(*lookups.tblCurrency);
     TdmLookUpsInv::openIfClosed(*lookups.tblGLAccnt);
 
@@ -163,12 +164,12 @@ TfrmCompany::TfrmCompany(
     lineItemsLayout->addWidget(m_rbSummarized);
     lineItemsLayout->addWidget(m_rbDetailed);
     auto* lineItemsGroup = new QButtonGroup(lineItems);
-    lineItemsGroup->addButton(m_rbSummarized);
-    lineItemsGroup->addButton(m_rbDetailed);
+    lineItemsGroup->addButton(m_rbSummarized, 0);
+    lineItemsGroup->addButton(m_rbDetailed, 1);
     defaults->addRow(tr("Client Line Items should be:"), lineItems);
-    new CodeButtonGroupLink(lineItemsGroup, company, QStringLiteral("ClientInvoiceLineItems"),
-        { { m_rbSummarized, pantrio::ClientInvoiceLineItems::Summarized },
-            { m_rbDetailed, pantrio::ClientInvoiceLineItems::Detailed } });
+    new ui::ButtonGroupLink(lineItemsGroup, company, QStringLiteral("ClientInvoiceLineItems"),
+        { { 0, pantrio::ClientInvoiceLineItems::Summarized },
+            { 1, pantrio::ClientInvoiceLineItems::Detailed } });
 
     m_editDefaultNetDays = newShortEdit(QStringLiteral("editDefaultNetDays"));
     defaults->addRow(tr("Default Days in which invoice is due:"), m_editDefaultNetDays);
@@ -197,25 +198,15 @@ TfrmCompany::TfrmCompany(
     formatLayout->addWidget(m_rbSeparate);
     formatLayout->addWidget(m_rbIntegrated);
     auto* formatGroup = new QButtonGroup(format);
-    formatGroup->addButton(m_rbSeparate);
-    formatGroup->addButton(m_rbIntegrated);
+    formatGroup->addButton(m_rbSeparate, 0);
+    formatGroup->addButton(m_rbIntegrated, 1);
     defaults->addRow(tr("Invoice Format:"), format);
-    new CodeButtonGroupLink(formatGroup, company, QStringLiteral("InvoiceFormat"),
-        { { m_rbSeparate, pantrio::InvoiceFormat::Separate },
-            { m_rbIntegrated, pantrio::InvoiceFormat::Integrated } });
+    new ui::ButtonGroupLink(formatGroup, company, QStringLiteral("InvoiceFormat"),
+        { { 0, pantrio::InvoiceFormat::Separate }, { 1, pantrio::InvoiceFormat::Integrated } });
 
     // ---- Notes
-    QFormLayout* notes = addPage(tr("Notes"));
-    m_memoNotes = new QPlainTextEdit;
-    m_memoNotes->setObjectName(QStringLiteral("memoNotes"));
-    notes->addRow(m_memoNotes);
-    new ui::MemoLink(m_memoNotes, company, QStringLiteral("Notes"));
-    m_mnuWordWrap = new QAction(tr("Word Wrap"), m_memoNotes);
-    m_mnuWordWrap->setCheckable(true);
-    m_memoNotes->addAction(m_mnuWordWrap);
-    m_memoNotes->setContextMenuPolicy(Qt::ActionsContextMenu);
-    connect(m_mnuWordWrap, &QAction::triggered, this, &TfrmCompany::mnuWordWrapClick);
-    applyWordWrap(true);
+    m_memoNotes = addNotesPage();
+    m_mnuWordWrap = pantrio::addWordWrapEntry(m_memoNotes);
 
     m_btnHelp = new QPushButton(tr("&Help"), bottomPanel());
     m_btnHelp->setObjectName(QStringLiteral("btnHelp"));
@@ -226,7 +217,7 @@ TfrmCompany::TfrmCompany(
     connect(m_btnCurrency, &QPushButton::clicked, this, &TfrmCompany::btnCurrencyClick);
 
     setKeyField(QStringLiteral("CompanyNo"));
-    setHelpTopic(410);
+    setHelpTopic(pantrio::Help::Organization);
     setWindowTitle(tr("Your Organization"));
     finishCreate();
 }
@@ -242,8 +233,6 @@ QLineEdit* TfrmCompany::yearEdit(const QString& periodField) const
 {
     return m_yearEdits.value(periodField);
 }
-
-void TfrmCompany::updateCaption() { setWindowTitle(tr("Your Organization")); }
 
 void TfrmCompany::runShowStep()
 {
@@ -270,32 +259,14 @@ void TfrmCompany::showEvent(QShowEvent* event)
 void TfrmCompany::btnHelpClick()
 {
     if (auto* app = ui::Application::instance())
-        app->showHelp(410);
+        app->showHelp(pantrio::Help::Organization);
 }
 
 void TfrmCompany::btnCurrencyClick()
 {
     ui::guarded(this, [this] {
-        if (!pantrio::SecurityCheck(QStringLiteral("Currencies"), QString()))
-            return;
-        auto* app = ui::Application::instance();
-        auto* list = app ? app->form<TfrmListInv>(QStringLiteral("frmCurrenciesInv")) : nullptr;
-        if (!list)
-            return;
-        list->bringUp();
-        const int currencyID = table().asInteger(QStringLiteral("DefaultCurrencyID"));
-        if (currencyID == 0 || !list->locateKey(QStringLiteral("CurrencyID"), currencyID))
-            list->table().first();
+        pantrio::openListOn(pantrio::Components::CurrenciesInv, QStringLiteral("Currencies"),
+            QString(), QStringLiteral("CurrencyID"),
+            table().field(QStringLiteral("DefaultCurrencyID")).value());
     });
-}
-
-void TfrmCompany::mnuWordWrapClick() { applyWordWrap(m_mnuWordWrap->isChecked()); }
-
-void TfrmCompany::applyWordWrap(bool wrap)
-{
-    m_mnuWordWrap->setChecked(wrap);
-    m_memoNotes->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-    m_memoNotes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_memoNotes->setHorizontalScrollBarPolicy(
-        wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
 }

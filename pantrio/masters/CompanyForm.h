@@ -42,7 +42,6 @@ public:
     void btnHelpClick();
     /** The button beside "Default Currency:": opens the currencies list on the home currency. */
     void btnCurrencyClick();
-    void mnuWordWrapClick();
 
     QLineEdit* editCompanyName() const { return m_editCompanyName; }
     QLineEdit* editFiscalYear() const { return m_editFiscalYear; }
@@ -64,12 +63,9 @@ public:
 
 protected:
     QWidget* firstField() const override { return m_editCompanyName; }
-    void updateCaption() override;
     void showEvent(QShowEvent* event) override;
 
 private:
-    void applyWordWrap(bool wrap);
-
     TdmLookUpsInv& m_lookups;
     QPointer<db::Table> m_sharedCompany;
     QLineEdit* m_editCompanyName = nullptr;

@@ -3,12 +3,8 @@
 #include "pantrio/masters/CompanyRulesInv.h"
 #include "platform/db/Dataset.h"
 
-#include <QAbstractButton>
-#include <QButtonGroup>
 #include <QEvent>
 #include <QLineEdit>
-
-// ---------------------------------------------------------------- TwoDigitYearLink
 
 TwoDigitYearLink::TwoDigitYearLink(
     QLineEdit* edit, db::Dataset& dataset, const QString& fieldName, const QString& invalidMessage)
@@ -49,9 +45,11 @@ void TwoDigitYearLink::applyReadOnly(bool readOnly) { m_edit->setReadOnly(readOn
 
 bool TwoDigitYearLink::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_edit && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
-        && !isModified()) {
-        // Leaving wrote the entry first (editingFinished), so the whole year shows afterwards.
+    if (watched == m_edit
+        && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        // Shown again once the focus change is over: by then leaving has written the entry
+        // (editingFinished), also when it wrote the year the field already held and so changed
+        // nothing that would redisplay it. An entry that was refused stays as typed.
         QMetaObject::invokeMethod(
             this,
             [this] {
@@ -61,58 +59,4 @@ bool TwoDigitYearLink::eventFilter(QObject* watched, QEvent* event)
             Qt::QueuedConnection);
     }
     return false;
-}
-
-// ---------------------------------------------------------------- CodeButtonGroupLink
-
-namespace {
-QWidget* firstButtonOf(QButtonGroup* group)
-{
-    const auto buttons = group->buttons();
-    return buttons.isEmpty() ? nullptr : buttons.first();
-}
-} // namespace
-
-CodeButtonGroupLink::CodeButtonGroupLink(QButtonGroup* group, db::Dataset& dataset,
-    const QString& fieldName, const QHash<QAbstractButton*, QString>& codes)
-    : FieldLink(group, firstButtonOf(group), dataset, fieldName)
-    , m_group(group)
-    , m_codes(codes)
-{
-    connect(group, &QButtonGroup::buttonClicked, this, [this] {
-        userChanged();
-        if (isModified())
-            commit();
-    });
-    display();
-}
-
-void CodeButtonGroupLink::showValue(const db::Field* field)
-{
-    const QString code = field && !field->isNull() ? field->asString() : QString();
-    QAbstractButton* chosen = code.isEmpty() ? nullptr : m_codes.key(code, nullptr);
-    if (chosen) {
-        chosen->setChecked(true);
-        return;
-    }
-    const bool exclusive = m_group->exclusive();
-    m_group->setExclusive(false);
-    for (QAbstractButton* button : m_group->buttons())
-        button->setChecked(false);
-    m_group->setExclusive(exclusive);
-}
-
-void CodeButtonGroupLink::writeValue(db::Field& field)
-{
-    QAbstractButton* checked = m_group->checkedButton();
-    if (!checked || !m_codes.contains(checked))
-        field.clear();
-    else
-        field.setAsString(m_codes.value(checked));
-}
-
-void CodeButtonGroupLink::applyReadOnly(bool readOnly)
-{
-    for (QAbstractButton* b : m_group->buttons())
-        b->setAttribute(Qt::WA_TransparentForMouseEvents, readOnly);
 }

@@ -1,7 +1,9 @@
 #include "pantrio/masters/CurrenciesInvForm.h"
 
 #include "pantrio/data/LookUpsDataInv.h"
+#include "pantrio/shell/ComponentsInv.h"
 #include "pantrio/masters/CurrencyInvForm.h"
+#include "pantrio/masters/MasterScreensInv.h"
 #include "pantrio/masters/ReferenceRulesInv.h"
 #include "platform/db/Table.h"
 #include "platform/ui/DataGrid.h"
@@ -9,7 +11,7 @@
 #include <QAction>
 
 TfrmCurrenciesInv::TfrmCurrenciesInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owner)
-    : TfrmListInv(db, QStringLiteral("frmCurrenciesInv"), QStringLiteral("Currency"),
+    : TfrmListInv(db, pantrio::Components::CurrenciesInv, QStringLiteral("Currency"),
         QStringLiteral("CurrencyName1"), owner)
     , m_lookups(lookups)
 {
@@ -18,15 +20,11 @@ TfrmCurrenciesInv::TfrmCurrenciesInv(db::Database& db, TdmLookUpsInv& lookups, Q
     setRecordFields(QString(), QStringLiteral("CurrencyName"));
     grid()->addColumn(QStringLiteral("CurrencyName"), tr("Name"), 180);
     grid()->addColumn(QStringLiteral("ExchangeRate"), tr("Exchange Rate"), 100);
-    setHelpTopic(430);
+    setHelpTopic(pantrio::Help::Currencies);
     setHelpCaption(tr("Currencies &Help"));
     setIntegrityChecks(pantrio::CurrencyRules::integrityChecks());
     actPrint()->setVisible(false);
-    // The lists that pick a currency read the lookup cursor: it follows a deletion.
-    table().afterDelete.add([this](db::Dataset&) {
-        if (m_lookups.tblCurrency->isActive())
-            m_lookups.tblCurrency->refresh();
-    });
+    pantrio::feedLookup(table(), *lookups.tblCurrency);
     finishCreate();
 }
 

@@ -1,6 +1,8 @@
 #include "pantrio/masters/CurrencyInvForm.h"
 
 #include "pantrio/data/LookUpsDataInv.h"
+#include "pantrio/shell/ComponentsInv.h"
+#include "pantrio/masters/MasterScreensInv.h"
 #include "pantrio/masters/ReferenceRulesInv.h"
 #include "platform/db/Table.h"
 #include "platform/ui/DataLinks.h"
@@ -13,11 +15,7 @@ TfrmCurrencyInv::TfrmCurrencyInv(db::Database& db, TdmLookUpsInv& lookups, QWidg
     db::Table& currency = table();
     currency.beforePost.add(
         [this](db::Dataset& ds) { pantrio::CurrencyRules::checkCurrencyRow(database(), ds); });
-    // Screens that pick a currency read the lookup cursor: it shows the stored row at once.
-    currency.afterPost.add([&lookups](db::Dataset&) {
-        if (lookups.tblCurrency->isActive())
-            lookups.tblCurrency->refresh();
-    });
+    pantrio::feedLookup(currency, *lookups.tblCurrency);
     currency.open();
 
     QFormLayout* general = addPage(tr("General"));
@@ -33,21 +31,13 @@ TfrmCurrencyInv::TfrmCurrencyInv(db::Database& db, TdmLookUpsInv& lookups, QWidg
     new ui::LineEditLink(m_editExchangeRate, currency, QStringLiteral("ExchangeRate"));
 
     setWindowTitle(tr("Currency"));
-    setNewCaption(tr("New Currency"));
+    setNewCaption(tr("New Currency"), NewCaptionWhen::WithoutName);
     setNameField(QStringLiteral("CurrencyName"));
     setKeyField(QStringLiteral("CurrencyID"));
     setDuplicateMessage(tr("Currency already exists"), m_editCurrencyName);
-    setListFormName(QStringLiteral("frmCurrenciesInv"));
-    setHelpTopic(430);
+    setListFormName(pantrio::Components::CurrenciesInv);
+    setHelpTopic(pantrio::Help::Currencies);
     finishCreate();
 }
 
 TfrmCurrencyInv::~TfrmCurrencyInv() = default;
-
-void TfrmCurrencyInv::updateCaption()
-{
-    if (!table().isActive())
-        return;
-    const QString name = table().asString(QStringLiteral("CurrencyName"));
-    setWindowTitle(name.isEmpty() ? tr("New Currency") : name);
-}

@@ -18,8 +18,6 @@ public:
     QLineEdit* editExchangeRate() const { return m_editExchangeRate; }
 
 protected:
-    /** "New Currency" while the name is empty (a new row, or a name cleared), else the name. */
-    void updateCaption() override;
     QWidget* firstField() const override { return m_editCurrencyName; }
 
 private:

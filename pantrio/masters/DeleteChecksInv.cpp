@@ -13,14 +13,14 @@ QString deleteConfirmationText(const QString& record)
         + QLatin1Char('?');
 }
 
-QString deleteRefusalText(const QString& record, const QString& reason)
+QString deleteRefusalText(const QString& record, const QString& reason, const QString& kind)
 {
-    return QCoreApplication::translate("pantrio", "Unable to delete '") + record + QLatin1Char('\'')
-        + QStringLiteral("...") + QLatin1Char('\n') + reason;
+    return QCoreApplication::translate("pantrio", "Unable to delete ") + kind + QLatin1Char('\'')
+        + record + QLatin1Char('\'') + QStringLiteral("...") + QLatin1Char('\n') + reason;
 }
 
-void runIntegrityChecks(db::Database& db, const QString& record, const QVariant& key,
-    const QList<IntegrityCheck>& checks)
+QString firstReferringReason(
+    db::Database& db, const QVariant& key, const QList<IntegrityCheck>& checks)
 {
     for (const IntegrityCheck& check : checks) {
         db::Table dependents(db, check.table);
@@ -29,8 +29,17 @@ void runIntegrityChecks(db::Database& db, const QString& record, const QVariant&
         const bool found = dependents.locate(check.field, key);
         dependents.close();
         if (found)
-            throw ui::UserError(deleteRefusalText(record, check.reason));
+            return check.reason;
     }
+    return QString();
+}
+
+void runIntegrityChecks(db::Database& db, const QString& record, const QVariant& key,
+    const QList<IntegrityCheck>& checks, const QString& kind)
+{
+    const QString reason = firstReferringReason(db, key, checks);
+    if (!reason.isEmpty())
+        throw ui::UserError(deleteRefusalText(record, reason, kind));
 }
 
 } // namespace pantrio

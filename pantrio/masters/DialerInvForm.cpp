@@ -1,10 +1,12 @@
 #include "pantrio/masters/DialerInvForm.h"
 
+#include "pantrio/shell/ComponentsInv.h"
 #include "pantrio/masters/DialerSetupInvForm.h"
 #include "pantrio/shell/HostIniInv.h"
 #include "platform/os/IniFile.h"
 #include "platform/os/SerialPort.h"
 #include "platform/os/Trace.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/Prompter.h"
 
@@ -12,8 +14,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-QPointer<TfrmDialerInv> TfrmDialerInv::s_latest;
 
 namespace {
 
@@ -30,7 +30,7 @@ int portFromSetting(const QString& value)
 TfrmDialerInv::TfrmDialerInv(QWidget* owner)
     : QDialog(owner)
 {
-    setObjectName(QStringLiteral("frmDialerInv"));
+    setObjectName(pantrio::Components::DialerInv);
     setWindowTitle(tr("Dialer"));
 
     lblPhone = new QLabel(this);
@@ -60,17 +60,17 @@ TfrmDialerInv::TfrmDialerInv(QWidget* owner)
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnSetup, &QPushButton::clicked, this, &TfrmDialerInv::btnSetupClick);
 
-    // Only the dialer made last answers to its component name, so that a screen finding it by
-    // name gets the same one as Latest().
-    if (s_latest)
-        s_latest->setObjectName(QString());
-    s_latest = this;
+    // Only the dialer made last answers to its component name: the callers find that one.
+    if (owner) {
+        for (auto* older : owner->findChildren<TfrmDialerInv*>(
+                 pantrio::Components::DialerInv, Qt::FindDirectChildrenOnly))
+            if (older != this)
+                older->setObjectName(QString());
+    }
     updateText();
 }
 
 TfrmDialerInv::~TfrmDialerInv() = default;
-
-TfrmDialerInv* TfrmDialerInv::Latest() { return s_latest.data(); }
 
 void TfrmDialerInv::SetNameAndNumber(const QString& name, const QString& number)
 {
@@ -160,3 +160,18 @@ void TfrmDialerInv::done(int result)
     QDialog::done(result);
     btnOK->setFocus();
 }
+
+namespace pantrio {
+
+int dialPhone(const QString& name, const QString& number)
+{
+    if (number.isEmpty())
+        return QDialog::Rejected;
+    auto* app = ui::Application::instance();
+    auto* dialer = app ? app->form<TfrmDialerInv>(Components::DialerInv) : nullptr;
+    if (!dialer)
+        return QDialog::Rejected;
+    return dialer->Execute(name, number);
+}
+
+} // namespace pantrio

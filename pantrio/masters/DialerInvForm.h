@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QDialog>
-#include <QPointer>
 #include <QString>
 
 class QLabel;
@@ -12,18 +11,15 @@ class QPushButton;
  *  modem on the serial port the host's ini names ([General] "DialerPort", "com1" to "com4"),
  *  then hangs up once the user has picked up the phone.
  *
- *  The main window makes a new one each time it opens; every caller uses the one created last
- *  (Latest(), or the application's screen named "frmDialerInv"), sets the name and number and
- *  shows it modally (Execute()). */
+ *  The main window makes a new one each time it opens; every caller uses the one created last,
+ *  the application's screen named "frmDialerInv" (an older one gives up the name when a newer
+ *  one is made), through pantrio::dialPhone(). */
 class TfrmDialerInv : public QDialog {
     Q_OBJECT
 public:
     /** owner is the application object. */
     explicit TfrmDialerInv(QWidget* owner = nullptr);
     ~TfrmDialerInv() override;
-
-    /** The dialer created last; null when none exists. */
-    static TfrmDialerInv* Latest();
 
     void SetNameAndNumber(const QString& name, const QString& number);
     QString Name() const { return m_name; }
@@ -62,5 +58,13 @@ private:
     QString m_name;
     QString m_number;
     int m_port = 1;
-    static QPointer<TfrmDialerInv> s_latest;
 };
+
+namespace pantrio {
+
+/** Shows the dialer created last (the application's "frmDialerInv"; its registered factory
+ *  makes one when there is none) modally for `name` at `number`; nothing happens for an empty
+ *  number. Returns the dialog's result (QDialog::Rejected when nothing was shown). */
+int dialPhone(const QString& name, const QString& number);
+
+} // namespace pantrio

@@ -1,5 +1,6 @@
 #include "pantrio/masters/DialerSetupInvForm.h"
 
+#include "pantrio/shell/ComponentsInv.h"
 #include "pantrio/shell/HostIniInv.h"
 #include "platform/os/IniFile.h"
 #include "platform/ui/Prompter.h"
@@ -20,7 +21,7 @@ const QString DialerKey = QStringLiteral("DialerPort");
 TfrmDialerSetupInv::TfrmDialerSetupInv(QWidget* parent)
     : QDialog(parent)
 {
-    setObjectName(QStringLiteral("frmDialerSetupInv"));
+    setObjectName(pantrio::Components::DialerSetupInv);
     setWindowTitle(tr("Dialer Setup"));
 
     auto* group = new QGroupBox(tr("Port"), this);

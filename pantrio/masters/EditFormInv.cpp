@@ -16,13 +16,20 @@
 #include <QHBoxLayout>
 #include <QHash>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace {
+constexpr int WidestBoxCharacters = 50; // longer text fields scroll within a box this wide
+constexpr int TextMargin = 2; // the line edit's own inner margin, each side
+
 QHash<QByteArray, QSize>& createdSizes()
 {
     static QHash<QByteArray, QSize> sizes;
@@ -36,7 +43,7 @@ TfrmEditInv::TfrmEditInv(db::Database& db, const QString& tableName, QWidget* ow
 {
     Q_ASSERT(parentWidget());
     setAttribute(Qt::WA_DeleteOnClose);
-    m_table = new db::Table(db, tableName, this);
+    m_table.reset(new db::Table(db, tableName));
     m_table->setObjectName(QStringLiteral("tbl") + tableName);
 
     auto* layout = new QVBoxLayout(this);
@@ -61,18 +68,12 @@ TfrmEditInv::TfrmEditInv(db::Database& db, const QString& tableName, QWidget* ow
 
     new ui::EnterAsTab(this);
 
-    connect(m_table, &db::Dataset::fieldChanged, this, &TfrmEditInv::updateCaption);
-    connect(m_table, &db::Dataset::stateChanged, this, &TfrmEditInv::updateCaption);
-    connect(m_table, &db::Dataset::currentRowChanged, this, &TfrmEditInv::updateCaption);
+    connect(m_table.get(), &db::Dataset::fieldChanged, this, &TfrmEditInv::updateCaption);
+    connect(m_table.get(), &db::Dataset::stateChanged, this, &TfrmEditInv::updateCaption);
+    connect(m_table.get(), &db::Dataset::currentRowChanged, this, &TfrmEditInv::updateCaption);
 }
 
-TfrmEditInv::~TfrmEditInv()
-{
-    // The cursor goes first, silently: nothing that shows it may hear it close while the
-    // screen is half destroyed (an edit in progress is abandoned).
-    m_table->disconnect();
-    delete m_table;
-}
+TfrmEditInv::~TfrmEditInv() = default;
 
 void TfrmEditInv::setDuplicateMessage(const QString& message, QWidget* numberControl)
 {
@@ -88,10 +89,22 @@ QFormLayout* TfrmEditInv::addPage(const QString& title)
     return form;
 }
 
+QPlainTextEdit* TfrmEditInv::addNotesPage()
+{
+    QFormLayout* notes = addPage(tr("Notes"));
+    auto* memo = new QPlainTextEdit;
+    memo->setObjectName(QStringLiteral("memoNotes"));
+    notes->addRow(memo);
+    new ui::MemoLink(memo, *m_table, QStringLiteral("Notes"));
+    return memo;
+}
+
 void TfrmEditInv::finishCreate()
 {
     if (!m_table->isActive())
         m_table->open();
+    sizeBoxesToFields();
+    orderBottomButtonsLast();
     adjustSize();
     if (ui::isScaled()) {
         resize(ui::scaledTrunc(width()), ui::scaledTrunc(height()));
@@ -99,6 +112,42 @@ void TfrmEditInv::finishCreate()
         m_pages->tabBar()->setMinimumWidth(ui::scaledTrunc(m_pages->tabBar()->sizeHint().width()));
     }
     createdSizes().insert(metaObject()->className(), size());
+}
+
+void TfrmEditInv::sizeBoxesToFields()
+{
+    for (QLineEdit* edit : findChildren<QLineEdit*>()) {
+        if (edit->maximumWidth() < QWIDGETSIZE_MAX)
+            continue; // a box sized on purpose (periods, years)
+        const auto* link = edit->findChild<ui::FieldLink*>(QString(), Qt::FindDirectChildrenOnly);
+        const db::Field* field = link ? link->field() : nullptr;
+        if (!field || field->type() != db::FieldType::String || field->size() <= 0)
+            continue;
+        const int chars = qMin(field->size(), WidestBoxCharacters);
+        QStyleOptionFrame option;
+        option.initFrom(edit);
+        const QSize text(
+            edit->fontMetrics().averageCharWidth() * chars, edit->fontMetrics().height());
+        const int width
+            = edit->style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, edit).width()
+            + 2 * TextMargin;
+        edit->setMinimumWidth(qMax(edit->minimumWidth(), width));
+    }
+}
+
+void TfrmEditInv::orderBottomButtonsLast()
+{
+    // The bottom panel's buttons were made before the pages' fields; Tab reaches them after
+    // the fields, in the order they stand (OK, Cancel, then any others).
+    QList<QPushButton*> buttons;
+    for (int i = 0; i < m_bottomPanel->layout()->count(); ++i)
+        if (auto* b = qobject_cast<QPushButton*>(m_bottomPanel->layout()->itemAt(i)->widget()))
+            buttons.append(b);
+    for (QPushButton* b : buttons) {
+        QWidget* last = previousInFocusChain();
+        if (last != b)
+            QWidget::setTabOrder(last, b);
+    }
 }
 
 QSize TfrmEditInv::createdSize() const { return createdSizes().value(metaObject()->className()); }
@@ -131,13 +180,12 @@ bool TfrmEditInv::hasChanges() const
 
 void TfrmEditInv::updateCaption()
 {
-    if (!m_table->isActive())
+    if (!m_table->isActive() || m_nameField.isEmpty())
         return;
-    const QString name = m_nameField.isEmpty() ? QString() : m_table->field(m_nameField).asString();
-    if (m_table->state() == db::Dataset::State::Insert && name.isEmpty())
-        setWindowTitle(m_newCaption);
-    else
-        setWindowTitle(name);
+    const QString name = m_table->field(m_nameField).asString();
+    const bool newRow = m_table->state() == db::Dataset::State::Insert
+        || m_newCaptionWhen == NewCaptionWhen::WithoutName;
+    setWindowTitle(newRow && name.isEmpty() ? m_newCaption : name);
 }
 
 void TfrmEditInv::store()

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "pantrio/masters/MasterScreensInv.h"
+
 #include <QSize>
 #include <QString>
 #include <QVariant>
 #include <QWidget>
 
 class QFormLayout;
+class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 
@@ -60,7 +63,18 @@ protected:
     TfrmEditInv(db::Database& db, const QString& tableName, QWidget* owner = nullptr);
 
     // ---- configuration ----
-    void setNewCaption(const QString& caption) { m_newCaption = caption; }
+    /** When the caption reads `caption` instead of the row's name. */
+    enum class NewCaptionWhen {
+        NewRowWithoutName, // a new row whose name is still empty (items, locations, vendors)
+        WithoutName, // any row whose name is empty (currencies, banks, taxes)
+    };
+    void setNewCaption(
+        const QString& caption, NewCaptionWhen when = NewCaptionWhen::NewRowWithoutName)
+    {
+        m_newCaption = caption;
+        m_newCaptionWhen = when;
+    }
+    /** The field the caption shows; without one the caption stays as set. */
     void setNameField(const QString& field) { m_nameField = field; }
     void setKeyField(const QString& field) { m_keyField = field; }
     /** The message shown for a key violation, and the field to focus. */
@@ -70,6 +84,8 @@ protected:
     void setHelpTopic(int topic) { m_helpTopic = topic; }
     /** A new page of the page control with a form layout for "Label: field" rows. */
     QFormLayout* addPage(const QString& title);
+    /** The "Notes" page: a memo ("memoNotes") on the table's Notes field filling the page. */
+    QPlainTextEdit* addNotesPage();
     /** Opens the table and applies FontFactor to the window; stores the created size. */
     void finishCreate();
 
@@ -78,8 +94,8 @@ protected:
     virtual void applyReadOnlyToggles() { }
     /** The control that gets the focus when the screen is shown. */
     virtual QWidget* firstField() const { return nullptr; }
-    /** The caption on every data change: the new-row caption while a new row's name is empty,
-     *  else the name. */
+    /** The caption on every data change: the new-row caption while the name is empty (of a new
+     *  row, or of any row as set), else the name. */
     virtual void updateCaption();
 
     /** Stores the row (the first step of OK); throws what the store raises. */
@@ -93,13 +109,20 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    /** Widens each line edit on a text field so that the field's characters (up to 50 of an
+     *  average width) are in view. */
+    void sizeBoxesToFields();
+    /** Puts the bottom panel's buttons at the end of the Tab order. */
+    void orderBottomButtonsLast();
+
     db::Database& m_db;
-    db::Table* m_table = nullptr;
+    pantrio::ScreenCursor<db::Table> m_table;
     QTabWidget* m_pages = nullptr;
     QWidget* m_bottomPanel = nullptr;
     QPushButton* m_btnOK = nullptr;
     QPushButton* m_btnCancel = nullptr;
     QString m_newCaption;
+    NewCaptionWhen m_newCaptionWhen = NewCaptionWhen::NewRowWithoutName;
     QString m_nameField;
     QString m_keyField;
     QString m_duplicateMessage;

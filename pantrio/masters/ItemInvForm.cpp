@@ -1,9 +1,11 @@
 #include "pantrio/masters/ItemInvForm.h"
 
 #include "pantrio/data/LookUpsDataInv.h"
+#include "pantrio/shell/ComponentsInv.h"
 #include "pantrio/masters/ItemRulesInv.h"
 #include "pantrio/masters/ItemTypesInvForm.h"
 #include "pantrio/masters/ListFormInv.h"
+#include "pantrio/masters/MasterScreensInv.h"
 #include "pantrio/shell/MainServicesInv.h"
 #include "platform/db/Table.h"
 #include "platform/ui/Application.h"
@@ -20,10 +22,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-namespace {
-const QString ItemTypesListName = QStringLiteral("frmItemTypesInv");
-}
-
 TfrmItemInv::TfrmItemInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owner)
     : TfrmEditInv(db, QStringLiteral("Item"), owner)
     , m_lookups(lookups)
@@ -32,10 +30,12 @@ TfrmItemInv::TfrmItemInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owne
     TdmLookUpsInv::openIfClosed(*lookups.tblGLAccnt);
 
     db::Table& item = table();
+    pantrio::feedLookup(item, *lookups.tblItem);
     item.onNewRecord.add(
         [this](db::Dataset& ds) { pantrio::ItemRules::startNewItem(database(), ds); });
-    item.beforePost.add(
-        [this](db::Dataset& ds) { pantrio::ItemRules::checkItemRow(ds, *m_lookups.tblItemType); });
+    item.beforePost.add([this](db::Dataset& ds) {
+        pantrio::ItemRules::checkItemRow(database(), ds, *m_lookups.tblItemType);
+    });
     // The links need the fields: open before they are made.
     item.open();
 
@@ -86,11 +86,6 @@ TfrmItemInv::TfrmItemInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owne
     m_editStandardCost->setObjectName(QStringLiteral("editStandardCost"));
     general->addRow(tr("Standard Cost:"), m_editStandardCost);
 
-    QFormLayout* notes = addPage(tr("Notes"));
-    m_memoNotes = new QPlainTextEdit;
-    m_memoNotes->setObjectName(QStringLiteral("memoNotes"));
-    notes->addRow(m_memoNotes);
-
     new ui::LineEditLink(m_editItemNo, item, QStringLiteral("ItemNo"));
     new ui::CheckBoxLink(m_chkSuspended, item, QStringLiteral("Suspended"));
     new ui::LineEditLink(m_editDescription, item, QStringLiteral("ItemDescription"));
@@ -104,15 +99,15 @@ TfrmItemInv::TfrmItemInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owne
         = new ui::LineEditLink(m_editStandardCost, item, QStringLiteral("StandardCost"));
     standardLink->setDisplayFormat(ui::Formats::Money);
     standardLink->setEditFormat(ui::Formats::MoneyEdit);
-    new ui::MemoLink(m_memoNotes, item, QStringLiteral("Notes"));
+    m_memoNotes = addNotesPage();
 
     setWindowTitle(tr("Item"));
     setNewCaption(tr("New Item"));
     setNameField(QStringLiteral("ItemDescription"));
     setKeyField(QStringLiteral("ItemID"));
-    setDuplicateMessage(tr("Item no. already exists"), m_editItemNo);
-    setListFormName(QStringLiteral("frmItemsInv"));
-    setHelpTopic(710);
+    setDuplicateMessage(pantrio::ItemRules::duplicateNumberMessage(), m_editItemNo);
+    setListFormName(pantrio::Components::ItemsInv);
+    setHelpTopic(pantrio::Help::Items);
 
     connect(m_chkReadOnly, &QCheckBox::clicked, this, &TfrmItemInv::chkReadOnlyClick);
     connect(m_btnItemType, &QPushButton::clicked, this, &TfrmItemInv::btnItemTypeClick);
@@ -153,18 +148,10 @@ void TfrmItemInv::chkReadOnlyClick()
 void TfrmItemInv::btnItemTypeClick()
 {
     ui::guarded(this, [this] {
-        if (!pantrio::SecurityCheck(QStringLiteral("ItemTypes"), tr("Item Types")))
-            return;
-        auto* app = ui::Application::instance();
-        if (!app)
-            return;
         // The registered factory when the program set one up, else the list of this floor.
-        auto* list = app->form<TfrmListInv>(ItemTypesListName);
-        if (!list)
-            list = new TfrmItemTypesInv(database());
-        list->bringUp();
-        const int typeID = table().asInteger(QStringLiteral("ItemTypeID"));
-        if (typeID == 0 || !list->locateKey(QStringLiteral("ItemTypeID"), typeID))
-            list->table().first();
+        pantrio::openListOn(pantrio::Components::ItemTypesInv, QStringLiteral("ItemTypes"),
+            tr("Item Types"), QStringLiteral("ItemTypeID"),
+            table().field(QStringLiteral("ItemTypeID")).value(),
+            [this] { return new TfrmItemTypesInv(database(), m_lookups); });
     });
 }

@@ -1,5 +1,6 @@
 #include "pantrio/masters/ItemRulesInv.h"
 
+#include "pantrio/masters/ControlNumbersInv.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 #include "platform/ui/FieldError.h"
@@ -12,48 +13,28 @@ namespace {
     QString tr(const char* text) { return QCoreApplication::translate("ItemRules", text); }
 }
 
+namespace {
+    const ControlNumbers::Counters& itemCounters()
+    {
+        static const ControlNumbers::Counters counters { QStringLiteral("ItemCtl"),
+            QStringLiteral("NextItemNo"), QStringLiteral("NextItemID") };
+        return counters;
+    }
+
+    ItemNumber toItemNumber(const ControlNumbers::Taken& taken)
+    {
+        return { taken.number, taken.id };
+    }
+} // namespace
+
 ItemNumber takeItemNumber(db::Database& db)
 {
-    db::Table ctl(db, QStringLiteral("ItemCtl"));
-    ctl.setExclusive(true);
-    ctl.open();
-    ItemNumber taken;
-    {
-        db::Transaction transaction(db);
-        ctl.first();
-        ctl.edit(); // appends the counter row when there is none
-        int nextNo = ctl.asInteger(QStringLiteral("NextItemNo"));
-        if (nextNo < FirstItemNo || nextNo > LastItemNo)
-            nextNo = FirstItemNo;
-        int nextID = ctl.asInteger(QStringLiteral("NextItemID"));
-        if (nextID == 0)
-            nextID = FirstItemID;
-        ctl.field(QStringLiteral("NextItemNo")).setAsInteger(nextNo + 1);
-        ctl.field(QStringLiteral("NextItemID")).setAsInteger(nextID + 1);
-        ctl.post();
-        transaction.commit();
-        // Handed out only once the counters are stored, so a failed attempt takes nothing.
-        taken.itemNo = QString::number(nextNo);
-        taken.itemID = nextID;
-    }
-    ctl.flushBuffers();
-    ctl.close();
-    return taken;
+    return toItemNumber(ControlNumbers::take(db, itemCounters()));
 }
 
 ItemNumber allocateItemNumber(db::Database& db)
 {
-    for (int attempt = 0; attempt < NumberAttempts; ++attempt) {
-        try {
-            ItemNumber n = takeItemNumber(db);
-            if (!n.itemNo.isEmpty())
-                return n;
-        } catch (...) {
-            // The counter table is busy (or failed): try again; the number check reports it
-            // when every attempt failed.
-        }
-    }
-    return {};
+    return toItemNumber(ControlNumbers::allocate(db, itemCounters()));
 }
 
 void startNewItem(db::Database& db, db::Dataset& item)
@@ -66,7 +47,7 @@ void startNewItem(db::Database& db, db::Dataset& item)
     item.field(QStringLiteral("Suspended")).setAsBoolean(false);
 }
 
-void checkItemRow(db::Dataset& item, db::Table& itemTypes)
+void checkItemRow(db::Database& db, db::Dataset& item, db::Table& itemTypes)
 {
     if (item.asString(QStringLiteral("ItemNo")).isEmpty())
         throw ui::FieldError(
@@ -86,7 +67,14 @@ void checkItemRow(db::Dataset& item, db::Table& itemTypes)
     if (itemTypes.lookup({ QStringLiteral("ItemTypeID") }, { typeID }, QStringLiteral("ItemTypeID"))
             .isNull())
         throw ui::FieldError(tr("Item Type no longer exists"), &item, QStringLiteral("ItemTypeID"));
+    // The host synchronisation links its items by number: one number, one item.
+    const QVariant key = item.field(QStringLiteral("ItemID")).value();
+    if (ControlNumbers::isTakenByAnother(db, QStringLiteral("Item"), QStringLiteral("ItemNo"),
+            item.asString(QStringLiteral("ItemNo")), QStringLiteral("ItemID"), key))
+        throw ui::FieldError(duplicateNumberMessage(), &item, QStringLiteral("ItemNo"));
 }
+
+QString duplicateNumberMessage() { return tr("Item no. already exists"); }
 
 void copyItem(db::Dataset& from, db::Dataset& to)
 {

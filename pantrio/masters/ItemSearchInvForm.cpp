@@ -1,6 +1,7 @@
 #include "pantrio/masters/ItemSearchInvForm.h"
 
 #include "pantrio/data/LookUpsDataInv.h"
+#include "pantrio/shell/ComponentsInv.h"
 #include "platform/db/Table.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DataGrid.h"
@@ -29,10 +30,10 @@ constexpr int TypeWidth = 219;
 TfrmItemSearchInv::TfrmItemSearchInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owner)
     : QDialog(owner ? owner : ui::Application::instance())
 {
-    setObjectName(QStringLiteral("frmItemSearchInv"));
+    setObjectName(pantrio::Components::ItemSearchInv);
     setWindowTitle(tr("Item"));
     TdmLookUpsInv::openIfClosed(*lookups.tblItemType);
-    m_tblItem = new db::Table(db, QStringLiteral("Item"), this);
+    m_tblItem.reset(new db::Table(db, QStringLiteral("Item")));
     m_tblItem->setObjectName(QStringLiteral("tblItem"));
     m_tblItem->setReadOnly(true);
     m_tblItem->setIndexName(NumberIndex);
@@ -97,11 +98,7 @@ TfrmItemSearchInv::TfrmItemSearchInv(db::Database& db, TdmLookUpsInv& lookups, Q
         ui::scaledRound(420));
 }
 
-TfrmItemSearchInv::~TfrmItemSearchInv()
-{
-    m_tblItem->disconnect();
-    delete m_tblItem;
-}
+TfrmItemSearchInv::~TfrmItemSearchInv() = default;
 
 void TfrmItemSearchInv::SetItemID(int itemID)
 {

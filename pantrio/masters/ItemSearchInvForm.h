@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pantrio/masters/MasterScreensInv.h"
+
 #include <QDialog>
 
 class QLineEdit;
@@ -54,7 +56,7 @@ private:
     /** The incremental step for one typed character; false when it is refused. */
     bool tryCharacter(QLineEdit* box, const QString& typed);
 
-    db::Table* m_tblItem = nullptr;
+    pantrio::ScreenCursor<db::Table> m_tblItem;
     QLineEdit* m_editItemNo = nullptr;
     QLineEdit* m_editDescription = nullptr;
     ui::LookupCombo* m_cboItemType = nullptr;

@@ -1,7 +1,10 @@
 #include "pantrio/masters/ItemTypeInvForm.h"
 
+#include "pantrio/data/LookUpsDataInv.h"
 #include "pantrio/data/TablesInv.h"
+#include "pantrio/shell/ComponentsInv.h"
 #include "pantrio/masters/ItemTypeRulesInv.h"
+#include "pantrio/masters/MasterScreensInv.h"
 #include "platform/db/Table.h"
 #include "platform/ui/DataLinks.h"
 
@@ -13,10 +16,11 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-TfrmItemTypeInv::TfrmItemTypeInv(db::Database& db, QWidget* owner)
+TfrmItemTypeInv::TfrmItemTypeInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owner)
     : TfrmEditInv(db, QStringLiteral("ItemType"), owner)
 {
     db::Table& itemType = table();
+    pantrio::feedLookup(itemType, *lookups.tblItemType);
     itemType.onNewRecord.add([](db::Dataset& ds) { pantrio::ItemTypeRules::startNewItemType(ds); });
     itemType.beforePost.add(
         [this](db::Dataset& ds) { pantrio::ItemTypeRules::checkItemTypeRow(database(), ds); });
@@ -39,8 +43,9 @@ TfrmItemTypeInv::TfrmItemTypeInv(db::Database& db, QWidget* owner)
     m_rbWeightedAverage->setObjectName(QStringLiteral("rbWeightedAverage"));
     m_rbStandard = new QRadioButton(tr("Standard"));
     m_rbStandard->setObjectName(QStringLiteral("rbStandard"));
-    methods->addWidget(m_rbWeightedAverage);
-    methods->addWidget(m_rbStandard);
+    // As the check box: a choice takes clicks on its button and caption only.
+    methods->addWidget(m_rbWeightedAverage, 0, Qt::AlignLeft);
+    methods->addWidget(m_rbStandard, 0, Qt::AlignLeft);
     m_costingMethods = new QButtonGroup(m_rgCostingMethod);
     m_costingMethods->addButton(m_rbWeightedAverage, pantrio::CostingMethod::WeightedAverage);
     m_costingMethods->addButton(m_rbStandard, pantrio::CostingMethod::Standard);
@@ -55,8 +60,8 @@ TfrmItemTypeInv::TfrmItemTypeInv(db::Database& db, QWidget* owner)
     setNameField(QStringLiteral("TypeName"));
     setKeyField(QStringLiteral("ItemTypeID"));
     setDuplicateMessage(tr("Item Type already exists"), m_editTypeName);
-    setListFormName(QStringLiteral("frmItemTypesInv"));
-    setHelpTopic(760);
+    setListFormName(pantrio::Components::ItemTypesInv);
+    setHelpTopic(pantrio::Help::ItemTypes);
 
     connect(m_chkInventory, &QCheckBox::clicked, this, &TfrmItemTypeInv::chkInventoryClick);
     connect(

@@ -6,6 +6,7 @@
 
 class QButtonGroup;
 class QCheckBox;
+class TdmLookUpsInv;
 class QGroupBox;
 class QRadioButton;
 
@@ -15,7 +16,7 @@ class QRadioButton;
 class TfrmItemTypeInv : public TfrmEditInv {
     Q_OBJECT
 public:
-    explicit TfrmItemTypeInv(db::Database& db, QWidget* owner = nullptr);
+    TfrmItemTypeInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owner = nullptr);
     ~TfrmItemTypeInv() override;
 
     void chkInventoryClick();

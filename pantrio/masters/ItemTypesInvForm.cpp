@@ -1,22 +1,26 @@
 #include "pantrio/masters/ItemTypesInvForm.h"
 
+#include "pantrio/data/LookUpsDataInv.h"
+#include "pantrio/shell/ComponentsInv.h"
 #include "pantrio/masters/ItemTypeInvForm.h"
 #include "pantrio/masters/ItemTypeRulesInv.h"
+#include "pantrio/masters/MasterScreensInv.h"
 #include "pantrio/reports/ItemTypesReport.h"
 #include "platform/db/Table.h"
-#include "platform/print/PrinterService.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Prompter.h"
 
-TfrmItemTypesInv::TfrmItemTypesInv(db::Database& db, QWidget* owner)
-    : TfrmListInv(db, QStringLiteral("frmItemTypesInv"), QStringLiteral("ItemType"),
+TfrmItemTypesInv::TfrmItemTypesInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owner)
+    : TfrmListInv(db, pantrio::Components::ItemTypesInv, QStringLiteral("ItemType"),
         QStringLiteral("TypeName1"), owner)
+    , m_lookups(lookups)
 {
+    pantrio::feedLookup(table(), *lookups.tblItemType);
     setBaseCaption(tr("Item Types"));
     setKeyField(QStringLiteral("ItemTypeID"));
     setRecordFields(QString(), QStringLiteral("TypeName"));
     grid()->addColumn(QStringLiteral("TypeName"), tr("Name"), 280);
-    setHelpTopic(760);
+    setHelpTopic(pantrio::Help::ItemTypes);
     setHelpCaption(tr("Item Types &Help"));
     setIntegrityChecks(pantrio::ItemTypeRules::integrityChecks());
     setPrinterCheck(true);
@@ -25,7 +29,10 @@ TfrmItemTypesInv::TfrmItemTypesInv(db::Database& db, QWidget* owner)
 
 TfrmItemTypesInv::~TfrmItemTypesInv() = default;
 
-TfrmEditInv* TfrmItemTypesInv::createEditForm() { return new TfrmItemTypeInv(database()); }
+TfrmEditInv* TfrmItemTypesInv::createEditForm()
+{
+    return new TfrmItemTypeInv(database(), m_lookups);
+}
 
 bool TfrmItemTypesInv::canDeleteSelected()
 {
@@ -38,6 +45,5 @@ bool TfrmItemTypesInv::canDeleteSelected()
 void TfrmItemTypesInv::printList(const QString&, const QString&, bool)
 {
     // The report lists every type by name, whatever the screen's order.
-    const bool a4 = m_quickReportA4 < 0 ? print::PrinterService::isA4() : m_quickReportA4 == 1;
-    TrptItemTypes::PreviewList(database(), a4);
+    TrptItemTypes::PreviewList(database(), quickReportA4());
 }

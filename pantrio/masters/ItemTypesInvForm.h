@@ -2,18 +2,16 @@
 
 #include "pantrio/masters/ListFormInv.h"
 
+class TdmLookUpsInv;
+
 /** The item types list "Item Types" (component "frmItemTypesInv"): the types by name. Delete
  *  refuses the system-defined types and types that items use; Print checks for a default
  *  printer and previews the item types report. */
 class TfrmItemTypesInv : public TfrmListInv {
     Q_OBJECT
 public:
-    TfrmItemTypesInv(db::Database& db, QWidget* owner = nullptr);
+    TfrmItemTypesInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owner = nullptr);
     ~TfrmItemTypesInv() override;
-
-    /** The paper for the printed list (the data module's A4 flag); the default printer's
-     *  paper decides when not set. */
-    void setQuickReportA4(bool a4) { m_quickReportA4 = a4 ? 1 : 0; }
 
 protected:
     TfrmEditInv* createEditForm() override;
@@ -21,5 +19,5 @@ protected:
     void printList(const QString& indexName, const QString& filter, bool filtered) override;
 
 private:
-    int m_quickReportA4 = -1;
+    TdmLookUpsInv& m_lookups;
 };

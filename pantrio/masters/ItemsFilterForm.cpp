@@ -1,6 +1,7 @@
 #include "pantrio/masters/ItemsFilterForm.h"
 
 #include "pantrio/data/LookUpsDataInv.h"
+#include "pantrio/shell/ComponentsInv.h"
 
 namespace {
 TfrmFilterInv::Setup itemsFilterSetup()
@@ -17,5 +18,5 @@ TfrmFilterInv::Setup itemsFilterSetup()
 TfrmItemsFilter::TfrmItemsFilter(TdmLookUpsInv& lookups, QWidget* owner)
     : TfrmFilterInv(itemsFilterSetup(), *lookups.tblItemType, owner)
 {
-    setObjectName(QStringLiteral("frmItemsFilter"));
+    setObjectName(pantrio::Components::ItemsFilter);
 }

@@ -1,6 +1,7 @@
 #include "pantrio/masters/ItemsFindForm.h"
 
 #include "pantrio/data/LookUpsDataInv.h"
+#include "pantrio/shell/ComponentsInv.h"
 
 namespace {
 TfrmFindInv::Setup itemsFindSetup()
@@ -20,5 +21,5 @@ TfrmFindInv::Setup itemsFindSetup()
 TfrmItemsFind::TfrmItemsFind(TdmLookUpsInv& lookups, QWidget* owner)
     : TfrmFindInv(itemsFindSetup(), *lookups.tblItem, owner)
 {
-    setObjectName(QStringLiteral("frmItemsFind"));
+    setObjectName(pantrio::Components::ItemsFind);
 }

@@ -1,10 +1,12 @@
 #include "pantrio/masters/ItemsInvForm.h"
 
 #include "pantrio/data/LookUpsDataInv.h"
+#include "pantrio/shell/ComponentsInv.h"
 #include "pantrio/masters/ItemInvForm.h"
 #include "pantrio/masters/ItemRulesInv.h"
 #include "pantrio/masters/ItemsFilterForm.h"
 #include "pantrio/masters/ItemsFindForm.h"
+#include "pantrio/masters/MasterScreensInv.h"
 #include "pantrio/reports/ItemsReport.h"
 #include "pantrio/shell/MainServicesInv.h"
 #include "platform/db/Table.h"
@@ -19,17 +21,9 @@
 #include <QMenu>
 #include <QPushButton>
 
-namespace {
-TfrmItemsInv::InquiryHandler& inquiryHandler()
-{
-    static TfrmItemsInv::InquiryHandler handler;
-    return handler;
-}
-} // namespace
-
 TfrmItemsInv::TfrmItemsInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owner)
     : TfrmListInv(
-        db, QStringLiteral("frmItemsInv"), QStringLiteral("Item"), QStringLiteral("ItemNo"), owner)
+        db, pantrio::Components::ItemsInv, QStringLiteral("Item"), QStringLiteral("ItemNo"), owner)
     , m_lookups(lookups)
 {
     setBaseCaption(tr("Items"), true);
@@ -40,13 +34,14 @@ TfrmItemsInv::TfrmItemsInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* ow
     grid()->addColumn(QStringLiteral("UnitPrice"), tr("Unit Price"), 90, ui::Formats::Money);
     addSortEntry(tr("&Item no."), QStringLiteral("ItemNo"), true);
     addSortEntry(tr("&Description"), QStringLiteral("ItemDescription1"));
-    setHelpTopic(710);
+    setHelpTopic(pantrio::Help::Items);
     setHelpCaption(tr("Items &Help"));
-    setFilterDialogName(QStringLiteral("frmItemsFilter"));
-    setFindDialogName(QStringLiteral("frmItemsFind"));
+    setFilterDialogName(pantrio::Components::ItemsFilter);
+    setFindDialogName(pantrio::Components::ItemsFind);
     setIntegrityChecks(pantrio::ItemRules::integrityChecks());
     setRepaintBeforeChecks(true);
     setPrinterCheck(false);
+    pantrio::feedLookup(table(), *lookups.tblItem);
 
     // Copy: a button and a pop-up entry; the Records menu carries it hidden, as New and Delete.
     m_btnCopy = new QPushButton(tr("&Copy"), buttonBar());
@@ -77,11 +72,6 @@ TfrmItemsInv::TfrmItemsInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* ow
 }
 
 TfrmItemsInv::~TfrmItemsInv() = default;
-
-void TfrmItemsInv::setInquiryHandler(InquiryHandler handler)
-{
-    inquiryHandler() = std::move(handler);
-}
 
 void TfrmItemsInv::setSynchronizeAction(QAction* action)
 {
@@ -114,25 +104,31 @@ void TfrmItemsInv::btnCopyClick()
     });
 }
 
-void TfrmItemsInv::runInquiry(Inquiry kind, const QString& accessKey, const QString& caption)
+void TfrmItemsInv::runInquiry(
+    const QString& componentName, const QString& accessKey, const QString& caption)
 {
     ui::guarded(this, [&] {
         const QVariant key = selectedKey();
         if (key.isNull() || !pantrio::SecurityCheck(accessKey, caption))
             return;
-        if (inquiryHandler())
-            inquiryHandler()(kind, key.toInt(), table().asString(QStringLiteral("ItemNo")));
+        auto* app = ui::Application::instance();
+        auto* inquiry
+            = app ? dynamic_cast<pantrio::ItemInquiry*>(app->form(componentName)) : nullptr;
+        if (inquiry)
+            inquiry->showForItem(key.toInt(), table().asString(QStringLiteral("ItemNo")));
     });
 }
 
 void TfrmItemsInv::mnuTotalsClick()
 {
-    runInquiry(Inquiry::Totals, QStringLiteral("InvTotals"), tr("Inventory Totals"));
+    runInquiry(
+        pantrio::Components::InvTotals, QStringLiteral("InvTotals"), tr("Inventory Totals"));
 }
 
 void TfrmItemsInv::mnuHistoryClick()
 {
-    runInquiry(Inquiry::History, QStringLiteral("InvHistory"), tr("Inventory History"));
+    runInquiry(
+        pantrio::Components::InvHistory, QStringLiteral("InvHistory"), tr("Inventory History"));
 }
 
 void TfrmItemsInv::printList(const QString& indexName, const QString& filter, bool filtered)

@@ -2,8 +2,6 @@
 
 #include "pantrio/masters/ListFormInv.h"
 
-#include <functional>
-
 class QPushButton;
 class TdmLookUpsInv;
 
@@ -15,13 +13,6 @@ class TfrmItemsInv : public TfrmListInv {
 public:
     TfrmItemsInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owner = nullptr);
     ~TfrmItemsInv() override;
-
-    /** The inquiry screens (totals, history) are a higher floor: whoever builds them installs
-     *  the handler that opens one narrowed to an item. Without a handler the commands do
-     *  nothing. */
-    enum class Inquiry { Totals, History };
-    using InquiryHandler = std::function<void(Inquiry, int itemID, const QString& itemNo)>;
-    static void setInquiryHandler(InquiryHandler handler);
 
     /** Puts the main window's action (owned by it) first in the Records menu. */
     void setSynchronizeAction(QAction* action);
@@ -43,7 +34,9 @@ protected:
     void printList(const QString& indexName, const QString& filter, bool filtered) override;
 
 private:
-    void runInquiry(Inquiry kind, const QString& accessKey, const QString& caption);
+    /** Once the access hook allows it, hands the selected item to the inquiry screen named
+     *  `componentName` (a pantrio::ItemInquiry); nothing happens while the program has none. */
+    void runInquiry(const QString& componentName, const QString& accessKey, const QString& caption);
 
     TdmLookUpsInv& m_lookups;
     QPushButton* m_btnCopy = nullptr;

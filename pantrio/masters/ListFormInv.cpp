@@ -4,6 +4,7 @@
 #include "pantrio/masters/FilterFormInv.h"
 #include "pantrio/masters/FindFormInv.h"
 #include "pantrio/reports/ListReportInv.h"
+#include "platform/db/Database.h"
 #include "platform/db/Table.h"
 #include "platform/print/PrinterService.h"
 #include "platform/ui/Application.h"
@@ -24,6 +25,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -38,7 +40,7 @@ TfrmListInv::TfrmListInv(db::Database& db, const QString& componentName, const Q
 {
     Q_ASSERT(parentWidget());
     setObjectName(componentName);
-    m_table = new db::Table(db, tableName, this);
+    m_table.reset(new db::Table(db, tableName));
     m_table->setObjectName(QStringLiteral("tbl") + tableName);
     if (!indexName.isEmpty())
         m_table->setIndexName(indexName);
@@ -58,6 +60,7 @@ TfrmListInv::TfrmListInv(db::Database& db, const QString& componentName, const Q
     m_grid = new ui::DataGrid(central);
     m_grid->setObjectName(QStringLiteral("grdList"));
     m_grid->setDataset(*m_table);
+    pantrio::setBrowseGridLook(m_grid);
     layout->addWidget(m_grid, 1);
     setCentralWidget(central);
 
@@ -128,13 +131,7 @@ TfrmListInv::TfrmListInv(db::Database& db, const QString& componentName, const Q
     resize(400, 300);
 }
 
-TfrmListInv::~TfrmListInv()
-{
-    // The cursor goes first, silently: nothing that shows it may hear it close while the
-    // screen is half destroyed (an edit in progress is abandoned).
-    m_table->disconnect();
-    delete m_table;
-}
+TfrmListInv::~TfrmListInv() = default;
 
 QAction* TfrmListInv::addCommand(const QString& text, void (TfrmListInv::*slot)())
 {
@@ -361,7 +358,12 @@ void TfrmListInv::tableBeforeDelete()
         throw ui::SilentAbort();
     if (m_repaintBeforeChecks)
         m_grid->viewport()->repaint();
-    pantrio::runIntegrityChecks(m_db, record, m_table->field(m_keyField).value(), m_checks);
+    pantrio::runIntegrityChecks(
+        m_db, record, m_table->field(m_keyField).value(), m_checks, m_refusalKind);
+    // The dependents and the row go together or not at all: the transaction begins only now,
+    // after the question, so that no other workstation waits on an open confirmation.
+    if (m_deleteTransaction && !m_deleteTransaction->has_value())
+        m_deleteTransaction->emplace(m_db);
     deleteDependents();
 }
 
@@ -370,7 +372,12 @@ void TfrmListInv::btnDeleteClick()
     ui::guarded(this, [this] {
         if (selectedKey().isNull() || !canDeleteSelected())
             return;
+        std::optional<db::Transaction> transaction; // rolled back unless committed
+        m_deleteTransaction = &transaction;
+        const auto done = qScopeGuard([this] { m_deleteTransaction = nullptr; });
         m_table->remove();
+        if (transaction)
+            transaction->commit();
         m_table->flushBuffers();
     });
 }

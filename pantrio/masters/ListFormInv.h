@@ -2,11 +2,13 @@
 
 #include "pantrio/masters/BrowseTargetsInv.h"
 #include "pantrio/masters/DeleteChecksInv.h"
+#include "pantrio/masters/MasterScreensInv.h"
 
 #include <QList>
 #include <QMainWindow>
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 class QAction;
 class QActionGroup;
@@ -17,6 +19,7 @@ class QWidget;
 namespace db {
 class Database;
 class Table;
+class Transaction;
 } // namespace db
 
 namespace ui {
@@ -157,7 +160,12 @@ protected:
     void setHelpCaption(const QString& caption);
     void setFilterDialogName(const QString& name);
     void setFindDialogName(const QString& name);
-    void setIntegrityChecks(QList<pantrio::IntegrityCheck> checks) { m_checks = std::move(checks); }
+    /** The checks run before a row is deleted; `kind` goes into their refusal ("tax "). */
+    void setIntegrityChecks(QList<pantrio::IntegrityCheck> checks, const QString& kind = QString())
+    {
+        m_checks = std::move(checks);
+        m_refusalKind = kind;
+    }
     /** Print first checks that a default printer is defined. */
     void setPrinterCheck(bool check) { m_printerCheck = check; }
     /** The show step only goes to the first row (no refresh). */
@@ -177,7 +185,8 @@ protected:
     virtual bool canDeleteSelected() { return true; }
     /** The row's text in the delete messages (the record fields by default). */
     virtual QString recordText() const;
-    /** Deletes the rows the list owns (location balances, vendor contacts); after the checks. */
+    /** Deletes the rows the list owns (location balances, vendor contacts); after the checks,
+     *  inside the transaction that also deletes the row. */
     virtual void deleteDependents() { }
     /** Previews the list report with the list's index, filter and filtered flag. */
     virtual void printList(const QString& indexName, const QString& filter, bool filtered);
@@ -197,7 +206,7 @@ private:
     QPushButton* addButton(const QString& text, QAction* action);
 
     db::Database& m_db;
-    db::Table* m_table = nullptr;
+    pantrio::ScreenCursor<db::Table> m_table;
     ui::DataGrid* m_grid = nullptr;
     QWidget* m_buttonBar = nullptr;
     QMenu* m_mnuFile = nullptr;
@@ -230,6 +239,8 @@ private:
     QString m_filterDialogName;
     QString m_findDialogName;
     QList<pantrio::IntegrityCheck> m_checks;
+    QString m_refusalKind;
+    std::optional<db::Transaction>* m_deleteTransaction = nullptr; // while Delete runs
     int m_helpTopic = 0;
     bool m_printerCheck = false;
     bool m_showStepPositionsOnly = false;

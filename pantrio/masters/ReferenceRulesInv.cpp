@@ -2,7 +2,6 @@
 
 #include "pantrio/shell/UtilsInv.h"
 #include "platform/db/Table.h"
-#include "platform/ui/Errors.h"
 #include "platform/ui/FieldError.h"
 
 #include <QCoreApplication>
@@ -29,21 +28,6 @@ namespace {
     }
 
 } // namespace
-
-QString firstReferringReason(
-    db::Database& db, const QVariant& key, const QList<IntegrityCheck>& checks)
-{
-    for (const IntegrityCheck& check : checks) {
-        db::Table dependents(db, check.table);
-        dependents.setReadOnly(true);
-        dependents.open();
-        const bool found = dependents.locate(check.field, key);
-        dependents.close();
-        if (found)
-            return check.reason;
-    }
-    return QString();
-}
 
 namespace CurrencyRules {
 
@@ -119,18 +103,7 @@ namespace TaxRules {
             { QStringLiteral("ARInv"), QStringLiteral("Tax2ID"), invoices } };
     }
 
-    QString refusalText(const QString& taxName, const QString& reason)
-    {
-        return tr("Unable to delete tax '") + taxName + QLatin1Char('\'') + QStringLiteral("...")
-            + QLatin1Char('\n') + reason;
-    }
-
-    void checkTaxDeletion(db::Database& db, const QString& taxName, const QVariant& taxID)
-    {
-        const QString reason = firstReferringReason(db, taxID, integrityChecks());
-        if (!reason.isEmpty())
-            throw ui::UserError(refusalText(taxName, reason));
-    }
+    QString refusalKind() { return tr("tax "); }
 
 } // namespace TaxRules
 

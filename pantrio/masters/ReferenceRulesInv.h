@@ -40,16 +40,8 @@ namespace TaxRules {
     void checkTaxRow(db::Database& db, db::Dataset& tax);
     /** The host's customers (first tax, then second tax), then its invoices (likewise). */
     QList<IntegrityCheck> integrityChecks();
-    /** "Unable to delete tax '<name>'...", a line break, then the reason. */
-    QString refusalText(const QString& taxName, const QString& reason);
-    /** Runs the checks in order and throws ui::UserError with refusalText() for the first one
-     *  that finds a referring row. */
-    void checkTaxDeletion(db::Database& db, const QString& taxName, const QVariant& taxID);
+    /** "tax ": the refusal reads "Unable to delete tax '<name>'...". */
+    QString refusalKind();
 } // namespace TaxRules
-
-/** The reason of the first check whose table has a row referring to `key`; empty when none
- *  does. Each check reads through a second, read-only cursor. */
-QString firstReferringReason(
-    db::Database& db, const QVariant& key, const QList<IntegrityCheck>& checks);
 
 } // namespace pantrio

@@ -1,6 +1,8 @@
 #include "pantrio/masters/TaxInvForm.h"
 
 #include "pantrio/data/LookUpsDataInv.h"
+#include "pantrio/shell/ComponentsInv.h"
+#include "pantrio/masters/MasterScreensInv.h"
 #include "pantrio/masters/ReferenceRulesInv.h"
 #include "platform/db/Table.h"
 #include "platform/ui/DataLinks.h"
@@ -14,10 +16,7 @@ TfrmTaxInv::TfrmTaxInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owner)
 {
     db::Table& tax = table();
     tax.beforePost.add([this](db::Dataset& ds) { pantrio::TaxRules::checkTaxRow(database(), ds); });
-    tax.afterPost.add([&lookups](db::Dataset&) {
-        if (lookups.tblTax->isActive())
-            lookups.tblTax->refresh();
-    });
+    pantrio::feedLookup(tax, *lookups.tblTax);
     tax.open();
 
     QFormLayout* general = addPage(tr("General"));
@@ -49,21 +48,13 @@ TfrmTaxInv::TfrmTaxInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owner)
     new ui::LineEditLink(m_editTaxDescription, tax, QStringLiteral("TaxDescription"));
 
     setWindowTitle(tr("Tax"));
-    setNewCaption(tr("New Tax"));
+    setNewCaption(tr("New Tax"), NewCaptionWhen::WithoutName);
     setNameField(QStringLiteral("TaxName"));
     setKeyField(QStringLiteral("TaxID"));
     setDuplicateMessage(tr("Tax already exists"), m_editTaxName);
-    setListFormName(QStringLiteral("frmTaxesInv"));
-    setHelpTopic(270);
+    setListFormName(pantrio::Components::TaxesInv);
+    setHelpTopic(pantrio::Help::Taxes);
     finishCreate();
 }
 
 TfrmTaxInv::~TfrmTaxInv() = default;
-
-void TfrmTaxInv::updateCaption()
-{
-    if (!table().isActive())
-        return;
-    const QString name = table().asString(QStringLiteral("TaxName"));
-    setWindowTitle(name.isEmpty() ? tr("New Tax") : name);
-}

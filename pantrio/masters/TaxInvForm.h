@@ -20,8 +20,6 @@ public:
     QLineEdit* editTaxDescription() const { return m_editTaxDescription; }
 
 protected:
-    /** "New Tax" while the name is empty (a new row, or a name cleared), else the name. */
-    void updateCaption() override;
     QWidget* firstField() const override { return m_editTaxName; }
 
 private:

@@ -1,6 +1,8 @@
 #include "pantrio/masters/TaxesInvForm.h"
 
 #include "pantrio/data/LookUpsDataInv.h"
+#include "pantrio/shell/ComponentsInv.h"
+#include "pantrio/masters/MasterScreensInv.h"
 #include "pantrio/masters/ReferenceRulesInv.h"
 #include "pantrio/masters/TaxInvForm.h"
 #include "platform/db/Table.h"
@@ -10,7 +12,7 @@
 
 TfrmTaxesInv::TfrmTaxesInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owner)
     : TfrmListInv(
-        db, QStringLiteral("frmTaxesInv"), QStringLiteral("Tax"), QStringLiteral("TaxName1"), owner)
+        db, pantrio::Components::TaxesInv, QStringLiteral("Tax"), QStringLiteral("TaxName1"), owner)
     , m_lookups(lookups)
 {
     setBaseCaption(tr("Taxes"));
@@ -20,24 +22,14 @@ TfrmTaxesInv::TfrmTaxesInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* ow
     grid()->addColumn(QStringLiteral("Rate"), tr("Rate"), 60);
     grid()->addColumn(QStringLiteral("TaxCode"), tr("Code"), 40);
     grid()->addColumn(QStringLiteral("TaxDescription"), tr("Description"), 160);
-    setHelpTopic(270);
+    setHelpTopic(pantrio::Help::Taxes);
     setHelpCaption(tr("Taxes &Help"));
-    // No checks of the base: their refusal would not say "tax" (deleteDependents() runs them).
-    setIntegrityChecks({});
+    setIntegrityChecks(pantrio::TaxRules::integrityChecks(), pantrio::TaxRules::refusalKind());
     actPrint()->setVisible(false);
-    table().afterDelete.add([this](db::Dataset&) {
-        if (m_lookups.tblTax->isActive())
-            m_lookups.tblTax->refresh();
-    });
+    pantrio::feedLookup(table(), *lookups.tblTax);
     finishCreate();
 }
 
 TfrmTaxesInv::~TfrmTaxesInv() = default;
 
 TfrmEditInv* TfrmTaxesInv::createEditForm() { return new TfrmTaxInv(database(), m_lookups); }
-
-void TfrmTaxesInv::deleteDependents()
-{
-    pantrio::TaxRules::checkTaxDeletion(database(), table().asString(QStringLiteral("TaxName")),
-        table().field(QStringLiteral("TaxID")).value());
-}

@@ -15,9 +15,6 @@ public:
 
 protected:
     TfrmEditInv* createEditForm() override;
-    /** The tax searches run here, after the confirmation, because their refusal names the
-     *  tax in its own words. */
-    void deleteDependents() override;
 
 private:
     TdmLookUpsInv& m_lookups;

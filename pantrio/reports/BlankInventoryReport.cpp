@@ -7,7 +7,7 @@
 #include <QLocale>
 
 TrptBlankInventory::TrptBlankInventory(db::Database& database, bool quickReportA4, int warehouseID,
-    const QString& locationName, QObject* parent)
+    const QString& locationName, bool includeNoBalance, QObject* parent)
     : TInvListReport(tr("Inventory Count Sheet"), quickReportA4, parent)
     , m_warehouseID(warehouseID)
 {
@@ -25,10 +25,16 @@ TrptBlankInventory::TrptBlankInventory(db::Database& database, bool quickReportA
             .arg(q("Item"), q("ItemType"), q("ItemTypeID")),
         QStringLiteral("WHERE t.%1 = %2 AND COALESCE(i.%3, %4) = %4")
             .arg(q("Inventory"), d.booleanLiteral(true), q("Suspended"), d.booleanLiteral(false)),
-        QStringLiteral("AND EXISTS (SELECT 1 FROM %1 b WHERE b.%2 = i.%2%3)")
+        QStringLiteral("AND (EXISTS (SELECT 1 FROM %1 b WHERE b.%2 = i.%2%3)%4)")
             .arg(q("IBalance"), q("ItemID"),
                 warehouseID > 0 ? QStringLiteral(" AND b.%1 = :WarehouseID").arg(q("WarehouseID"))
-                                : QString()),
+                                : QString(),
+                // Never counted anywhere: no balance row at all (as the count screen's
+                // "Include Zero Count Items" adds them).
+                includeNoBalance
+                    ? QStringLiteral(" OR NOT EXISTS (SELECT 1 FROM %1 n WHERE n.%2 = i.%2)")
+                          .arg(q("IBalance"), q("ItemID"))
+                    : QString()),
         QStringLiteral("ORDER BY %1, %2, %3, %4")
             .arg(d.orderTerm(d.caseInsensitive(col("t", "TypeName")), false),
                 col("t", "ItemTypeID"),

@@ -8,16 +8,19 @@ class Query;
 }
 
 /** The blank count sheet: the inventory items (of an item type that is kept in inventory, not
- *  suspended) that have a balance at a location, or at any location, grouped by item type,
+ *  suspended) that have a balance at a location, or at any location, and on request also the
+ *  items that have no balance row anywhere yet (so the first count can be prepared), grouped by
+ *  item type,
  *  each with an empty ruled "Count" box to write the counted quantity in. The quantity on the
  *  books is deliberately not printed, so the count is not led by it. */
 class TrptBlankInventory : public TInvListReport {
     Q_OBJECT
 public:
     /** `warehouseID` 0 lists the items of every location; `locationName` is shown in the
-     *  heading (empty for all locations). */
+     *  heading (empty for all locations); `includeNoBalance` adds the items that have no
+     *  balance row at any location. */
     TrptBlankInventory(db::Database& database, bool quickReportA4, int warehouseID,
-        const QString& locationName, QObject* parent = nullptr);
+        const QString& locationName, bool includeNoBalance = false, QObject* parent = nullptr);
     ~TrptBlankInventory() override;
 
     /** The items to count, by type name and description; parameter :WarehouseID when a

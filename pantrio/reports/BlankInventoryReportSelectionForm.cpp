@@ -12,6 +12,7 @@
 #include "platform/ui/Modal.h"
 #include "platform/ui/Prompter.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGroupBox>
@@ -37,6 +38,9 @@ TFormBlankInventoryReportSelection::TFormBlankInventoryReportSelection(
     cboLocation->setMinimumContentsLength(30);
     locationLayout->addWidget(cboLocation);
     layout->addWidget(grpLocation);
+    chkIncludeNoBalance = new QCheckBox(tr("Include items with no balance"), this);
+    chkIncludeNoBalance->setObjectName(QStringLiteral("chkIncludeNoBalance"));
+    layout->addWidget(chkIncludeNoBalance);
 
     rgDestination = new QGroupBox(tr("Select a report destination:"), this);
     auto* destinationLayout = new QVBoxLayout(rgDestination);
@@ -125,8 +129,8 @@ void TFormBlankInventoryReportSelection::btnOKClick()
     const int warehouseID = selectedWarehouseID();
     const QString locationName = warehouseID > 0 ? cboLocation->currentText() : QString();
     try {
-        auto report
-            = std::make_unique<TrptBlankInventory>(m_database, m_a4, warehouseID, locationName);
+        auto report = std::make_unique<TrptBlankInventory>(
+            m_database, m_a4, warehouseID, locationName, chkIncludeNoBalance->isChecked());
         if (rbScreen->isChecked()) {
             {
                 ui::BusyCursor busy;

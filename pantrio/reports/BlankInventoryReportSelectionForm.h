@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <memory>
 
+class QCheckBox;
 class QComboBox;
 class QDialogButtonBox;
 class QGroupBox;
@@ -13,9 +14,10 @@ namespace db {
 class Database;
 }
 
-/** "Blank Inventory Report Criteria": the location to count (or all of them) and whether the
- *  count sheet goes to the screen (a preview) or straight to the printer (through the print
- *  dialog). OK makes the sheet and closes the dialog; Cancel closes it. */
+/** "Blank Inventory Report Criteria": the location to count (or all of them), whether items
+ *  with no balance yet are listed too, and whether the count sheet goes to the screen (a preview)
+ * or straight to the printer (through the print dialog). OK makes the sheet and closes the dialog;
+ * Cancel closes it. */
 class TFormBlankInventoryReportSelection : public QDialog {
     Q_OBJECT
 public:
@@ -35,6 +37,7 @@ public:
 
     QGroupBox* grpLocation = nullptr;
     QComboBox* cboLocation = nullptr;
+    QCheckBox* chkIncludeNoBalance = nullptr;
     QGroupBox* rgDestination = nullptr;
     QRadioButton* rbScreen = nullptr;
     QRadioButton* rbPrinter = nullptr;

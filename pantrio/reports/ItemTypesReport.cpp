@@ -1,6 +1,5 @@
 #include "pantrio/reports/ItemTypesReport.h"
 
-#include "pantrio/reports/PreviewForm.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
@@ -31,6 +30,6 @@ TfrmPreview* TrptItemTypes::PreviewList(db::Database& database, bool quickReport
     if (!CheckPrinterDefined())
         return nullptr;
     auto report = std::make_unique<TrptItemTypes>(database, quickReportA4);
-    report->qryItemType->open();
-    return TfrmPreview::Preview(std::move(report));
+    db::Query& query = *report->qryItemType;
+    return previewOpened(std::move(report), query);
 }

@@ -1,6 +1,5 @@
 #include "pantrio/reports/ItemsReport.h"
 
-#include "pantrio/reports/PreviewForm.h"
 #include "platform/db/Table.h"
 #include "platform/ui/Format.h"
 
@@ -35,9 +34,6 @@ TfrmPreview* TrptItems::PreviewList(db::Database& database, bool quickReportA4,
     const QString& indexName, const QString& filter, bool filtered)
 {
     auto report = std::make_unique<TrptItems>(database, quickReportA4);
-    report->tblItem->setIndexName(indexName);
-    report->tblItem->setFilter(filter);
-    report->tblItem->setFiltered(filtered);
-    report->tblItem->open();
-    return TfrmPreview::Preview(std::move(report));
+    db::Table& cursor = *report->tblItem;
+    return previewInListOrder(std::move(report), cursor, indexName, filter, filtered);
 }

@@ -1,5 +1,7 @@
 #include "pantrio/reports/ListReportInv.h"
 
+#include "pantrio/reports/PreviewForm.h"
+#include "platform/db/Table.h"
 #include "platform/print/PrinterService.h"
 #include "platform/ui/Prompter.h"
 
@@ -32,4 +34,20 @@ bool TInvListReport::CheckPrinterDefined()
         return true;
     ui::Prompter::current().error(print::PrinterService::noPrinterMessage());
     return false;
+}
+
+TfrmPreview* TInvListReport::previewInListOrder(std::unique_ptr<TInvListReport> report,
+    db::Table& cursor, const QString& indexName, const QString& filter, bool filtered)
+{
+    cursor.setIndexName(indexName);
+    cursor.setFilter(filter);
+    cursor.setFiltered(filtered);
+    return previewOpened(std::move(report), cursor);
+}
+
+TfrmPreview* TInvListReport::previewOpened(
+    std::unique_ptr<TInvListReport> report, db::Dataset& data)
+{
+    data.open();
+    return TfrmPreview::Preview(std::move(report));
 }

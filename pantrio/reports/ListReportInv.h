@@ -3,10 +3,13 @@
 #include "platform/print/Report.h"
 
 #include <QString>
+#include <memory>
 
 namespace db {
 class Database;
-}
+class Dataset;
+class Table;
+} // namespace db
 
 class TfrmPreview;
 
@@ -29,4 +32,14 @@ public:
     /** Checks that a default printer is defined; otherwise shows the no-printer message and
      *  returns false. */
     static bool CheckPrinterDefined();
+
+protected:
+    /** Gives `cursor` (the report's own table cursor) the list's index name, filter and
+     *  filtered flag, opens it and previews the report, so the printed list has the screen's
+     *  rows in the screen's order. Errors opening the cursor reach the caller; no preview
+     *  opens then. */
+    static TfrmPreview* previewInListOrder(std::unique_ptr<TInvListReport> report,
+        db::Table& cursor, const QString& indexName, const QString& filter, bool filtered);
+    /** Opens `data` (the report's own query) and previews the report. */
+    static TfrmPreview* previewOpened(std::unique_ptr<TInvListReport> report, db::Dataset& data);
 };

@@ -1,6 +1,5 @@
 #include "pantrio/reports/VendorsReport.h"
 
-#include "pantrio/reports/PreviewForm.h"
 #include "platform/db/Table.h"
 
 TrptVendors::TrptVendors(db::Database& database, bool quickReportA4, QObject* parent)
@@ -33,9 +32,6 @@ TfrmPreview* TrptVendors::PreviewList(db::Database& database, bool quickReportA4
     if (!CheckPrinterDefined())
         return nullptr;
     auto report = std::make_unique<TrptVendors>(database, quickReportA4);
-    report->tblVendor->setIndexName(indexName);
-    report->tblVendor->setFilter(filter);
-    report->tblVendor->setFiltered(filtered);
-    report->tblVendor->open();
-    return TfrmPreview::Preview(std::move(report));
+    db::Table& cursor = *report->tblVendor;
+    return previewInListOrder(std::move(report), cursor, indexName, filter, filtered);
 }

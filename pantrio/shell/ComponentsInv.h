@@ -8,6 +8,12 @@ namespace pantrio::Components {
 
 inline const QString ItemsInv = QStringLiteral("frmItemsInv");
 inline const QString ItemsFilter = QStringLiteral("frmItemsFilter");
+inline const QString ItemsFind = QStringLiteral("frmItemsFind");
+inline const QString ItemSearchInv = QStringLiteral("frmItemSearchInv");
+inline const QString VendorsFilter = QStringLiteral("frmVendorsFilter");
+inline const QString VendorsFind = QStringLiteral("frmVendorsFind");
+inline const QString DialerInv = QStringLiteral("frmDialerInv");
+inline const QString DialerSetupInv = QStringLiteral("frmDialerSetupInv");
 inline const QString Company = QStringLiteral("frmCompany");
 inline const QString WarehousesInv = QStringLiteral("frmWarehousesInv");
 inline const QString TaxesInv = QStringLiteral("frmTaxesInv");
@@ -36,5 +42,13 @@ namespace pantrio::Help {
 inline const QString File = QStringLiteral("Qorm.hlp");
 /** The contents (finder) page. */
 inline constexpr int Contents = 0;
+inline constexpr int Vendors = 110;
+inline constexpr int Taxes = 270;
+inline constexpr int Organization = 410;
+inline constexpr int Banks = 420;
+inline constexpr int Currencies = 430;
+inline constexpr int Items = 710;
+inline constexpr int ItemTypes = 760;
+inline constexpr int Locations = 770;
 
 } // namespace pantrio::Help

@@ -1,7 +1,6 @@
 #include "platform/print/PrinterService.h"
 
 #include <QCoreApplication>
-#include <QLocale>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <optional>
@@ -19,13 +18,6 @@ namespace {
     {
         static std::optional<Override> slot;
         return slot;
-    }
-
-    int localePaperCode()
-    {
-        return QLocale::system().measurementSystem() == QLocale::MetricSystem
-            ? PrinterService::PaperA4
-            : PrinterService::PaperLetter;
     }
 
     /** The machine's default printer, or a null info when it has none. */
@@ -62,7 +54,7 @@ int PrinterService::defaultPaperCode()
         return o->name.isEmpty() ? PaperUnknown : o->paperCode;
     const QPrinterInfo info = machinePrinter();
     if (info.isNull())
-        return localePaperCode();
+        return PaperLetter; // the PDF stand-in: reports stay on Letter unless a printer says A4
     QPageSize size = info.defaultPageSize();
     if (!size.isValid()) {
         // No settings yet: select the printer once (which makes the print system load them)

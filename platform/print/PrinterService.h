@@ -13,7 +13,7 @@ namespace print {
  *  Paper is told by the classic device paper codes (1 = Letter, 9 = A4, ...), the codes the
  *  program's settings and reports speak in. When the machine has no printer at all, a "PDF
  *  file" printer counts as the default, so that previews and PDF export always work; its
- *  paper follows the locale (A4 where the metric system is used, Letter elsewhere).
+ *  paper is Letter (reports go on A4 only when a real default printer uses A4).
  *
  *  Tests replace what the machine says with setOverride(): an empty name means "no default
  *  printer defined", which makes isPrinterDefined() false and the program show

@@ -172,6 +172,13 @@ void FieldLink::commit()
     guarded(m_control ? m_control->window() : nullptr, [this] { write(); });
 }
 
+void FieldLink::commitOrRevert()
+{
+    // A choice has no half-typed text to correct: when it is refused, the stored one shows.
+    if (!guarded(m_control ? m_control->window() : nullptr, [this] { write(); }))
+        display();
+}
+
 void FieldLink::updateRecord(db::Dataset& dataset)
 {
     const QList<FieldLink*> links = registry().value(&dataset);
@@ -333,7 +340,7 @@ CheckBoxLink::CheckBoxLink(QCheckBox* box, db::Dataset& dataset, const QString& 
     connect(box, &QAbstractButton::clicked, this, [this] {
         userChanged();
         if (isModified())
-            commit();
+            commitOrRevert();
     });
     display();
 }
@@ -366,14 +373,24 @@ ButtonGroupLink::ButtonGroupLink(
     connect(group, &QButtonGroup::idClicked, this, [this](int) {
         userChanged();
         if (isModified())
-            commit();
+            commitOrRevert();
     });
+    display();
+}
+
+ButtonGroupLink::ButtonGroupLink(QButtonGroup* group, db::Dataset& dataset,
+    const QString& fieldName, const QHash<int, QString>& codes)
+    : ButtonGroupLink(group, dataset, fieldName)
+{
+    m_codes = codes;
     display();
 }
 
 void ButtonGroupLink::showValue(const db::Field* f)
 {
-    QAbstractButton* b = f && !f->isNull() ? m_group->button(f->asInteger()) : nullptr;
+    QAbstractButton* b = nullptr;
+    if (f && !f->isNull())
+        b = m_group->button(m_codes.isEmpty() ? f->asInteger() : m_codes.key(f->asString(), -1));
     if (b) {
         b->setChecked(true);
         return;
@@ -388,10 +405,12 @@ void ButtonGroupLink::showValue(const db::Field* f)
 void ButtonGroupLink::writeValue(db::Field& f)
 {
     const int id = m_group->checkedId();
-    if (id == -1)
+    if (id == -1 || (!m_codes.isEmpty() && !m_codes.contains(id)))
         f.clear();
-    else
+    else if (m_codes.isEmpty())
         f.setAsInteger(id);
+    else
+        f.setAsString(m_codes.value(id));
 }
 
 void ButtonGroupLink::applyReadOnly(bool readOnly)
@@ -505,7 +524,7 @@ ComboBoxLink::ComboBoxLink(QComboBox* combo, db::Dataset& dataset, const QString
     connect(combo, &QComboBox::activated, this, [this] {
         userChanged();
         if (isModified())
-            commit();
+            commitOrRevert();
     });
     display();
 }
@@ -548,7 +567,7 @@ LookupComboLink::LookupComboLink(LookupCombo* combo, db::Dataset& dataset, const
     connect(combo, &LookupCombo::keyEdited, this, [this] {
         userChanged();
         if (isModified())
-            commit();
+            commitOrRevert();
     });
     display();
 }

@@ -2,6 +2,7 @@
 
 #include "platform/db/Dataset.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -66,6 +67,9 @@ protected:
     void userChanged();
     /** Writes now, showing a failure (for controls whose change is complete at once). */
     void commit();
+    /** The same for a choice (check box, radio group, list): a refused choice is shown and the
+     *  stored value shows again. */
+    void commitOrRevert();
     /** Shows a value (null: empty, or no field). */
     virtual void showValue(const db::Field* field) = 0;
     /** Writes the control's value into the field (throw to refuse). */
@@ -128,11 +132,14 @@ private:
 };
 
 /** A radio group on an integer field: each button's id in the group is the value it stands
- *  for; no button is checked for an empty field or an unknown value. Written at each click. */
+ *  for; or, given codes, on a text field: each button's id stands for its code ("S", "D").
+ *  No button is checked for an empty field or an unknown value. Written at each click. */
 class ButtonGroupLink : public FieldLink {
     Q_OBJECT
 public:
     ButtonGroupLink(QButtonGroup* group, db::Dataset& dataset, const QString& fieldName);
+    ButtonGroupLink(QButtonGroup* group, db::Dataset& dataset, const QString& fieldName,
+        const QHash<int, QString>& codes);
 
 protected:
     void showValue(const db::Field* field) override;
@@ -141,6 +148,7 @@ protected:
 
 private:
     QButtonGroup* m_group;
+    QHash<int, QString> m_codes; // empty: the ids are the values
 };
 
 /** A date edit on a date field. An empty field shows a blank box (the edit's minimum date with

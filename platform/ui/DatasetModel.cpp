@@ -34,7 +34,16 @@ int DatasetModel::addColumn(const Column& column)
     beginInsertColumns(QModelIndex(), int(m_columns.size()), int(m_columns.size()));
     m_columns.append(column);
     endInsertColumns();
-    return int(m_columns.size()) - 1;
+    const int n = int(m_columns.size()) - 1;
+    if (db::Dataset* lookup = column.lookupDataset) {
+        // The lookup's rows are read again: its texts are too.
+        connect(lookup, &db::Dataset::rowsReset, this, [this, n] {
+            m_lookupCache.remove(n);
+            if (m_rowCount > 0)
+                emit dataChanged(index(0, n), index(m_rowCount - 1, n));
+        });
+    }
+    return n;
 }
 
 int DatasetModel::addColumn(
@@ -59,13 +68,7 @@ int DatasetModel::addLookupColumn(const QString& keyField, const QString& title,
     c.lookupKeyField = lookupKeyField;
     c.lookupResultField = lookupResultField;
     c.readOnly = true;
-    const int n = addColumn(c);
-    connect(&lookup, &db::Dataset::rowsReset, this, [this, n] {
-        m_lookupCache.remove(n);
-        if (m_rowCount > 0)
-            emit dataChanged(index(0, n), index(m_rowCount - 1, n));
-    });
-    return n;
+    return addColumn(c);
 }
 
 bool DatasetModel::isInserting() const { return m_inserting; }
@@ -221,7 +224,7 @@ QVariant DatasetModel::lookupText(int c, const QVariant& key) const
                 const QVariantList values = lookup->row(i);
                 if (k->index() < values.size() && r->index() < values.size())
                     map.insert(keyText(values.at(k->index())),
-                        displayText(r, values.at(r->index()), QString()));
+                        displayText(r, values.at(r->index()), col.format));
             }
         }
         it = m_lookupCache.insert(c, map);

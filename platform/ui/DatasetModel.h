@@ -39,7 +39,8 @@ public:
         bool readOnly = false;
         Qt::Alignment alignment = {}; // empty: numbers right, the rest left
         // Lookup column: the text of lookupResultField in lookupDataset's row whose
-        // lookupKeyField equals this row's `field`.
+        // lookupKeyField equals this row's `field` (in `format` when the result is a number
+        // or a date).
         QPointer<db::Dataset> lookupDataset;
         QString lookupKeyField;
         QString lookupResultField;

@@ -1,12 +1,13 @@
 #include "platform/ui/EnterAsTab.h"
 
-#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextEdit>
+#include <QToolButton>
 
 namespace ui {
 
@@ -24,7 +25,10 @@ bool EnterAsTab::keepsEnter(QWidget* w)
         return true;
     if (auto* combo = qobject_cast<QComboBox*>(w))
         return combo->view() && combo->view()->isVisible();
-    if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QAbstractItemView*>(w))
+    // Buttons that do something keep Enter to press them; check boxes and radio buttons are
+    // fields, and Enter moves on from them as from a line edit.
+    if (qobject_cast<QPushButton*>(w) || qobject_cast<QToolButton*>(w)
+        || qobject_cast<QAbstractItemView*>(w))
         return true;
     return false;
 }

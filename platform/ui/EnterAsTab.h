@@ -6,9 +6,10 @@ class QWidget;
 
 namespace ui {
 
-/** Makes Enter act as Tab inside one window: the focus moves to the next control. Memos
- *  (plain and rich text edits), drop-down lists whose list is open, push buttons and grids
- *  keep Enter's own meaning. Install one per window: `new EnterAsTab(form)`. */
+/** Makes Enter act as Tab inside one window: the focus moves to the next control, check boxes
+ *  and radio buttons included. Memos (plain and rich text edits), drop-down lists whose list
+ *  is open, push and tool buttons and grids keep Enter's own meaning. Install one per window: `new
+ * EnterAsTab(form)`. */
 class EnterAsTab : public QObject {
     Q_OBJECT
 public:

@@ -2,18 +2,54 @@
 
 #include "pantrio/data/LookUpsDataInv.h"
 #include "pantrio/data/TablesInv.h"
+#include "pantrio/shell/MainServicesInv.h"
 #include "platform/db/Table.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Guard.h"
 #include "platform/ui/ScriptedModal.h"
 #include "platform/ui/ScriptedPrompter.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <functional>
 #include <memory>
 
 /** A database with every Pantrio table, item types 1 "Meals", 4 "Supplies", 7 "Custom", the
  *  lookup data module, an application object titled "Brovane", and the scripted prompter and
  *  modal seam. Destroys the screens before the data they show. */
+/** The access rules a test sets for as long as it lives. */
+struct ScopedAccessCheck : pantrio::AccessCheck {
+    explicit ScopedAccessCheck(std::function<bool(const QString&)> rule)
+        : m_rule(std::move(rule))
+    {
+        ui::Application::instance()->setService<pantrio::AccessCheck>(this);
+    }
+    ~ScopedAccessCheck() override
+    {
+        ui::Application::instance()->clearService<pantrio::AccessCheck>(this);
+    }
+    bool allows(const QString& key, const QString&) override { return m_rule(key); }
+    std::function<bool(const QString&)> m_rule;
+};
+
+/** Stands for the main window's actions for as long as it lives. */
+struct ScopedMainActions : pantrio::MainActions {
+    explicit ScopedMainActions(QHash<QString, QAction*> actions)
+        : m_actions(std::move(actions))
+    {
+        ui::Application::instance()->setService<pantrio::MainActions>(this);
+    }
+    ~ScopedMainActions() override
+    {
+        ui::Application::instance()->clearService<pantrio::MainActions>(this);
+    }
+    QAction* mainAction(const QString& name) const override { return m_actions.value(name); }
+    QHash<QString, QAction*> m_actions;
+};
+
 struct MastersFixture {
     TestDatabase tdb;
     std::unique_ptr<TdmLookUpsInv> lookups;
@@ -46,6 +82,18 @@ struct MastersFixture {
         modal.reset();
         prompter.reset();
         lookups.reset();
+    }
+
+    /** Replaces the text of a box as the user does (focus, select all, type) and leaves it. */
+    static void retype(QLineEdit* edit, const QString& text)
+    {
+        ui::focusControl(edit);
+        edit->selectAll();
+        if (text.isEmpty())
+            QTest::keyClick(edit, Qt::Key_Delete);
+        else
+            QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Tab);
     }
 
     void addType(int id, const QString& name)

@@ -21,16 +21,16 @@ class tst_BanksInvForm : public QObject {
 private slots:
     void init();
     void cleanup() { f.reset(); }
-    void list_shows_currency_names();
-    void checks_in_order_data();
-    void checks_in_order();
-    void currency_deleted_elsewhere_is_refused();
-    void delete_key_clears_the_currency();
-    void currency_button_positions_the_currencies_list_data();
-    void currency_button_positions_the_currencies_list();
-    void numbering_after_deletions();
-    void delete_searches_in_order_data();
-    void delete_searches_in_order();
+    void listShowsCurrencyNames();
+    void checksInOrder_data();
+    void checksInOrder();
+    void currencyDeletedElsewhereIsRefused();
+    void deleteKeyClearsTheCurrency();
+    void currencyButtonPositionsTheCurrenciesList_data();
+    void currencyButtonPositionsTheCurrenciesList();
+    void numberingAfterDeletions();
+    void deleteSearchesInOrder_data();
+    void deleteSearchesInOrder();
 
 private:
     TfrmBanksInv* openList();
@@ -79,7 +79,7 @@ void tst_BanksInvForm::chooseCurrency(TfrmBankInv* form, const QString& name)
     emit combo->activated(row);
 }
 
-void tst_BanksInvForm::list_shows_currency_names()
+void tst_BanksInvForm::listShowsCurrencyNames()
 {
     f->addBank(1, QStringLiteral("Royal"), 2);
     f->addBank(2, QStringLiteral("Credit union"), 1);
@@ -95,7 +95,7 @@ void tst_BanksInvForm::list_shows_currency_names()
     QCOMPARE(list->actBankBook()->text(), QStringLiteral("&Bank Book"));
 }
 
-void tst_BanksInvForm::checks_in_order_data()
+void tst_BanksInvForm::checksInOrder_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("currency");
@@ -119,7 +119,7 @@ void tst_BanksInvForm::checks_in_order_data()
                               << "";
 }
 
-void tst_BanksInvForm::checks_in_order()
+void tst_BanksInvForm::checksInOrder()
 {
     QFETCH(QString, name);
     QFETCH(QString, currency);
@@ -147,7 +147,7 @@ void tst_BanksInvForm::checks_in_order()
     QCOMPARE(f->rowCount(QStringLiteral("Bank")), 0);
 }
 
-void tst_BanksInvForm::currency_deleted_elsewhere_is_refused()
+void tst_BanksInvForm::currencyDeletedElsewhereIsRefused()
 {
     f->addCurrency(3, QStringLiteral("Yen"));
     f->lookups->tblCurrency->refresh();
@@ -173,7 +173,7 @@ void tst_BanksInvForm::currency_deleted_elsewhere_is_refused()
     QCOMPARE(t.asInteger(QStringLiteral("CurrencyID")), 2);
 }
 
-void tst_BanksInvForm::delete_key_clears_the_currency()
+void tst_BanksInvForm::deleteKeyClearsTheCurrency()
 {
     f->addBank(1, QStringLiteral("Royal"), 2);
     auto* list = openList();
@@ -189,7 +189,7 @@ void tst_BanksInvForm::delete_key_clears_the_currency()
     QCOMPARE(f->prompter->texts(), QStringList { "Field 'Currency' must have a value" });
 }
 
-void tst_BanksInvForm::currency_button_positions_the_currencies_list_data()
+void tst_BanksInvForm::currencyButtonPositionsTheCurrenciesList_data()
 {
     QTest::addColumn<int>("bankCurrency");
     QTest::addColumn<int>("listRow");
@@ -197,7 +197,7 @@ void tst_BanksInvForm::currency_button_positions_the_currencies_list_data()
     QTest::newRow("unknown-goes-first") << 99 << 1;
 }
 
-void tst_BanksInvForm::currency_button_positions_the_currencies_list()
+void tst_BanksInvForm::currencyButtonPositionsTheCurrenciesList()
 {
     QFETCH(int, bankCurrency);
     QFETCH(int, listRow);
@@ -220,7 +220,7 @@ void tst_BanksInvForm::currency_button_positions_the_currencies_list()
     QVERIFY(f->prompter->prompts().isEmpty());
 }
 
-void tst_BanksInvForm::numbering_after_deletions()
+void tst_BanksInvForm::numberingAfterDeletions()
 {
     f->addBank(1, QStringLiteral("A"), 1);
     f->addBank(2, QStringLiteral("B"), 1);
@@ -237,7 +237,7 @@ void tst_BanksInvForm::numbering_after_deletions()
     QCOMPARE(list->table().asInteger(QStringLiteral("BankID")), 6);
 }
 
-void tst_BanksInvForm::delete_searches_in_order_data()
+void tst_BanksInvForm::deleteSearchesInOrder_data()
 {
     QTest::addColumn<bool>("cheque");
     QTest::addColumn<bool>("payment");
@@ -248,7 +248,7 @@ void tst_BanksInvForm::delete_searches_in_order_data()
     QTest::newRow("unused-deleted") << false << false << "";
 }
 
-void tst_BanksInvForm::delete_searches_in_order()
+void tst_BanksInvForm::deleteSearchesInOrder()
 {
     QFETCH(bool, cheque);
     QFETCH(bool, payment);

@@ -24,25 +24,26 @@ class tst_CompanyForm : public QObject {
 private slots:
     void init();
     void cleanup();
-    void shows_the_row_on_the_general_page();
-    void year_entry_data();
-    void year_entry();
-    void clearing_a_year_box_empties_the_field();
-    void period_range_data();
-    void period_range();
-    void empty_name_is_refused();
-    void ok_rereads_the_shared_cursor();
-    void close_with_changes_asks();
-    void empty_table_starts_a_new_row();
-    void currency_list_and_button();
-    void word_wrap_toggles();
-    void font_factor_scales_the_window();
+    void showsTheRowOnTheGeneralPage();
+    void yearEntry_data();
+    void yearEntry();
+    void yearBoxShowsTheWholeYearOnceLeft_data();
+    void yearBoxShowsTheWholeYearOnceLeft();
+    void clearingAYearBoxEmptiesTheField();
+    void periodRange_data();
+    void periodRange();
+    void emptyNameIsRefused();
+    void okRereadsTheSharedCursor();
+    void closeWithChangesAsks();
+    void emptyTableStartsANewRow();
+    void currencyListAndButton();
+    void wordWrapToggles();
+    void fontFactorScalesTheWindow();
+    void tabReachesOkCancelHelpAfterThePage();
 
 private:
     void addCompany(const QString& name);
     TfrmCompany* openForm();
-    /** Replaces the text of a box as the user does (focus, select all, type) and leaves it. */
-    static void retype(QLineEdit* edit, const QString& text);
     int stored(const QString& field);
     bool storedIsNull(const QString& field);
 
@@ -92,17 +93,6 @@ TfrmCompany* tst_CompanyForm::openForm()
     return form;
 }
 
-void tst_CompanyForm::retype(QLineEdit* edit, const QString& text)
-{
-    edit->setFocus();
-    edit->selectAll();
-    if (text.isEmpty())
-        QTest::keyClick(edit, Qt::Key_Delete);
-    else
-        QTest::keyClicks(edit, text);
-    QTest::keyClick(edit, Qt::Key_Tab);
-}
-
 int tst_CompanyForm::stored(const QString& field)
 {
     db::Table t(*f->tdb, QStringLiteral("Company"));
@@ -117,7 +107,7 @@ bool tst_CompanyForm::storedIsNull(const QString& field)
     return t.isNull(field);
 }
 
-void tst_CompanyForm::shows_the_row_on_the_general_page()
+void tst_CompanyForm::showsTheRowOnTheGeneralPage()
 {
     addCompany(QStringLiteral("Meals on Wheels"));
     TfrmCompany* form = openForm();
@@ -148,7 +138,7 @@ void tst_CompanyForm::shows_the_row_on_the_general_page()
     QCOMPARE(form->table().state(), db::Dataset::State::Browse);
 }
 
-void tst_CompanyForm::year_entry_data()
+void tst_CompanyForm::yearEntry_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("year"); // the field after leaving the box; 0: unchanged (refused)
@@ -174,7 +164,7 @@ void tst_CompanyForm::year_entry_data()
                                   << "'ab' is not a valid integer value";
 }
 
-void tst_CompanyForm::year_entry()
+void tst_CompanyForm::yearEntry()
 {
     QFETCH(QString, typed);
     QFETCH(int, year);
@@ -183,7 +173,7 @@ void tst_CompanyForm::year_entry()
     addCompany(QStringLiteral("Meals on Wheels"));
     TfrmCompany* form = openForm();
     QVERIFY(form);
-    retype(form->editFiscalYear(), typed);
+    MastersFixture::retype(form->editFiscalYear(), typed);
     if (entryMessage.isEmpty()) {
         QVERIFY(f->prompter->prompts().isEmpty());
         QCOMPARE(form->table().asInteger(QStringLiteral("FiscalYear")), year);
@@ -207,13 +197,63 @@ void tst_CompanyForm::year_entry()
     }
 }
 
-void tst_CompanyForm::clearing_a_year_box_empties_the_field()
+void tst_CompanyForm::yearBoxShowsTheWholeYearOnceLeft_data()
+{
+    QTest::addColumn<QString>("periodField"); // the pair's period field; empty: the fiscal year
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    // Typing the year the box already holds writes nothing new; the box must still go back to
+    // the whole year.
+    QTest::newRow("fiscal-year-same-again") << ""
+                                            << "04"
+                                            << "2004";
+    QTest::newRow("fiscal-year-changed") << ""
+                                         << "06"
+                                         << "2006";
+    QTest::newRow("error-if-after-same-again") << "EPeriodToPP"
+                                               << "05"
+                                               << "2005";
+    QTest::newRow("error-if-after-one-digit") << "EPeriodToPP"
+                                              << "5"
+                                              << "2005";
+    QTest::newRow("default-period-same-again") << "DefaultPeriodPP"
+                                               << "04"
+                                               << "2004";
+    QTest::newRow("warn-if-after-first-year") << "WPeriodToPP"
+                                              << "07"
+                                              << "2007";
+}
+
+void tst_CompanyForm::yearBoxShowsTheWholeYearOnceLeft()
+{
+    QFETCH(QString, periodField);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    addCompany(QStringLiteral("Meals on Wheels"));
+    TfrmCompany* form = openForm();
+    QVERIFY(form);
+    QLineEdit* box = periodField.isEmpty() ? form->editFiscalYear() : form->yearEdit(periodField);
+    QVERIFY(box);
+    box->setFocus();
+    QTRY_VERIFY(box->text().size() <= 2); // two digits while edited
+    box->selectAll();
+    QTest::keyClicks(box, typed);
+    QTest::keyClick(box, Qt::Key_Tab);
+    QVERIFY(!box->hasFocus());
+    QVERIFY2(f->prompter->prompts().isEmpty(), qPrintable(f->prompter->lastText()));
+    QTRY_COMPARE(box->text(), shown);
+    // And it stays so once the events have settled.
+    QTest::qWait(0);
+    QCOMPARE(box->text(), shown);
+}
+
+void tst_CompanyForm::clearingAYearBoxEmptiesTheField()
 {
     addCompany(QStringLiteral("Meals on Wheels"));
     TfrmCompany* form = openForm();
     QVERIFY(form);
-    retype(form->yearEdit(QStringLiteral("EPeriodToPP")), QString());
-    retype(form->periodEdit(QStringLiteral("EPeriodToPP")), QString());
+    MastersFixture::retype(form->yearEdit(QStringLiteral("EPeriodToPP")), QString());
+    MastersFixture::retype(form->periodEdit(QStringLiteral("EPeriodToPP")), QString());
     QVERIFY(f->prompter->prompts().isEmpty());
     form->btnOKClick();
     QVERIFY2(f->prompter->prompts().isEmpty(), qPrintable(f->prompter->lastText()));
@@ -226,7 +266,7 @@ void tst_CompanyForm::clearing_a_year_box_empties_the_field()
         pantrio::JudgeFiscalPeriod(settings, { 2049, 12 }), pantrio::FiscalPeriodVerdict::Accepted);
 }
 
-void tst_CompanyForm::period_range_data()
+void tst_CompanyForm::periodRange_data()
 {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("typed");
@@ -259,7 +299,7 @@ void tst_CompanyForm::period_range_data()
                                         << "";
 }
 
-void tst_CompanyForm::period_range()
+void tst_CompanyForm::periodRange()
 {
     QFETCH(QString, field);
     QFETCH(QString, typed);
@@ -269,7 +309,7 @@ void tst_CompanyForm::period_range()
     TfrmCompany* form = openForm();
     QVERIFY(form);
     QLineEdit* box = form->periodEdit(field);
-    retype(box, typed);
+    MastersFixture::retype(box, typed);
     if (message.isEmpty()) {
         QVERIFY(f->prompter->prompts().isEmpty());
         form->btnOKClick();
@@ -286,26 +326,27 @@ void tst_CompanyForm::period_range()
     QCOMPARE(stored(field), before);
 }
 
-void tst_CompanyForm::empty_name_is_refused()
+void tst_CompanyForm::emptyNameIsRefused()
 {
     addCompany(QString());
     TfrmCompany* form = openForm();
     QVERIFY(form);
-    retype(form->editTaxNo(), QStringLiteral("R-100"));
+    MastersFixture::retype(form->editTaxNo(), QStringLiteral("R-100"));
     form->btnOKClick();
     QCOMPARE(f->prompter->texts(), QStringList { "Field 'Company Name' must have a value" });
     QVERIFY(form->isVisible());
     QCOMPARE(QApplication::focusWidget(), form->editCompanyName());
 }
 
-void tst_CompanyForm::ok_rereads_the_shared_cursor()
+void tst_CompanyForm::okRereadsTheSharedCursor()
 {
     addCompany(QStringLiteral("Meals on Wheels"));
     QCOMPARE(shared->asInteger(QStringLiteral("DefaultPeriodPP")), 3);
     TfrmCompany* form = openForm();
     QVERIFY(form);
-    retype(form->periodEdit(QStringLiteral("DefaultPeriodPP")), QStringLiteral("7"));
-    retype(form->yearEdit(QStringLiteral("DefaultPeriodPP")), QStringLiteral("06"));
+    MastersFixture::retype(
+        form->periodEdit(QStringLiteral("DefaultPeriodPP")), QStringLiteral("7"));
+    MastersFixture::retype(form->yearEdit(QStringLiteral("DefaultPeriodPP")), QStringLiteral("06"));
     QTest::mouseClick(form->btnOK(), Qt::LeftButton);
     QVERIFY2(f->prompter->prompts().isEmpty(), qPrintable(f->prompter->lastText()));
     // The entry screens read the shared cursor: a new document takes the new default period.
@@ -315,12 +356,12 @@ void tst_CompanyForm::ok_rereads_the_shared_cursor()
     QTRY_VERIFY(!f->app->findForm(QStringLiteral("frmCompany"))); // destroyed on close
 }
 
-void tst_CompanyForm::close_with_changes_asks()
+void tst_CompanyForm::closeWithChangesAsks()
 {
     addCompany(QStringLiteral("Meals on Wheels"));
     TfrmCompany* form = openForm();
     QVERIFY(form);
-    retype(form->editTaxNo(), QStringLiteral("R-100"));
+    MastersFixture::retype(form->editTaxNo(), QStringLiteral("R-100"));
     f->prompter->queue(Answer::Cancel);
     form->close();
     QCOMPARE(f->prompter->texts(), QStringList { "Do you want to save changes?" });
@@ -341,7 +382,7 @@ void tst_CompanyForm::close_with_changes_asks()
     QCOMPARE(shared->asString(QStringLiteral("TaxNo")), QStringLiteral("R-100"));
 }
 
-void tst_CompanyForm::empty_table_starts_a_new_row()
+void tst_CompanyForm::emptyTableStartsANewRow()
 {
     TfrmCompany* form = openForm();
     QVERIFY(form);
@@ -359,7 +400,7 @@ void tst_CompanyForm::empty_table_starts_a_new_row()
     QCOMPARE(f->rowCount(QStringLiteral("Company")), 0);
 }
 
-void tst_CompanyForm::currency_list_and_button()
+void tst_CompanyForm::currencyListAndButton()
 {
     addCompany(QStringLiteral("Meals on Wheels"));
     TfrmCompany* form = openForm();
@@ -388,7 +429,7 @@ void tst_CompanyForm::currency_list_and_button()
     QCOMPARE(list->table().asInteger(QStringLiteral("CurrencyID")), 1);
 }
 
-void tst_CompanyForm::word_wrap_toggles()
+void tst_CompanyForm::wordWrapToggles()
 {
     addCompany(QStringLiteral("Meals on Wheels"));
     TfrmCompany* form = openForm();
@@ -409,7 +450,7 @@ void tst_CompanyForm::word_wrap_toggles()
     QCOMPARE(form->table().state(), db::Dataset::State::Browse); // not a change of the row
 }
 
-void tst_CompanyForm::font_factor_scales_the_window()
+void tst_CompanyForm::fontFactorScalesTheWindow()
 {
     addCompany(QStringLiteral("Meals on Wheels"));
     ui::setFontFactor(1);
@@ -426,5 +467,30 @@ void tst_CompanyForm::font_factor_scales_the_window()
     QCOMPARE(scaled->size(), scaled->createdSize());
 }
 
+void tst_CompanyForm::tabReachesOkCancelHelpAfterThePage()
+{
+    addCompany(QStringLiteral("Meals on Wheels"));
+    TfrmCompany* form = openForm();
+    QVERIFY(form);
+    // From the last box of the page, Tab goes to OK, Cancel and Help in that order, then back
+    // to the pages.
+    auto* phone = form->findChild<QLineEdit*>(QStringLiteral("editPhone"));
+    QVERIFY(phone);
+    phone->setFocus();
+    QCOMPARE(QApplication::focusWidget(), phone);
+    QTest::keyClick(phone, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form->btnOK());
+    QTest::keyClick(form->btnOK(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form->btnCancel());
+    QTest::keyClick(form->btnCancel(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form->btnHelp());
+    QTest::keyClick(form->btnHelp(), Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget());
+    QVERIFY(form->pages()->isAncestorOf(QApplication::focusWidget()));
+    // And back again.
+    form->btnOK()->setFocus();
+    QTest::keyClick(form->btnOK(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), phone);
+}
 QTEST_MAIN(tst_CompanyForm)
 #include "tst_CompanyForm.moc"

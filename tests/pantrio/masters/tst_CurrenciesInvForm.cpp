@@ -18,15 +18,15 @@ class tst_CurrenciesInvForm : public QObject {
 private slots:
     void init() { MASTER_ROWS_FIXTURE(f); }
     void cleanup() { f.reset(); }
-    void list_columns_and_commands();
+    void listColumnsAndCommands();
     void numbering_data();
     void numbering();
-    void empty_name_is_refused();
-    void caption_follows_the_name();
-    void duplicate_key_names_the_currency();
-    void stored_currency_reaches_the_lookup();
-    void delete_searches_in_order_data();
-    void delete_searches_in_order();
+    void emptyNameIsRefused();
+    void captionFollowsTheName();
+    void duplicateKeyNamesTheCurrency();
+    void storedCurrencyReachesTheLookup();
+    void deleteSearchesInOrder_data();
+    void deleteSearchesInOrder();
 
 private:
     TfrmCurrenciesInv* openList();
@@ -56,7 +56,7 @@ void tst_CurrenciesInvForm::activate(QWidget* w)
     QVERIFY(QTest::qWaitForWindowActive(w));
 }
 
-void tst_CurrenciesInvForm::list_columns_and_commands()
+void tst_CurrenciesInvForm::listColumnsAndCommands()
 {
     f->addCurrency(1, QStringLiteral("US Dollar"), 1.25);
     f->addCurrency(2, QStringLiteral("euro"), 1.5);
@@ -116,7 +116,7 @@ void tst_CurrenciesInvForm::numbering()
     QCOMPARE(list->table().asInteger(QStringLiteral("CurrencyID")), expected); // list moved there
 }
 
-void tst_CurrenciesInvForm::empty_name_is_refused()
+void tst_CurrenciesInvForm::emptyNameIsRefused()
 {
     auto* list = openList();
     list->btnNewClick();
@@ -131,7 +131,7 @@ void tst_CurrenciesInvForm::empty_name_is_refused()
     QCOMPARE(f->rowCount(QStringLiteral("Currency")), 0);
 }
 
-void tst_CurrenciesInvForm::caption_follows_the_name()
+void tst_CurrenciesInvForm::captionFollowsTheName()
 {
     f->addCurrency(1, QStringLiteral("Dollar"));
     auto* list = openList();
@@ -150,7 +150,7 @@ void tst_CurrenciesInvForm::caption_follows_the_name()
     QCOMPARE(form->windowTitle(), QStringLiteral("Peso"));
 }
 
-void tst_CurrenciesInvForm::duplicate_key_names_the_currency()
+void tst_CurrenciesInvForm::duplicateKeyNamesTheCurrency()
 {
     f->addCurrency(1, QStringLiteral("Dollar"));
     auto* list = openList();
@@ -180,7 +180,7 @@ void tst_CurrenciesInvForm::duplicate_key_names_the_currency()
         (QList<int> { 1, 2, 3 }));
 }
 
-void tst_CurrenciesInvForm::stored_currency_reaches_the_lookup()
+void tst_CurrenciesInvForm::storedCurrencyReachesTheLookup()
 {
     TdmLookUpsInv::openIfClosed(*f->lookups->tblCurrency);
     QCOMPARE(f->lookups->tblCurrency->recordCount(), 0);
@@ -197,7 +197,7 @@ void tst_CurrenciesInvForm::stored_currency_reaches_the_lookup()
     QCOMPARE(f->lookups->tblCurrency->recordCount(), 0);
 }
 
-void tst_CurrenciesInvForm::delete_searches_in_order_data()
+void tst_CurrenciesInvForm::deleteSearchesInOrder_data()
 {
     QTest::addColumn<bool>("bank");
     QTest::addColumn<bool>("vendor");
@@ -218,7 +218,7 @@ void tst_CurrenciesInvForm::delete_searches_in_order_data()
         << true << true << true << int(Answer::Cancel) << QString();
 }
 
-void tst_CurrenciesInvForm::delete_searches_in_order()
+void tst_CurrenciesInvForm::deleteSearchesInOrder()
 {
     QFETCH(bool, bank);
     QFETCH(bool, vendor);

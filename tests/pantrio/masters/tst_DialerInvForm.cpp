@@ -3,6 +3,7 @@
 #include "pantrio/shell/HostIniInv.h"
 #include "platform/os/IniFile.h"
 #include "platform/os/SerialPort.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/ScriptedModal.h"
 #include "tests/support/PseudoTerminal.h"
@@ -16,7 +17,6 @@
 #include <functional>
 
 namespace {
-
 
 /** Records prompts and runs a callback when one appears (to look at the modem meanwhile). */
 class RecordingPrompter final : public ui::Prompter {
@@ -68,16 +68,38 @@ private slots:
         QCOMPARE(dialer.btnSetup->text(), QStringLiteral("Setup..."));
     }
 
-    void latestIsTheOneCreatedLast()
+    void callersUseTheDialerMadeLast()
     {
-        auto first = std::make_unique<TfrmDialerInv>();
-        QCOMPARE(TfrmDialerInv::Latest(), first.get());
-        auto second = std::make_unique<TfrmDialerInv>();
-        QCOMPARE(TfrmDialerInv::Latest(), second.get());
-        QCOMPARE(second->objectName(), QStringLiteral("frmDialerInv"));
+        ui::Application app;
+        ui::ScriptedModal modal;
+        int made = 0;
+        app.registerForm(QStringLiteral("frmDialerInv"), [&made](ui::Application& owner) {
+            ++made;
+            return new TfrmDialerInv(&owner);
+        });
+        // No dialer yet: the factory makes one.
+        QStringList shown;
+        const auto record
+            = [&shown](QDialog& d) { shown << static_cast<TfrmDialerInv&>(d).lblPhone->text(); };
+        modal.queue(record);
+        pantrio::dialPhone(QStringLiteral("Acme Foods"), QStringLiteral("555-0142"));
+        QCOMPARE(made, 1);
+        // The main window makes a new one each time it opens; the callers take the newest.
+        auto* first = app.findForm<TfrmDialerInv>(QStringLiteral("frmDialerInv"));
+        auto* second = new TfrmDialerInv(&app);
+        QCOMPARE(app.findForm<TfrmDialerInv>(QStringLiteral("frmDialerInv")), second);
         QVERIFY(first->objectName().isEmpty());
-        second.reset();
-        QVERIFY(!TfrmDialerInv::Latest());
+        modal.queue([&](QDialog& d) {
+            QCOMPARE(&d, second);
+            record(d);
+        });
+        pantrio::dialPhone(QStringLiteral("Bakery"), QStringLiteral("555-0199"));
+        // An empty number shows nothing.
+        pantrio::dialPhone(QStringLiteral("Nobody"), QString());
+        QCOMPARE(made, 1);
+        QCOMPARE(shown,
+            (QStringList { "Phone 'Acme Foods'\nat 555-0142", "Phone 'Bakery'\nat 555-0199" }));
+        QCOMPARE(modal.titles().size(), 2);
     }
 
     void dialCommand_data()

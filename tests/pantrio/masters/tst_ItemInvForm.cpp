@@ -20,19 +20,21 @@ class tst_ItemInvForm : public QObject {
 private slots:
     void init();
     void cleanup();
-    void shows_the_general_page_and_numbers();
-    void unchanged_new_row_closes_silently();
-    void changed_new_row_asks_data();
-    void changed_new_row_asks();
-    void unchanged_existing_row_releases_its_lock();
-    void ok_checks_in_order_data();
-    void ok_checks_in_order();
-    void duplicate_key_names_the_number();
-    void ok_stores_and_moves_the_list();
-    void cancel_discards();
-    void read_only_cost();
-    void enter_moves_to_the_next_field();
-    void item_type_button_opens_the_types_list();
+    void showsTheGeneralPageAndNumbers();
+    void unchangedNewRowClosesSilently();
+    void changedNewRowAsks_data();
+    void changedNewRowAsks();
+    void unchangedExistingRowReleasesItsLock();
+    void okChecksInOrder_data();
+    void okChecksInOrder();
+    void duplicateKeyNamesTheNumber();
+    void numberOfAnotherItemIsRefused_data();
+    void numberOfAnotherItemIsRefused();
+    void okStoresAndMovesTheList();
+    void cancelDiscards();
+    void readOnlyCost();
+    void enterMovesToTheNextField();
+    void itemTypeButtonOpensTheTypesList();
 
 private:
     TfrmItemInv* newItem();
@@ -69,7 +71,7 @@ TfrmItemInv* tst_ItemInvForm::newItem()
     return forms.isEmpty() ? nullptr : forms.last();
 }
 
-void tst_ItemInvForm::shows_the_general_page_and_numbers()
+void tst_ItemInvForm::showsTheGeneralPageAndNumbers()
 {
     TfrmItemInv* form = newItem();
     QVERIFY(form);
@@ -87,7 +89,7 @@ void tst_ItemInvForm::shows_the_general_page_and_numbers()
     QVERIFY(!form->createdSize().isEmpty());
 }
 
-void tst_ItemInvForm::unchanged_new_row_closes_silently()
+void tst_ItemInvForm::unchangedNewRowClosesSilently()
 {
     QPointer<TfrmItemInv> form = newItem();
     form->close();
@@ -97,7 +99,7 @@ void tst_ItemInvForm::unchanged_new_row_closes_silently()
     QCOMPARE(f->counter(QStringLiteral("NextItemNo")), 1002); // numbers are never given back
 }
 
-void tst_ItemInvForm::changed_new_row_asks_data()
+void tst_ItemInvForm::changedNewRowAsks_data()
 {
     QTest::addColumn<QString>("description");
     QTest::addColumn<int>("answer");
@@ -115,7 +117,7 @@ void tst_ItemInvForm::changed_new_row_asks_data()
         << 0;
 }
 
-void tst_ItemInvForm::changed_new_row_asks()
+void tst_ItemInvForm::changedNewRowAsks()
 {
     QFETCH(QString, description);
     QFETCH(int, answer);
@@ -146,7 +148,7 @@ void tst_ItemInvForm::changed_new_row_asks()
         QCOMPARE(form->table().state(), db::Dataset::State::Insert);
 }
 
-void tst_ItemInvForm::unchanged_existing_row_releases_its_lock()
+void tst_ItemInvForm::unchangedExistingRowReleasesItsLock()
 {
     f->addItem(1, QStringLiteral("100"), QStringLiteral("Soup"), 1);
     list->mnuRefreshClick();
@@ -168,7 +170,7 @@ void tst_ItemInvForm::unchanged_existing_row_releases_its_lock()
     QTRY_VERIFY(form.isNull());
 }
 
-void tst_ItemInvForm::ok_checks_in_order_data()
+void tst_ItemInvForm::okChecksInOrder_data()
 {
     QTest::addColumn<bool>("clearNumber");
     QTest::addColumn<QString>("description");
@@ -183,7 +185,7 @@ void tst_ItemInvForm::ok_checks_in_order_data()
                           << "cboItemType";
 }
 
-void tst_ItemInvForm::ok_checks_in_order()
+void tst_ItemInvForm::okChecksInOrder()
 {
     QFETCH(bool, clearNumber);
     QFETCH(QString, description);
@@ -215,7 +217,7 @@ void tst_ItemInvForm::ok_checks_in_order()
     QCOMPARE(f->rowCount(QStringLiteral("Item")), 0);
 }
 
-void tst_ItemInvForm::duplicate_key_names_the_number()
+void tst_ItemInvForm::duplicateKeyNamesTheNumber()
 {
     f->addItem(20000, QStringLiteral("900"), QStringLiteral("Old"), 1);
     f->setCounters(1500, 20000); // the counter hands out an identifier in use
@@ -233,7 +235,65 @@ void tst_ItemInvForm::duplicate_key_names_the_number()
     QCOMPARE(f->rowCount(QStringLiteral("Item")), 1);
 }
 
-void tst_ItemInvForm::ok_stores_and_moves_the_list()
+void tst_ItemInvForm::numberOfAnotherItemIsRefused_data()
+{
+    QTest::addColumn<bool>("existing"); // change item 2 instead of entering a new one
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("new-item-with-a-used-number") << false << "100" << true;
+    QTest::newRow("new-item-with-a-free-number") << false << "101" << false;
+    QTest::newRow("changed-item-takes-a-used-number") << true << "100" << true;
+    QTest::newRow("changed-item-keeps-its-number") << true << "2000" << false;
+}
+
+void tst_ItemInvForm::numberOfAnotherItemIsRefused()
+{
+    QFETCH(bool, existing);
+    QFETCH(QString, number);
+    QFETCH(bool, refused);
+    f->addItem(1, QStringLiteral("100"), QStringLiteral("Soup"), 1);
+    f->addItem(2, QStringLiteral("2000"), QStringLiteral("Stew"), 1);
+    list->mnuRefreshClick();
+    TfrmItemInv* form = nullptr;
+    if (existing) {
+        QVERIFY(list->locateKey(QStringLiteral("ItemID"), 2));
+        list->btnEditClick();
+        form = f->app->findChildren<TfrmItemInv*>(QString(), Qt::FindDirectChildrenOnly).last();
+    } else {
+        form = newItem();
+    }
+    QVERIFY(form);
+    activate(form);
+    form->editItemNo()->setFocus();
+    form->editItemNo()->selectAll();
+    QTest::keyClicks(form->editItemNo(), number);
+    form->editDescription()->setFocus();
+    form->editDescription()->selectAll();
+    QTest::keyClicks(form->editDescription(), QStringLiteral("Bread"));
+    if (!existing) {
+        form->cboItemType()->setFocus();
+        QTest::keyClick(form->cboItemType(), Qt::Key_Down);
+    }
+    QTest::mouseClick(form->btnOK(), Qt::LeftButton);
+    db::Table item(*f->tdb, QStringLiteral("Item"));
+    item.open();
+    int withNumber = 0;
+    for (item.first(); !item.eof(); item.next())
+        withNumber += item.asString(QStringLiteral("ItemNo")) == number ? 1 : 0;
+    if (refused) {
+        QCOMPARE(f->prompter->texts(), QStringList { "Item no. already exists" });
+        QCOMPARE(QApplication::focusWidget(), form->editItemNo());
+        QVERIFY(form->isVisible());
+        QCOMPARE(withNumber, 1);
+        QCOMPARE(f->rowCount(QStringLiteral("Item")), 2);
+    } else {
+        QVERIFY2(f->prompter->prompts().isEmpty(), qPrintable(f->prompter->lastText()));
+        QCOMPARE(withNumber, 1);
+        QCOMPARE(f->rowCount(QStringLiteral("Item")), existing ? 2 : 3);
+    }
+}
+
+void tst_ItemInvForm::okStoresAndMovesTheList()
 {
     f->addItem(1, QStringLiteral("100"), QStringLiteral("Soup"), 1);
     f->addItem(2, QStringLiteral("2000"), QStringLiteral("Stew"), 1);
@@ -271,7 +331,7 @@ void tst_ItemInvForm::ok_stores_and_moves_the_list()
     QCOMPARE(list->table().recNo(), 1); // "1001" sorts between "100" and "2000"
 }
 
-void tst_ItemInvForm::cancel_discards()
+void tst_ItemInvForm::cancelDiscards()
 {
     QPointer<TfrmItemInv> form = newItem();
     activate(form);
@@ -283,7 +343,7 @@ void tst_ItemInvForm::cancel_discards()
     QCOMPARE(f->rowCount(QStringLiteral("Item")), 0);
 }
 
-void tst_ItemInvForm::read_only_cost()
+void tst_ItemInvForm::readOnlyCost()
 {
     f->addItem(1, QStringLiteral("100"), QStringLiteral("Soup"), 1, false, 0);
     list->mnuRefreshClick();
@@ -307,7 +367,7 @@ void tst_ItemInvForm::read_only_cost()
     QCOMPARE(item.asCurrency(QStringLiteral("WgtAvgCost")).toDouble(), 4.125);
 }
 
-void tst_ItemInvForm::enter_moves_to_the_next_field()
+void tst_ItemInvForm::enterMovesToTheNextField()
 {
     TfrmItemInv* form = newItem();
     activate(form);
@@ -322,7 +382,7 @@ void tst_ItemInvForm::enter_moves_to_the_next_field()
     QCOMPARE(form->memoNotes()->toPlainText(), QStringLiteral("a\n"));
 }
 
-void tst_ItemInvForm::item_type_button_opens_the_types_list()
+void tst_ItemInvForm::itemTypeButtonOpensTheTypesList()
 {
     f->addItem(1, QStringLiteral("100"), QStringLiteral("Soup"), 4);
     list->mnuRefreshClick();

@@ -14,14 +14,15 @@ private slots:
     void cleanup() { f.reset(); }
     void numbering_data();
     void numbering();
-    void numbering_creates_a_missing_counter_row();
-    void busy_counter_leaves_the_item_unnumbered();
-    void new_item_defaults();
-    void checks_in_order_data();
-    void checks_in_order();
-    void type_deleted_elsewhere_no_longer_exists();
-    void copy_carries_the_listed_fields();
-    void usage_lines_refuse_deletion();
+    void numberingCreatesAMissingCounterRow();
+    void busyCounterLeavesTheItemUnnumbered();
+    void newItemDefaults();
+    void checksInOrder_data();
+    void checksInOrder();
+    void changedItemKeepsItsOwnNumber();
+    void typeDeletedElsewhereNoLongerExists();
+    void copyCarriesTheListedFields();
+    void usageLinesRefuseDeletion();
 
 private:
     std::unique_ptr<MastersFixture> f;
@@ -65,7 +66,7 @@ void tst_ItemRulesInv::numbering()
     QCOMPARE(f->rowCount(QStringLiteral("ItemCtl")), 1);
 }
 
-void tst_ItemRulesInv::numbering_creates_a_missing_counter_row()
+void tst_ItemRulesInv::numberingCreatesAMissingCounterRow()
 {
     QCOMPARE(f->rowCount(QStringLiteral("ItemCtl")), 0);
     const auto first = ItemRules::allocateItemNumber(*f->tdb);
@@ -77,7 +78,7 @@ void tst_ItemRulesInv::numbering_creates_a_missing_counter_row()
     QCOMPARE(f->rowCount(QStringLiteral("ItemCtl")), 1);
 }
 
-void tst_ItemRulesInv::busy_counter_leaves_the_item_unnumbered()
+void tst_ItemRulesInv::busyCounterLeavesTheItemUnnumbered()
 {
     f->setCounters(2000, 20000);
     db::Table holder(*f->tdb, QStringLiteral("ItemCtl"));
@@ -92,7 +93,7 @@ void tst_ItemRulesInv::busy_counter_leaves_the_item_unnumbered()
     QCOMPARE(ItemRules::allocateItemNumber(*f->tdb).itemNo, QStringLiteral("2000"));
 }
 
-void tst_ItemRulesInv::new_item_defaults()
+void tst_ItemRulesInv::newItemDefaults()
 {
     f->setCounters(0, 0);
     db::Table item(*f->tdb, QStringLiteral("Item"));
@@ -110,7 +111,7 @@ void tst_ItemRulesInv::new_item_defaults()
     item.cancel();
 }
 
-void tst_ItemRulesInv::checks_in_order_data()
+void tst_ItemRulesInv::checksInOrder_data()
 {
     QTest::addColumn<QString>("itemNo");
     QTest::addColumn<QString>("description");
@@ -132,18 +133,26 @@ void tst_ItemRulesInv::checks_in_order_data()
     QTest::newRow("type-gone") << "5"
                                << "Soup" << QVariant(3) << "Item Type no longer exists"
                                << "ItemTypeID";
+    QTest::newRow("number-of-another-item") << "100"
+                                            << "Soup" << QVariant(4) << "Item no. already exists"
+                                            << "ItemNo";
+    QTest::newRow("number-differs-only-in-case") << "a-1"
+                                                 << "Soup" << QVariant(4) << ""
+                                                 << "";
     QTest::newRow("valid") << "5"
                            << "Soup" << QVariant(4) << ""
                            << "";
 }
 
-void tst_ItemRulesInv::checks_in_order()
+void tst_ItemRulesInv::checksInOrder()
 {
     QFETCH(QString, itemNo);
     QFETCH(QString, description);
     QFETCH(QVariant, typeID);
     QFETCH(QString, message);
     QFETCH(QString, field);
+    f->addItem(2, QStringLiteral("100"), QStringLiteral("Stew"), 4);
+    f->addItem(3, QStringLiteral("A-1"), QStringLiteral("Bread"), 4);
     db::Table item(*f->tdb, QStringLiteral("Item"));
     item.open();
     item.append();
@@ -154,7 +163,7 @@ void tst_ItemRulesInv::checks_in_order()
         item["ItemDescription"].setAsString(description);
     item["ItemTypeID"].setValue(typeID);
     try {
-        ItemRules::checkItemRow(item, *f->lookups->tblItemType);
+        ItemRules::checkItemRow(*f->tdb, item, *f->lookups->tblItemType);
         QVERIFY2(message.isEmpty(), "the check passed");
     } catch (const ui::FieldError& e) {
         QCOMPARE(e.message(), message);
@@ -164,7 +173,28 @@ void tst_ItemRulesInv::checks_in_order()
     item.cancel();
 }
 
-void tst_ItemRulesInv::type_deleted_elsewhere_no_longer_exists()
+void tst_ItemRulesInv::changedItemKeepsItsOwnNumber()
+{
+    f->addItem(2, QStringLiteral("100"), QStringLiteral("Stew"), 4);
+    f->addItem(3, QStringLiteral("200"), QStringLiteral("Bread"), 4);
+    db::Table item(*f->tdb, QStringLiteral("Item"));
+    item.open();
+    QVERIFY(item.locate(QStringLiteral("ItemID"), 2));
+    item.edit();
+    item["ItemDescription"].setAsString(QStringLiteral("Beef stew"));
+    ItemRules::checkItemRow(*f->tdb, item, *f->lookups->tblItemType); // its own number is fine
+    item["ItemNo"].setAsString(QStringLiteral("200"));
+    try {
+        ItemRules::checkItemRow(*f->tdb, item, *f->lookups->tblItemType);
+        QFAIL("the number of another item was taken");
+    } catch (const ui::FieldError& e) {
+        QCOMPARE(e.message(), QStringLiteral("Item no. already exists"));
+        QCOMPARE(e.fieldName(), QStringLiteral("ItemNo"));
+    }
+    item.cancel();
+}
+
+void tst_ItemRulesInv::typeDeletedElsewhereNoLongerExists()
 {
     QVERIFY(f->lookups->tblItemType->locate(QStringLiteral("ItemTypeID"), 7)); // seen at start
     db::Table types(*f->tdb, QStringLiteral("ItemType"));
@@ -178,7 +208,7 @@ void tst_ItemRulesInv::type_deleted_elsewhere_no_longer_exists()
     item["ItemDescription"].setAsString(QStringLiteral("Soup"));
     item["ItemTypeID"].setAsInteger(7);
     try {
-        ItemRules::checkItemRow(item, *f->lookups->tblItemType);
+        ItemRules::checkItemRow(*f->tdb, item, *f->lookups->tblItemType);
         QFAIL("a deleted type was taken as existing");
     } catch (const ui::FieldError& e) {
         QCOMPARE(e.message(), QStringLiteral("Item Type no longer exists"));
@@ -186,7 +216,7 @@ void tst_ItemRulesInv::type_deleted_elsewhere_no_longer_exists()
     item.cancel();
 }
 
-void tst_ItemRulesInv::copy_carries_the_listed_fields()
+void tst_ItemRulesInv::copyCarriesTheListedFields()
 {
     f->addItem(5, QStringLiteral("500"), QStringLiteral("Stew"), 4, true, 9.75);
     db::Table source(*f->tdb, QStringLiteral("Item"));
@@ -210,7 +240,7 @@ void tst_ItemRulesInv::copy_carries_the_listed_fields()
     QVERIFY(copy.isNull(QStringLiteral("StandardCost")));
 }
 
-void tst_ItemRulesInv::usage_lines_refuse_deletion()
+void tst_ItemRulesInv::usageLinesRefuseDeletion()
 {
     f->addItem(5, QStringLiteral("500"), QStringLiteral("Stew"), 4);
     f->addItem(6, QStringLiteral("600"), QStringLiteral("Rice"), 4);

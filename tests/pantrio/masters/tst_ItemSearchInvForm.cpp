@@ -15,11 +15,11 @@ class tst_ItemSearchInvForm : public QObject {
 private slots:
     void init();
     void cleanup();
-    void number_search_accepts_only_known_prefixes();
-    void description_search_ignores_case();
-    void type_list_filters_and_showing_clears_it();
-    void set_and_get_item_id();
-    void columns_without_titles_scaled();
+    void numberSearchAcceptsOnlyKnownPrefixes();
+    void descriptionSearchIgnoresCase();
+    void typeListFiltersAndShowingClearsIt();
+    void setAndGetItemId();
+    void columnsWithoutTitlesScaled();
 
 private:
     TfrmItemSearchInv* dialog();
@@ -47,7 +47,7 @@ TfrmItemSearchInv* tst_ItemSearchInvForm::dialog()
     return d ? d : new TfrmItemSearchInv(*f->tdb, *f->lookups);
 }
 
-void tst_ItemSearchInvForm::number_search_accepts_only_known_prefixes()
+void tst_ItemSearchInvForm::numberSearchAcceptsOnlyKnownPrefixes()
 {
     TfrmItemSearchInv* d = dialog();
     d->show();
@@ -65,7 +65,7 @@ void tst_ItemSearchInvForm::number_search_accepts_only_known_prefixes()
     QVERIFY(d->grid()->hasFocus() || QApplication::focusWidget() == nullptr);
 }
 
-void tst_ItemSearchInvForm::description_search_ignores_case()
+void tst_ItemSearchInvForm::descriptionSearchIgnoresCase()
 {
     TfrmItemSearchInv* d = dialog();
     d->show();
@@ -82,7 +82,7 @@ void tst_ItemSearchInvForm::description_search_ignores_case()
     QCOMPARE(d->GetItemID(), 3);
 }
 
-void tst_ItemSearchInvForm::type_list_filters_and_showing_clears_it()
+void tst_ItemSearchInvForm::typeListFiltersAndShowingClearsIt()
 {
     TfrmItemSearchInv* d = dialog();
     d->show();
@@ -116,7 +116,7 @@ void tst_ItemSearchInvForm::type_list_filters_and_showing_clears_it()
     QCOMPARE(chosen, 3);
 }
 
-void tst_ItemSearchInvForm::set_and_get_item_id()
+void tst_ItemSearchInvForm::setAndGetItemId()
 {
     TfrmItemSearchInv* d = dialog();
     d->SetItemID(4);
@@ -126,7 +126,7 @@ void tst_ItemSearchInvForm::set_and_get_item_id()
     QVERIFY(d->tblItem().isReadOnly());
 }
 
-void tst_ItemSearchInvForm::columns_without_titles_scaled()
+void tst_ItemSearchInvForm::columnsWithoutTitlesScaled()
 {
     ui::setFontFactor(1.5);
     TfrmItemSearchInv* d = dialog();

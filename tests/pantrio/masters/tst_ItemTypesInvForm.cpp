@@ -1,9 +1,11 @@
+#include "pantrio/masters/ItemInvForm.h"
 #include "pantrio/masters/ItemTypeInvForm.h"
 #include "pantrio/masters/ItemTypeRulesInv.h"
 #include "pantrio/masters/ItemTypesInvForm.h"
 #include "pantrio/reports/PreviewForm.h"
 #include "platform/print/PrinterService.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/LookupCombo.h"
 #include "tests/pantrio/masters/MastersFixture.h"
 
 #include <QAbstractItemModelTester>
@@ -13,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTest>
 
 using Answer = ui::Prompter::Answer;
@@ -24,16 +27,18 @@ class tst_ItemTypesInvForm : public QObject {
 private slots:
     void init();
     void cleanup();
-    void list_shows_types_by_name();
-    void new_type_defaults_and_numbering();
-    void first_type_in_empty_table_gets_1();
-    void numbering_after_deletions_takes_highest_plus_one();
-    void empty_name_is_refused();
-    void costing_method_follows_inventory();
-    void editing_keeps_identifier();
-    void delete_rules_data();
-    void delete_rules();
-    void print_checks_printer();
+    void listShowsTypesByName();
+    void newTypeDefaultsAndNumbering();
+    void firstTypeInEmptyTableGets1();
+    void numberingAfterDeletionsTakesHighestPlusOne();
+    void emptyNameIsRefused();
+    void costingMethodFollowsInventory();
+    void editingKeepsIdentifier();
+    void deleteRules_data();
+    void deleteRules();
+    void printChecksPrinter();
+    void nameBoxShowsTheWholeName();
+    void itemScreensOfferTypesAtOnce();
 
 private:
     TfrmItemTypesInv* openList();
@@ -55,7 +60,7 @@ void tst_ItemTypesInvForm::cleanup()
 
 TfrmItemTypesInv* tst_ItemTypesInvForm::openList()
 {
-    auto* list = new TfrmItemTypesInv(*f->tdb);
+    auto* list = new TfrmItemTypesInv(*f->tdb, *f->lookups);
     list->bringUp();
     return list;
 }
@@ -81,7 +86,7 @@ void tst_ItemTypesInvForm::deleteType(int id)
     t.remove();
 }
 
-void tst_ItemTypesInvForm::list_shows_types_by_name()
+void tst_ItemTypesInvForm::listShowsTypesByName()
 {
     f->addType(9, QStringLiteral("apples"));
     auto* list = openList();
@@ -102,7 +107,7 @@ void tst_ItemTypesInvForm::list_shows_types_by_name()
     QVERIFY(list->actPrint()->isVisible());
 }
 
-void tst_ItemTypesInvForm::new_type_defaults_and_numbering()
+void tst_ItemTypesInvForm::newTypeDefaultsAndNumbering()
 {
     auto* list = openList();
     QTest::mouseClick(list->btnNew(), Qt::LeftButton);
@@ -134,7 +139,7 @@ void tst_ItemTypesInvForm::new_type_defaults_and_numbering()
     QCOMPARE(list->table().asInteger(QStringLiteral("ItemTypeID")), 8);
 }
 
-void tst_ItemTypesInvForm::first_type_in_empty_table_gets_1()
+void tst_ItemTypesInvForm::firstTypeInEmptyTableGets1()
 {
     for (int id : { 1, 4, 7 })
         deleteType(id);
@@ -153,7 +158,7 @@ void tst_ItemTypesInvForm::first_type_in_empty_table_gets_1()
     QCOMPARE(t.asInteger(QStringLiteral("CostingMethod")), 1);
 }
 
-void tst_ItemTypesInvForm::numbering_after_deletions_takes_highest_plus_one()
+void tst_ItemTypesInvForm::numberingAfterDeletionsTakesHighestPlusOne()
 {
     f->addType(20, QStringLiteral("Twenty"));
     f->addType(21, QStringLiteral("Twenty-one"));
@@ -170,7 +175,7 @@ void tst_ItemTypesInvForm::numbering_after_deletions_takes_highest_plus_one()
     QCOMPARE(t.asInteger(QStringLiteral("ItemTypeID")), 21);
 }
 
-void tst_ItemTypesInvForm::empty_name_is_refused()
+void tst_ItemTypesInvForm::emptyNameIsRefused()
 {
     auto* list = openList();
     list->btnNewClick();
@@ -185,7 +190,7 @@ void tst_ItemTypesInvForm::empty_name_is_refused()
     QCOMPARE(f->rowCount(QStringLiteral("ItemType")), 3);
 }
 
-void tst_ItemTypesInvForm::costing_method_follows_inventory()
+void tst_ItemTypesInvForm::costingMethodFollowsInventory()
 {
     f->addType(8, QStringLiteral("Stocked"));
     {
@@ -216,7 +221,7 @@ void tst_ItemTypesInvForm::costing_method_follows_inventory()
     QCOMPARE(t.asInteger(QStringLiteral("CostingMethod")), 2); // the choice is kept
 }
 
-void tst_ItemTypesInvForm::editing_keeps_identifier()
+void tst_ItemTypesInvForm::editingKeepsIdentifier()
 {
     auto* list = openList();
     QVERIFY(list->table().locate(QStringLiteral("ItemTypeID"), 4));
@@ -232,7 +237,7 @@ void tst_ItemTypesInvForm::editing_keeps_identifier()
     QCOMPARE(t.recordCount(), 3);
 }
 
-void tst_ItemTypesInvForm::delete_rules_data()
+void tst_ItemTypesInvForm::deleteRules_data()
 {
     QTest::addColumn<int>("typeID");
     QTest::addColumn<bool>("used");
@@ -255,7 +260,7 @@ void tst_ItemTypesInvForm::delete_rules_data()
         << 7 << false << int(Answer::Ok) << QStringList { "Delete 'Custom'?" } << true;
 }
 
-void tst_ItemTypesInvForm::delete_rules()
+void tst_ItemTypesInvForm::deleteRules()
 {
     QFETCH(int, typeID);
     QFETCH(bool, used);
@@ -281,7 +286,7 @@ void tst_ItemTypesInvForm::delete_rules()
         QCOMPARE(list->table().asInteger(QStringLiteral("ItemTypeID")), typeID);
 }
 
-void tst_ItemTypesInvForm::print_checks_printer()
+void tst_ItemTypesInvForm::printChecksPrinter()
 {
     auto* list = openList();
     print::PrinterService::setOverride(QString());
@@ -296,5 +301,65 @@ void tst_ItemTypesInvForm::print_checks_printer()
     QCOMPARE(f->app->findChildren<TfrmPreview*>().size(), 1);
 }
 
+void tst_ItemTypesInvForm::nameBoxShowsTheWholeName()
+{
+    auto* list = new TfrmItemTypesInv(*f->tdb, *f->lookups);
+    list->bringUp();
+    list->btnNewClick();
+    auto* form
+        = f->app->findChildren<TfrmItemTypeInv*>(QString(), Qt::FindDirectChildrenOnly).first();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QLineEdit* name = form->editTypeName();
+    const QString longest(40, QLatin1Char('n'));
+    QTest::keyClicks(name, longest);
+    QCOMPARE(name->text(), longest);
+    // All forty characters of an average name are in view at once.
+    const int room = name->contentsRect().width()
+        - 2 * name->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    QVERIFY2(room >= 40 * name->fontMetrics().averageCharWidth(),
+        qPrintable(QStringLiteral("%1 pixels for 40 characters of %2")
+                       .arg(room)
+                       .arg(name->fontMetrics().averageCharWidth())));
+    QVERIFY(form->width() > 200);
+}
+
+void tst_ItemTypesInvForm::itemScreensOfferTypesAtOnce()
+{
+    const auto offered = [](TfrmItemInv* item) {
+        QStringList names;
+        for (int i = 0; i < item->cboItemType()->count(); ++i)
+            names << item->cboItemType()->itemText(i);
+        names.removeAll(QString());
+        return names;
+    };
+    auto* before = new TfrmItemInv(*f->tdb, *f->lookups); // open while the type is made
+    before->startNew();
+    ui::Application::showForm(before);
+    QCOMPARE(offered(before), (QStringList { "Custom", "Meals", "Supplies" }));
+
+    auto* list = openList();
+    list->btnNewClick();
+    TfrmItemTypeInv* form = onlyEditForm();
+    activate(form);
+    QTest::keyClicks(form->editTypeName(), QStringLiteral("Produce"));
+    QTest::mouseClick(form->btnOK(), Qt::LeftButton);
+    QVERIFY(f->prompter->prompts().isEmpty());
+    QTRY_VERIFY(!onlyEditForm());
+
+    const QStringList withProduce { "Custom", "Meals", "Produce", "Supplies" };
+    QCOMPARE(offered(before), withProduce);
+    auto* after = new TfrmItemInv(*f->tdb, *f->lookups);
+    after->startNew();
+    QCOMPARE(offered(after), withProduce);
+
+    // A deleted type is no longer offered either.
+    QVERIFY(list->locateKey(QStringLiteral("ItemTypeID"), 7));
+    f->prompter->queue(Answer::Ok);
+    list->btnDeleteClick();
+    QVERIFY2(f->prompter->texts() == QStringList { "Delete 'Custom'?" },
+        qPrintable(f->prompter->texts().join(QLatin1Char('|'))));
+    QCOMPARE(offered(before), (QStringList { "Meals", "Produce", "Supplies" }));
+    QCOMPARE(offered(after), (QStringList { "Meals", "Produce", "Supplies" }));
+}
 QTEST_MAIN(tst_ItemTypesInvForm)
 #include "tst_ItemTypesInvForm.moc"

@@ -4,6 +4,7 @@
 #include "pantrio/masters/ItemsInvForm.h"
 #include "pantrio/reports/ItemsReport.h"
 #include "pantrio/reports/PreviewForm.h"
+#include "pantrio/shell/MainServicesInv.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/FontFactor.h"
 #include "platform/ui/LookupCombo.h"
@@ -21,30 +22,51 @@
 
 using Answer = ui::Prompter::Answer;
 
+/** Stands for an inquiry screen of the floor above: records the item it is given. */
+class InquiryStandIn : public QWidget, public pantrio::ItemInquiry {
+public:
+    InquiryStandIn(
+        const QString& name, QList<std::tuple<QString, int, QString>>& calls, QWidget* owner)
+        : QWidget(owner, Qt::Window)
+        , m_name(name)
+        , m_calls(calls)
+    {
+    }
+    void showForItem(int itemID, const QString& itemNo) override
+    {
+        m_calls.append({ m_name, itemID, itemNo });
+    }
+
+private:
+    QString m_name;
+    QList<std::tuple<QString, int, QString>>& m_calls;
+};
+
 class tst_ItemsInvForm : public QObject {
     Q_OBJECT
 private slots:
     void init();
     void cleanup();
-    void show_step_sizes_and_captions();
-    void edit_on_empty_list_opens_new_row();
-    void edit_opens_the_selected_row();
-    void delete_on_empty_list_does_nothing();
-    void delete_asks_checks_and_deletes_data();
-    void delete_asks_checks_and_deletes();
-    void filter_expressions_data();
-    void filter_expressions();
-    void filter_cancel_restores_choices();
-    void opening_from_main_window_resets_filter();
-    void find_searches_whole_numbers();
-    void find_reports_hidden_and_unknown_items();
-    void sort_keeps_filter_and_moves_first();
-    void refresh_keeps_the_row();
-    void copy_opens_prefilled_new_item();
-    void totals_and_history_hand_over_the_item();
-    void records_menu_carries_the_synchronisation();
-    void print_hands_over_order_and_filter();
-    void creation_scales_columns_and_width();
+    void showStepSizesAndCaptions();
+    void editOnEmptyListOpensNewRow();
+    void editOpensTheSelectedRow();
+    void deleteOnEmptyListDoesNothing();
+    void deleteAsksChecksAndDeletes_data();
+    void deleteAsksChecksAndDeletes();
+    void filterExpressions_data();
+    void filterExpressions();
+    void filterCancelRestoresChoices();
+    void openingFromMainWindowResetsFilter();
+    void findSearchesWholeNumbers();
+    void findReportsHiddenAndUnknownItems();
+    void sortKeepsFilterAndMovesFirst();
+    void refreshKeepsTheRow();
+    void copyOpensPrefilledNewItem();
+    void totalsAndHistoryHandOverTheItem();
+    void recordsMenuCarriesTheSynchronisation();
+    void printHandsOverOrderAndFilter();
+    void creationScalesColumnsAndWidth();
+    void gridRowsAreCompactAndFillTheWidth();
 
 private:
     TfrmItemsInv* openList();
@@ -89,7 +111,7 @@ void tst_ItemsInvForm::filterWith(
     QTest::mouseClick(list->btnFilter(), Qt::LeftButton);
 }
 
-void tst_ItemsInvForm::show_step_sizes_and_captions()
+void tst_ItemsInvForm::showStepSizesAndCaptions()
 {
     f->addItem(1, QStringLiteral("100"), QStringLiteral("Soup"), 1, false, 1234.5);
     auto* list = openList();
@@ -120,7 +142,7 @@ void tst_ItemsInvForm::show_step_sizes_and_captions()
     QCOMPARE(f->app->findForm<TfrmItemsInv>(QStringLiteral("frmItemsInv")), list);
 }
 
-void tst_ItemsInvForm::edit_on_empty_list_opens_new_row()
+void tst_ItemsInvForm::editOnEmptyListOpensNewRow()
 {
     f->setCounters(0, 0);
     auto* list = openList();
@@ -135,7 +157,7 @@ void tst_ItemsInvForm::edit_on_empty_list_opens_new_row()
     QVERIFY(f->prompter->prompts().isEmpty());
 }
 
-void tst_ItemsInvForm::edit_opens_the_selected_row()
+void tst_ItemsInvForm::editOpensTheSelectedRow()
 {
     f->addItem(1, QStringLiteral("100"), QStringLiteral("Soup"), 1);
     f->addItem(2, QStringLiteral("200"), QStringLiteral("Stew"), 4);
@@ -152,7 +174,7 @@ void tst_ItemsInvForm::edit_opens_the_selected_row()
     QCOMPARE(editForms().size(), 2);
 }
 
-void tst_ItemsInvForm::delete_on_empty_list_does_nothing()
+void tst_ItemsInvForm::deleteOnEmptyListDoesNothing()
 {
     auto* list = openList();
     QTest::mouseClick(list->btnDelete(), Qt::LeftButton);
@@ -160,7 +182,7 @@ void tst_ItemsInvForm::delete_on_empty_list_does_nothing()
     QVERIFY(editForms().isEmpty());
 }
 
-void tst_ItemsInvForm::delete_asks_checks_and_deletes_data()
+void tst_ItemsInvForm::deleteAsksChecksAndDeletes_data()
 {
     QTest::addColumn<bool>("usageLine");
     QTest::addColumn<int>("answer");
@@ -177,7 +199,7 @@ void tst_ItemsInvForm::delete_asks_checks_and_deletes_data()
     QTest::newRow("ok-deletes") << false << int(Answer::Ok) << QStringList { ask } << 1;
 }
 
-void tst_ItemsInvForm::delete_asks_checks_and_deletes()
+void tst_ItemsInvForm::deleteAsksChecksAndDeletes()
 {
     QFETCH(bool, usageLine);
     QFETCH(int, answer);
@@ -199,7 +221,7 @@ void tst_ItemsInvForm::delete_asks_checks_and_deletes()
         QCOMPARE(list->table().asInteger(QStringLiteral("ItemID")), 2);
 }
 
-void tst_ItemsInvForm::filter_expressions_data()
+void tst_ItemsInvForm::filterExpressions_data()
 {
     QTest::addColumn<int>("type");
     QTest::addColumn<int>("choice"); // 0 Yes, 1 No, 2 All
@@ -220,7 +242,7 @@ void tst_ItemsInvForm::filter_expressions_data()
                                      << "Items (Filtered)" << QStringList {};
 }
 
-void tst_ItemsInvForm::filter_expressions()
+void tst_ItemsInvForm::filterExpressions()
 {
     QFETCH(int, type);
     QFETCH(int, choice);
@@ -250,7 +272,7 @@ void tst_ItemsInvForm::filter_expressions()
     QVERIFY(f->prompter->prompts().isEmpty());
 }
 
-void tst_ItemsInvForm::filter_cancel_restores_choices()
+void tst_ItemsInvForm::filterCancelRestoresChoices()
 {
     f->addItem(1, QStringLiteral("100"), QStringLiteral("Soup"), 1);
     f->addItem(2, QStringLiteral("200"), QStringLiteral("Stew"), 4);
@@ -291,7 +313,7 @@ void tst_ItemsInvForm::filter_cancel_restores_choices()
     QCOMPARE(list->windowTitle(), QStringLiteral("Items"));
 }
 
-void tst_ItemsInvForm::opening_from_main_window_resets_filter()
+void tst_ItemsInvForm::openingFromMainWindowResetsFilter()
 {
     f->addItem(1, QStringLiteral("100"), QStringLiteral("Soup"), 1);
     f->addItem(2, QStringLiteral("200"), QStringLiteral("Stew"), 4);
@@ -309,7 +331,7 @@ void tst_ItemsInvForm::opening_from_main_window_resets_filter()
     QVERIFY(filterDialog()->rbAll()->isChecked());
 }
 
-void tst_ItemsInvForm::find_searches_whole_numbers()
+void tst_ItemsInvForm::findSearchesWholeNumbers()
 {
     f->addItem(1, QStringLiteral("100"), QStringLiteral("Soup"), 1);
     f->addItem(2, QStringLiteral("1001"), QStringLiteral("Stew"), 4);
@@ -351,7 +373,7 @@ void tst_ItemsInvForm::find_searches_whole_numbers()
     QVERIFY(f->prompter->prompts().isEmpty());
 }
 
-void tst_ItemsInvForm::find_reports_hidden_and_unknown_items()
+void tst_ItemsInvForm::findReportsHiddenAndUnknownItems()
 {
     f->addItem(1, QStringLiteral("100"), QStringLiteral("Soup"), 1);
     f->addItem(2, QStringLiteral("200"), QStringLiteral("Stew"), 4);
@@ -386,7 +408,7 @@ void tst_ItemsInvForm::find_reports_hidden_and_unknown_items()
     QCOMPARE(list->table().asInteger(QStringLiteral("ItemID")), 2);
 }
 
-void tst_ItemsInvForm::sort_keeps_filter_and_moves_first()
+void tst_ItemsInvForm::sortKeepsFilterAndMovesFirst()
 {
     f->addItem(1, QStringLiteral("100"), QStringLiteral("Zucchini"), 4);
     f->addItem(2, QStringLiteral("200"), QStringLiteral("apples"), 4);
@@ -410,7 +432,7 @@ void tst_ItemsInvForm::sort_keeps_filter_and_moves_first()
     QCOMPARE(marked, 1);
 }
 
-void tst_ItemsInvForm::refresh_keeps_the_row()
+void tst_ItemsInvForm::refreshKeepsTheRow()
 {
     f->addItem(1, QStringLiteral("100"), QStringLiteral("Soup"), 1);
     f->addItem(3, QStringLiteral("300"), QStringLiteral("Salt"), 4);
@@ -422,7 +444,7 @@ void tst_ItemsInvForm::refresh_keeps_the_row()
     QCOMPARE(list->table().asInteger(QStringLiteral("ItemID")), 3);
 }
 
-void tst_ItemsInvForm::copy_opens_prefilled_new_item()
+void tst_ItemsInvForm::copyOpensPrefilledNewItem()
 {
     f->setCounters(5000, 20000);
     f->addItem(1, QStringLiteral("100"), QStringLiteral("Soup"), 4, true, 7.5);
@@ -443,26 +465,46 @@ void tst_ItemsInvForm::copy_opens_prefilled_new_item()
     QCOMPARE(list->table().asInteger(QStringLiteral("ItemID")), 20000);
 }
 
-void tst_ItemsInvForm::totals_and_history_hand_over_the_item()
+void tst_ItemsInvForm::totalsAndHistoryHandOverTheItem()
 {
     f->addItem(10, QStringLiteral("100"), QStringLiteral("Soup"), 1);
     auto* list = openList();
-    QList<std::tuple<TfrmItemsInv::Inquiry, int, QString>> calls;
-    TfrmItemsInv::setInquiryHandler([&](TfrmItemsInv::Inquiry kind, int id, const QString& no) {
-        calls.append({ kind, id, no });
-    });
+    // Without inquiry screens the commands do nothing.
     list->actTotals()->trigger();
     list->actHistory()->trigger();
-    TfrmItemsInv::setInquiryHandler(nullptr);
-    list->actTotals()->trigger(); // without a handler: nothing
-    QCOMPARE(calls.size(), 2);
-    QCOMPARE(std::get<0>(calls[0]), TfrmItemsInv::Inquiry::Totals);
+    QVERIFY(f->prompter->prompts().isEmpty());
+
+    QList<std::tuple<QString, int, QString>> calls;
+    for (const char* name : { "frmInvTotals", "frmInvHistory" }) {
+        const QString component = QLatin1String(name);
+        f->app->registerForm(component, [&calls, component](ui::Application& owner) {
+            auto* screen = new InquiryStandIn(component, calls, &owner);
+            screen->setObjectName(component);
+            return screen;
+        });
+    }
+    list->actTotals()->trigger();
+    list->actHistory()->trigger();
+    list->actTotals()->trigger(); // the same screen again
+    QCOMPARE(calls.size(), 3);
+    QCOMPARE(std::get<0>(calls[0]), QStringLiteral("frmInvTotals"));
     QCOMPARE(std::get<1>(calls[0]), 10);
     QCOMPARE(std::get<2>(calls[0]), QStringLiteral("100"));
-    QCOMPARE(std::get<0>(calls[1]), TfrmItemsInv::Inquiry::History);
+    QCOMPARE(std::get<0>(calls[1]), QStringLiteral("frmInvHistory"));
+    QCOMPARE(
+        f->app->findChildren<QWidget*>(QStringLiteral("frmInvTotals"), Qt::FindDirectChildrenOnly)
+            .size(),
+        1);
+    // The access hook may refuse.
+    {
+        ScopedAccessCheck refuseTotals(
+            [](const QString& key) { return key != QLatin1String("InvTotals"); });
+        list->actTotals()->trigger();
+    }
+    QCOMPARE(calls.size(), 3);
 }
 
-void tst_ItemsInvForm::records_menu_carries_the_synchronisation()
+void tst_ItemsInvForm::recordsMenuCarriesTheSynchronisation()
 {
     auto* list = openList();
     QAction sync(QStringLiteral("Synchronize Items"));
@@ -478,7 +520,7 @@ void tst_ItemsInvForm::records_menu_carries_the_synchronisation()
     QVERIFY(!list->mnuRecords()->actions().contains(&sync));
 }
 
-void tst_ItemsInvForm::print_hands_over_order_and_filter()
+void tst_ItemsInvForm::printHandsOverOrderAndFilter()
 {
     f->addItem(1, QStringLiteral("100"), QStringLiteral("Zucchini"), 4);
     f->addItem(2, QStringLiteral("200"), QStringLiteral("apples"), 4);
@@ -498,7 +540,7 @@ void tst_ItemsInvForm::print_hands_over_order_and_filter()
     QVERIFY(f->prompter->prompts().isEmpty()); // the items list does not check for a printer
 }
 
-void tst_ItemsInvForm::creation_scales_columns_and_width()
+void tst_ItemsInvForm::creationScalesColumnsAndWidth()
 {
     ui::setFontFactor(1.5);
     auto* list = new TfrmItemsInv(*f->tdb, *f->lookups);
@@ -507,6 +549,30 @@ void tst_ItemsInvForm::creation_scales_columns_and_width()
     QCOMPARE(list->grid()->columnWidth(1), 390);
     QCOMPARE(list->grid()->columnWidth(2), 135);
     QCOMPARE(list->width(), 135 + 390 + 135 + 3 + 24 + 4);
+}
+
+void tst_ItemsInvForm::gridRowsAreCompactAndFillTheWidth()
+{
+    f->addItem(1, QStringLiteral("100"), QStringLiteral("Soup"), 1);
+    f->addItem(2, QStringLiteral("101"), QStringLiteral("Stew"), 1);
+    auto* list = openList();
+    QVERIFY(QTest::qWaitForWindowExposed(list));
+    ui::DataGrid* grid = list->grid();
+    // A row is a line of text with a little room, not a tall button-sized strip.
+    const int textHeight = grid->fontMetrics().height();
+    QVERIFY2(grid->rowHeight(0) <= textHeight + 8,
+        qPrintable(QStringLiteral("row %1 for text %2").arg(grid->rowHeight(0)).arg(textHeight)));
+    QVERIFY(grid->rowHeight(0) >= textHeight);
+    QCOMPARE(grid->rowHeight(1), grid->rowHeight(0));
+    // The last column reaches the grid's right edge, also after the window grows.
+    const auto* header = grid->horizontalHeader();
+    const int last = grid->model()->columnCount() - 1;
+    QTRY_COMPARE(header->sectionViewportPosition(last) + header->sectionSize(last),
+        grid->viewport()->width());
+    list->resize(list->width() + 120, list->height());
+    QTRY_COMPARE(header->sectionViewportPosition(last) + header->sectionSize(last),
+        grid->viewport()->width());
+    QCOMPARE(grid->columnWidth(0), 90); // the other columns keep their widths
 }
 
 QTEST_MAIN(tst_ItemsInvForm)

@@ -12,7 +12,6 @@
 
 #include <QAction>
 #include <QPushButton>
-
 #include <QTest>
 
 /** Every master screen is opened by its component name through the application object, owned
@@ -26,41 +25,43 @@ private slots:
         pantrio::registerMasterForms(*f->app, *f->tdb, *f->lookups, nullptr, false);
     }
     void cleanup() { f.reset(); }
-    void screens_by_component_name_data();
-    void screens_by_component_name();
+    void screensByComponentName_data();
+    void screensByComponentName();
 
 private:
     std::unique_ptr<MastersFixture> f;
 };
 
-void tst_MasterFormsInv::screens_by_component_name_data()
+void tst_MasterFormsInv::screensByComponentName_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("className");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<int>("helpTopic"); // 0: the screen has no help command
-    QTest::newRow("items") << "frmItemsInv" << TfrmItemsInv::staticMetaObject.className()
-                           << "Items" << 710;
+    QTest::newRow("items") << "frmItemsInv" << TfrmItemsInv::staticMetaObject.className() << "Items"
+                           << 710;
     QTest::newRow("items-filter") << "frmItemsFilter"
-                                  << TfrmItemsFilter::staticMetaObject.className()
-                                  << "Items Filter" << 0;
+                                  << TfrmItemsFilter::staticMetaObject.className() << "Items Filter"
+                                  << 0;
     QTest::newRow("items-find") << "frmItemsFind" << TfrmItemsFind::staticMetaObject.className()
                                 << "Find Item" << 0;
     QTest::newRow("item-search") << "frmItemSearchInv"
                                  << TfrmItemSearchInv::staticMetaObject.className() << "Item" << 0;
     QTest::newRow("item-types") << "frmItemTypesInv"
-                                << TfrmItemTypesInv::staticMetaObject.className() << "Item Types" << 760;
+                                << TfrmItemTypesInv::staticMetaObject.className() << "Item Types"
+                                << 760;
     QTest::newRow("currencies") << "frmCurrenciesInv"
-                                << TfrmCurrenciesInv::staticMetaObject.className() << "Currencies" << 430;
-    QTest::newRow("banks") << "frmBanksInv" << TfrmBanksInv::staticMetaObject.className()
-                           << "Banks" << 420;
-    QTest::newRow("taxes") << "frmTaxesInv" << TfrmTaxesInv::staticMetaObject.className()
-                           << "Taxes" << 270;
+                                << TfrmCurrenciesInv::staticMetaObject.className() << "Currencies"
+                                << 430;
+    QTest::newRow("banks") << "frmBanksInv" << TfrmBanksInv::staticMetaObject.className() << "Banks"
+                           << 420;
+    QTest::newRow("taxes") << "frmTaxesInv" << TfrmTaxesInv::staticMetaObject.className() << "Taxes"
+                           << 270;
     QTest::newRow("organisation") << "frmCompany" << TfrmCompany::staticMetaObject.className()
                                   << "Your Organization" << 410;
 }
 
-void tst_MasterFormsInv::screens_by_component_name()
+void tst_MasterFormsInv::screensByComponentName()
 {
     QFETCH(QString, name);
     QFETCH(QString, className);

@@ -18,14 +18,14 @@ class tst_TaxesInvForm : public QObject {
 private slots:
     void init() { MASTER_ROWS_FIXTURE(f); }
     void cleanup() { f.reset(); }
-    void list_columns();
-    void checks_in_order_data();
-    void checks_in_order();
-    void code_takes_one_letter_data();
-    void code_takes_one_letter();
-    void first_tax_gets_1_then_highest_plus_one();
-    void delete_searches_in_order_data();
-    void delete_searches_in_order();
+    void listColumns();
+    void checksInOrder_data();
+    void checksInOrder();
+    void codeTakesOneLetter_data();
+    void codeTakesOneLetter();
+    void firstTaxGets1ThenHighestPlusOne();
+    void deleteSearchesInOrder_data();
+    void deleteSearchesInOrder();
 
 private:
     TfrmTaxesInv* openList();
@@ -61,7 +61,7 @@ void tst_TaxesInvForm::type(QLineEdit* edit, const QString& text)
     QTest::keyClicks(edit, text);
 }
 
-void tst_TaxesInvForm::list_columns()
+void tst_TaxesInvForm::listColumns()
 {
     f->addTax(1, QStringLiteral("PST - Ontario"), QStringLiteral("P"), 8);
     f->addTax(2, QStringLiteral("GST"), QStringLiteral("G"), 5);
@@ -79,7 +79,7 @@ void tst_TaxesInvForm::list_columns()
     QCOMPARE(list->actHelp()->text(), QStringLiteral("Taxes &Help"));
 }
 
-void tst_TaxesInvForm::checks_in_order_data()
+void tst_TaxesInvForm::checksInOrder_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("code");
@@ -137,7 +137,7 @@ void tst_TaxesInvForm::checks_in_order_data()
                                      << "";
 }
 
-void tst_TaxesInvForm::checks_in_order()
+void tst_TaxesInvForm::checksInOrder()
 {
     QFETCH(QString, name);
     QFETCH(QString, code);
@@ -170,7 +170,7 @@ void tst_TaxesInvForm::checks_in_order()
     QCOMPARE(f->rowCount(QStringLiteral("Tax")), 0);
 }
 
-void tst_TaxesInvForm::code_takes_one_letter_data()
+void tst_TaxesInvForm::codeTakesOneLetter_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
@@ -186,7 +186,7 @@ void tst_TaxesInvForm::code_takes_one_letter_data()
                                          << "";
 }
 
-void tst_TaxesInvForm::code_takes_one_letter()
+void tst_TaxesInvForm::codeTakesOneLetter()
 {
     QFETCH(QString, typed);
     QFETCH(QString, shown);
@@ -199,7 +199,7 @@ void tst_TaxesInvForm::code_takes_one_letter()
     QCOMPARE(form->table().asString(QStringLiteral("TaxCode")), shown);
 }
 
-void tst_TaxesInvForm::first_tax_gets_1_then_highest_plus_one()
+void tst_TaxesInvForm::firstTaxGets1ThenHighestPlusOne()
 {
     auto* list = openList();
     for (const QString& name : { QStringLiteral("GST"), QStringLiteral("PST") }) {
@@ -226,7 +226,7 @@ void tst_TaxesInvForm::first_tax_gets_1_then_highest_plus_one()
     QCOMPARE(list->table().asInteger(QStringLiteral("TaxID")), 8);
 }
 
-void tst_TaxesInvForm::delete_searches_in_order_data()
+void tst_TaxesInvForm::deleteSearchesInOrder_data()
 {
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("field");
@@ -245,7 +245,7 @@ void tst_TaxesInvForm::delete_searches_in_order_data()
                                     << "" << false << "";
 }
 
-void tst_TaxesInvForm::delete_searches_in_order()
+void tst_TaxesInvForm::deleteSearchesInOrder()
 {
     QFETCH(QString, table);
     QFETCH(QString, field);

@@ -10,6 +10,7 @@
 #include "platform/ui/ScriptedModal.h"
 #include "platform/ui/ScriptedPrompter.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGroupBox>
@@ -38,6 +39,7 @@ private slots:
     void emptySheetStillHasHeadings();
     void dialogOffersEveryLocation();
     void screenPreviewsTheChosenLocation();
+    void firstCountIsPreparedOnANeverCountedDatabase();
     void printerPrintsThroughThePrintDialog();
     void cancelMakesNothing();
     void noPrinterStopsWithTheMessage();
@@ -103,23 +105,34 @@ QList<TfrmPreview*> tst_BlankInventoryReport::previews() const
 void tst_BlankInventoryReport::sheetListsItemsToCountByType_data()
 {
     QTest::addColumn<int>("location");
+    QTest::addColumn<bool>("withoutBalance");
     QTest::addColumn<QStringList>("types");
     QTest::addColumn<QStringList>("items");
-    QTest::newRow("all-locations")
-        << 0 << QStringList { "Dairy", "Produce" } << QStringList { "Milk", "apples", "Zucchini" };
-    QTest::newRow("main-kitchen") << 1 << QStringList { "Produce" }
+    QTest::newRow("all-locations") << 0 << false << QStringList { "Dairy", "Produce" }
+                                   << QStringList { "Milk", "apples", "Zucchini" };
+    QTest::newRow("main-kitchen") << 1 << false << QStringList { "Produce" }
                                   << QStringList { "apples", "Zucchini" };
-    QTest::newRow("annex") << 2 << QStringList { "Dairy", "Produce" }
+    QTest::newRow("annex") << 2 << false << QStringList { "Dairy", "Produce" }
                            << QStringList { "Milk", "apples" };
+    // Items with no balance row at any location join in; items that have balances only at
+    // other locations still do not.
+    QTest::newRow("all-locations-with-no-balance")
+        << 0 << true << QStringList { "Dairy", "Produce" }
+        << QStringList { "Milk", "apples", "Beets", "Zucchini" };
+    QTest::newRow("main-kitchen-with-no-balance")
+        << 1 << true << QStringList { "Produce" } << QStringList { "apples", "Beets", "Zucchini" };
+    QTest::newRow("annex-with-no-balance") << 2 << true << QStringList { "Dairy", "Produce" }
+                                           << QStringList { "Milk", "apples", "Beets" };
 }
 
 void tst_BlankInventoryReport::sheetListsItemsToCountByType()
 {
     QFETCH(int, location);
+    QFETCH(bool, withoutBalance);
     QFETCH(QStringList, types);
     QFETCH(QStringList, items);
-    TrptBlankInventory report(
-        m_fx->db(), false, location, location == 1 ? QStringLiteral("Main Kitchen") : QString());
+    TrptBlankInventory report(m_fx->db(), false, location,
+        location == 1 ? QStringLiteral("Main Kitchen") : QString(), withoutBalance);
     report.qryItems->open();
     const print::Pages pages = report.render();
     QCOMPARE(ReportsFixture::texts(pages, QStringLiteral("lblTypeName")), types);
@@ -228,6 +241,25 @@ void tst_BlankInventoryReport::screenPreviewsTheChosenLocation()
         (QStringList { "apples", "Zucchini" }));
     QCOMPARE(ReportsFixture::texts(frm->pages(), QStringLiteral("lblLocation")),
         QStringList { "Location: Main Kitchen" });
+}
+
+void tst_BlankInventoryReport::firstCountIsPreparedOnANeverCountedDatabase()
+{
+    m_fx->db().exec(QStringLiteral("DELETE FROM \"IBalance\""));
+    ui::ScriptedModal modal;
+    modal.queue([this](QDialog& d) {
+        auto& dlg = static_cast<TFormBlankInventoryReportSelection&>(d);
+        QCOMPARE(dlg.chkIncludeNoBalance->text(), QStringLiteral("Include items with no balance"));
+        QVERIFY(!dlg.chkIncludeNoBalance->isChecked());
+        dlg.cboLocation->setCurrentIndex(dlg.cboLocation->findText(QStringLiteral("Main Kitchen")));
+        dlg.chkIncludeNoBalance->setChecked(true);
+        clickOk(d);
+    });
+    TFormBlankInventoryReportSelection::Execute(m_fx->db(), false);
+    QCOMPARE(previews().size(), 1);
+    QCOMPARE(
+        ReportsFixture::texts(previews().first()->pages(), QStringLiteral("fldItemDescription")),
+        (QStringList { "Milk", "apples", "Beets", "Zucchini" }));
 }
 
 void tst_BlankInventoryReport::printerPrintsThroughThePrintDialog()

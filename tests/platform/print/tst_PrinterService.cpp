@@ -2,6 +2,8 @@
 
 #include "platform/print/PrinterService.h"
 
+#include <QApplication>
+#include <QLocale>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTest>
@@ -16,6 +18,7 @@ private slots:
     void overrideDecidesNameAndPaper_data();
     void overrideDecidesNameAndPaper();
     void machineWithoutPrinterOffersPdf();
+    void machineWithoutPrinterPrintsOnLetter();
     void noPrinterMessageIsExact();
     void paperCodesMapToPageSizes_data();
     void paperCodesMapToPageSizes();
@@ -62,6 +65,18 @@ void tst_PrinterService::machineWithoutPrinterOffersPdf()
     QCOMPARE(printer->outputFormat(), QPrinter::PdfFormat);
 }
 
+void tst_PrinterService::machineWithoutPrinterPrintsOnLetter()
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        QSKIP("This machine has a printer.");
+    // main() runs the test under a metric locale: the locale must not choose the paper.
+    QCOMPARE(QLocale::system().measurementSystem(), QLocale::MetricSystem);
+    QCOMPARE(PrinterService::defaultPaperCode(), PrinterService::PaperLetter);
+    QVERIFY(!PrinterService::isA4());
+    auto printer = PrinterService::createPrinter();
+    QCOMPARE(printer->pageLayout().pageSize().id(), QPageSize::Letter);
+}
+
 void tst_PrinterService::noPrinterMessageIsExact()
 {
     QCOMPARE(PrinterService::noPrinterMessage(),
@@ -98,5 +113,12 @@ void tst_PrinterService::printerFollowsDefaultPaper()
     QCOMPARE(printer->pageLayout().orientation(), QPageLayout::Portrait);
 }
 
-QTEST_MAIN(tst_PrinterService)
+int main(int argc, char** argv)
+{
+    // A metric locale, so that a paper taken from the locale would show as A4.
+    qputenv("LC_ALL", "de_DE.UTF-8");
+    QApplication app(argc, argv);
+    tst_PrinterService test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_PrinterService.moc"

@@ -30,6 +30,8 @@ private slots:
     void integerBoxRefusesWhatItCannotHold();
     void fieldRefusalKeepsFocus();
     void checkBoxAndRadioGroupWriteAtOnce();
+    void radioGroupOnCodes();
+    void refusedChoiceShowsTheStoredOne();
     void memoWrittenByUpdateRecord();
     void lookupComboShowsChoosesAndClears();
     void readOnlyDataset();
@@ -76,6 +78,22 @@ template <class W> W* addTo(QWidget* window)
     auto* w = new W(window);
     window->layout()->addWidget(w);
     return w;
+}
+
+/** A radio group of two buttons with the ids given, in the test window. */
+struct TwoRadios {
+    QButtonGroup* group;
+    QRadioButton* first;
+    QRadioButton* second;
+};
+TwoRadios twoRadios(QWidget* window, int firstID, int secondID)
+{
+    auto* group = new QButtonGroup(window);
+    auto* first = addTo<QRadioButton>(window);
+    auto* second = addTo<QRadioButton>(window);
+    group->addButton(first, firstID);
+    group->addButton(second, secondID);
+    return { group, first, second };
 }
 
 void tst_DataLinks::lineEditFollowsAndWrites()
@@ -261,6 +279,43 @@ void tst_DataLinks::checkBoxAndRadioGroupWriteAtOnce()
     items->edit();
     items->field(QStringLiteral("ItemTypeID")).setAsInteger(7); // no button stands for 7
     QVERIFY(!meals->isChecked() && !supplies->isChecked());
+    items->cancel();
+}
+
+void tst_DataLinks::radioGroupOnCodes()
+{
+    const auto [group, pst, gst] = twoRadios(window.get(), 0, 1);
+    new ui::ButtonGroupLink(group, *items, QStringLiteral("ItemNo"),
+        { { 0, QStringLiteral("100") }, { 1, QStringLiteral("101") } });
+    window->show();
+    QVERIFY(pst->isChecked()); // the first item's number is 100
+    QTest::mouseClick(gst, Qt::LeftButton);
+    QCOMPARE(items->state(), db::Dataset::State::Edit);
+    QCOMPARE(items->asString(QStringLiteral("ItemNo")), QStringLiteral("101"));
+    items->field(QStringLiteral("ItemNo")).clear(); // an empty field: no button
+    QVERIFY(!pst->isChecked() && !gst->isChecked());
+    items->field(QStringLiteral("ItemNo")).setAsString(QStringLiteral("100"));
+    QVERIFY(pst->isChecked());
+    items->field(QStringLiteral("ItemNo")).setAsString(QStringLiteral("102")); // no button
+    QVERIFY(!pst->isChecked() && !gst->isChecked());
+    items->cancel();
+}
+
+void tst_DataLinks::refusedChoiceShowsTheStoredOne()
+{
+    const auto [group, meals, supplies] = twoRadios(window.get(), 1, 2);
+    new ui::ButtonGroupLink(group, *items, QStringLiteral("ItemTypeID"));
+    items->field(QStringLiteral("ItemTypeID")).onValidate.add([](db::Field&, const QVariant& v) {
+        if (v.toInt() == 2)
+            throw ui::UserError(QStringLiteral("Not that one"));
+    });
+    window->show();
+    QVERIFY(meals->isChecked());
+    QTest::mouseClick(supplies, Qt::LeftButton);
+    QCOMPARE(prompter->texts(), QStringList { "Not that one" });
+    QCOMPARE(items->asInteger(QStringLiteral("ItemTypeID")), 1);
+    QVERIFY(meals->isChecked()); // the stored choice shows again
+    QVERIFY(!ui::FieldLink::hasPendingChanges(*items));
     items->cancel();
 }
 

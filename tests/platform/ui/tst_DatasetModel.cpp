@@ -15,6 +15,7 @@ private slots:
     void displayTexts_data();
     void displayTexts();
     void lookupColumn();
+    void lookupColumnTakesTheFormat();
     void editedRowShowsBuffer();
     void emptyAndClosed();
     void newRowIsAnExtraLastRow();
@@ -107,6 +108,32 @@ void tst_DatasetModel::displayTexts()
     QCOMPARE(model->data(model->index(row, 1), Qt::TextAlignmentRole).value<Qt::Alignment>()
             & Qt::AlignRight,
         Qt::AlignRight);
+}
+
+void tst_DatasetModel::lookupColumnTakesTheFormat()
+{
+    db::Table prices(*f->tdb, QStringLiteral("Item"));
+    prices.open();
+    ui::DatasetModel::Column price;
+    price.field = QStringLiteral("ItemID");
+    price.title = QStringLiteral("Price");
+    price.format = ui::Formats::Money;
+    price.lookupDataset = &prices;
+    price.lookupKeyField = QStringLiteral("ItemID");
+    price.lookupResultField = QStringLiteral("UnitPrice");
+    const int c = model->addColumn(price);
+    QCOMPARE(model->data(model->index(0, c)).toString(), QStringLiteral("1,234.50"));
+    QCOMPARE(model->data(model->index(1, c)).toString(), QStringLiteral("(2.25)"));
+    // Read again, the lookup shows the new value.
+    db::Table t(*f->tdb, QStringLiteral("Item"));
+    t.open();
+    QVERIFY(t.locate(QStringLiteral("ItemID"), 1));
+    t.edit();
+    t.field(QStringLiteral("UnitPrice")).setAsCurrency(db::Currency::fromDouble(7));
+    t.post();
+    QCOMPARE(model->data(model->index(0, c)).toString(), QStringLiteral("1,234.50"));
+    prices.refresh();
+    QCOMPARE(model->data(model->index(0, c)).toString(), QStringLiteral("7.00"));
 }
 
 void tst_DatasetModel::lookupColumn()

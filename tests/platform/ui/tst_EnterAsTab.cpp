@@ -1,9 +1,12 @@
 #include "platform/ui/EnterAsTab.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -11,6 +14,8 @@ class tst_EnterAsTab : public QObject {
     Q_OBJECT
 private slots:
     void enterMovesLikeTab();
+    void enterLeavesToggles_data();
+    void enterLeavesToggles();
 };
 
 void tst_EnterAsTab::enterMovesLikeTab()
@@ -52,6 +57,51 @@ void tst_EnterAsTab::enterMovesLikeTab()
     outsideEdit->setFocus();
     QTest::keyClick(outsideEdit, Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), outsideEdit);
+}
+
+void tst_EnterAsTab::enterLeavesToggles_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("moves");
+    // A check box or radio button is a field like any other: Enter goes on to the next one
+    // and leaves its state alone. A push button keeps Enter to press it.
+    QTest::newRow("check-box-moves-on") << "check" << true;
+    QTest::newRow("radio-button-moves-on") << "radio" << true;
+    QTest::newRow("push-button-keeps-enter") << "push" << false;
+}
+
+void tst_EnterAsTab::enterLeavesToggles()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, moves);
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    QAbstractButton* button = nullptr;
+    if (kind == QLatin1String("check"))
+        button = new QCheckBox(QStringLiteral("Suspended"), &window);
+    else if (kind == QLatin1String("radio"))
+        button = new QRadioButton(QStringLiteral("Standard"), &window);
+    else
+        button = new QPushButton(QStringLiteral("OK"), &window);
+    auto* next = new QLineEdit(&window);
+    layout->addWidget(button);
+    layout->addWidget(next);
+    int clicks = 0;
+    connect(button, &QAbstractButton::clicked, &window, [&clicks] { ++clicks; });
+    new ui::EnterAsTab(&window);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    const bool checkedBefore = button->isChecked();
+
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget() == next, moves);
+    QCOMPARE(ui::EnterAsTab::keepsEnter(button), !moves);
+    if (moves) {
+        QCOMPARE(button->isChecked(), checkedBefore);
+        QCOMPARE(clicks, 0);
+    }
 }
 
 QTEST_MAIN(tst_EnterAsTab)
