@@ -167,6 +167,12 @@ void tst_PreviewForm::opensOnPageOneAtFullSize()
 void tst_PreviewForm::pagesWithButtonsAndKeys()
 {
     TfrmPreview* frm = previewItems(160);
+    // The window opens on page 1 while the other pages are still to come; they follow
+    // between events and the count grows with them.
+    QCOMPARE(frm->pageCount(), 1);
+    QVERIFY(!frm->isRenderComplete());
+    QVERIFY(frm->btnNextPage->isEnabled());
+    QTRY_VERIFY(frm->isRenderComplete());
     const int count = frm->pageCount();
     QVERIFY2(count >= 3, qPrintable(QString::number(count)));
     const QString of = QStringLiteral(" of %1").arg(count);
@@ -248,6 +254,7 @@ void tst_PreviewForm::printDialogPreselectsTheRange()
     QFETCH(int, items);
     QFETCH(bool, range);
     TfrmPreview* frm = previewItems(items);
+    QVERIFY(frm->finishRendering());
     const int count = frm->pageCount();
     ui::ScriptedModal modal;
     bool seen = false;
