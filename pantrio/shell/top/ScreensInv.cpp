@@ -8,6 +8,7 @@
 #include "pantrio/masters/ListFormInv.h"
 #include "pantrio/masters/MasterFormsInv.h"
 #include "pantrio/reports/BlankInventoryReportSelectionForm.h"
+#include "pantrio/reports/InvReportsForm.h"
 #include "pantrio/shell/MainServicesInv.h"
 #include "pantrio/shell/top/HostSyncInv.h"
 #include "platform/db/Table.h"
@@ -110,6 +111,7 @@ namespace {
 void RegisterScreens(ui::Application& app, TDataModulePantrio& dm, TdmLookUpsInv& lookups)
 {
     registerMasterForms(app, dm, lookups);
+    registerReportForms(app, dm, lookups);
 }
 
 namespace Screens {

@@ -4,7 +4,7 @@
 
 #include <QDate>
 
-/** The reports fixture with the posted history, and the hand-worked data set of the period
+/** The reports fixture with every Pantrio table, and the hand-worked data set of the period
  *  reports: two locations, items of types with each costing method, every transaction type,
  *  movements before, in and after the reported period 3/2005 (one a year later), negative
  *  balances, an item with history but no balance, one with a balance but no history, one whose
@@ -50,7 +50,9 @@ public:
     {
         if (!tdb().available())
             return;
-        tdb().create(pantrio::TablesInv::IHist());
+        for (const db::TableDef* def : pantrio::TablesInv::all())
+            if (!db().tableExists(def->name()))
+                tdb().create(*def);
     }
 
     void itemTypeWith(int id, const QString& name, int costingMethod)
