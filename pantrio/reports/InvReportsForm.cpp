@@ -301,6 +301,8 @@ void TfrmInvReports::refuse(QLineEdit* box, const QString& message)
     ui::Prompter::current().error(message, this);
     box->setFocus();
     box->selectAll();
+    // A box being left clears its selection after this runs: select again once it has.
+    QMetaObject::invokeMethod(box, &QLineEdit::selectAll, Qt::QueuedConnection);
     m_refusing = false;
 }
 
