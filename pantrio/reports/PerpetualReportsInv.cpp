@@ -1,6 +1,7 @@
 #include "pantrio/reports/PerpetualReportsInv.h"
 
 #include "pantrio/data/TablesInv.h"
+#include "pantrio/reports/figures/FigureSqlInv.h"
 #include "platform/print/MemoryDataset.h"
 #include "platform/print/RowSink.h"
 #include "platform/ui/Format.h"
@@ -43,11 +44,12 @@ struct SummaryTotals {
     double opening = 0, receipts = 0, adjustments = 0, usage = 0, closing = 0;
     void add(const Line& l)
     {
-        opening += l.opening;
-        receipts += l.receipts;
-        adjustments += l.adjustments;
-        usage += l.usage;
-        closing += l.closing;
+        using pantrio::FigureSql::cleanQuantity;
+        opening = cleanQuantity(opening + l.opening);
+        receipts = cleanQuantity(receipts + l.receipts);
+        adjustments = cleanQuantity(adjustments + l.adjustments);
+        usage = cleanQuantity(usage + l.usage);
+        closing = cleanQuantity(closing + l.closing);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "pantrio/reports/ValueReportsInv.h"
 
+#include "pantrio/reports/figures/FigureSqlInv.h"
 #include "platform/print/MemoryDataset.h"
 #include "platform/print/NumberFormat.h"
 #include "platform/print/RowSink.h"
@@ -205,7 +206,7 @@ int TInvValueReport::computeFigures()
     for (const Line& l : m_lines) {
         m_typeCents[l.itemTypeID] += l.valueCents;
         ItemTotal& t = m_itemTotals[l.itemID];
-        t.quantity += l.quantity;
+        t.quantity = pantrio::FigureSql::cleanQuantity(t.quantity + l.quantity);
         t.cents += l.valueCents;
         m_totalCents += l.valueCents;
     }

@@ -94,7 +94,7 @@ Figures compute(db::Database& db, const FiscalPeriod& period, int warehouseID)
     QMap<int, CostLine> costs;
     forEachRow(db, sql, where.params, [&](QSqlQuery& q) {
         const int type = intAt(q, cItemTypeID);
-        const double quantity = floatAt(q, cQuantity);
+        const double quantity = cleanQuantity(floatAt(q, cQuantity));
         const qint64 cost = cents(quantity, floatAt(q, cUnitCost));
         if (isMealType(type)) {
             MealLine& m = meals[type];
@@ -112,6 +112,10 @@ Figures compute(db::Database& db, const FiscalPeriod& period, int warehouseID)
         }
     });
 
+    for (MealLine& m : meals)
+        m.meals = cleanQuantity(m.meals);
+    for (CostLine& c : costs)
+        c.quantity = cleanQuantity(c.quantity);
     Figures f;
     f.meals = meals.values();
     f.costs = costs.values();
@@ -120,7 +124,7 @@ Figures compute(db::Database& db, const FiscalPeriod& period, int warehouseID)
     });
     QList<double> weights;
     for (const MealLine& m : f.meals) {
-        f.totalMeals += m.meals;
+        f.totalMeals = cleanQuantity(f.totalMeals + m.meals);
         f.mealItemsCents += m.mealItemsCents;
         f.billedCents += m.billedCents;
         weights << m.meals;

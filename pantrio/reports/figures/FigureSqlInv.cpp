@@ -6,6 +6,7 @@
 #include "platform/db/Dialect.h"
 
 #include <QSqlQuery>
+#include <cmath>
 
 namespace pantrio::FigureSql {
 
@@ -67,6 +68,15 @@ bool isNullAt(const QSqlQuery& q, int column) { return q.value(column).isNull();
 QDate dateAt(db::Database& db, const QSqlQuery& q, int column)
 {
     return db.backend().fromStorage(db::FieldType::Date, q.value(column)).toDate();
+}
+
+double cleanQuantity(double quantity)
+{
+    const double scaled = std::round(quantity * 1e7);
+    if (!std::isfinite(scaled))
+        return quantity;
+    const double cleaned = scaled / 1e7;
+    return cleaned == 0 ? 0.0 : cleaned; // never -0
 }
 
 qint64 cents(double quantity, double unitCost)

@@ -106,6 +106,11 @@ template <class Lines> void markItemRuns(Lines& lines)
     }
 }
 
+/** A quantity cleaned to seven decimals: the noise that sums of binary fractions leave
+ *  (65.19999999999993 for 65.2) is gone before anything shows it in 15 digits. Quantities
+ *  are entered with far fewer decimals, so no real figure changes. */
+double cleanQuantity(double quantity);
+
 /** The cents of quantity × unit cost, rounded as money is (RoundIt). */
 qint64 cents(double quantity, double unitCost);
 

@@ -194,7 +194,7 @@ std::vector<Line> compute(db::Database& db, const Request& request)
             Line l;
             l.itemID = key.item;
             l.warehouseID = key.warehouse;
-            l.onHand = floatAt(q, cQuantity);
+            l.onHand = cleanQuantity(floatAt(q, cQuantity));
             l.itemNo = textAt(q, cItemNo);
             l.itemDescription = textAt(q, cItemDescription);
             l.itemTypeID = intAt(q, cItemTypeID);
@@ -216,7 +216,7 @@ std::vector<Line> compute(db::Database& db, const Request& request)
             p.m.date = dateAt(db, q, cTransDate);
             p.m.description = textAt(q, cTransDescription);
             p.m.transType = intAt(q, cTransType);
-            p.m.quantity = floatAt(q, cQuantity);
+            p.m.quantity = cleanQuantity(floatAt(q, cQuantity));
             p.histID = intAt(q, cHistID);
             moves[key].append(std::move(p));
             break;
@@ -227,11 +227,11 @@ std::vector<Line> compute(db::Database& db, const Request& request)
     for (Line& l : lines) {
         const Key key { l.itemID, l.warehouseID };
         const Totals t = totals.value(key);
-        l.closing = l.onHand - t.later;
-        l.receipts = t.receipts;
-        l.adjustments = t.adjustments;
-        l.usage = t.usage;
-        l.opening = l.closing - l.receipts - l.adjustments + l.usage;
+        l.closing = cleanQuantity(l.onHand - t.later);
+        l.receipts = cleanQuantity(t.receipts);
+        l.adjustments = cleanQuantity(t.adjustments);
+        l.usage = cleanQuantity(t.usage);
+        l.opening = cleanQuantity(l.closing - l.receipts - l.adjustments + l.usage);
         if (!request.withMovements)
             continue;
         auto it = moves.find(key);
@@ -248,7 +248,7 @@ std::vector<Line> compute(db::Database& db, const Request& request)
         double balance = l.opening;
         l.movements.reserve(pending.size());
         for (PendingMovement& p : pending) {
-            balance += stockEffect(p.m.transType, p.m.quantity);
+            balance = cleanQuantity(balance + stockEffect(p.m.transType, p.m.quantity));
             p.m.balance = balance;
             l.movements.append(std::move(p.m));
         }

@@ -74,7 +74,7 @@ std::vector<Line> compute(db::Database& db, const Request& request)
         Line l;
         l.itemID = intAt(q, cItemID);
         l.warehouseID = intAt(q, cWarehouseID);
-        l.quantity = floatAt(q, cQuantity);
+        l.quantity = cleanQuantity(floatAt(q, cQuantity));
         l.itemNo = textAt(q, cItemNo);
         l.itemDescription = textAt(q, cItemDescription);
         l.itemTypeID = intAt(q, cItemTypeID);

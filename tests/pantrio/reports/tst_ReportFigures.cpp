@@ -79,6 +79,7 @@ private slots:
     void perpetualOrderAndItemRuns();
     void perpetualSummaryAgreesWithTheMovements();
     void perpetualSubsetsAddUpToTheWhole();
+    void quantitiesAreCleanOfFloatNoise();
 
     void valuation_data();
     void valuation();
@@ -353,6 +354,36 @@ void tst_ReportFigures::perpetualSubsetsAddUpToTheWhole()
         openings[l.itemID] += l.opening;
     for (const auto& [id, l] : all)
         QCOMPARE(openings[id], l.opening);
+}
+
+void tst_ReportFigures::quantitiesAreCleanOfFloatNoise()
+{
+    // A balance kept by adding tenths: 0.1 + 0.2 + ... is not quite what was added.
+    F& f = *m_fx;
+    double onHand = 0;
+    for (int i = 0; i < 7; ++i) {
+        f.hist(40, F::Main, 2005, 3, TransType::POReceipt, QDate(2005, 3, 1 + i), 0.1 * (i + 1));
+        onHand += 0.1 * (i + 1);
+    }
+    QVERIFY(onHand != 2.8); // the noise is there
+    f.item(40, QStringLiteral("N1"), QStringLiteral("Nutmeg"), F::Produce, 0, 1.0);
+    f.balance(40, F::Main, onHand);
+    Perpetual::Request r;
+    r.period = { 2005, 3 };
+    r.selection = { 0, F::Produce };
+    r.withMovements = true;
+    const auto lines = Perpetual::compute(f.db(), r);
+    const auto it = std::find_if(lines.begin(), lines.end(), [](const auto& l) { return l.itemNo == QLatin1String("N1"); });
+    QVERIFY(it != lines.end());
+    QCOMPARE(it->closing, 2.8);
+    QCOMPARE(it->receipts, 2.8);
+    QCOMPARE(it->opening, 0.0);
+    QCOMPARE(it->movements.at(2).balance, 0.6);
+    Valuation::Request v;
+    v.selection = { 0, F::Produce };
+    for (const auto& l : Valuation::compute(f.db(), v))
+        if (l.itemNo == QLatin1String("N1"))
+            QCOMPARE(l.quantity, 2.8);
 }
 
 void tst_ReportFigures::valuation_data()
