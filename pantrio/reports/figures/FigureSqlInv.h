@@ -4,8 +4,11 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringView>
 #include <QVariantList>
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 class QSqlQuery;
 
@@ -69,7 +72,7 @@ QDate dateAt(db::Database& db, const QSqlQuery& q, int column);
 
 /** The order of texts in the reports: character by character, an empty text first; the same
  *  on every backend whatever its collation. */
-inline int compareText(const QString& a, const QString& b) { return QString::compare(a, b); }
+inline int compareText(QStringView a, QStringView b) { return a.compare(b); }
 
 /** The order of the report lines: by type name (then type) when `byType`, then item number
  *  (then item), then location name (then location). L has the fields of the figure lines. */
@@ -88,6 +91,40 @@ template <class L> bool reportOrder(const L& a, const L& b, bool byType)
     if (const int c = compareText(a.warehouseName, b.warehouseName))
         return c < 0;
     return a.warehouseID < b.warehouseID;
+}
+
+/** Puts the lines in report order (reportOrder). The keys are sorted in a compact array of
+ *  their own and each line is then moved once: for hundreds of thousands of lines several
+ *  times faster than sorting the lines themselves. */
+template <class L> void sortLines(std::vector<L>& lines, bool byType)
+{
+    // Rows the database already gave in this order (its collation agreeing) stay as they are.
+    if (std::is_sorted(lines.begin(), lines.end(),
+            [byType](const L& a, const L& b) { return reportOrder(a, b, byType); }))
+        return;
+    struct Key {
+        QStringView typeName;
+        QStringView itemNo;
+        QStringView warehouseName;
+        int itemTypeID;
+        int itemID;
+        int warehouseID;
+        quint32 index;
+    };
+    std::vector<Key> keys;
+    keys.reserve(lines.size());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const L& l = lines[i];
+        keys.push_back({ l.typeName, l.itemNo, l.warehouseName, l.itemTypeID, l.itemID,
+            l.warehouseID, quint32(i) });
+    }
+    std::sort(keys.begin(), keys.end(),
+        [byType](const Key& a, const Key& b) { return reportOrder(a, b, byType); });
+    std::vector<L> sorted;
+    sorted.reserve(lines.size());
+    for (const Key& k : keys)
+        sorted.push_back(std::move(lines[k.index]));
+    lines = std::move(sorted);
 }
 
 /** Marks each run of lines of one item (per-location lines, in report order): its first line

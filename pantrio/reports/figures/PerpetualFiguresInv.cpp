@@ -107,7 +107,8 @@ namespace {
 
         // The history from the period on, restricted as the balances are.
         Condition history;
-        history.add(QStringLiteral("(%1 > ? OR (%1 = ? AND %2 >= ?))")
+        // A range on the year that an index can serve, then the periods of its first year.
+        history.add(QStringLiteral("%1 >= ? AND (%1 > ? OR %2 >= ?)")
                         .arg(n.col("H", "GLYear"), n.col("H", "GLPeriod")),
             { r.period.year, r.period.year, r.period.period });
         if (r.selection.hasLocation())
@@ -120,9 +121,13 @@ namespace {
                 { r.selection.itemTypeID });
         const QString inPeriodSum = QStringLiteral("SUM(CASE WHEN %1 AND %2 THEN %3 ELSE 0 END)");
         sql << QStringLiteral("UNION ALL");
+        // Grouped on "+ 0": walking the ItemID index to group would visit the rows in random
+        // order, many times slower than reading them in place and grouping after.
+        const QString itemKey = n.col("H", "ItemID") + QStringLiteral(" + 0");
+        const QString warehouseKey = n.col("H", "WarehouseID") + QStringLiteral(" + 0");
         sql << QStringLiteral("SELECT %1, %2, %3, NULL, NULL, NULL, NULL, NULL, NULL")
-                   .arg(QString::number(HistoryTotals), n.col("H", "ItemID"),
-                       perLocation ? n.col("H", "WarehouseID") : QStringLiteral("NULL"));
+                   .arg(QString::number(HistoryTotals), itemKey,
+                       perLocation ? warehouseKey : QStringLiteral("NULL"));
         sql << QStringLiteral(", ") + inPeriodSum.arg(in, receipt, qty);
         params << period;
         sql << QStringLiteral(", ")
@@ -138,8 +143,8 @@ namespace {
         sql << QStringLiteral("FROM %1 H").arg(n.table("IHist"));
         sql << history.where();
         params << history.params;
-        sql << QStringLiteral("GROUP BY %1").arg(n.col("H", "ItemID"))
-                + (perLocation ? QStringLiteral(", ") + n.col("H", "WarehouseID") : QString());
+        sql << QStringLiteral("GROUP BY %1").arg(itemKey)
+                + (perLocation ? QStringLiteral(", ") + warehouseKey : QString());
 
         if (r.withMovements) {
             Condition moves;
@@ -256,8 +261,7 @@ std::vector<Line> compute(db::Database& db, const Request& request)
     }
 
     const bool byType = request.byType;
-    std::sort(lines.begin(), lines.end(),
-        [byType](const Line& a, const Line& b) { return reportOrder(a, b, byType); });
+    sortLines(lines, byType);
     if (perLocation)
         markItemRuns(lines);
     return lines;
