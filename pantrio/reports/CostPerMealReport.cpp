@@ -24,7 +24,7 @@ TrptCostPerMeal::TrptCostPerMeal(db::Database& database, bool quickReportA4, QOb
     const qreal w = contentWidth();
     constexpr qreal NameW = 118;
     const qreal step = (w - NameW - 4) / 6;
-    const qreal numberW = step - 4;
+    const qreal numberW = step - 8;
     auto x = [&](int column) { return NameW + 4 + column * step; };
 
     // Each part has its own headings, in its group header; there are no report-wide ones.

@@ -109,11 +109,20 @@ print::Element& TInvPeriodReport::heading(const QString& name, const QString& te
 print::Element& TInvPeriodReport::cell(print::Band& band, const QString& name, qreal x, qreal width,
     std::function<QString(int row)> text, bool number)
 {
+    return cell(
+        band, name, x, width,
+        [text = std::move(text)](int row, const print::RenderContext&) { return text(row); },
+        number);
+}
+
+print::Element& TInvPeriodReport::cell(print::Band& band, const QString& name, qreal x, qreal width,
+    std::function<QString(int row, const print::RenderContext& ctx)> text, bool number)
+{
     print::Element& e = band.addComputed(
         QStringLiteral("fld") + name, QRectF(x, 1, width, band.height() - 2),
         [text = std::move(text)](const print::RenderContext& ctx) {
             const int row = rowOf(ctx);
-            return row >= 0 ? text(row) : QString();
+            return row >= 0 ? text(row, ctx) : QString();
         },
         // Top-aligned, so that a row whose text wraps stays in line with its single-line cells.
         (number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);

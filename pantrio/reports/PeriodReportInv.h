@@ -73,6 +73,16 @@ protected:
     /** A computed text on a band at x and width; numbers right-aligned and never cut. */
     print::Element& cell(print::Band& band, const QString& name, qreal x, qreal width,
         std::function<QString(int row)> text, bool number = false);
+    /** The same, for a text that depends on where it is printed (the top of a page, say). */
+    print::Element& cell(print::Band& band, const QString& name, qreal x, qreal width,
+        std::function<QString(int row, const print::RenderContext& ctx)> text, bool number = false);
+    /** Whether an item's number and description print on a line of a per-location report:
+     *  on its first line, and again at the top of a page, so that no page starts without
+     *  saying whose lines they are. */
+    static bool showsItem(bool firstOfItem, const print::RenderContext& ctx)
+    {
+        return firstOfItem || ctx.topOfPage || ctx.continued || ctx.measuring;
+    }
     /** Makes the column headings `height` points high with the rule under them. */
     void setHeadingsHeight(qreal height);
 

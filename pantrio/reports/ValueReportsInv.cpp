@@ -153,14 +153,19 @@ TInvValueReport::TInvValueReport(
             = [](print::Band& band, const print::RenderContext&) { band.setPrintThis(false); };
     } else {
         const bool perLocation = member.perLocation;
-        auto shown
-            = [this, perLocation](int row) { return !perLocation || lineAt(row).firstOfItem; };
+        auto shown = [this, perLocation](int row, const print::RenderContext& ctx) {
+            return !perLocation || showsItem(lineAt(row).firstOfItem, ctx);
+        };
         cell(detail, QStringLiteral("ItemNo"), c.itemNo, c.itemNoW,
-            [this, shown](int row) { return shown(row) ? lineAt(row).itemNo : QString(); })
+            [this, shown](int row, const print::RenderContext& ctx) {
+                return shown(row, ctx) ? lineAt(row).itemNo : QString();
+            })
             .wordWrap
             = true;
         cell(detail, QStringLiteral("ItemDescription"), c.desc, c.descW,
-            [this, shown](int row) { return shown(row) ? lineAt(row).itemDescription : QString(); })
+            [this, shown](int row, const print::RenderContext& ctx) {
+                return shown(row, ctx) ? lineAt(row).itemDescription : QString();
+            })
             .wordWrap
             = true;
         if (perLocation)

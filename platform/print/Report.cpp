@@ -257,7 +257,8 @@ bool Report::Renderer::prepare(Band& band)
 qreal Report::Renderer::heightOf(Band& band)
 {
     qreal h = band.height();
-    const RenderContext ctx = context();
+    RenderContext ctx = context();
+    ctx.measuring = true;
     for (auto& e : band.elements()) {
         if (!e->visible || !e->wordWrap)
             continue;
@@ -292,7 +293,8 @@ void Report::Renderer::place(Band& band, qreal top, qreal height)
 {
     Page& page = m_page;
     const qreal left = m_r.m_margins.left();
-    const RenderContext ctx = context();
+    RenderContext ctx = context();
+    ctx.topOfPage = top <= m_bodyTop + 0.01 && band.kind() != Band::Kind::PageFooter;
     for (auto& e : band.elements()) {
         if (!e->visible)
             continue;

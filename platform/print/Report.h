@@ -40,6 +40,12 @@ struct RenderContext {
     QDateTime printedAt;
     /** True while a group header prints again at the top of a page its group goes on to. */
     bool continued = false;
+    /** True while the band is placed first under the page's headings (not known while its
+     *  height is measured: see measuring). */
+    bool topOfPage = false;
+    /** True while the band's height is measured, before it is known on which page it goes; a
+     *  text that depends on topOfPage should give its longer form then. */
+    bool measuring = false;
 };
 
 /** One thing on a band: fixed text, a field of the current row, a computed text, a running

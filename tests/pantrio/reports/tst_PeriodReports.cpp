@@ -57,6 +57,8 @@ private slots:
     void perpetualSummaryPagesAndTotals();
     void perpetualItemGoesOnOverAPage();
     void perpetualExport();
+    void perLocationPagesSayWhoseLinesTheyAre_data();
+    void perLocationPagesSayWhoseLinesTheyAre();
 
     void valuePages();
     void valueByLocationItemTotals();
@@ -419,6 +421,47 @@ void tst_PeriodReports::perpetualExport()
             "Type Total:|||0|0|0|4|-4", "Group|Paper||||||", "|C300|Cups|2|0|0|0|2",
             "Type Total:|||2|0|0|0|2", "Group|Produce||||||", "|A100|Apples|-3.5|0|0|1.5|-5",
             "Type Total:|||-3.5|0|0|1.5|-5", "Report Total:|||-1.5|0|0|5.5|-7" }));
+}
+
+void tst_PeriodReports::perLocationPagesSayWhoseLinesTheyAre_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::newRow("perpetual-by-item-location") << 7;
+    QTest::newRow("value-by-item-location") << 1;
+    QTest::newRow("value-by-type-item-location") << 4;
+}
+
+void tst_PeriodReports::perLocationPagesSayWhoseLinesTheyAre()
+{
+    QFETCH(int, index);
+    // Items at both locations, enough of them for several pages.
+    for (int i = 0; i < 70; ++i) {
+        m_fx->item(100 + i, QStringLiteral("P%1").arg(i, 3, 10, QLatin1Char('0')),
+            QStringLiteral("Pantry item %1").arg(i), F::Produce, 0, 1.0);
+        m_fx->balance(100 + i, F::Main, 1);
+        m_fx->balance(100 + i, F::Depot, 2);
+    }
+    auto r = make(index);
+    const print::Pages pages = r->render();
+    QVERIFY(pages.size() >= 3);
+    int repeated = 0;
+    for (int n = 0; n < pages.size(); ++n) {
+        const auto locations = pages.at(n).itemsNamed(QStringLiteral("fldWarehouseName"));
+        if (locations.isEmpty()) {
+            QCOMPARE(n, pages.size() - 1); // only the last may hold totals alone
+            continue;
+        }
+        // The first location line of the page has its item's number beside it.
+        bool numbered = false;
+        for (const print::DrawItem& no : pages.at(n).itemsNamed(QStringLiteral("fldItemNo")))
+            numbered = numbered || qAbs(no.rect.top() - locations.first().rect.top()) < 0.5;
+        QVERIFY2(numbered, qPrintable(QStringLiteral("page %1").arg(n + 1)));
+        const QString first = pages.at(n).itemsNamed(QStringLiteral("fldItemNo")).first().text;
+        if (n > 0 && first == pages.at(n - 1).itemsNamed(QStringLiteral("fldItemNo")).last().text)
+            ++repeated;
+    }
+    // An item number appears once per item, and again only where its lines go on over a page.
+    QVERIFY(texts(pages, QStringLiteral("fldItemNo")).size() <= 70 + 7 + repeated);
 }
 
 void tst_PeriodReports::valuePages()

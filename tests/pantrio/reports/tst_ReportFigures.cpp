@@ -373,7 +373,8 @@ void tst_ReportFigures::quantitiesAreCleanOfFloatNoise()
     r.selection = { 0, F::Produce };
     r.withMovements = true;
     const auto lines = Perpetual::compute(f.db(), r);
-    const auto it = std::find_if(lines.begin(), lines.end(), [](const auto& l) { return l.itemNo == QLatin1String("N1"); });
+    const auto it = std::find_if(
+        lines.begin(), lines.end(), [](const auto& l) { return l.itemNo == QLatin1String("N1"); });
     QVERIFY(it != lines.end());
     QCOMPARE(it->closing, 2.8);
     QCOMPARE(it->receipts, 2.8);
