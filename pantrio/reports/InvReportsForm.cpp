@@ -113,27 +113,24 @@ void TfrmInvReports::buildUi()
     lblPeriod->setBuddy(editPeriod);
     m_options->addRow(lblPeriod, periodRow);
 
-    cboLocation = new ui::LookupCombo(optionsPage);
-    cboLocation->setObjectName(QStringLiteral("cboLocation"));
-    cboLocation->setMinimumContentsLength(30);
-    TdmLookUpsInv::openIfClosed(*m_lookups.tblWarehse);
-    cboLocation->setLookup(
-        *m_lookups.tblWarehse, QStringLiteral("WarehouseID"), QStringLiteral("WarehouseName"));
-    lblLocation = new QLabel(tr("Location:"), optionsPage);
-    lblLocation->setObjectName(QStringLiteral("lblLocation"));
-    lblLocation->setBuddy(cboLocation);
-    m_options->addRow(lblLocation, cboLocation);
-
-    cboItemType = new ui::LookupCombo(optionsPage);
-    cboItemType->setObjectName(QStringLiteral("cboItemType"));
-    cboItemType->setMinimumContentsLength(30);
-    TdmLookUpsInv::openIfClosed(*m_lookups.tblItemType);
-    cboItemType->setLookup(
-        *m_lookups.tblItemType, QStringLiteral("ItemTypeID"), QStringLiteral("TypeName"));
-    lblItemType = new QLabel(tr("Item Type:"), optionsPage);
-    lblItemType->setObjectName(QStringLiteral("lblItemType"));
-    lblItemType->setBuddy(cboItemType);
-    m_options->addRow(lblItemType, cboItemType);
+    // A drop-down list over a lookup cursor, with its label, as a row of the options.
+    auto lookupRow
+        = [&](ui::LookupCombo*& combo, QLabel*& label, const char* name, const char* labelName,
+              const QString& caption, db::Table& lookup, const char* key, const char* display) {
+              combo = new ui::LookupCombo(optionsPage);
+              combo->setObjectName(QLatin1String(name));
+              combo->setMinimumContentsLength(30);
+              TdmLookUpsInv::openIfClosed(lookup);
+              combo->setLookup(lookup, QLatin1String(key), QLatin1String(display));
+              label = new QLabel(caption, optionsPage);
+              label->setObjectName(QLatin1String(labelName));
+              label->setBuddy(combo);
+              m_options->addRow(label, combo);
+          };
+    lookupRow(cboLocation, lblLocation, "cboLocation", "lblLocation", tr("Location:"),
+        *m_lookups.tblWarehse, "WarehouseID", "WarehouseName");
+    lookupRow(cboItemType, lblItemType, "cboItemType", "lblItemType", tr("Item Type:"),
+        *m_lookups.tblItemType, "ItemTypeID", "TypeName");
     optionsColumn->addLayout(m_options);
     optionsColumn->addStretch(1);
     pages->addWidget(optionsPage);

@@ -130,6 +130,31 @@ print::Element& TInvPeriodReport::cell(print::Band& band, const QString& name, q
     return e;
 }
 
+void TInvPeriodReport::itemCells(print::Band& band, qreal noX, qreal noW, qreal descX, qreal descW,
+    bool perLocation, qreal locX, qreal locW, std::function<const pantrio::ItemLine&(int row)> line)
+{
+    auto shown = [perLocation, line](int row, const print::RenderContext& ctx) {
+        return !perLocation || showsItem(line(row).firstOfItem, ctx);
+    };
+    cell(band, QStringLiteral("ItemNo"), noX, noW,
+        [line, shown](int row, const print::RenderContext& ctx) {
+            return shown(row, ctx) ? line(row).itemNo : QString();
+        })
+        .wordWrap
+        = true;
+    cell(band, QStringLiteral("ItemDescription"), descX, descW,
+        [line, shown](int row, const print::RenderContext& ctx) {
+            return shown(row, ctx) ? line(row).itemDescription : QString();
+        })
+        .wordWrap
+        = true;
+    if (perLocation)
+        cell(band, QStringLiteral("WarehouseName"), locX, locW,
+            [line](int row) { return line(row).warehouseName; })
+            .wordWrap
+            = true;
+}
+
 void TInvPeriodReport::setHeadingsHeight(qreal height)
 {
     print::Band& band = columnHeaderBand();

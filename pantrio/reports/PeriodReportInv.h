@@ -76,6 +76,11 @@ protected:
     /** The same, for a text that depends on where it is printed (the top of a page, say). */
     print::Element& cell(print::Band& band, const QString& name, qreal x, qreal width,
         std::function<QString(int row, const print::RenderContext& ctx)> text, bool number = false);
+    /** The item number and description cells of a line band (and the location's, per
+     *  location); `line` gives the figure line of a row. */
+    void itemCells(print::Band& band, qreal noX, qreal noW, qreal descX, qreal descW,
+        bool perLocation, qreal locX, qreal locW,
+        std::function<const pantrio::ItemLine&(int row)> line);
     /** Whether an item's number and description print on a line of a per-location report:
      *  on its first line, and again at the top of a page, so that no page starts without
      *  saying whose lines they are. */

@@ -145,26 +145,8 @@ void TInvPerpetualReport::buildDetail()
     line.setHeight(16);
     line.setRepeatOnNewPage(true);
     const bool perLocation = m_member.perLocation;
-    auto shown = [this, perLocation](int row, const print::RenderContext& ctx) {
-        return !perLocation || showsItem(lineAt(row).firstOfItem, ctx);
-    };
-    cell(line, QStringLiteral("ItemNo"), c.itemNo, c.itemNoW,
-        [this, shown](int row, const print::RenderContext& ctx) {
-            return shown(row, ctx) ? lineAt(row).itemNo : QString();
-        })
-        .wordWrap
-        = true;
-    cell(line, QStringLiteral("ItemDescription"), c.desc, c.descW,
-        [this, shown](int row, const print::RenderContext& ctx) {
-            return shown(row, ctx) ? lineAt(row).itemDescription : QString();
-        })
-        .wordWrap
-        = true;
-    if (perLocation)
-        cell(line, QStringLiteral("WarehouseName"), c.loc, c.locW,
-            [this](int row) { return lineAt(row).warehouseName; })
-            .wordWrap
-            = true;
+    itemCells(line, c.itemNo, c.itemNoW, c.desc, c.descW, perLocation, c.loc, c.locW,
+        [this](int row) -> const pantrio::ItemLine& { return lineAt(row); });
     QFont captionFont = itemFont;
     captionFont.setBold(false);
     line.setFont(captionFont);

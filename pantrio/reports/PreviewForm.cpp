@@ -502,18 +502,24 @@ QString TfrmPreview::suggestedFile(const QString& suffix) const
     return QDir(folder).filePath(name + QLatin1Char('.') + suffix);
 }
 
+QString TfrmPreview::askSaveFile(
+    const QString& caption, const QString& suffix, const QString& filter, const QString& name)
+{
+    QFileDialog dialog(this, caption, suggestedFile(suffix), filter);
+    dialog.setObjectName(name);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(suffix);
+    if (ui::execModal(dialog) != QDialog::Accepted)
+        return QString();
+    return dialog.selectedFiles().value(0);
+}
+
 void TfrmPreview::btnSavePdfClick()
 {
     if (!finishRendering())
         return;
-    QFileDialog dialog(
-        this, tr("Save as PDF"), suggestedFile(QStringLiteral("pdf")), tr("PDF files (*.pdf)"));
-    dialog.setObjectName(QStringLiteral("dlgSavePdf"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("pdf"));
-    if (ui::execModal(dialog) != QDialog::Accepted)
-        return;
-    const QString path = dialog.selectedFiles().value(0);
+    const QString path = askSaveFile(tr("Save as PDF"), QStringLiteral("pdf"),
+        tr("PDF files (*.pdf)"), QStringLiteral("dlgSavePdf"));
     if (path.isEmpty())
         return;
     const QString name
@@ -533,14 +539,8 @@ void TfrmPreview::btnExportCsvClick()
     // The export reads the report's rows again: the layout must not be halfway through them.
     if (!m_report || !finishRendering())
         return;
-    QFileDialog dialog(
-        this, tr("Export CSV"), suggestedFile(QStringLiteral("csv")), tr("CSV files (*.csv)"));
-    dialog.setObjectName(QStringLiteral("dlgExportCsv"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("csv"));
-    if (ui::execModal(dialog) != QDialog::Accepted)
-        return;
-    const QString path = dialog.selectedFiles().value(0);
+    const QString path = askSaveFile(tr("Export CSV"), QStringLiteral("csv"),
+        tr("CSV files (*.csv)"), QStringLiteral("dlgExportCsv"));
     if (path.isEmpty())
         return;
     ui::guarded(this, [&] {

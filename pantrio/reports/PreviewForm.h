@@ -139,6 +139,9 @@ private:
     void renderFailed(std::exception_ptr error);
     /** A file name for a save dialog, the report's title in the documents folder. */
     QString suggestedFile(const QString& suffix) const;
+    /** Asks for a file to save into; empty when the user cancels. */
+    QString askSaveFile(
+        const QString& caption, const QString& suffix, const QString& filter, const QString& name);
 
     std::unique_ptr<print::Report> m_report;
     std::unique_ptr<print::PageStore> m_store;

@@ -153,26 +153,8 @@ TInvValueReport::TInvValueReport(
             = [](print::Band& band, const print::RenderContext&) { band.setPrintThis(false); };
     } else {
         const bool perLocation = member.perLocation;
-        auto shown = [this, perLocation](int row, const print::RenderContext& ctx) {
-            return !perLocation || showsItem(lineAt(row).firstOfItem, ctx);
-        };
-        cell(detail, QStringLiteral("ItemNo"), c.itemNo, c.itemNoW,
-            [this, shown](int row, const print::RenderContext& ctx) {
-                return shown(row, ctx) ? lineAt(row).itemNo : QString();
-            })
-            .wordWrap
-            = true;
-        cell(detail, QStringLiteral("ItemDescription"), c.desc, c.descW,
-            [this, shown](int row, const print::RenderContext& ctx) {
-                return shown(row, ctx) ? lineAt(row).itemDescription : QString();
-            })
-            .wordWrap
-            = true;
-        if (perLocation)
-            cell(detail, QStringLiteral("WarehouseName"), c.loc, c.locW,
-                [this](int row) { return lineAt(row).warehouseName; })
-                .wordWrap
-                = true;
+        itemCells(detail, c.itemNo, c.itemNoW, c.desc, c.descW, perLocation, c.loc, c.locW,
+            [this](int row) -> const pantrio::ItemLine& { return lineAt(row); });
         cell(
             detail, QStringLiteral("QtyOnHand"), c.qty, c.qtyW,
             [this](int row) { return quantityText(lineAt(row).quantity); }, true);

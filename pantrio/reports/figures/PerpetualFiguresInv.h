@@ -43,14 +43,7 @@ struct Movement {
     double balance = 0; // after this movement
 };
 
-struct Line {
-    int itemID = 0;
-    int warehouseID = 0; // per-location lines only
-    QString itemNo;
-    QString itemDescription;
-    int itemTypeID = 0;
-    QString typeName;
-    QString warehouseName;
+struct Line : ItemLine {
     double onHand = 0; // today
     double opening = 0;
     double receipts = 0; // PO and Mfg receipts of the period
@@ -58,10 +51,6 @@ struct Line {
     double usage = 0; // sales and usage of the period
     double closing = 0; // at the end of the period
     QList<Movement> movements; // withMovements only, in date order
-    /** Per-location lines: the first line of its item (its number and description print),
-     *  and how many lines the item has. */
-    bool firstOfItem = true;
-    int linesOfItem = 1;
 };
 
 /** Works the figures out. The balances and the history are read by one statement, so that

@@ -22,6 +22,21 @@ struct ReportSelection {
     bool operator==(const ReportSelection&) const = default;
 };
 
+/** Whose line a report line is: the item (and its type), per-location lines also the
+ *  location, and where the line stands among the item's lines. */
+struct ItemLine {
+    int itemID = 0;
+    int warehouseID = 0; // per-location lines only
+    QString itemNo;
+    QString itemDescription;
+    int itemTypeID = 0;
+    QString typeName;
+    QString warehouseName;
+    /** Per-location lines: the item's first line, and how many lines the item has. */
+    bool firstOfItem = true;
+    int linesOfItem = 1;
+};
+
 /** The selection caption of a report: empty, "Location: " + the location's name, "Type: " +
  *  the type's name, or both ("Location: " + name + five spaces + "Type: " + name), by which
  *  keys the selection holds. */

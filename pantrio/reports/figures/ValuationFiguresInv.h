@@ -24,21 +24,11 @@ struct Request {
     bool byType = false;
 };
 
-struct Line {
-    int itemID = 0;
-    int warehouseID = 0; // per-location lines only
-    QString itemNo;
-    QString itemDescription;
-    int itemTypeID = 0;
-    QString typeName;
-    QString warehouseName;
+struct Line : ItemLine {
     int costingMethod = 0; // 0 when the item's type does not exist
     double quantity = 0;
     db::Currency unitCost;
     qint64 valueCents = 0;
-    /** Per-location lines: the item's first line, and how many lines the item has. */
-    bool firstOfItem = true;
-    int linesOfItem = 1;
 };
 
 /** The unit cost by costing method. */

@@ -44,6 +44,21 @@ QString runTool(const char* tool, const QStringList& args)
     return QString::fromUtf8(proc.readAllStandardOutput());
 }
 
+/** Answers the next file dialog as the user would: the path typed into its name box (which has
+ *  the focus, so selectFile() would not reach it), then Save. */
+void saveAs(ui::ScriptedModal& modal, const QString& path)
+{
+    modal.queue([path](QDialog& d) {
+        auto* dlg = qobject_cast<QFileDialog*>(&d);
+        QVERIFY(dlg);
+        QCOMPARE(dlg->acceptMode(), QFileDialog::AcceptSave);
+        auto* name = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        name->setText(path);
+        d.accept(); // QFileDialog::accept, through QDialog
+    });
+}
+
 int pdfPages(const QString& path)
 {
     const QString info = runTool("pdfinfo", { path });
@@ -329,16 +344,7 @@ void tst_PreviewForm::savesAsPdf()
     TfrmPreview* frm = previewItems(160);
     const QString path = m_out->filePath(QStringLiteral("items.pdf"));
     ui::ScriptedModal modal;
-    modal.queue([&](QDialog& d) {
-        auto* dlg = qobject_cast<QFileDialog*>(&d);
-        QVERIFY(dlg);
-        QCOMPARE(dlg->acceptMode(), QFileDialog::AcceptSave);
-        // As the user types it: the name box has the focus, so selectFile() would not reach it.
-        auto* name = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        QVERIFY(name);
-        name->setText(path);
-        d.accept(); // QFileDialog::accept, through QDialog
-    });
+    saveAs(modal, path);
     ui::ScriptedPrompter prompter;
     QTest::mouseClick(frm->btnSavePdf, Qt::LeftButton);
     QVERIFY2(prompter.prompts().isEmpty(), qPrintable(prompter.lastText()));
@@ -374,15 +380,7 @@ void tst_PreviewForm::exportsCsv()
         = TrptItems::PreviewList(m_fx->db(), false, QStringLiteral("ITEMNO"), QString(), false);
     const QString path = m_out->filePath(QStringLiteral("items.csv"));
     ui::ScriptedModal modal;
-    modal.queue([&](QDialog& d) {
-        auto* dlg = qobject_cast<QFileDialog*>(&d);
-        QVERIFY(dlg);
-        QCOMPARE(dlg->acceptMode(), QFileDialog::AcceptSave);
-        auto* name = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        QVERIFY(name);
-        name->setText(path);
-        d.accept();
-    });
+    saveAs(modal, path);
     ui::ScriptedPrompter prompter;
     QTest::mouseClick(frm->btnExportCsv, Qt::LeftButton);
     QLocale::setDefault(saved);
