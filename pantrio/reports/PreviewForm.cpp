@@ -115,12 +115,11 @@ TfrmPreview::TfrmPreview(std::unique_ptr<print::Report> report, QWidget* parent)
 
 TfrmPreview::TfrmPreview(std::unique_ptr<print::Report> report, print::Pages pages, QWidget* parent)
     : QWidget(parent, Qt::Window)
-    , m_report(std::move(report))
+    , m_report(report.release())
     , m_store(std::make_unique<print::PageStore>())
 {
-    // The window alone owns the report: no QObject parent may delete it a second time.
     if (m_report)
-        m_report->setParent(nullptr);
+        m_report->setParent(this);
     for (print::Page& page : pages)
         m_store->addPage(std::move(page));
     setObjectName(QStringLiteral("frmPreview"));
@@ -139,8 +138,18 @@ TfrmPreview::TfrmPreview(std::unique_ptr<print::Report> report, print::Pages pag
 
 TfrmPreview::~TfrmPreview()
 {
-    // The layout pass refers to the report: it ends first.
+    // The layout pass refers to the report (deleted with the window's children): it ends first.
     m_job.reset();
+}
+
+bool TfrmPreview::rowsStillOpen()
+{
+    db::Dataset* ds = m_report ? m_report->dataset() : nullptr;
+    if (!m_job || !ds || ds->isActive())
+        return true;
+    renderEnded();
+    updateIndicator();
+    return false;
 }
 
 const print::PageSource& TfrmPreview::pageSource() const { return *m_store; }
@@ -167,7 +176,7 @@ void TfrmPreview::renderEnded()
     // The window keeps only the pages: a cursor the report owns is closed now, so that it
     // holds no table open while the preview stays on screen (nor past the connection).
     if (m_report) {
-        if (db::Dataset* ds = m_report->dataset(); ds && ds->parent() == m_report.get())
+        if (db::Dataset* ds = m_report->dataset(); ds && ds->parent() == m_report)
             ds->close();
     }
 }
@@ -181,7 +190,7 @@ void TfrmPreview::renderFailed(std::exception_ptr error)
 
 bool TfrmPreview::renderUpTo(int page)
 {
-    while (m_job && pageCount() < page) {
+    while (m_job && pageCount() < page && rowsStillOpen()) {
         try {
             m_job->renderPage();
         } catch (...) {
@@ -196,7 +205,7 @@ bool TfrmPreview::renderUpTo(int page)
 
 void TfrmPreview::renderSlice()
 {
-    if (!m_job) {
+    if (!m_job || !rowsStillOpen()) {
         m_renderTimer->stop();
         return;
     }
@@ -217,7 +226,7 @@ void TfrmPreview::renderSlice()
 
 bool TfrmPreview::finishRendering()
 {
-    if (!m_job)
+    if (!m_job || !rowsStillOpen())
         return true;
     ui::BusyCursor busy;
     try {
@@ -549,7 +558,7 @@ void TfrmPreview::btnExportCsvClick()
         {
             ui::BusyCursor busy;
             db::Dataset* ds = m_report->dataset();
-            const bool ownCursor = ds && ds->parent() == m_report.get() && !ds->isActive();
+            const bool ownCursor = ds && ds->parent() == m_report && !ds->isActive();
             struct CloseAfter {
                 db::Dataset* ds;
                 ~CloseAfter()

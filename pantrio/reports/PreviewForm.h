@@ -64,7 +64,7 @@ public:
      *  work area's height. */
     static QRect Placement(const QRect& screen, const QRect& workArea);
 
-    print::Report* report() const { return m_report.get(); }
+    print::Report* report() const { return m_report; }
     /** The pages made so far. */
     const print::PageSource& pageSource() const;
     /** Every page of the report, laid out to the end and all held in memory: for tests and
@@ -135,6 +135,9 @@ private:
     void renderSlice();
     /** The layout has ended: the report's own cursor is closed, the timer stops. */
     void renderEnded();
+    /** False when the report's rows were closed under the layout (the connection going):
+     *  the layout then ends where it stands. */
+    bool rowsStillOpen();
     /** Stops the layout after an error and shows it. */
     void renderFailed(std::exception_ptr error);
     /** A file name for a save dialog, the report's title in the documents folder. */
@@ -143,7 +146,9 @@ private:
     QString askSaveFile(
         const QString& caption, const QString& suffix, const QString& filter, const QString& name);
 
-    std::unique_ptr<print::Report> m_report;
+    /** The window's child: so the data module, when the connection goes, finds and closes a
+     *  cursor the report still reads from while its pages are being made. */
+    print::Report* m_report = nullptr;
     std::unique_ptr<print::PageStore> m_store;
     std::unique_ptr<print::RenderJob> m_job; // while the layout goes on
     QTimer* m_renderTimer = nullptr;

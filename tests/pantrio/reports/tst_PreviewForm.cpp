@@ -92,6 +92,7 @@ private slots:
     void longReportKeepsFewPagesInMemory();
     void closingDestroysTheReport();
     void previewHoldsNoCursorOpen();
+    void cursorClosedWhileThePagesAreMade();
 
 private:
     TfrmPreview* previewItems(int count);
@@ -456,6 +457,28 @@ void tst_PreviewForm::previewHoldsNoCursorOpen()
     m_fx.reset();
     QPointer<TfrmPreview> window = frm;
     frm->btnNextPageClick();
+    frm->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(window.isNull());
+}
+
+void tst_PreviewForm::cursorClosedWhileThePagesAreMade()
+{
+    TfrmPreview* frm = previewItems(1200);
+    QVERIFY(!frm->isRenderComplete());
+    auto* report = qobject_cast<TrptItems*>(frm->report());
+    // The report is the window's: the data module finds its cursor among the application's
+    // children and closes it when the connection goes, as here.
+    QVERIFY(m_app->findChildren<db::Table*>().contains(report->tblItem));
+    report->tblItem->close();
+    ui::ScriptedPrompter prompter;
+    frm->btnNextPageClick();
+    QVERIFY(frm->isRenderComplete()); // the layout ended where it stood
+    QCOMPARE(frm->pageCount(), 1);
+    QCOMPARE(frm->currentPage(), 1);
+    QVERIFY(prompter.prompts().isEmpty());
+    m_fx.reset();
+    QPointer<TfrmPreview> window = frm;
     frm->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(window.isNull());
