@@ -89,6 +89,7 @@ private slots:
 
     void costPerMeal_data();
     void costPerMeal();
+    void costPerMealLocationsAddUpToTheWhole();
     void shareCentsAddsUp_data();
     void shareCentsAddsUp();
 
@@ -537,6 +538,24 @@ void tst_ReportFigures::costPerMeal()
                  .arg(f.billedCents)
                  .arg(opt(f.costPerMeal()), opt(f.averagePrice())),
         overall);
+}
+
+void tst_ReportFigures::costPerMealLocationsAddUpToTheWhole()
+{
+    const auto all = CostPerMeal::compute(m_fx->db(), { 2005, 3 }, 0);
+    const auto main = CostPerMeal::compute(m_fx->db(), { 2005, 3 }, F::Main);
+    const auto depot = CostPerMeal::compute(m_fx->db(), { 2005, 3 }, F::Depot);
+    QCOMPARE(main.totalMeals + depot.totalMeals, all.totalMeals);
+    QCOMPARE(main.otherCents + depot.otherCents, all.otherCents);
+    QCOMPARE(main.mealItemsCents + depot.mealItemsCents, all.mealItemsCents);
+    QCOMPARE(main.billedCents + depot.billedCents, all.billedCents);
+    // Within one report the shares add up to what was shared.
+    for (const auto* f : { &all, &main, &depot }) {
+        qint64 shared = 0;
+        for (const auto& m : f->meals)
+            shared += m.sharedCents;
+        QCOMPARE(shared, f->otherCents);
+    }
 }
 
 void tst_ReportFigures::shareCentsAddsUp_data()
