@@ -9,6 +9,7 @@
 #include "pantrio/masters/MasterFormsInv.h"
 #include "pantrio/reports/BlankInventoryReportSelectionForm.h"
 #include "pantrio/shell/ComponentsInv.h"
+#include "pantrio/reports/InvReportsForm.h"
 #include "pantrio/shell/MainServicesInv.h"
 #include "platform/db/Table.h"
 #include "platform/ui/Application.h"
@@ -108,6 +109,7 @@ namespace {
 void RegisterScreens(ui::Application& app, TDataModulePantrio& dm, TdmLookUpsInv& lookups)
 {
     registerMasterForms(app, dm, lookups);
+    registerReportForms(app, dm, lookups);
 }
 
 namespace {

@@ -1,19 +1,24 @@
 #include "pantrio/reports/PreviewForm.h"
 
 #include "platform/db/Dataset.h"
+#include "platform/print/CsvWriter.h"
 #include "platform/print/PageOutput.h"
+#include "platform/print/PageStore.h"
 #include "platform/print/PrinterService.h"
 #include "platform/print/Report.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BusyCursor.h"
+#include "platform/ui/Guard.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/Prompter.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -25,6 +30,7 @@
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -81,41 +87,158 @@ private:
 
 TfrmPreview* TfrmPreview::Preview(std::unique_ptr<print::Report> report)
 {
-    print::Pages pages;
+    ui::Application* app = ui::Application::instance();
+    auto form = std::make_unique<TfrmPreview>(std::move(report), app);
+    TfrmPreview* shown = form.release(); // owned by the application from here on
+    ui::Application::showForm(shown);
+    return shown;
+}
+
+TfrmPreview::TfrmPreview(std::unique_ptr<print::Report> report, QWidget* parent)
+    : TfrmPreview(std::move(report), print::Pages(), parent)
+{
+    if (!m_report)
+        return;
+    m_job = std::make_unique<print::RenderJob>(*m_report, *m_store);
     {
         ui::BusyCursor busy;
-        pages = report->render();
-        // The window keeps only the pages: a cursor the report owns is closed now, so that it
-        // holds no table open while the preview stays on screen (nor past the connection).
-        if (db::Dataset* ds = report->dataset(); ds && ds->parent() == report.get())
-            ds->close();
+        m_job->renderPage(); // errors reach the caller: no window then
     }
-    ui::Application* app = ui::Application::instance();
-    auto* form = new TfrmPreview(std::move(report), std::move(pages), app);
-    ui::Application::showForm(form);
-    return form;
+    if (m_job->isComplete())
+        renderEnded();
+    else
+        m_renderTimer->start();
+    m_currentPage = pageCount() > 0 ? 1 : 0;
+    showCurrentPage();
+    updateIndicator();
 }
 
 TfrmPreview::TfrmPreview(std::unique_ptr<print::Report> report, print::Pages pages, QWidget* parent)
     : QWidget(parent, Qt::Window)
-    , m_report(std::move(report))
-    , m_pages(std::move(pages))
+    , m_report(report.release())
+    , m_store(std::make_unique<print::PageStore>())
 {
-    // The window alone owns the report: no QObject parent may delete it a second time.
     if (m_report)
-        m_report->setParent(nullptr);
+        m_report->setParent(this);
+    for (print::Page& page : pages)
+        m_store->addPage(std::move(page));
     setObjectName(QStringLiteral("frmPreview"));
     setAttribute(Qt::WA_DeleteOnClose);
     const QString title = ui::Application::instance() ? ui::Application::instance()->title()
                                                       : QApplication::applicationDisplayName();
     setWindowTitle(title + tr(" Reports"));
+    m_renderTimer = new QTimer(this);
+    m_renderTimer->setInterval(0);
+    connect(m_renderTimer, &QTimer::timeout, this, &TfrmPreview::renderSlice);
     buildUi();
-    m_currentPage = m_pages.isEmpty() ? 0 : 1;
-    m_view->show(m_pages.isEmpty() ? nullptr : &m_pages.first(), m_zoom);
+    m_currentPage = pageCount() > 0 ? 1 : 0;
+    showCurrentPage();
     updateIndicator();
 }
 
-TfrmPreview::~TfrmPreview() = default;
+TfrmPreview::~TfrmPreview()
+{
+    // The layout pass refers to the report (deleted with the window's children): it ends first.
+    m_job.reset();
+}
+
+bool TfrmPreview::rowsStillOpen()
+{
+    db::Dataset* ds = m_report ? m_report->dataset() : nullptr;
+    if (!m_job || !ds || ds->isActive())
+        return true;
+    renderEnded();
+    updateIndicator();
+    return false;
+}
+
+const print::PageSource& TfrmPreview::pageSource() const { return *m_store; }
+
+int TfrmPreview::pageCount() const { return m_store->count(); }
+
+bool TfrmPreview::isRenderComplete() const { return !m_job; }
+
+const print::Pages& TfrmPreview::pages()
+{
+    finishRendering();
+    if (m_allPages.size() != pageCount()) {
+        m_allPages.clear();
+        for (int n = 0; n < pageCount(); ++n)
+            m_allPages.append(m_store->page(n));
+    }
+    return m_allPages;
+}
+
+void TfrmPreview::renderEnded()
+{
+    m_job.reset();
+    m_renderTimer->stop();
+    // The window keeps only the pages: a cursor the report owns is closed now, so that it
+    // holds no table open while the preview stays on screen (nor past the connection).
+    if (m_report) {
+        if (db::Dataset* ds = m_report->dataset(); ds && ds->parent() == m_report)
+            ds->close();
+    }
+}
+
+void TfrmPreview::renderFailed(std::exception_ptr error)
+{
+    renderEnded();
+    updateIndicator();
+    ui::showException(this, error);
+}
+
+bool TfrmPreview::renderUpTo(int page)
+{
+    while (m_job && pageCount() < page && rowsStillOpen()) {
+        try {
+            m_job->renderPage();
+        } catch (...) {
+            renderFailed(std::current_exception());
+            return pageCount() >= page;
+        }
+        if (m_job->isComplete())
+            renderEnded();
+    }
+    return pageCount() >= page;
+}
+
+void TfrmPreview::renderSlice()
+{
+    if (!m_job || !rowsStillOpen()) {
+        m_renderTimer->stop();
+        return;
+    }
+    // A slice short enough that paging and zooming stay smooth while pages are being made.
+    QElapsedTimer slice;
+    slice.start();
+    try {
+        while (m_job && !m_job->isComplete() && slice.elapsed() < 40)
+            m_job->renderPage();
+    } catch (...) {
+        renderFailed(std::current_exception());
+        return;
+    }
+    if (m_job && m_job->isComplete())
+        renderEnded();
+    updateIndicator();
+}
+
+bool TfrmPreview::finishRendering()
+{
+    if (!m_job || !rowsStillOpen())
+        return true;
+    ui::BusyCursor busy;
+    try {
+        m_job->renderAll();
+    } catch (...) {
+        renderFailed(std::current_exception());
+        return false;
+    }
+    renderEnded();
+    updateIndicator();
+    return true;
+}
 
 void TfrmPreview::buildUi()
 {
@@ -135,6 +258,10 @@ void TfrmPreview::buildUi()
     btnSavePdf = new QPushButton(tr("Save as PDF..."), bar);
     btnSavePdf->setObjectName(QStringLiteral("btnSavePdf"));
     row->addWidget(btnSavePdf);
+    btnExportCsv = new QPushButton(tr("Export CSV..."), bar);
+    btnExportCsv->setObjectName(QStringLiteral("btnExportCsv"));
+    btnExportCsv->setToolTip(tr("Save the report's rows for a spreadsheet"));
+    row->addWidget(btnExportCsv);
     row->addSpacing(12);
 
     auto tool = [&](QToolButton*& b, const char* name, const QString& text,
@@ -186,6 +313,7 @@ void TfrmPreview::buildUi()
 
     connect(btnPrint, &QPushButton::clicked, this, &TfrmPreview::btnPrintClick);
     connect(btnSavePdf, &QPushButton::clicked, this, &TfrmPreview::btnSavePdfClick);
+    connect(btnExportCsv, &QPushButton::clicked, this, &TfrmPreview::btnExportCsvClick);
     connect(btnFirstPage, &QToolButton::clicked, this, &TfrmPreview::btnFirstPageClick);
     connect(btnPreviousPage, &QToolButton::clicked, this, &TfrmPreview::btnPreviousPageClick);
     connect(btnNextPage, &QToolButton::clicked, this, &TfrmPreview::btnNextPageClick);
@@ -242,16 +370,27 @@ void TfrmPreview::updateIndicator()
     lblPage->setText(pageIndicator());
     btnFirstPage->setEnabled(m_currentPage > 1);
     btnPreviousPage->setEnabled(m_currentPage > 1);
-    btnNextPage->setEnabled(m_currentPage < pageCount());
-    btnLastPage->setEnabled(m_currentPage < pageCount());
+    const bool more = m_currentPage < pageCount() || !isRenderComplete();
+    btnNextPage->setEnabled(more);
+    btnLastPage->setEnabled(more);
+}
+
+void TfrmPreview::showCurrentPage()
+{
+    if (m_currentPage < 1 || m_currentPage > pageCount()) {
+        m_view->show(nullptr, m_zoom);
+        return;
+    }
+    m_shownPage = m_store->page(m_currentPage - 1);
+    m_view->show(&m_shownPage, m_zoom);
 }
 
 void TfrmPreview::goToPage(int page)
 {
-    if (m_pages.isEmpty())
+    if (pageCount() == 0)
         return;
     m_currentPage = std::clamp(page, 1, pageCount());
-    m_view->show(&m_pages.at(m_currentPage - 1), m_zoom);
+    showCurrentPage();
     updateIndicator();
 }
 
@@ -265,16 +404,22 @@ void TfrmPreview::btnPreviousPageClick()
 
 void TfrmPreview::btnNextPageClick()
 {
-    if (m_currentPage < pageCount())
+    if (renderUpTo(m_currentPage + 1))
         goToPage(m_currentPage + 1);
+    else
+        updateIndicator();
 }
 
-void TfrmPreview::btnLastPageClick() { goToPage(pageCount()); }
+void TfrmPreview::btnLastPageClick()
+{
+    finishRendering();
+    goToPage(pageCount());
+}
 
 void TfrmPreview::spinZoomChange(int value)
 {
     m_zoom = std::clamp(value, int(ZoomMinimum), int(ZoomMaximum));
-    m_view->show(m_pages.isEmpty() ? nullptr : &m_pages.at(std::max(0, m_currentPage - 1)), m_zoom);
+    m_view->show(m_currentPage > 0 ? &m_shownPage : nullptr, m_zoom);
 }
 
 QPrinter& TfrmPreview::printer()
@@ -297,13 +442,22 @@ void TfrmPreview::PrepareOutput(QPrinter& printer, const QString& docName)
     }
 }
 
-void TfrmPreview::btnPrintClick() { PrintWithDialog(m_pages, printer(), this); }
+void TfrmPreview::btnPrintClick()
+{
+    if (finishRendering())
+        PrintWithDialog(*m_store, printer(), this);
+}
 
 bool TfrmPreview::PrintWithDialog(const print::Pages& pages, QPrinter& prn, QWidget* parent)
 {
-    if (pages.isEmpty())
+    return PrintWithDialog(print::PageList(pages), prn, parent);
+}
+
+bool TfrmPreview::PrintWithDialog(const print::PageSource& pages, QPrinter& prn, QWidget* parent)
+{
+    if (pages.count() == 0)
         return false;
-    const int count = int(pages.size());
+    const int count = pages.count();
     prn.setCopyCount(1);
     prn.setCollateCopies(false);
 
@@ -349,27 +503,74 @@ bool TfrmPreview::PrintWithDialog(const print::Pages& pages, QPrinter& prn, QWid
     return ok;
 }
 
-void TfrmPreview::btnSavePdfClick()
+QString TfrmPreview::suggestedFile(const QString& suffix) const
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString name
         = m_report && !m_report->title().isEmpty() ? m_report->title() : tr("Report");
-    QFileDialog dialog(this, tr("Save as PDF"),
-        QDir(folder).filePath(name + QStringLiteral(".pdf")), tr("PDF files (*.pdf)"));
-    dialog.setObjectName(QStringLiteral("dlgSavePdf"));
+    return QDir(folder).filePath(name + QLatin1Char('.') + suffix);
+}
+
+QString TfrmPreview::askSaveFile(
+    const QString& caption, const QString& suffix, const QString& filter, const QString& name)
+{
+    QFileDialog dialog(this, caption, suggestedFile(suffix), filter);
+    dialog.setObjectName(name);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    dialog.setDefaultSuffix(suffix);
     if (ui::execModal(dialog) != QDialog::Accepted)
+        return QString();
+    return dialog.selectedFiles().value(0);
+}
+
+void TfrmPreview::btnSavePdfClick()
+{
+    if (!finishRendering())
         return;
-    const QString path = dialog.selectedFiles().value(0);
+    const QString path = askSaveFile(tr("Save as PDF"), QStringLiteral("pdf"),
+        tr("PDF files (*.pdf)"), QStringLiteral("dlgSavePdf"));
     if (path.isEmpty())
         return;
+    const QString name
+        = m_report && !m_report->title().isEmpty() ? m_report->title() : tr("Report");
     QString error;
     bool ok = false;
     {
         ui::BusyCursor busy;
-        ok = print::exportPdf(m_pages, path, name, &error);
+        ok = print::exportPdf(*m_store, path, name, &error);
     }
     if (!ok)
         ui::Prompter::current().error(error, this);
+}
+
+void TfrmPreview::btnExportCsvClick()
+{
+    // The export reads the report's rows again: the layout must not be halfway through them.
+    if (!m_report || !finishRendering())
+        return;
+    const QString path = askSaveFile(tr("Export CSV"), QStringLiteral("csv"),
+        tr("CSV files (*.csv)"), QStringLiteral("dlgExportCsv"));
+    if (path.isEmpty())
+        return;
+    ui::guarded(this, [&] {
+        QString error;
+        bool ok = false;
+        {
+            ui::BusyCursor busy;
+            db::Dataset* ds = m_report->dataset();
+            const bool ownCursor = ds && ds->parent() == m_report && !ds->isActive();
+            struct CloseAfter {
+                db::Dataset* ds;
+                ~CloseAfter()
+                {
+                    if (ds)
+                        ds->close();
+                }
+            } closeAfter { ownCursor ? ds : nullptr };
+            ok = print::exportCsv(
+                *m_report, path, print::CsvWriter::listSeparator(QLocale()), &error);
+        }
+        if (!ok)
+            ui::Prompter::current().error(error, this);
+    });
 }

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QSaveFile>
 
 namespace print {
 
@@ -22,27 +23,27 @@ namespace {
 
 } // namespace
 
-bool printPages(QPrinter& printer, const Pages& pages, int from, int to, int copies,
+bool printPages(QPrinter& printer, const PageSource& pages, int from, int to, int copies,
     const std::function<void()>& betweenCopies)
 {
-    if (pages.isEmpty())
+    if (pages.count() == 0)
         return true;
     from = std::max(1, from);
-    to = std::min(int(pages.size()), to < 1 ? int(pages.size()) : to);
+    to = std::min(pages.count(), to < 1 ? pages.count() : to);
     if (from > to)
         return true;
     copies = std::max(1, copies);
 
     printer.setFullPage(true);
     printer.setPageOrientation(QPageLayout::Portrait);
-    printer.setPageSize(pageSizeOf(pages.at(from - 1)));
+    printer.setPageSize(pageSizeOf(pages.page(from - 1)));
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
     bool first = true;
     for (int copy = 0; copy < copies; ++copy) {
         for (int n = from; n <= to; ++n) {
-            const Page& page = pages.at(n - 1);
+            const Page page = pages.page(n - 1);
             if (!first) {
                 printer.setPageSize(pageSizeOf(page));
                 if (!printer.newPage()) {
@@ -60,15 +61,17 @@ bool printPages(QPrinter& printer, const Pages& pages, int from, int to, int cop
     return painter.end();
 }
 
-bool exportPdf(const Pages& pages, const QString& path, const QString& title, QString* error)
+bool exportPdf(const PageSource& pages, const QString& path, const QString& title, QString* error)
 {
     auto fail = [&](const QString& why) {
         if (error)
             *error = why;
         return false;
     };
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Written beside the target and moved into place when complete: a failure never leaves
+    // half a PDF under the chosen name.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
         return fail(
             tr("Unable to write \"%1\": %2").arg(QFileInfo(path).fileName(), file.errorString()));
     {
@@ -76,17 +79,17 @@ bool exportPdf(const Pages& pages, const QString& path, const QString& title, QS
         writer.setTitle(title);
         writer.setCreator(QCoreApplication::applicationName());
         writer.setResolution(1200);
-        const QSizeF firstSize = pages.isEmpty()
+        const QSizeF firstSize = pages.count() == 0
             ? QPageSize(QPageSize::Letter).size(QPageSize::Point)
-            : pages.first().size();
+            : pages.page(0).size();
         writer.setPageLayout(
             QPageLayout(QPageSize(firstSize, QPageSize::Point, QString(), QPageSize::FuzzyMatch),
                 QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
         QPainter painter;
         if (!painter.begin(&writer))
             return fail(tr("Unable to write \"%1\".").arg(QFileInfo(path).fileName()));
-        for (int i = 0; i < pages.size(); ++i) {
-            const Page& page = pages.at(i);
+        for (int i = 0; i < pages.count(); ++i) {
+            const Page page = pages.page(i);
             if (i > 0) {
                 writer.setPageSize(pageSizeOf(page));
                 writer.newPage();
@@ -95,10 +98,9 @@ bool exportPdf(const Pages& pages, const QString& path, const QString& title, QS
         }
         painter.end();
     }
-    if (file.error() != QFileDevice::NoError)
+    if (file.error() != QFileDevice::NoError || !file.commit())
         return fail(
             tr("Unable to write \"%1\": %2").arg(QFileInfo(path).fileName(), file.errorString()));
-    file.close();
     return true;
 }
 

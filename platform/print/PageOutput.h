@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/print/Page.h"
+#include "platform/print/PageStore.h"
 
 #include <QString>
 #include <functional>
@@ -14,11 +15,20 @@ namespace print {
  *  copy. The printer's own copy count is left as set; pass copies = 1 to let the printer make
  *  them. `betweenCopies` runs after each copy but the last (the preview repaints there).
  *  Returns false when the printer cannot be opened or fails (printer's own error). */
-bool printPages(QPrinter& printer, const Pages& pages, int from, int to, int copies = 1,
+bool printPages(QPrinter& printer, const PageSource& pages, int from, int to, int copies = 1,
     const std::function<void()>& betweenCopies = {});
+inline bool printPages(QPrinter& printer, const Pages& pages, int from, int to, int copies = 1,
+    const std::function<void()>& betweenCopies = {})
+{
+    return printPages(printer, PageList(pages), from, to, copies, betweenCopies);
+}
 
 /** Writes the pages into a PDF file at `path` (replacing it), one PDF page per page at its
  *  own paper size. On failure returns false and sets *error to a message naming the file. */
-bool exportPdf(const Pages& pages, const QString& path, const QString& title, QString* error);
+bool exportPdf(const PageSource& pages, const QString& path, const QString& title, QString* error);
+inline bool exportPdf(const Pages& pages, const QString& path, const QString& title, QString* error)
+{
+    return exportPdf(PageList(pages), path, title, error);
+}
 
 } // namespace print

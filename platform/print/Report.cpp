@@ -2,6 +2,7 @@
 
 #include "platform/db/Dataset.h"
 #include "platform/text/NumberFormat.h"
+#include "platform/print/RowSink.h"
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
@@ -25,7 +26,6 @@ namespace {
         }();
         return image;
     }
-
 
     QString fieldText(db::Field& f, const QString& format)
     {
@@ -133,6 +133,22 @@ Element& Band::addBox(const QString& name, const QRectF& rect, qreal penWidth)
     return add(std::move(e));
 }
 
+QString Band::exportMark() const
+{
+    if (m_exportMarkSet)
+        return m_exportMark;
+    switch (m_kind) {
+    case Kind::GroupHeader:
+        return QCoreApplication::translate("print::Report", "Group");
+    case Kind::GroupFooter:
+        return QCoreApplication::translate("print::Report", "Group Total");
+    case Kind::Summary:
+        return QCoreApplication::translate("print::Report", "Total");
+    default:
+        return QString();
+    }
+}
+
 const Element* Band::element(const QString& name) const
 {
     for (const auto& e : m_elements)
@@ -151,22 +167,37 @@ Element* Band::element(const QString& name)
 
 // ---------------------------------------------------------------------------------------------
 
-/** One render pass: the page being filled and the position on it. */
+/** One pass over the report: the page being filled and the position on it, and where the
+ *  walk over the rows stands, so that the pass can stop after any page and go on later. With a
+ *  row sink instead of a page sink the same walk writes the bands as rows of a table. */
 class Report::Renderer {
 public:
-    explicit Renderer(Report& r)
+    Renderer(Report& r, PageSink* pages, RowSink* rows)
         : m_r(r)
+        , m_pageSink(pages)
+        , m_rowSink(rows)
         , m_printedAt(r.m_printedAt.isValid() ? r.m_printedAt : QDateTime::currentDateTime())
     {
     }
+    ~Renderer() { releaseControls(); }
 
-    Pages run();
+    /** Lays out until a page completes or the report ends; false when it had already ended. */
+    bool renderPage();
+    bool isDone() const { return m_done; }
+    int pageCount() const { return m_pageCount; }
 
 private:
     RenderContext context()
     {
-        return RenderContext { m_r, m_r.m_dataset, int(m_pages.size()), m_printedAt, m_continued };
+        return RenderContext { m_r, m_r.m_dataset, m_pageCount + 1, m_printedAt, m_continued };
     }
+    bool exporting() const { return m_rowSink != nullptr; }
+    void begin();
+    /** Prints the current row and moves on to the next (group footers and headers between);
+     *  ends the report after the last. */
+    void advance();
+    void finish();
+    void releaseControls();
     void startPage();
     void finishPage();
     /** Runs the hook; false when the band does not print this time. */
@@ -181,15 +212,29 @@ private:
     void accumulate();
     void resetSums(Band& band);
     qreal bodyBottom() const;
+    // Table export
+    void exportColumns();
+    void exportRow(Band& band);
+    QVariant valueOf(Element& e, const RenderContext& ctx);
+    int columnOf(const Element& e) const;
 
     Report& m_r;
+    PageSink* m_pageSink = nullptr;
+    RowSink* m_rowSink = nullptr;
     QDateTime m_printedAt;
-    Pages m_pages;
+    Page m_page; // the page being filled
+    int m_pageCount = 0; // pages completed
     qreal m_y = 0;
     qreal m_bodyTop = 0; // where rows begin on the current page
     int m_openGroups = 0; // groups whose header printed and whose footer has not
     bool m_continued = false; // printing a repeated group header
     bool m_hasRows = false; // fields read empty in a report without rows
+    bool m_started = false;
+    bool m_done = false;
+    db::Dataset* m_controlled = nullptr; // the dataset whose controls this pass disabled
+    QVariantList m_keys; // group keys of the current row
+    int m_pos = 0; // the current row
+    QList<QPair<qreal, qreal>> m_columns; // export: left and right of each column heading
 };
 
 qreal Report::Renderer::bodyBottom() const
@@ -212,7 +257,8 @@ bool Report::Renderer::prepare(Band& band)
 qreal Report::Renderer::heightOf(Band& band)
 {
     qreal h = band.height();
-    const RenderContext ctx = context();
+    RenderContext ctx = context();
+    ctx.measuring = true;
     for (auto& e : band.elements()) {
         if (!e->visible || !e->wordWrap)
             continue;
@@ -245,9 +291,10 @@ QString Report::Renderer::textOf(Element& e, const RenderContext& ctx)
 
 void Report::Renderer::place(Band& band, qreal top, qreal height)
 {
-    Page& page = m_pages.last();
+    Page& page = m_page;
     const qreal left = m_r.m_margins.left();
-    const RenderContext ctx = context();
+    RenderContext ctx = context();
+    ctx.topOfPage = top <= m_bodyTop + 0.01 && band.kind() != Band::Kind::PageFooter;
     for (auto& e : band.elements()) {
         if (!e->visible)
             continue;
@@ -290,13 +337,17 @@ void Report::Renderer::place(Band& band, qreal top, qreal height)
 
 void Report::Renderer::startPage()
 {
-    m_pages.append(Page(m_r.paperSize()));
+    m_page = Page(m_r.paperSize());
     m_y = m_r.m_margins.top();
     for (auto& e : m_r.m_pageFooter.elements())
         if (e->kind == Element::Kind::Sum)
             e->total = 0;
+    if (exporting()) {
+        m_bodyTop = m_y;
+        return;
+    }
     Band* chrome[]
-        = { m_pages.size() == 1 ? &m_r.m_title : nullptr, &m_r.m_pageHeader, &m_r.m_columnHeader };
+        = { m_pageCount == 0 ? &m_r.m_title : nullptr, &m_r.m_pageHeader, &m_r.m_columnHeader };
     for (Band* band : chrome) {
         if (band && prepare(*band)) {
             const qreal h = heightOf(*band);
@@ -304,7 +355,7 @@ void Report::Renderer::startPage()
             m_y += h;
         }
     }
-    if (m_pages.size() > 1) {
+    if (m_pageCount > 0) {
         for (int i = 0; i < m_openGroups; ++i) {
             Band& header = m_r.m_groups[i]->header();
             m_continued = true;
@@ -323,18 +374,28 @@ void Report::Renderer::startPage()
 
 void Report::Renderer::finishPage()
 {
+    if (exporting())
+        return;
     Band& footer = m_r.m_pageFooter;
     if (prepare(footer)) {
         const QSizeF paper = m_r.paperSize();
         place(footer, paper.height() - m_r.m_margins.bottom() - footer.height(), footer.height());
     }
-    emit m_r.pageReady(m_pages.size());
+    ++m_pageCount;
+    if (m_pageSink)
+        m_pageSink->addPage(std::move(m_page));
+    m_page = Page();
+    emit m_r.pageReady(m_pageCount);
 }
 
 void Report::Renderer::print(Band& band)
 {
     if (!prepare(band))
         return;
+    if (exporting()) {
+        exportRow(band);
+        return;
+    }
     const qreal h = heightOf(band);
     const bool pageHasRows = m_y > m_bodyTop + 0.01;
     if (pageHasRows && (band.forceNewPage() || m_y + h > bodyBottom())) {
@@ -353,7 +414,7 @@ void Report::Renderer::printGroupHeaders(int from)
     for (int i = from; i < count; ++i)
         if (m_r.m_groups[i]->header().isEnabled())
             needed += m_r.m_groups[i]->header().height();
-    if (m_y > m_bodyTop + 0.01 && m_y + needed > bodyBottom()) {
+    if (!exporting() && m_y > m_bodyTop + 0.01 && m_y + needed > bodyBottom()) {
         finishPage();
         startPage();
     }
@@ -398,76 +459,246 @@ void Report::Renderer::accumulate()
     add(m_r.m_pageFooter);
 }
 
-Pages Report::Renderer::run()
+void Report::Renderer::releaseControls()
 {
+    if (m_controlled) {
+        m_controlled->enableControls();
+        m_controlled = nullptr;
+    }
+}
+
+void Report::Renderer::begin()
+{
+    m_started = true;
     for (auto& g : m_r.m_groups)
         resetSums(g->footer());
     resetSums(m_r.m_summary);
+    if (exporting())
+        exportColumns();
 
     db::Dataset* ds = m_r.m_dataset;
     if (!ds) {
         startPage();
-        print(m_r.m_summary);
-        finishPage();
-        return m_pages;
+        finish();
+        return;
     }
-
     if (!ds->isActive())
         ds->open();
     ds->disableControls();
-    struct Enable {
-        db::Dataset* ds;
-        ~Enable() { ds->enableControls(); }
-    } enable { ds };
+    m_controlled = ds;
 
     // On the first row before the first page, so that the title and headings can show it.
     ds->first();
     m_hasRows = !ds->eof();
     startPage();
+    m_pos = 0;
+    if (!m_hasRows) {
+        finish();
+        return;
+    }
+    m_keys.clear();
+    for (auto& g : m_r.m_groups)
+        m_keys.append(g->key(*ds));
+    printGroupHeaders(0);
+}
 
+void Report::Renderer::advance()
+{
+    db::Dataset& ds = *m_r.m_dataset;
+    accumulate();
+    print(m_r.m_detail);
+    ds.next();
+    if (ds.eof()) {
+        finish();
+        return;
+    }
+    ++m_pos;
     const int groupCount = int(m_r.m_groups.size());
-    QVariantList keys;
-    int pos = 0;
-    if (m_hasRows) {
-        for (auto& g : m_r.m_groups)
-            keys.append(g->key(*ds));
-        printGroupHeaders(0);
-    }
-    while (!ds->eof()) {
-        accumulate();
-        print(m_r.m_detail);
-        ds->next();
-        if (ds->eof())
+    int changed = -1;
+    QVariantList nextKeys;
+    for (auto& g : m_r.m_groups)
+        nextKeys.append(g->key(ds));
+    for (int i = 0; i < groupCount; ++i) {
+        if (nextKeys.at(i) != m_keys.at(i)) {
+            changed = i;
             break;
-        ++pos;
-        int changed = -1;
-        QVariantList nextKeys;
-        for (auto& g : m_r.m_groups)
-            nextKeys.append(g->key(*ds));
-        for (int i = 0; i < groupCount; ++i) {
-            if (nextKeys.at(i) != keys.at(i)) {
-                changed = i;
-                break;
-            }
-        }
-        if (changed >= 0) {
-            // The footers belong to the group that ended: show them with its last row.
-            ds->moveTo(pos - 1);
-            printGroupFooters(changed);
-            ds->moveTo(pos);
-            keys = nextKeys;
-            printGroupHeaders(changed);
         }
     }
+    if (changed >= 0) {
+        // The footers belong to the group that ended: show them with its last row.
+        ds.moveTo(m_pos - 1);
+        printGroupFooters(changed);
+        ds.moveTo(m_pos);
+        m_keys = nextKeys;
+        printGroupHeaders(changed);
+    }
+}
+
+void Report::Renderer::finish()
+{
     if (m_hasRows) {
         // Group footers, the summary and the last page footer see the last row.
-        ds->moveTo(pos);
+        m_r.m_dataset->moveTo(m_pos);
         printGroupFooters(0);
     }
     print(m_r.m_summary);
     finishPage();
-    return m_pages;
+    m_done = true;
+    releaseControls();
 }
+
+bool Report::Renderer::renderPage()
+{
+    if (m_done)
+        return false;
+    const int before = m_pageCount;
+    if (!m_started)
+        begin();
+    while (!m_done && m_pageCount == before)
+        advance();
+    return true;
+}
+
+// ---- table export ---------------------------------------------------------------------------
+
+void Report::Renderer::exportColumns()
+{
+    Band& headings = m_r.m_columnHeader;
+    QList<Element*> texts;
+    if (headings.isEnabled()) {
+        headings.setPrintThis(true);
+        if (headings.beforePrint)
+            headings.beforePrint(headings, context());
+        for (auto& e : headings.elements())
+            if (e->kind == Element::Kind::Text && e->visible && !e->text.trimmed().isEmpty())
+                texts.append(e.get());
+    }
+    if (texts.isEmpty()) {
+        // No headings: one column per element of the detail band, named after its field.
+        for (auto& e : m_r.m_detail.elements())
+            if (e->exported && e->visible && e->kind != Element::Kind::Text
+                && e->kind != Element::Kind::Line && e->kind != Element::Kind::Box)
+                texts.append(e.get());
+    }
+    std::stable_sort(texts.begin(), texts.end(),
+        [](const Element* a, const Element* b) { return a->rect.left() < b->rect.left(); });
+    QStringList names;
+    m_columns.clear();
+    for (const Element* e : texts) {
+        QString name = e->kind == Element::Kind::Text ? e->text.simplified() : e->fieldName;
+        if (name.isEmpty())
+            name = e->name;
+        names << name;
+        m_columns.append({ e->rect.left(), e->rect.right() });
+    }
+    m_rowSink->columns(names);
+}
+
+int Report::Renderer::columnOf(const Element& e) const
+{
+    int best = -1;
+    qreal bestOverlap = 0;
+    qreal bestDistance = 0;
+    for (int i = 0; i < m_columns.size(); ++i) {
+        const auto [left, right] = m_columns.at(i);
+        const qreal overlap = std::min(right, e.rect.right()) - std::max(left, e.rect.left());
+        const qreal distance = std::abs((left + right) / 2 - e.rect.center().x());
+        if (best < 0 || overlap > bestOverlap + 0.01
+            || (bestOverlap <= 0 && overlap <= 0 && distance < bestDistance)) {
+            best = i;
+            bestOverlap = overlap;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+QVariant Report::Renderer::valueOf(Element& e, const RenderContext& ctx)
+{
+    switch (e.kind) {
+    case Element::Kind::Field: {
+        if (!ctx.dataset || !m_hasRows)
+            return QVariant();
+        db::Field& f = ctx.dataset->field(e.fieldName);
+        if (f.isNull())
+            return QVariant();
+        switch (f.type()) {
+        case db::FieldType::Integer:
+        case db::FieldType::SmallInt:
+        case db::FieldType::AutoInc:
+            return f.asLargeInt();
+        case db::FieldType::Float:
+        case db::FieldType::Currency:
+            return f.asFloat();
+        case db::FieldType::Date:
+            return f.asDate();
+        case db::FieldType::Boolean:
+            return f.asBoolean();
+        default:
+            return f.asString();
+        }
+    }
+    case Element::Kind::Computed:
+        if (e.value)
+            return e.value(ctx);
+        return e.compute ? QVariant(e.compute(ctx)) : QVariant();
+    case Element::Kind::Sum:
+        return e.total;
+    default:
+        return QVariant();
+    }
+}
+
+void Report::Renderer::exportRow(Band& band)
+{
+    if (m_columns.isEmpty())
+        return;
+    const RenderContext ctx = context();
+    QVariantList cells;
+    for (int i = 0; i < m_columns.size(); ++i)
+        cells << QVariant();
+    bool any = false;
+    for (auto& e : band.elements()) {
+        if (!e->visible || !e->exported || e->kind == Element::Kind::Text
+            || e->kind == Element::Kind::Line || e->kind == Element::Kind::Box)
+            continue;
+        const QVariant v = valueOf(*e, ctx);
+        if (!v.isValid() || v.isNull()
+            || (v.typeId() == QMetaType::QString && v.toString().isEmpty()))
+            continue;
+        const int column = columnOf(*e);
+        if (column < 0)
+            continue;
+        QVariant& cell = cells[column];
+        if (cell.isValid() && !cell.isNull())
+            cell = cell.toString() + QLatin1Char(' ') + v.toString();
+        else
+            cell = v;
+        any = true;
+    }
+    if (any)
+        m_rowSink->row(band.exportMark(), cells);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+RenderJob::RenderJob(Report& report, PageSink& sink)
+    : m_renderer(std::make_unique<Report::Renderer>(report, &sink, nullptr))
+{
+}
+
+RenderJob::~RenderJob() = default;
+
+bool RenderJob::renderPage() { return m_renderer->renderPage(); }
+
+void RenderJob::renderAll()
+{
+    while (m_renderer->renderPage()) { }
+}
+
+bool RenderJob::isComplete() const { return m_renderer->isDone(); }
+
+int RenderJob::pageCount() const { return m_renderer->pageCount(); }
 
 // ---------------------------------------------------------------------------------------------
 
@@ -571,9 +802,22 @@ Pages Report::render()
         e->rect.setWidth(w / 2);
     if (Element* e = m_pageFooter.element(QStringLiteral("lblPageNumber")))
         e->rect = QRectF(w / 2, e->rect.top(), w / 2, e->rect.height());
-    Renderer renderer(*this);
-    m_pages = renderer.run();
+    struct Collect : PageSink {
+        Pages pages;
+        void addPage(Page page) override { pages.append(std::move(page)); }
+    } collect;
+    {
+        RenderJob job(*this, collect);
+        job.renderAll();
+    }
+    m_pages = std::move(collect.pages);
     return m_pages;
+}
+
+void Report::exportRows(RowSink& sink)
+{
+    Renderer renderer(*this, nullptr, &sink);
+    while (renderer.renderPage()) { }
 }
 
 QSizeF Report::measure(const QFont& font, const QString& text, qreal wrapWidth)

@@ -23,6 +23,14 @@ namespace print {
 
 class Band;
 class Report;
+class RowSink;
+
+/** Receives the pages of a render as each one is completed. */
+class PageSink {
+public:
+    virtual ~PageSink() = default;
+    virtual void addPage(Page page) = 0;
+};
 
 /** What a computed element or a before-print hook can see while a report renders. */
 struct RenderContext {
@@ -32,6 +40,12 @@ struct RenderContext {
     QDateTime printedAt;
     /** True while a group header prints again at the top of a page its group goes on to. */
     bool continued = false;
+    /** True while the band is placed first under the page's headings (not known while its
+     *  height is measured: see measuring). */
+    bool topOfPage = false;
+    /** True while the band's height is measured, before it is known on which page it goes; a
+     *  text that depends on topOfPage should give its longer form then. */
+    bool measuring = false;
 };
 
 /** One thing on a band: fixed text, a field of the current row, a computed text, a running
@@ -62,6 +76,12 @@ public:
     QColor color = Qt::black;
     std::function<QString(const RenderContext&)> compute; // Computed
     std::function<double(db::Dataset&)> sumOf; // Sum: the value added per detail row
+    /** Computed: the value a table export gives (a number, a date, a text) instead of the
+     *  printed text. */
+    std::function<QVariant(const RenderContext&)> value;
+    /** Whether a table export takes this element's value (fields, computed texts and sums do
+     *  unless this is turned off; fixed texts, lines and boxes never do). */
+    bool exported = true;
 
     /** Sum: the running total since the band's group (or the report, for a summary band) began. */
     double total = 0;
@@ -137,6 +157,16 @@ public:
     void setForceNewPage(bool force) { m_forceNewPage = force; }
     bool forceNewPage() const { return m_forceNewPage; }
 
+    /** What a table export writes in its first column for this band's rows: empty for detail
+     *  rows, "Group" for group headers, "Group Total" for group footers and "Total" for the
+     *  summary unless set. */
+    void setExportMark(const QString& mark)
+    {
+        m_exportMark = mark;
+        m_exportMarkSet = true;
+    }
+    QString exportMark() const;
+
 private:
     Element& add(std::unique_ptr<Element> e);
     Kind m_kind;
@@ -147,6 +177,8 @@ private:
     bool m_printThis = true;
     bool m_repeatOnNewPage = false;
     bool m_forceNewPage = false;
+    QString m_exportMark;
+    bool m_exportMarkSet = false;
 };
 
 /** A level of grouping: rows with the same key print between one header and one footer. */
@@ -222,10 +254,18 @@ public:
     void setPrintedAt(const QDateTime& when) { m_printedAt = when; }
 
     /** Lays the report out from the first row to the last. EngineError from the data reaches
-     *  the caller. */
+     *  the caller. RenderJob lays it out page by page instead. */
     Pages render();
     /** The pages of the last render(). */
     const Pages& pages() const { return m_pages; }
+
+    /** The report as a table for a spreadsheet: the column headings, then one row per band
+     *  printing (group headers, detail rows, group footers, the summary) with its export mark
+     *  and its values unformatted. The default reads the bands: columns are the texts of the
+     *  column headings from left to right, and each exported element goes to the column it
+     *  lies under. Reports whose figures are not in their bands override it. EngineError from
+     *  the data reaches the caller. */
+    virtual void exportRows(RowSink& sink);
 
     /** Measures text as the pages will show it (points). */
     static QSizeF measure(const QFont& font, const QString& text, qreal wrapWidth = -1);
@@ -238,6 +278,7 @@ signals:
     void pageReady(int number);
 
 private:
+    friend class RenderJob;
     class Renderer;
     db::Dataset* m_dataset = nullptr;
     QPageSize::PageSizeId m_pageSize = QPageSize::Letter;
@@ -251,6 +292,31 @@ private:
     std::vector<std::unique_ptr<Group>> m_groups;
     QDateTime m_printedAt;
     Pages m_pages;
+};
+
+/** One layout pass over a report, a page at a time, so that a long report can be shown from its
+ *  first page while the rest is still to be made. The pages go to the sink as each one is
+ *  completed. The report and its dataset must outlive the job; the dataset's controls stay
+ *  disabled while it runs. */
+class RenderJob {
+public:
+    RenderJob(Report& report, PageSink& sink);
+    ~RenderJob();
+    RenderJob(const RenderJob&) = delete;
+    RenderJob& operator=(const RenderJob&) = delete;
+
+    /** Lays out until one more page is complete or the report has ended; false when there
+     *  was nothing left to do. The dataset is opened on the first call when closed.
+     *  EngineError from the data reaches the caller. */
+    bool renderPage();
+    /** Lays out the rest of the report. */
+    void renderAll();
+    bool isComplete() const;
+    /** Pages completed so far. */
+    int pageCount() const;
+
+private:
+    std::unique_ptr<Report::Renderer> m_renderer;
 };
 
 } // namespace print

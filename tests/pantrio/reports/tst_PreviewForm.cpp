@@ -4,6 +4,7 @@
 #include "pantrio/reports/ItemsReport.h"
 #include "pantrio/reports/PreviewForm.h"
 #include "platform/db/Table.h"
+#include "platform/print/PageStore.h"
 #include "platform/print/PrinterService.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ScriptedModal.h"
@@ -43,6 +44,21 @@ QString runTool(const char* tool, const QStringList& args)
     return QString::fromUtf8(proc.readAllStandardOutput());
 }
 
+/** Answers the next file dialog as the user would: the path typed into its name box (which has
+ *  the focus, so selectFile() would not reach it), then Save. */
+void saveAs(ui::ScriptedModal& modal, const QString& path)
+{
+    modal.queue([path](QDialog& d) {
+        auto* dlg = qobject_cast<QFileDialog*>(&d);
+        QVERIFY(dlg);
+        QCOMPARE(dlg->acceptMode(), QFileDialog::AcceptSave);
+        auto* name = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        name->setText(path);
+        d.accept(); // QFileDialog::accept, through QDialog
+    });
+}
+
 int pdfPages(const QString& path)
 {
     const QString info = runTool("pdfinfo", { path });
@@ -71,8 +87,12 @@ private slots:
     void printsThePagesAndCopies();
     void printDialogCancelledPrintsNothing();
     void savesAsPdf();
+    void exportsCsv_data();
+    void exportsCsv();
+    void longReportKeepsFewPagesInMemory();
     void closingDestroysTheReport();
     void previewHoldsNoCursorOpen();
+    void cursorClosedWhileThePagesAreMade();
 
 private:
     TfrmPreview* previewItems(int count);
@@ -167,6 +187,12 @@ void tst_PreviewForm::opensOnPageOneAtFullSize()
 void tst_PreviewForm::pagesWithButtonsAndKeys()
 {
     TfrmPreview* frm = previewItems(160);
+    // The window opens on page 1 while the other pages are still to come; they follow
+    // between events and the count grows with them.
+    QCOMPARE(frm->pageCount(), 1);
+    QVERIFY(!frm->isRenderComplete());
+    QVERIFY(frm->btnNextPage->isEnabled());
+    QTRY_VERIFY(frm->isRenderComplete());
     const int count = frm->pageCount();
     QVERIFY2(count >= 3, qPrintable(QString::number(count)));
     const QString of = QStringLiteral(" of %1").arg(count);
@@ -248,6 +274,7 @@ void tst_PreviewForm::printDialogPreselectsTheRange()
     QFETCH(int, items);
     QFETCH(bool, range);
     TfrmPreview* frm = previewItems(items);
+    QVERIFY(frm->finishRendering());
     const int count = frm->pageCount();
     ui::ScriptedModal modal;
     bool seen = false;
@@ -318,16 +345,7 @@ void tst_PreviewForm::savesAsPdf()
     TfrmPreview* frm = previewItems(160);
     const QString path = m_out->filePath(QStringLiteral("items.pdf"));
     ui::ScriptedModal modal;
-    modal.queue([&](QDialog& d) {
-        auto* dlg = qobject_cast<QFileDialog*>(&d);
-        QVERIFY(dlg);
-        QCOMPARE(dlg->acceptMode(), QFileDialog::AcceptSave);
-        // As the user types it: the name box has the focus, so selectFile() would not reach it.
-        auto* name = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        QVERIFY(name);
-        name->setText(path);
-        d.accept(); // QFileDialog::accept, through QDialog
-    });
+    saveAs(modal, path);
     ui::ScriptedPrompter prompter;
     QTest::mouseClick(frm->btnSavePdf, Qt::LeftButton);
     QVERIFY2(prompter.prompts().isEmpty(), qPrintable(prompter.lastText()));
@@ -341,6 +359,77 @@ void tst_PreviewForm::savesAsPdf()
     QVERIFY(text.contains(QStringLiteral("Item 1")));
     QVERIFY(text.contains(QStringLiteral("Item 160")));
     QVERIFY(text.contains(QStringLiteral("Page %1").arg(frm->pageCount())));
+}
+
+void tst_PreviewForm::exportsCsv_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("separator");
+    QTest::newRow("english-comma") << QStringLiteral("en_US") << QStringLiteral(",");
+    QTest::newRow("german-semicolon") << QStringLiteral("de_DE") << QStringLiteral(";");
+}
+
+void tst_PreviewForm::exportsCsv()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, separator);
+    const QLocale saved;
+    QLocale::setDefault(QLocale(locale));
+    m_fx->item(1, QStringLiteral("A1"), QStringLiteral("=HYPERLINK(\"http://x\")"), 1, 2.5, 1.25);
+    m_fx->item(2, QStringLiteral("A2"), QStringLiteral("Rice, long; grain"), 1, 1234.5);
+    TfrmPreview* frm
+        = TrptItems::PreviewList(m_fx->db(), false, QStringLiteral("ITEMNO"), QString(), false);
+    const QString path = m_out->filePath(QStringLiteral("items.csv"));
+    ui::ScriptedModal modal;
+    saveAs(modal, path);
+    ui::ScriptedPrompter prompter;
+    QTest::mouseClick(frm->btnExportCsv, Qt::LeftButton);
+    QLocale::setDefault(saved);
+    QVERIFY2(prompter.prompts().isEmpty(), qPrintable(prompter.lastText()));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+    const QStringList lines = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"));
+    const QString sep = separator;
+    QCOMPARE(lines.at(0),
+        QStringList(
+            { "Row", "Item no.", "Description", "Unit Price", "Tax", "Wgt Av Cost", "Stnd Cost" })
+            .join(sep));
+    // A formula is written as text; numbers stay plain numbers with a dot.
+    QCOMPARE(lines.at(1),
+        QStringList({ "", "A1", "\"'=HYPERLINK(\"\"http://x\"\")\"", "2.5", "", "1.25", "0" })
+            .join(sep));
+    QCOMPARE(lines.at(2),
+        QStringList({ "", "A2", "\"Rice, long; grain\"", "1234.5", "", "0", "0" }).join(sep));
+    QCOMPARE(lines.size(), 4); // the last line ends too
+    // The report's own cursor is closed again after the export.
+    auto* report = qobject_cast<TrptItems*>(frm->report());
+    QVERIFY(!report->tblItem->isActive());
+}
+
+void tst_PreviewForm::longReportKeepsFewPagesInMemory()
+{
+    TfrmPreview* frm = previewItems(1200);
+    QCOMPARE(frm->pageCount(), 1);
+    // Paging on makes the pages as they are wanted, before the rest has come.
+    frm->btnNextPageClick();
+    frm->btnNextPageClick();
+    QCOMPARE(frm->currentPage(), 3);
+    QVERIFY(frm->pageCount() >= 3);
+    QVERIFY(frm->finishRendering());
+    const int count = frm->pageCount();
+    QVERIFY2(count > 20, qPrintable(QString::number(count)));
+    for (int n = 1; n < count; ++n)
+        frm->btnNextPageClick();
+    QCOMPARE(frm->currentPage(), count);
+    const auto* store = dynamic_cast<const print::PageStore*>(&frm->pageSource());
+    QVERIFY(store);
+    QVERIFY2(store->pagesInMemory() <= 6, qPrintable(QString::number(store->pagesInMemory())));
+    // The last page is the report's last page.
+    QCOMPARE(store->page(count - 1).itemsNamed(QStringLiteral("lblPageNumber")).first().text,
+        QStringLiteral("Page %1").arg(count));
+    QVERIFY(store->page(count - 1).contains(QStringLiteral("Item 1200")));
 }
 
 void tst_PreviewForm::closingDestroysTheReport()
@@ -368,6 +457,28 @@ void tst_PreviewForm::previewHoldsNoCursorOpen()
     m_fx.reset();
     QPointer<TfrmPreview> window = frm;
     frm->btnNextPageClick();
+    frm->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(window.isNull());
+}
+
+void tst_PreviewForm::cursorClosedWhileThePagesAreMade()
+{
+    TfrmPreview* frm = previewItems(1200);
+    QVERIFY(!frm->isRenderComplete());
+    auto* report = qobject_cast<TrptItems*>(frm->report());
+    // The report is the window's: the data module finds its cursor among the application's
+    // children and closes it when the connection goes, as here.
+    QVERIFY(m_app->findChildren<db::Table*>().contains(report->tblItem));
+    report->tblItem->close();
+    ui::ScriptedPrompter prompter;
+    frm->btnNextPageClick();
+    QVERIFY(frm->isRenderComplete()); // the layout ended where it stood
+    QCOMPARE(frm->pageCount(), 1);
+    QCOMPARE(frm->currentPage(), 1);
+    QVERIFY(prompter.prompts().isEmpty());
+    m_fx.reset();
+    QPointer<TfrmPreview> window = frm;
     frm->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(window.isNull());

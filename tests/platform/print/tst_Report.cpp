@@ -7,6 +7,7 @@
 #include "platform/text/NumberFormat.h"
 #include "platform/print/PageOutput.h"
 #include "platform/print/Report.h"
+#include "platform/print/RowSink.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QImage>
@@ -78,6 +79,10 @@ private slots:
     void longTextIsCutButNumbersAreNot();
     void pagesPaintOnAnImage();
     void pdfHoldsTheTexts();
+    void renderJobGivesThePagesOneAtATime_data();
+    void renderJobGivesThePagesOneAtATime();
+    void exportRowsFollowsTheBands();
+    void exportRowsOfAnEmptyReport();
 
 private:
     void addLines(int count, int perType = 0);
@@ -498,6 +503,127 @@ void tst_Report::pdfHoldsTheTexts()
     QVERIFY(
         !exportPdf(pages, m_dir->filePath(QStringLiteral("missing/lines.pdf")), QString(), &error));
     QVERIFY2(error.contains(QStringLiteral("lines.pdf")), qPrintable(error));
+}
+
+void tst_Report::renderJobGivesThePagesOneAtATime_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("perType");
+    QTest::newRow("empty") << 0 << 0;
+    QTest::newRow("one-page") << 5 << 0;
+    QTest::newRow("several-pages-with-groups") << 130 << 40;
+}
+
+void tst_Report::renderJobGivesThePagesOneAtATime()
+{
+    QFETCH(int, lines);
+    QFETCH(int, perType);
+    addLines(lines, perType);
+    Report report;
+    report.setPrintedAt(m_when);
+    report.setDataset(&openLines(QStringLiteral("TYPEID")));
+    report.detailBand().setHeight(15);
+    report.detailBand().addField(
+        QStringLiteral("fldName"), QRectF(0, 0, 100, 14), QStringLiteral("Name"));
+    Group& group = report.addGroup(QStringLiteral("TypeID"));
+    group.header().setRepeatOnNewPage(true);
+    group.header().addField(
+        QStringLiteral("fldType"), QRectF(0, 0, 100, 14), QStringLiteral("TypeID"));
+    group.footer().setHeight(16);
+    group.footer().addSum(QStringLiteral("sumType"), QRectF(200, 0, 80, 14),
+        QStringLiteral("Amount"), QStringLiteral("#,##0.00"));
+    const Pages whole = report.render();
+
+    struct Sink : PageSink {
+        Pages pages;
+        void addPage(Page page) override { pages.append(std::move(page)); }
+    } sink;
+    RenderJob job(report, sink);
+    QCOMPARE(job.pageCount(), 0);
+    int steps = 0;
+    while (job.renderPage()) {
+        ++steps;
+        // Each step completes exactly the next page, and no page is held back.
+        QCOMPARE(job.pageCount(), steps);
+        QCOMPARE(sink.pages.size(), steps);
+        QCOMPARE(job.isComplete(), steps == whole.size());
+    }
+    QVERIFY(job.isComplete());
+    QVERIFY(!job.renderPage());
+    QCOMPARE(sink.pages.size(), whole.size());
+    for (int n = 0; n < whole.size(); ++n)
+        QCOMPARE(sink.pages.at(n).texts(), whole.at(n).texts());
+}
+
+void tst_Report::exportRowsFollowsTheBands()
+{
+    addLines(5, 3); // type 1: lines 1-3, type 2: lines 4-5
+    Report report;
+    report.setDataset(&openLines(QStringLiteral("TYPEID")));
+    report.columnHeaderBand().setHeight(18);
+    report.columnHeaderBand().addText(
+        QStringLiteral("lblAmount"), QRectF(200, 0, 80, 14), QStringLiteral("Amount"));
+    report.columnHeaderBand().addText(
+        QStringLiteral("lblName"), QRectF(0, 0, 150, 14), QStringLiteral("Name"));
+    report.detailBand().addField(
+        QStringLiteral("fldName"), QRectF(0, 0, 150, 14), QStringLiteral("Name"));
+    report.detailBand().addField(QStringLiteral("fldAmount"), QRectF(210, 0, 70, 14),
+        QStringLiteral("Amount"), QStringLiteral("#,##0.00"));
+    // A fixed caption is for the page only.
+    report.detailBand().addText(
+        QStringLiteral("lblEach"), QRectF(290, 0, 30, 14), QStringLiteral("each"));
+    Group& group = report.addGroup(QStringLiteral("TypeID"));
+    group.header().addComputed(
+        QStringLiteral("lblType"), QRectF(0, 0, 300, 14), [](const RenderContext& ctx) {
+            return QStringLiteral("Type ")
+                + ctx.dataset->field(QStringLiteral("TypeID")).asString();
+        });
+    group.footer().setHeight(16);
+    group.footer().setExportMark(QStringLiteral("Type Total"));
+    group.footer().addSum(QStringLiteral("sumType"), QRectF(200, 0, 80, 14),
+        QStringLiteral("Amount"), QStringLiteral("#,##0.00"));
+    report.summaryBand().setHeight(16);
+    report.summaryBand().addSum(QStringLiteral("sumAll"), QRectF(200, 0, 80, 14),
+        QStringLiteral("Amount"), QStringLiteral("#,##0.00"));
+    // A row the hook leaves out of the page is left out of the table too.
+    report.detailBand().beforePrint = [](Band& band, const RenderContext& ctx) {
+        band.setPrintThis(ctx.dataset->field(QStringLiteral("LineID")).asInteger() != 2);
+    };
+
+    RowTable table;
+    report.exportRows(table);
+    QCOMPARE(table.headings, (QStringList { "Name", "Amount" }));
+    QStringList got;
+    for (const RowTable::Row& r : table.rows) {
+        QStringList cells;
+        for (const QVariant& v : r.cells)
+            cells << v.toString();
+        got << r.mark + QLatin1Char('|') + cells.join(QLatin1Char('|'));
+    }
+    QCOMPARE(got,
+        (QStringList { "Group|Type 1|", "|Line 001|1.5", "|Line 003|4.5", "Type Total||9",
+            "Group|Type 2|", "|Line 004|6", "|Line 005|7.5", "Type Total||13.5", "Total||22.5" }));
+    // Values, not printed texts: the amount is a number.
+    QCOMPARE(table.rows.at(1).cells.at(1).typeId(), int(QMetaType::Double));
+    // Exporting again gives the same (sums start over).
+    RowTable again;
+    report.exportRows(again);
+    QCOMPARE(again.rows.size(), table.rows.size());
+    QCOMPARE(again.rows.last().cells.at(1).toDouble(), 22.5);
+}
+
+void tst_Report::exportRowsOfAnEmptyReport()
+{
+    Report report;
+    report.setDataset(&openLines());
+    report.columnHeaderBand().addText(
+        QStringLiteral("lblName"), QRectF(0, 0, 150, 14), QStringLiteral("Name"));
+    report.detailBand().addField(
+        QStringLiteral("fldName"), QRectF(0, 0, 150, 14), QStringLiteral("Name"));
+    RowTable table;
+    report.exportRows(table);
+    QCOMPARE(table.headings, QStringList { QStringLiteral("Name") });
+    QVERIFY(table.rows.isEmpty());
 }
 
 QTEST_MAIN(tst_Report)

@@ -1,0 +1,121 @@
+#pragma once
+
+#include <QDate>
+#include <QDialog>
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QStackedWidget;
+class QFormLayout;
+
+namespace db {
+class Database;
+class Table;
+} // namespace db
+
+namespace ui {
+class Application;
+class LookupCombo;
+} // namespace ui
+
+class TDataModulePantrio;
+class TdmLookUpsInv;
+class TfrmPreview;
+class TInvPeriodReport;
+
+/** "Inventory Reports": the two-step wizard the period reports are printed from. Step 1 lists
+ *  the reports; step 2 shows the options the chosen report accepts (period, location, item
+ *  type, in that order) and Preview makes the report, hands it the options and shows its
+ *  preview, then goes back to step 1 with the options kept.
+ *
+ *  Made once and kept, shown without blocking; closing or Cancel hides it. Each showing starts
+ *  at step 1 with the organisation's default period (or today's month and year) and no
+ *  location or type. */
+class TfrmInvReports : public QDialog {
+    Q_OBJECT
+public:
+    /** `company`: the organisation row (its default period); may be null. */
+    TfrmInvReports(db::Database& database, TdmLookUpsInv& lookups, db::Table* company,
+        bool quickReportA4, QWidget* parent = nullptr);
+    ~TfrmInvReports() override;
+
+    /** The date the default period is taken from when the organisation has none (tests). */
+    std::function<QDate()> today = [] { return QDate::currentDate(); };
+
+    int selectedReport() const;
+    int period() const { return m_period; }
+    int year() const { return m_year; }
+    /** The chosen keys; 0 when none. */
+    int locationID() const;
+    int itemTypeID() const;
+    bool isOnOptions() const;
+
+    /** The preview the last Preview opened (null when none or it has closed). */
+    TfrmPreview* lastPreview() const;
+
+    QStackedWidget* pages = nullptr;
+    QLabel* lblChoose = nullptr;
+    QLabel* imgReports = nullptr;
+    QListWidget* lstReports = nullptr;
+    QLabel* lblTitle = nullptr;
+    QLabel* lblPeriod = nullptr;
+    QLineEdit* editPeriod = nullptr;
+    QLabel* lblYear = nullptr;
+    QLineEdit* editYear = nullptr;
+    QLabel* lblLocation = nullptr;
+    ui::LookupCombo* cboLocation = nullptr;
+    QLabel* lblItemType = nullptr;
+    ui::LookupCombo* cboItemType = nullptr;
+    QPushButton* btnBack = nullptr;
+    QPushButton* btnNext = nullptr;
+    QPushButton* btnCancel = nullptr;
+
+    void btnNextClick();
+    void btnBackClick();
+    /** Preview (step 2): the printer check, the period checks, the report and its preview. */
+    void btnPreviewClick();
+    /** The leaving checks of the two boxes; false (message shown, focus back) when refused. */
+    bool editPeriodExit();
+    bool editYearExit();
+
+    /** Makes the report of entry `index` with the options given as the dialog hands them over
+     *  (only the options the entry offers). The caller owns it; null for an unknown index. */
+    static std::unique_ptr<TInvPeriodReport> CreateReport(int index, db::Database& database,
+        bool quickReportA4, int period, int year, int locationID, const QString& locationName,
+        int itemTypeID, const QString& typeName);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildUi();
+    void showStep(int step);
+    void resetForShowing();
+    void editPeriodEnter();
+    void editYearEnter();
+    void refuse(QLineEdit* box, const QString& message);
+
+    db::Database& m_database;
+    TdmLookUpsInv& m_lookups;
+    db::Table* m_company;
+    bool m_a4;
+    QFormLayout* m_options = nullptr;
+    int m_period = 1;
+    int m_year = 2000;
+    bool m_periodDirty = false; // typed into since its last check
+    bool m_yearDirty = false;
+    bool m_refusing = false; // a refusal is putting the focus back
+    QPointer<TfrmPreview> m_lastPreview;
+};
+
+namespace pantrio {
+/** Registers the report selection dialog "frmInvReports" with the application. */
+void registerReportForms(
+    ui::Application& app, TDataModulePantrio& dataModule, TdmLookUpsInv& lookups);
+} // namespace pantrio

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace db {
+class Database;
+}
+
+class TInvPeriodReport;
+
+/** The period reports the report selection dialog offers, in its order, with the options each
+ *  accepts and the report object it makes. */
+namespace pantrio::InvReports {
+
+struct Entry {
+    const char* text; // the list entry, for example "Value by Item"
+    bool location;
+    bool itemType;
+    bool period;
+    /** Makes the report object (caller owns it); `quickReportA4`: the data module's A4 flag. */
+    std::function<std::unique_ptr<TInvPeriodReport>(db::Database&, bool quickReportA4)> create;
+};
+
+/** The twelve entries, index 0 "Value by Item" to 11 "Perpetual Summary by Type /Item". */
+const QList<Entry>& entries();
+
+/** The entry's text as the dialog shows it. */
+QString entryText(int index);
+
+constexpr int CostPerMeal = 5;
+
+} // namespace pantrio::InvReports

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "pantrio/reports/ListReportInv.h"
+#include "pantrio/reports/figures/ReportSelectionInv.h"
+
+#include <QString>
+#include <functional>
+
+namespace db {
+class Database;
+}
+
+namespace print {
+class MemoryDataset;
+class RowSink;
+} // namespace print
+
+/** What the period reports share: the hand-over from the report selection dialog (the
+ *  location and item type keys of the condition, the selection caption, the fiscal period),
+ *  the title band with the title on the left and the period and selection captions on the
+ *  right, and rows that are the report's figures, worked out by open() before the layout.
+ *
+ *  A subclass computes its figures in computeFigures() and gives the number of rows the layout
+ *  walks through; its bands read the figures of the current row. Its exportRows() writes the
+ *  figures as a table. */
+class TInvPeriodReport : public TInvListReport {
+    Q_OBJECT
+public:
+    /** The condition: the location and item type the report is restricted to (0: any). */
+    void setCondition(const pantrio::ReportSelection& selection);
+    const pantrio::ReportSelection& condition() const { return m_selection; }
+    /** The condition as the report's query line reads it (for example "WHERE (WarehouseID =
+     *  2) AND (ItemTypeID = 5)"); built from the keys alone. */
+    QString conditionLine() const { return m_selection.conditionLine(); }
+
+    /** Whether the report prints the selection caption. */
+    bool hasSelectionLabel() const { return m_hasSelectionLabel; }
+    /** The text of lblSelection; the period caption moves up beside it when it has text. */
+    void setSelectionCaption(const QString& text);
+    QString selectionCaption() const;
+
+    /** Whether the report is of one fiscal period (it shows lblPeriod). */
+    bool hasPeriod() const { return m_hasPeriod; }
+    /** The fiscal period reported; lblPeriod reads "Period: " + "03/2005". */
+    void setPeriod(int period, int year);
+    const pantrio::FiscalPeriod& period() const { return m_period; }
+    /** The location whose history the figures take (0: every location); the condition's. */
+    int location() const { return m_selection.warehouseID; }
+
+    /** Works the figures out (the report's query is opened): EngineError from the database
+     *  reaches the caller. The layout then walks through them. */
+    void open();
+    bool isOpen() const { return m_opened; }
+
+    /** The element that shows the selection caption, and the period caption (may be null). */
+    print::Element* lblSelection() const { return m_lblSelection; }
+    print::Element* lblPeriod() const { return m_lblPeriod; }
+
+protected:
+    TInvPeriodReport(db::Database& database, const QString& title, bool quickReportA4,
+        bool hasSelectionLabel, bool hasPeriod, QObject* parent);
+
+    db::Database& database() const { return m_database; }
+    /** Computes the figures; returns the number of rows the layout walks. */
+    virtual int computeFigures() = 0;
+    /** The row the layout is on. */
+    static int rowOf(const print::RenderContext& ctx);
+
+    /** A heading in the column headings over a column at x and width (right-aligned for
+     *  numbers); `top` and `height` for two-line headings. */
+    print::Element& heading(const QString& name, const QString& text, qreal x, qreal width,
+        bool number, qreal top = 2, qreal height = 14);
+    /** A computed text on a band at x and width; numbers right-aligned and never cut. */
+    print::Element& cell(print::Band& band, const QString& name, qreal x, qreal width,
+        std::function<QString(int row)> text, bool number = false);
+    /** The same, for a text that depends on where it is printed (the top of a page, say). */
+    print::Element& cell(print::Band& band, const QString& name, qreal x, qreal width,
+        std::function<QString(int row, const print::RenderContext& ctx)> text, bool number = false);
+    /** The item number and description cells of a line band (and the location's, per
+     *  location); `line` gives the figure line of a row. */
+    void itemCells(print::Band& band, qreal noX, qreal noW, qreal descX, qreal descW,
+        bool perLocation, qreal locX, qreal locW,
+        std::function<const pantrio::ItemLine&(int row)> line);
+    /** Whether an item's number and description print on a line of a per-location report:
+     *  on its first line, and again at the top of a page, so that no page starts without
+     *  saying whose lines they are. */
+    static bool showsItem(bool firstOfItem, const print::RenderContext& ctx)
+    {
+        return firstOfItem || ctx.topOfPage || ctx.continued || ctx.measuring;
+    }
+    /** Makes the column headings `height` points high with the rule under them. */
+    void setHeadingsHeight(qreal height);
+
+    /** Cents as money is shown ("#,###,##0.00#;(#,###,##0.00#)"), a quantity in up to 15
+     *  significant digits, cents as the number an export writes. */
+    static QString moneyText(qint64 cents);
+    static QString quantityText(double quantity);
+    static QVariant moneyValue(qint64 cents) { return double(cents) / 100.0; }
+
+    print::MemoryDataset* rows() const { return m_rows; }
+
+private:
+    db::Database& m_database;
+    pantrio::ReportSelection m_selection;
+    pantrio::FiscalPeriod m_period;
+    bool m_hasSelectionLabel;
+    bool m_hasPeriod;
+    bool m_opened = false;
+    print::MemoryDataset* m_rows = nullptr;
+    print::Element* m_lblSelection = nullptr;
+    print::Element* m_lblPeriod = nullptr;
+};

@@ -1,0 +1,403 @@
+#include "pantrio/reports/PerpetualReportsInv.h"
+
+#include "pantrio/data/TablesInv.h"
+#include "pantrio/reports/figures/FigureSqlInv.h"
+#include "platform/print/MemoryDataset.h"
+#include "platform/print/RowSink.h"
+#include "platform/ui/Format.h"
+
+#include <QCoreApplication>
+#include <map>
+
+using pantrio::Perpetual::Line;
+
+namespace {
+
+/** Where the columns of a detail member stand. */
+struct DetailColumns {
+    qreal itemNo = 0, itemNoW = 52;
+    qreal desc = 55, descW = 125;
+    qreal loc = 0, locW = 0;
+    qreal type = 183, typeW = 50;
+    qreal date = 236, dateW = 44;
+    qreal trans = 283, transW = 0;
+    qreal qty = 0, qtyW = 55;
+    qreal bal = 0, balW = 58;
+
+    DetailColumns(qreal w, bool perLocation)
+    {
+        if (perLocation) {
+            descW = 95;
+            loc = 153;
+            locW = 65;
+            type = 221;
+            date = 274;
+            trans = 321;
+        }
+        qty = w - balW - 2 - qtyW;
+        bal = w - balW;
+        transW = qty - 3 - trans;
+    }
+};
+
+struct SummaryTotals {
+    double opening = 0, receipts = 0, adjustments = 0, usage = 0, closing = 0;
+    void add(const Line& l)
+    {
+        using pantrio::FigureSql::cleanQuantity;
+        opening = cleanQuantity(opening + l.opening);
+        receipts = cleanQuantity(receipts + l.receipts);
+        adjustments = cleanQuantity(adjustments + l.adjustments);
+        usage = cleanQuantity(usage + l.usage);
+        closing = cleanQuantity(closing + l.closing);
+    }
+};
+
+QString typeHeading(const Line& l)
+{
+    return l.typeName.isEmpty() && l.itemTypeID
+        ? QCoreApplication::translate("TInvPerpetualReport", "Type %1").arg(l.itemTypeID)
+        : l.typeName;
+}
+
+} // namespace
+
+TInvPerpetualReport::TInvPerpetualReport(
+    db::Database& database, const Member& member, bool quickReportA4, QObject* parent)
+    : TInvPeriodReport(database, tr(member.title), quickReportA4,
+        !(member.byType && member.perLocation), true, parent)
+    , m_member(member)
+{
+    if (m_member.byType)
+        buildTypeGroup();
+    if (m_member.summary)
+        buildSummary();
+    else
+        buildDetail();
+}
+
+int TInvPerpetualReport::computeFigures()
+{
+    pantrio::Perpetual::Request r;
+    r.period = period();
+    r.selection = condition();
+    r.perLocation = m_member.perLocation;
+    r.byType = m_member.byType;
+    r.withMovements = !m_member.summary;
+    m_lines = pantrio::Perpetual::compute(database(), r);
+    m_rows.clear();
+    for (int i = 0; i < int(m_lines.size()); ++i) {
+        const int moves = int(m_lines[size_t(i)].movements.size());
+        if (m_member.summary || moves == 0)
+            m_rows.push_back({ i, -1 });
+        for (int m = 0; !m_member.summary && m < moves; ++m)
+            m_rows.push_back({ i, m });
+    }
+    return int(m_rows.size());
+}
+
+void TInvPerpetualReport::buildTypeGroup()
+{
+    print::Group& byType = addGroup([this](db::Dataset& ds) {
+        const int row = ds.recNo();
+        return row >= 0 ? QVariant(lineAt(row).itemTypeID) : QVariant();
+    });
+    print::Band& header = byType.header();
+    QFont bold = defaultFont();
+    bold.setBold(true);
+    header.setFont(bold);
+    header.setHeight(20);
+    header.setRepeatOnNewPage(true);
+    header.setExportMark(tr("Group"));
+    header.addComputed(QStringLiteral("fldTypeName"), QRectF(0, 5, contentWidth(), 14),
+        [this](const print::RenderContext& ctx) {
+            const int row = rowOf(ctx);
+            if (row < 0)
+                return QString();
+            const QString name = typeHeading(lineAt(row));
+            return ctx.continued ? name + tr(" (continued)") : name;
+        });
+}
+
+void TInvPerpetualReport::buildDetail()
+{
+    const DetailColumns c(contentWidth(), m_member.perLocation);
+    heading(QStringLiteral("ItemNo"), tr("Item no."), c.itemNo, c.itemNoW, false);
+    heading(QStringLiteral("ItemDescription"), tr("Description"), c.desc, c.descW, false);
+    if (m_member.perLocation)
+        heading(QStringLiteral("Location"), tr("Location"), c.loc, c.locW, false);
+    heading(QStringLiteral("Type"), tr("Type"), c.type, c.typeW, false);
+    heading(QStringLiteral("Date"), tr("Date"), c.date, c.dateW, false);
+    heading(QStringLiteral("TransDescription"), tr("Description"), c.trans, c.transW, false);
+    heading(QStringLiteral("Quantity"), tr("Quantity"), c.qty, c.qtyW, true);
+    heading(QStringLiteral("Balance"), tr("Balance"), c.bal, c.balW, true);
+
+    // The item line: a group of its own over the item's movement rows.
+    print::Group& item = addGroup([this](db::Dataset& ds) {
+        const int row = ds.recNo();
+        return row >= 0 ? QVariant(m_rows[size_t(row)].line) : QVariant();
+    });
+    print::Band& line = item.header();
+    QFont itemFont = defaultFont();
+    itemFont.setPointSizeF(8);
+    itemFont.setBold(true);
+    line.setFont(itemFont);
+    line.setHeight(16);
+    line.setRepeatOnNewPage(true);
+    const bool perLocation = m_member.perLocation;
+    itemCells(line, c.itemNo, c.itemNoW, c.desc, c.descW, perLocation, c.loc, c.locW,
+        [this](int row) -> const pantrio::ItemLine& { return lineAt(row); });
+    QFont captionFont = itemFont;
+    captionFont.setBold(false);
+    line.setFont(captionFont);
+    print::Element& caption = line.addComputed(
+        QStringLiteral("lblOpeningBalance"), QRectF(c.trans, 1, c.bal - 3 - c.trans, 14),
+        [](const print::RenderContext& ctx) {
+            return ctx.continued ? tr("(continued)") : tr("Opening Balance:");
+        },
+        Qt::AlignRight | Qt::AlignTop);
+    caption.exported = false;
+    print::Element& opening = line.addComputed(
+        QStringLiteral("fldOpeningBalance"), QRectF(c.bal, 1, c.balW, 14),
+        [this](const print::RenderContext& ctx) {
+            const int row = rowOf(ctx);
+            return row < 0 || ctx.continued ? QString() : quantityText(lineAt(row).opening);
+        },
+        Qt::AlignRight | Qt::AlignTop);
+    opening.elide = false;
+    item.footer().setHeight(4);
+
+    // The movement lines.
+    print::Band& detail = detailBand();
+    QFont rowFont = defaultFont();
+    rowFont.setPointSizeF(8);
+    detail.setFont(rowFont);
+    detail.setHeight(13);
+    auto movement = [this](int row) -> const pantrio::Perpetual::Movement& {
+        const Row& r = m_rows[size_t(row)];
+        return m_lines[size_t(r.line)].movements[r.movement];
+    };
+    detail.beforePrint = [this](print::Band& band, const print::RenderContext& ctx) {
+        const int row = rowOf(ctx);
+        band.setPrintThis(row >= 0 && m_rows[size_t(row)].movement >= 0);
+    };
+    cell(detail, QStringLiteral("Type"), c.type, c.typeW,
+        [movement](int row) { return pantrio::TransType::displayText(movement(row).transType); });
+    cell(detail, QStringLiteral("TransDate"), c.date, c.dateW, [movement](int row) {
+        return ui::formatDate(movement(row).date, ui::Formats::HistoryDate);
+    });
+    cell(detail, QStringLiteral("TransDescription"), c.trans, c.transW,
+        [movement](int row) { return movement(row).description; })
+        .wordWrap
+        = true;
+    cell(
+        detail, QStringLiteral("Quantity"), c.qty, c.qtyW,
+        [movement](int row) { return quantityText(movement(row).quantity); }, true);
+    cell(
+        detail, QStringLiteral("Balance"), c.bal, c.balW,
+        [movement](int row) { return quantityText(movement(row).balance); }, true);
+}
+
+void TInvPerpetualReport::buildSummary()
+{
+    const qreal w = contentWidth();
+    constexpr qreal NumberW = 60;
+    constexpr qreal Step = 62;
+    const qreal first = w - 5 * Step + 2;
+    setHeadingsHeight(30);
+    heading(QStringLiteral("ItemNo"), tr("Item no."), 0, 55, false, 2, 24);
+    heading(QStringLiteral("ItemDescription"), tr("Description"), 58, first - 62, false, 2, 24);
+    const QStringList titles { tr("Opening Balance"), tr("Receipts"), tr("Adjustments"),
+        tr("Usage"), tr("Closing Balance") };
+    const QStringList names { QStringLiteral("OpeningBalance"), QStringLiteral("Receipts"),
+        QStringLiteral("Adjustments"), QStringLiteral("Usage"), QStringLiteral("ClosingBalance") };
+    for (int i = 0; i < 5; ++i)
+        heading(names[i], titles[i], first + i * Step, NumberW, true, 2, 24);
+
+    auto figure = [](const Line& l, int i) {
+        switch (i) {
+        case 0:
+            return l.opening;
+        case 1:
+            return l.receipts;
+        case 2:
+            return l.adjustments;
+        case 3:
+            return l.usage;
+        default:
+            return l.closing;
+        }
+    };
+    print::Band& detail = detailBand();
+    QFont rowFont = defaultFont();
+    rowFont.setPointSizeF(8);
+    detail.setFont(rowFont);
+    detail.setHeight(14);
+    cell(detail, QStringLiteral("ItemNo"), 0, 55, [this](int row) { return lineAt(row).itemNo; })
+        .wordWrap
+        = true;
+    cell(detail, QStringLiteral("ItemDescription"), 58, first - 62,
+        [this](int row) { return lineAt(row).itemDescription; })
+        .wordWrap
+        = true;
+    for (int i = 0; i < 5; ++i)
+        cell(
+            detail, names[i], first + i * Step, NumberW,
+            [this, figure, i](int row) { return quantityText(figure(lineAt(row), i)); }, true);
+
+    // Totals: of the type's lines (group footer) and of all lines (summary).
+    auto totalsBand = [&](print::Band& band, const QString& name, const QString& caption,
+                          std::function<SummaryTotals(int row)> totals) {
+        QFont bold = rowFont;
+        bold.setBold(true);
+        band.setFont(bold);
+        band.setHeight(20);
+        band.addLine(QStringLiteral("lin") + name, first, 3, w, 3, 0.5);
+        band.addText(QStringLiteral("lbl") + name, QRectF(58, 5, first - 62, 14), caption,
+            Qt::AlignRight | Qt::AlignVCenter);
+        for (int i = 0; i < 5; ++i) {
+            print::Element& e = band.addComputed(
+                QStringLiteral("fld") + name + names[i], QRectF(first + i * Step, 5, NumberW, 14),
+                [totals, i](const print::RenderContext& ctx) {
+                    const SummaryTotals t = totals(rowOf(ctx));
+                    const double v[] = { t.opening, t.receipts, t.adjustments, t.usage, t.closing };
+                    return quantityText(v[i]);
+                },
+                Qt::AlignRight | Qt::AlignVCenter);
+            e.elide = false;
+        }
+    };
+    if (m_member.byType) {
+        totalsBand(groups().front()->footer(), QStringLiteral("TypeTotal"), tr("Type Total:"),
+            [this](int row) {
+                SummaryTotals t;
+                if (row < 0)
+                    return t;
+                const int type = lineAt(row).itemTypeID;
+                for (const Line& l : m_lines)
+                    if (l.itemTypeID == type)
+                        t.add(l);
+                return t;
+            });
+    }
+    totalsBand(summaryBand(), QStringLiteral("ReportTotal"), tr("Report Total:"), [this](int) {
+        SummaryTotals t;
+        for (const Line& l : m_lines)
+            t.add(l);
+        return t;
+    });
+}
+
+void TInvPerpetualReport::exportRows(print::RowSink& sink)
+{
+    const bool perLocation = m_member.perLocation;
+    QStringList headings { tr("Item no."), tr("Description") };
+    if (m_member.summary) {
+        headings << tr("Opening Balance") << tr("Receipts") << tr("Adjustments") << tr("Usage")
+                 << tr("Closing Balance");
+    } else {
+        if (perLocation)
+            headings << tr("Location");
+        headings << tr("Type") << tr("Date") << tr("Transaction") << tr("Quantity")
+                 << tr("Balance");
+    }
+    sink.columns(headings);
+    const int width = int(headings.size());
+    auto blank = [width] { return QVariantList(width); };
+
+    std::map<int, SummaryTotals> byType;
+    SummaryTotals all;
+    for (size_t i = 0; i < m_lines.size(); ++i) {
+        const Line& l = m_lines[i];
+        const bool newType = i == 0 || m_lines[i - 1].itemTypeID != l.itemTypeID;
+        if (m_member.byType && newType) {
+            QVariantList cells = blank();
+            cells[0] = typeHeading(l);
+            sink.row(tr("Group"), cells);
+        }
+        if (m_member.summary) {
+            sink.row(QString(),
+                { l.itemNo, l.itemDescription, l.opening, l.receipts, l.adjustments, l.usage,
+                    l.closing });
+            byType[l.itemTypeID].add(l);
+            all.add(l);
+            const bool typeEnds
+                = i + 1 == m_lines.size() || m_lines[i + 1].itemTypeID != l.itemTypeID;
+            if (m_member.byType && typeEnds) {
+                const SummaryTotals& t = byType[l.itemTypeID];
+                sink.row(tr("Type Total:"),
+                    { QVariant(), QVariant(), t.opening, t.receipts, t.adjustments, t.usage,
+                        t.closing });
+            }
+            continue;
+        }
+        QVariantList head { l.itemNo, l.itemDescription };
+        if (perLocation)
+            head << l.warehouseName;
+        QVariantList opening = head;
+        while (opening.size() < width - 1)
+            opening << QVariant();
+        opening << l.opening;
+        sink.row(tr("Opening Balance"), opening);
+        for (const pantrio::Perpetual::Movement& m : l.movements) {
+            QVariantList cells = head;
+            cells << pantrio::TransType::displayText(m.transType)
+                  << (m.date.isValid() ? QVariant(m.date) : QVariant()) << m.description
+                  << m.quantity << m.balance;
+            sink.row(QString(), cells);
+        }
+    }
+    if (m_member.summary)
+        sink.row(tr("Report Total:"),
+            { QVariant(), QVariant(), all.opening, all.receipts, all.adjustments, all.usage,
+                all.closing });
+}
+
+namespace {
+using M = TInvPerpetualReport::Member;
+constexpr M ByItem { QT_TRANSLATE_NOOP("TInvPerpetualReport", "Perpetual Inventory by Item"), false,
+    false, false, true };
+constexpr M ByTypeItem { QT_TRANSLATE_NOOP(
+                             "TInvPerpetualReport", "Perpetual Inventory by Type /Item"),
+    true, false, false, true };
+constexpr M ByItemWhse { QT_TRANSLATE_NOOP(
+                             "TInvPerpetualReport", "Perpetual Inventory by Item /Location"),
+    false, true, false, false };
+constexpr M ByTypeItemWhse { QT_TRANSLATE_NOOP("TInvPerpetualReport",
+                                 "Perpetual Inventory by Type /Item /Location"),
+    true, true, false, false };
+constexpr M SummaryByItem { QT_TRANSLATE_NOOP(
+                                "TInvPerpetualReport", "Perpetual Inventory Summary by Item"),
+    false, false, true, true };
+constexpr M SummaryByTypeItem { QT_TRANSLATE_NOOP("TInvPerpetualReport",
+                                    "Perpetual Inventory Summary by Type /Item"),
+    true, false, true, true };
+} // namespace
+
+TrptPerpetualByItem::TrptPerpetualByItem(db::Database& database, bool a4, QObject* parent)
+    : TInvPerpetualReport(database, ByItem, a4, parent)
+{
+}
+TrptPerpetualByTypeItem::TrptPerpetualByTypeItem(db::Database& database, bool a4, QObject* parent)
+    : TInvPerpetualReport(database, ByTypeItem, a4, parent)
+{
+}
+TrptPerpetualByItemWhse::TrptPerpetualByItemWhse(db::Database& database, bool a4, QObject* parent)
+    : TInvPerpetualReport(database, ByItemWhse, a4, parent)
+{
+}
+TrptPerpetualByTypeItemWhse::TrptPerpetualByTypeItemWhse(
+    db::Database& database, bool a4, QObject* parent)
+    : TInvPerpetualReport(database, ByTypeItemWhse, a4, parent)
+{
+}
+TrptPerpetualSummaryByItem::TrptPerpetualSummaryByItem(
+    db::Database& database, bool a4, QObject* parent)
+    : TInvPerpetualReport(database, SummaryByItem, a4, parent)
+{
+}
+TrptPerpetualSummaryByTypeItem::TrptPerpetualSummaryByTypeItem(
+    db::Database& database, bool a4, QObject* parent)
+    : TInvPerpetualReport(database, SummaryByTypeItem, a4, parent)
+{
+}

@@ -1,0 +1,270 @@
+#include "pantrio/reports/figures/PerpetualFiguresInv.h"
+
+#include "pantrio/data/TablesInv.h"
+#include "pantrio/reports/figures/FigureSqlInv.h"
+#include "platform/db/Database.h"
+
+#include <QHash>
+#include <QSqlQuery>
+#include <algorithm>
+
+namespace pantrio::Perpetual {
+
+namespace {
+
+    using namespace FigureSql;
+
+    enum Kind { BalanceRow = 0, HistoryTotals = 1, MovementRow = 2 };
+
+    // Columns of the one statement.
+    enum Column {
+        cKind,
+        cItemID,
+        cWarehouseID,
+        cQuantity, // on hand, or the movement's quantity
+        cItemNo,
+        cItemDescription,
+        cItemTypeID,
+        cTypeName,
+        cWarehouseName,
+        cReceipts,
+        cAdjustments,
+        cUsage,
+        cLater, // the signed effect of every movement after the period
+        cTransDate,
+        cTransDescription,
+        cTransType,
+        cHistID,
+    };
+
+    struct Key {
+        int item;
+        int warehouse;
+        bool operator==(const Key&) const = default;
+    };
+    size_t qHash(const Key& k, size_t seed = 0)
+    {
+        return ::qHash(qint64(k.item) << 32 | quint32(k.warehouse), seed);
+    }
+
+    struct Totals {
+        double receipts = 0, adjustments = 0, usage = 0, later = 0;
+    };
+
+    struct PendingMovement {
+        Movement m;
+        int histID;
+    };
+
+    QString buildSql(const Names& n, const Request& r, QVariantList& params)
+    {
+        const bool perLocation = r.perLocation;
+        const QString in = QStringLiteral("(%1 = ? AND %2 = ?)")
+                               .arg(n.col("H", "GLYear"), n.col("H", "GLPeriod"));
+        const QString qty = QStringLiteral("COALESCE(%1, 0)").arg(n.col("H", "Quantity"));
+        const QString type = QStringLiteral("COALESCE(%1, 0)").arg(n.col("H", "TransType"));
+        const QString out
+            = QStringLiteral("%1 IN (%2, %3)").arg(type).arg(TransType::Sale).arg(TransType::Usage);
+        const QString receipt = QStringLiteral("%1 IN (%2, %3)")
+                                    .arg(type)
+                                    .arg(TransType::POReceipt)
+                                    .arg(TransType::MfgReceipt);
+        const QVariantList period { r.period.year, r.period.period };
+
+        // Balances.
+        const Condition balance = balanceCondition(n, r.selection);
+        QStringList sql;
+        // The first part names the column types: empty columns of the later parts take them.
+        const QString noInt = QStringLiteral("CAST(NULL AS INTEGER)");
+        const QString noFloat = QStringLiteral("CAST(NULL AS DOUBLE PRECISION)");
+        const QString noText = QStringLiteral("CAST(NULL AS VARCHAR(60))");
+        sql << QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9")
+                    .arg(QString::number(BalanceRow), n.col("B", "ItemID"),
+                        perLocation ? n.col("B", "WarehouseID") : noInt,
+                        perLocation ? n.col("B", "QtyOnHand")
+                                    : QStringLiteral("SUM(%1)").arg(n.col("B", "QtyOnHand")),
+                        n.col("I", "ItemNo"), n.col("I", "ItemDescription"),
+                        n.col("I", "ItemTypeID"), n.col("T", "TypeName"),
+                        perLocation ? n.col("W", "WarehouseName") : noText)
+                + QStringLiteral(", %1, %1, %1, %1, CAST(NULL AS DATE), %2, %3, %3")
+                      .arg(noFloat, noText, noInt);
+        sql << QStringLiteral("FROM %1 B LEFT OUTER JOIN %2 I ON %3 = %4")
+                   .arg(n.table("IBalance"), n.table("Item"), n.col("B", "ItemID"),
+                       n.col("I", "ItemID"));
+        sql << QStringLiteral("LEFT OUTER JOIN %1 T ON %2 = %3")
+                   .arg(n.table("ItemType"), n.col("I", "ItemTypeID"), n.col("T", "ItemTypeID"));
+        if (perLocation)
+            sql << QStringLiteral("LEFT OUTER JOIN %1 W ON %2 = %3")
+                       .arg(n.table("Warehse"), n.col("B", "WarehouseID"),
+                           n.col("W", "WarehouseID"));
+        sql << balance.where();
+        params << balance.params;
+        if (!perLocation)
+            sql << QStringLiteral("GROUP BY %1, %2, %3, %4, %5")
+                       .arg(n.col("B", "ItemID"), n.col("I", "ItemNo"),
+                           n.col("I", "ItemDescription"), n.col("I", "ItemTypeID"),
+                           n.col("T", "TypeName"));
+
+        // The history from the period on, restricted as the balances are.
+        Condition history;
+        // A range on the year that an index can serve, then the periods of its first year.
+        history.add(QStringLiteral("%1 >= ? AND (%1 > ? OR %2 >= ?)")
+                        .arg(n.col("H", "GLYear"), n.col("H", "GLPeriod")),
+            { r.period.year, r.period.year, r.period.period });
+        if (r.selection.hasLocation())
+            history.add(
+                n.col("H", "WarehouseID") + QStringLiteral(" = ?"), { r.selection.warehouseID });
+        if (r.selection.hasItemType())
+            history.add(QStringLiteral("%1 IN (SELECT %2 FROM %3 I WHERE %4 = ?)")
+                            .arg(n.col("H", "ItemID"), n.col("I", "ItemID"), n.table("Item"),
+                                n.col("I", "ItemTypeID")),
+                { r.selection.itemTypeID });
+        const QString inPeriodSum = QStringLiteral("SUM(CASE WHEN %1 AND %2 THEN %3 ELSE 0 END)");
+        sql << QStringLiteral("UNION ALL");
+        // Grouped on "+ 0": walking the ItemID index to group would visit the rows in random
+        // order, many times slower than reading them in place and grouping after.
+        const QString itemKey = n.col("H", "ItemID") + QStringLiteral(" + 0");
+        const QString warehouseKey = n.col("H", "WarehouseID") + QStringLiteral(" + 0");
+        sql << QStringLiteral("SELECT %1, %2, %3, NULL, NULL, NULL, NULL, NULL, NULL")
+                   .arg(QString::number(HistoryTotals), itemKey,
+                       perLocation ? warehouseKey : QStringLiteral("NULL"));
+        sql << QStringLiteral(", ") + inPeriodSum.arg(in, receipt, qty);
+        params << period;
+        sql << QStringLiteral(", ")
+                + inPeriodSum.arg(
+                    in, QStringLiteral("NOT (%1) AND NOT (%2)").arg(out, receipt), qty);
+        params << period;
+        sql << QStringLiteral(", ") + inPeriodSum.arg(in, out, qty);
+        params << period;
+        sql << QStringLiteral(", SUM(CASE WHEN %1 THEN 0 WHEN %2 THEN -%3 ELSE %3 END)")
+                   .arg(in, out, qty);
+        params << period;
+        sql << QStringLiteral(", NULL, NULL, NULL, NULL");
+        sql << QStringLiteral("FROM %1 H").arg(n.table("IHist"));
+        sql << history.where();
+        params << history.params;
+        sql << QStringLiteral("GROUP BY %1").arg(itemKey)
+                + (perLocation ? QStringLiteral(", ") + warehouseKey : QString());
+
+        if (r.withMovements) {
+            Condition moves;
+            moves.add(QStringLiteral("%1 = ? AND %2 = ?")
+                          .arg(n.col("H", "GLYear"), n.col("H", "GLPeriod")),
+                period);
+            if (r.selection.hasLocation())
+                moves.add(n.col("H", "WarehouseID") + QStringLiteral(" = ?"),
+                    { r.selection.warehouseID });
+            if (r.selection.hasItemType())
+                moves.add(QStringLiteral("%1 IN (SELECT %2 FROM %3 I WHERE %4 = ?)")
+                              .arg(n.col("H", "ItemID"), n.col("I", "ItemID"), n.table("Item"),
+                                  n.col("I", "ItemTypeID")),
+                    { r.selection.itemTypeID });
+            sql << QStringLiteral("UNION ALL");
+            sql << QStringLiteral(
+                "SELECT %1, %2, %3, %4, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+                "NULL, NULL, %5, %6, %7, %8")
+                       .arg(QString::number(MovementRow), n.col("H", "ItemID"),
+                           n.col("H", "WarehouseID"), qty, n.col("H", "TransDate"),
+                           n.col("H", "TransDescription"), type, n.col("H", "IHistID"));
+            sql << QStringLiteral("FROM %1 H").arg(n.table("IHist"));
+            sql << moves.where();
+            params << moves.params;
+        }
+        sql.removeAll(QString());
+        return sql.join(QLatin1Char('\n'));
+    }
+
+} // namespace
+
+double stockEffect(int transType, double quantity)
+{
+    return TransType::takesOut(transType) ? -quantity : quantity;
+}
+
+std::vector<Line> compute(db::Database& db, const Request& request)
+{
+    db.connect();
+    const Names n(db.dialect());
+    QVariantList params;
+    const QString sql = buildSql(n, request, params);
+
+    std::vector<Line> lines;
+    QHash<Key, Totals> totals;
+    QHash<Key, QList<PendingMovement>> moves;
+    const bool perLocation = request.perLocation;
+    forEachRow(db, sql, params, [&](QSqlQuery& q) {
+        const Key key { intAt(q, cItemID), perLocation ? intAt(q, cWarehouseID) : 0 };
+        switch (intAt(q, cKind)) {
+        case BalanceRow: {
+            Line l;
+            l.itemID = key.item;
+            l.warehouseID = key.warehouse;
+            l.onHand = cleanQuantity(floatAt(q, cQuantity));
+            l.itemNo = textAt(q, cItemNo);
+            l.itemDescription = textAt(q, cItemDescription);
+            l.itemTypeID = intAt(q, cItemTypeID);
+            l.typeName = textAt(q, cTypeName);
+            l.warehouseName = textAt(q, cWarehouseName);
+            lines.push_back(std::move(l));
+            break;
+        }
+        case HistoryTotals: {
+            Totals& t = totals[key];
+            t.receipts += floatAt(q, cReceipts);
+            t.adjustments += floatAt(q, cAdjustments);
+            t.usage += floatAt(q, cUsage);
+            t.later += floatAt(q, cLater);
+            break;
+        }
+        case MovementRow: {
+            PendingMovement p;
+            p.m.date = dateAt(db, q, cTransDate);
+            p.m.description = textAt(q, cTransDescription);
+            p.m.transType = intAt(q, cTransType);
+            p.m.quantity = cleanQuantity(floatAt(q, cQuantity));
+            p.histID = intAt(q, cHistID);
+            moves[key].append(std::move(p));
+            break;
+        }
+        }
+    });
+
+    for (Line& l : lines) {
+        const Key key { l.itemID, l.warehouseID };
+        const Totals t = totals.value(key);
+        l.closing = cleanQuantity(l.onHand - t.later);
+        l.receipts = cleanQuantity(t.receipts);
+        l.adjustments = cleanQuantity(t.adjustments);
+        l.usage = cleanQuantity(t.usage);
+        l.opening = cleanQuantity(l.closing - l.receipts - l.adjustments + l.usage);
+        if (!request.withMovements)
+            continue;
+        auto it = moves.find(key);
+        if (it == moves.end())
+            continue;
+        QList<PendingMovement>& pending = it.value();
+        // In date order; movements of one day in the order they were posted.
+        std::sort(
+            pending.begin(), pending.end(), [](const PendingMovement& a, const PendingMovement& b) {
+                if (a.m.date != b.m.date)
+                    return !a.m.date.isValid() || (b.m.date.isValid() && a.m.date < b.m.date);
+                return a.histID < b.histID;
+            });
+        double balance = l.opening;
+        l.movements.reserve(pending.size());
+        for (PendingMovement& p : pending) {
+            balance = cleanQuantity(balance + stockEffect(p.m.transType, p.m.quantity));
+            p.m.balance = balance;
+            l.movements.append(std::move(p.m));
+        }
+        l.closing = balance;
+    }
+
+    const bool byType = request.byType;
+    sortLines(lines, byType);
+    if (perLocation)
+        markItemRuns(lines);
+    return lines;
+}
+
+} // namespace pantrio::Perpetual
