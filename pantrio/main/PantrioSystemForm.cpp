@@ -49,6 +49,8 @@ TFormPantrioSystem::TFormPantrioSystem(QWidget* parent)
     createMenus();
     createStatusBar();
     Application().setService<pantrio::MainActions>(this);
+    // F1 in the launcher opens the contents, as "Help Topics" does.
+    ui::Application::setHelpTopic(this, pantrio::Help::Contents);
     FormPantrioSystemCreate();
 }
 
@@ -117,7 +119,8 @@ void TFormPantrioSystem::showModalSteps()
         TDataModulePantrio* dm = pantrio::Startup::OpenDataModules(app);
         if (!dm)
             return;
-        new TfrmDialerInv(&app);
+        // The dialer serves the vendor screens: F1 in it opens their page.
+        ui::Application::setHelpTopic(new TfrmDialerInv(&app), pantrio::Help::Vendors);
         app.setHelpFile(pantrio::Help::File);
         QString userName;
         if (m_hostInterface)
