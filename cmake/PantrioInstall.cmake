@@ -69,13 +69,21 @@ set(pantrio_runtime_depends
     "qt6-qpa-plugins (>= ${Qt6_VERSION_MAJOR}.${Qt6_VERSION_MINOR})")
 find_program(PANTRIO_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(PANTRIO_DPKG_SHLIBDEPS)
+    set(pantrio_shlibdeps_default ON)
+else()
+    set(pantrio_shlibdeps_default OFF)
+endif()
+option(PANTRIO_PACKAGE_SHLIBDEPS "dpkg-shlibdeps names the libraries the package depends on"
+    ${pantrio_shlibdeps_default})
+if(PANTRIO_PACKAGE_SHLIBDEPS)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
     set(qt ">= ${Qt6_VERSION_MAJOR}.${Qt6_VERSION_MINOR}")
     list(PREPEND pantrio_runtime_depends
         "libc6" "libstdc++6" "libgcc-s1" "libsqlite3-0"
         "libqt6core6 (${qt})" "libqt6gui6 (${qt})" "libqt6widgets6 (${qt})"
-        "libqt6network6 (${qt})" "libqt6sql6 (${qt})" "libqt6printsupport6 (${qt})"
+        "libqt6network6 (${qt})"
+        "libqt6sql6 (${qt})" "libqt6printsupport6 (${qt})"
         "libqt6serialport6 (${qt})")
 endif()
 list(JOIN pantrio_runtime_depends ", " CPACK_DEBIAN_PACKAGE_DEPENDS)

@@ -24,6 +24,7 @@ namespace {
     };
     QList<HeldBack> g_heldBack;
     QString g_displayProblem;
+    PlatformChoice g_choice = PlatformChoice::Desktop;
     QtMessageHandler g_beforeQuiet = nullptr;
 
     void passOn(QtMessageHandler handler, QtMsgType type, const QMessageLogContext& context,
@@ -59,8 +60,16 @@ namespace {
     void holdBackHandler(QtMsgType type, const QMessageLogContext& context, const QString& text)
     {
         const QLatin1String category(context.category ? context.category : "");
-        if (type == QtFatalMsg && text.contains(QLatin1String("platform plugin"))) {
-            printAdvice();
+        if (type == QtFatalMsg && text.contains(QLatin1String("platform plugin"))
+            && g_choice != PlatformChoice::Other) {
+            if (g_choice == PlatformChoice::Vnc) {
+                std::fprintf(stderr,
+                    "brovane: the VNC session cannot start: Qt's VNC platform is not installed "
+                    "(on Debian, the package qt6-qpa-plugins).\n");
+                std::fflush(stderr);
+            } else {
+                printAdvice();
+            }
             std::_Exit(NoDisplayExitCode); // instead of Qt's abort: nothing is wrong with us
         }
         if (category.startsWith(QLatin1String("qt.qpa"))) {
@@ -140,8 +149,9 @@ void useVncPlatform(const VncOptions& options)
     qputenv("QT_QPA_PLATFORM", platform);
 }
 
-void adviseWhenNoDisplay()
+void adviseWhenNoDisplay(PlatformChoice choice)
 {
+    g_choice = choice;
     g_heldBack.clear();
     g_displayProblem.clear();
     g_previousHandler = qInstallMessageHandler(&holdBackHandler);

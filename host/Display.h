@@ -22,9 +22,13 @@ VncOptions vncOptions(int argc, char* argv[]);
 /** Makes the application object about to be made use Qt's VNC platform with these options. */
 void useVncPlatform(const VncOptions& options);
 
-/** Until displayReady(): a display that cannot be opened ends the program with advice on what
- *  to do (set DISPLAY, run under xvfb-run, or use --vnc) instead of Qt's abort. */
-void adviseWhenNoDisplay();
+/** What the program asked Qt for before the application object is made. */
+enum class PlatformChoice { Desktop, Vnc, Other };
+/** Until displayReady(): a platform that cannot start ends the program with a message that says
+ *  what to do instead of Qt's abort: for the desktop (no platform named), set DISPLAY, run
+ *  under xvfb-run, or use --vnc; for --vnc, install Qt's VNC platform. A platform named by the
+ *  user (QT_QPA_PLATFORM, -platform) fails with Qt's own words. */
+void adviseWhenNoDisplay(PlatformChoice choice);
 /** The application object is made: messages go their ordinary way again. */
 void displayReady();
 

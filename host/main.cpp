@@ -86,6 +86,17 @@ bool isBatch(int argc, char* argv[])
     return false;
 }
 
+/** True when the command line names Qt's platform itself (-platform name). */
+bool namesPlatform(int argc, char* argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == "-platform" || arg == "--platform" || arg.startsWith("-platform="))
+            return true;
+    }
+    return false;
+}
+
 /** The application object: without windows for batch work; otherwise on the display, or on a
  *  VNC session when asked. Null when the program is to stop. */
 std::unique_ptr<QCoreApplication> makeApplication(int& argc, char* argv[])
@@ -97,9 +108,15 @@ std::unique_ptr<QCoreApplication> makeApplication(int& argc, char* argv[])
         std::fprintf(stderr, "brovane: %s\n", qPrintable(vnc.error));
         return nullptr;
     }
-    if (vnc.enabled)
+    using host::display::PlatformChoice;
+    PlatformChoice choice = PlatformChoice::Desktop;
+    if (vnc.enabled) {
         host::display::useVncPlatform(vnc);
-    host::display::adviseWhenNoDisplay();
+        choice = PlatformChoice::Vnc;
+    } else if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || namesPlatform(argc, argv)) {
+        choice = PlatformChoice::Other;
+    }
+    host::display::adviseWhenNoDisplay(choice);
     auto app = std::make_unique<QApplication>(argc, argv);
     host::display::displayReady();
     if (QGuiApplication::platformName() == QLatin1String("vnc"))
