@@ -3,6 +3,7 @@
 #include "pantrio/shell/ComponentsInv.h"
 #include "platform/os/Shell.h"
 #include "platform/os/Trace.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Prompter.h"
 
 #include <QCoreApplication>
@@ -76,6 +77,30 @@ void Show(const QString& helpFile, int topic)
             tr("No web browser could be started to show the help page %1.\n\nOpen that file "
                "in a web browser to read it.")
                 .arg(QDir::toNativeSeparators(page)));
+}
+
+void RegisterWindowTopics(ui::Application& app)
+{
+    namespace C = Components;
+    const std::pair<const QString&, int> topics[] = {
+        { C::ItemsFilter, Help::Items },
+        { C::ItemsFind, Help::Items },
+        { C::ItemSearchInv, Help::Items },
+        { C::VendorsFilter, Help::Vendors },
+        { C::VendorsFind, Help::Vendors },
+        { C::DialerInv, Help::Vendors },
+        { C::DialerSetupInv, Help::Vendors },
+        { C::InvReceiptsFilter, Help::Receipts },
+        { C::InvAdjustmentsFilter, Help::Adjustments },
+        { C::UsagesPost, Help::Usage },
+        { C::EnterInventory, Help::EnterInventory },
+        { C::BlankInventoryReportSelection, Help::EnterInventory },
+        { C::InvTotalsFilter, Help::Totals },
+        { C::InvHistoryFilter, Help::History },
+        { C::InvReports, Help::Reports },
+    };
+    for (const auto& [component, topic] : topics)
+        app.setHelpTopicFor(component, topic);
 }
 
 void SetOpener(Opener open) { opener() = std::move(open); }

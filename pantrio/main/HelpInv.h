@@ -5,6 +5,10 @@
 
 class QUrl;
 
+namespace ui {
+class Application;
+}
+
 /** The help file's pages. A help file named "Qorm.hlp" is the folder "help/Qorm" beside the
  *  host program: one HTML page per topic ("710.html"), the contents as "index.html". A page is
  *  shown by the user's web browser. */
@@ -25,6 +29,11 @@ QString PagePath(const QString& helpFile, int topic);
  *  missing help file or a desktop that cannot show the page is told to the user, naming the
  *  file. */
 void Show(const QString& helpFile, int topic);
+
+/** Gives the windows that carry no help topic of their own the topic of the screen they
+ *  serve (filter, find and search dialogs, the dialer, the count, reports and posting
+ *  windows), by component name, so that F1 opens a page that speaks of them. */
+void RegisterWindowTopics(ui::Application& app);
 
 /** What opens a page's address; by default the desktop's browser. Tests stand in for the
  *  desktop; an empty function restores it. */

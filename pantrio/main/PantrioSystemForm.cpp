@@ -119,8 +119,7 @@ void TFormPantrioSystem::showModalSteps()
         TDataModulePantrio* dm = pantrio::Startup::OpenDataModules(app);
         if (!dm)
             return;
-        // The dialer serves the vendor screens: F1 in it opens their page.
-        ui::Application::setHelpTopic(new TfrmDialerInv(&app), pantrio::Help::Vendors);
+        new TfrmDialerInv(&app);
         app.setHelpFile(pantrio::Help::File);
         QString userName;
         if (m_hostInterface)

@@ -39,6 +39,7 @@ ui::Application& Application()
     app->setTitle(hostTitle.isEmpty() ? QStringLiteral("Brovane") : hostTitle);
     app->setHelpHandler(&HelpPages::Show);
     app->setHelpFile(Help::File);
+    HelpPages::RegisterWindowTopics(*app);
     g_ownApplication = app;
     return *app;
 }

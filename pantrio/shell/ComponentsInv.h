@@ -33,6 +33,8 @@ inline const QString InvTotalsFilter = QStringLiteral("frmInvTotalsFilter");
 inline const QString InvHistory = QStringLiteral("frmInvHistory");
 inline const QString InvHistoryFilter = QStringLiteral("frmInvHistoryFilter");
 inline const QString InvReports = QStringLiteral("frmInvReports");
+inline const QString BlankInventoryReportSelection
+    = QStringLiteral("FormBlankInventoryReportSelection");
 
 } // namespace pantrio::Components
 

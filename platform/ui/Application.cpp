@@ -53,12 +53,23 @@ void Application::setHelpTopic(QWidget* widget, int topic)
     widget->setProperty(HelpTopicProperty, topic);
 }
 
+void Application::setHelpTopicFor(const QString& componentName, int topic)
+{
+    m_componentTopics.insert(componentName, topic);
+}
+
 int Application::helpTopic(const QWidget* widget)
 {
+    const Application* app = instance();
     for (const QWidget* w = widget; w; w = w->parentWidget()) {
         const QVariant topic = w->property(HelpTopicProperty);
         if (topic.isValid())
             return topic.toInt();
+        if (app && w->isWindow()) {
+            const auto byName = app->m_componentTopics.constFind(w->objectName());
+            if (byName != app->m_componentTopics.constEnd())
+                return *byName;
+        }
     }
     return -1;
 }

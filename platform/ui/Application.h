@@ -41,8 +41,12 @@ public:
      *  application owns that has no topic opens the contents; F1 in any other window (the
      *  host's) is left alone. */
     static void setHelpTopic(QWidget* widget, int topic);
+    /** Gives the windows whose component name (objectName) is `componentName` the help topic
+     *  `topic`, for windows that do not carry one of their own (setHelpTopic wins). */
+    void setHelpTopicFor(const QString& componentName, int topic);
     /** The topic of `widget` or of the nearest widget it lies in that has one, across window
-     *  boundaries (a dialog owned by a screen takes the screen's); -1 when none has. */
+     *  boundaries (a dialog owned by a screen takes the screen's); a window without one of its
+     *  own takes the one given for its component name. -1 when none has. */
     static int helpTopic(const QWidget* widget);
     /** True when `widget` lies in a window the application owns. */
     bool owns(const QWidget* widget) const;
@@ -104,6 +108,7 @@ private:
     QString m_title;
     QString m_helpFile;
     HelpHandler m_helpHandler;
+    QHash<QString, int> m_componentTopics;
     QHash<QString, Factory> m_factories;
     QHash<QByteArray, void*> m_services;
 };

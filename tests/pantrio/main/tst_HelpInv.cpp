@@ -3,6 +3,7 @@
 #include "pantrio/main/PantrioSystemForm.h"
 #include "pantrio/main/StartupInv.h"
 #include "pantrio/masters/CompanyForm.h"
+#include "pantrio/masters/DialerInvForm.h"
 #include "pantrio/masters/ListFormInv.h"
 #include "pantrio/shell/ComponentsInv.h"
 #include "pantrio/shell/HostIniInv.h"
@@ -614,6 +615,8 @@ void tst_HelpInv::helpEntriesOpenTheirPages_data()
     QTest::newRow("f1-in-main-window") << "F1" << pantrio::Help::Contents;
     QTest::newRow("items-help") << "Items &Help" << pantrio::Help::Items;
     QTest::newRow("organization-help-button") << "btnHelp" << pantrio::Help::Organization;
+    QTest::newRow("f1-in-the-items-filter") << "ItemsFilter" << pantrio::Help::Items;
+    QTest::newRow("f1-in-the-dialer") << "Dialer" << pantrio::Help::Vendors;
 }
 
 void tst_HelpInv::helpEntriesOpenTheirPages()
@@ -630,6 +633,23 @@ void tst_HelpInv::helpEntriesOpenTheirPages()
         QTest::keyClick(
             form.findChild<QPushButton*>(QStringLiteral("btnReceiveInventory")), Qt::Key_F1);
         form.hide();
+    } else if (entry == QLatin1String("ItemsFilter")) {
+        form.ActionEditItems->trigger();
+        auto* items = app.findForm<TfrmListInv>(pantrio::Components::ItemsInv);
+        QVERIFY(items);
+        ui::ScriptedModal modal;
+        modal.queue([](QDialog& filter) {
+            QWidget* target = filter.focusWidget() ? filter.focusWidget() : &filter;
+            QTest::keyClick(target, Qt::Key_F1);
+        });
+        items->actFilter()->trigger();
+        QCOMPARE(modal.titles(), QStringList { QStringLiteral("Items Filter") });
+        items->close();
+    } else if (entry == QLatin1String("Dialer")) {
+        auto* dialer = new TfrmDialerInv(&app);
+        dialer->show();
+        QTest::keyClick(dialer, Qt::Key_F1);
+        delete dialer;
     } else if (entry == QLatin1String("btnHelp")) {
         form.ActionEditOrganizationSetup->trigger();
         auto* company = app.findForm<TfrmCompany>(pantrio::Components::Company);

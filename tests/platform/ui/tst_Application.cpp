@@ -188,6 +188,8 @@ void tst_Application::f1OpensTheTopicOfWhereItIsPressed_data()
     QTest::newRow("dialog-a-screen-owns") << "dialog" << 0 << QList<int> { 710 };
     QTest::newRow("dialog-with-its-own-topic") << "dialog-topic" << 0 << QList<int> { 720 };
     QTest::newRow("our-window-without-a-topic") << "untopiced" << 0 << QList<int> { 0 };
+    QTest::newRow("window-given-a-topic-by-its-name") << "named" << 0 << QList<int> { 760 };
+    QTest::newRow("own-topic-before-its-names") << "named-with-topic" << 0 << QList<int> { 770 };
     QTest::newRow("window-not-ours-with-a-topic") << "foreign-topic" << 0 << QList<int> { 0 };
     QTest::newRow("the-hosts-window") << "host" << 0 << QList<int> {};
     QTest::newRow("shift-f1-is-something-else")
@@ -225,6 +227,12 @@ void tst_Application::f1OpensTheTopicOfWhereItIsPressed()
         ui::Application::setHelpTopic(dialog, 720);
         target = dialogBox;
     } else if (where == QLatin1String("untopiced")) {
+        target = untopicedBox;
+    } else if (where.startsWith(QLatin1String("named"))) {
+        untopiced->setObjectName(QStringLiteral("frmItemTypesFilter"));
+        app.setHelpTopicFor(QStringLiteral("frmItemTypesFilter"), 760);
+        if (where == QLatin1String("named-with-topic"))
+            ui::Application::setHelpTopic(untopiced, 770);
         target = untopicedBox;
     } else if (where == QLatin1String("foreign-topic")) {
         target = foreignBox;
