@@ -220,6 +220,11 @@ QString TfrmListInv::recordText() const
     return m_table->field(m_numberField).asString() + QStringLiteral(": ") + name;
 }
 
+QString TfrmListInv::deleteConfirmation() const
+{
+    return pantrio::deleteConfirmationText(recordText());
+}
+
 void TfrmListInv::setFilterExpression(const QString& expression) { m_table->setFilter(expression); }
 
 QString TfrmListInv::filterExpression() const { return m_table->filter(); }
@@ -354,7 +359,7 @@ void TfrmListInv::btnEditClick()
 void TfrmListInv::tableBeforeDelete()
 {
     const QString record = recordText();
-    if (!ui::Prompter::current().confirmOkCancel(pantrio::deleteConfirmationText(record), this))
+    if (!ui::Prompter::current().confirmOkCancel(deleteConfirmation(), this))
         throw ui::SilentAbort();
     if (m_repaintBeforeChecks)
         m_grid->viewport()->repaint();
