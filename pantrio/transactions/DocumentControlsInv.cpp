@@ -195,13 +195,11 @@ void TDocumentLineDelegate::setEditorData(QWidget* editor, const QModelIndex& in
     }
 }
 
-void TDocumentLineDelegate::writeNumber(const QString& text, QAbstractItemModel* model,
+bool TDocumentLineDelegate::writeNumber(const QString& text, QAbstractItemModel* model,
     const QModelIndex& index, const db::Field* field) const
 {
-    if (text.trimmed().isEmpty()) {
-        model->setData(index, QVariant());
-        return;
-    }
+    if (text.trimmed().isEmpty())
+        return model->setData(index, QVariant());
     double v = 0;
     const bool currency = field && field->type() == db::FieldType::Currency;
     // A currency field holds a 64-bit count of ten-thousandths.
@@ -210,7 +208,7 @@ void TDocumentLineDelegate::writeNumber(const QString& text, QAbstractItemModel*
         : std::numeric_limits<double>::max();
     if (!ui::parseNumber(text, &v) || std::fabs(v) > limit)
         throw ui::UserError(tr("'%1' is not a valid floating point value").arg(text));
-    model->setData(index, v);
+    return model->setData(index, v);
 }
 
 void TDocumentLineDelegate::setModelData(
@@ -218,11 +216,13 @@ void TDocumentLineDelegate::setModelData(
 {
     const ColumnEdit edit = columnEdit(index.column());
     const auto* datasetModel = qobject_cast<const ui::DatasetModel*>(model);
-    ui::guarded(m_grid->window(), [&] {
+    bool written = true;
+    const bool ran = ui::guarded(m_grid->window(), [&] {
         if (auto* combo = qobject_cast<ui::LookupCombo*>(editor)) {
             const QVariant key = combo->key();
             if (!key.isNull() && key != index.data(ui::DatasetModel::ValueRole) && chooseItem)
-                chooseItem(key.toInt(), pantrio::DocumentRules::ItemChoice::ByDescription);
+                written
+                    = chooseItem(key.toInt(), pantrio::DocumentRules::ItemChoice::ByDescription);
             return;
         }
         auto* box = qobject_cast<QLineEdit*>(editor);
@@ -234,30 +234,31 @@ void TDocumentLineDelegate::setModelData(
             if (text == index.data(Qt::DisplayRole).toString())
                 return;
             if (text.isEmpty()) {
-                model->setData(index, QVariant());
+                written = model->setData(index, QVariant());
                 return;
             }
             const int itemID = pantrio::DocumentRules::itemByNumber(m_items, text);
             if (itemID == 0)
                 throw ui::UserError(m_messages.notFound);
             if (chooseItem)
-                chooseItem(itemID, pantrio::DocumentRules::ItemChoice::ByNumber);
+                written = chooseItem(itemID, pantrio::DocumentRules::ItemChoice::ByNumber);
             return;
         }
         case Kind::Number: {
             db::Dataset* ds = datasetModel ? datasetModel->dataset() : nullptr;
             const db::Field* field
                 = ds ? ds->findField(datasetModel->column(index.column()).field) : nullptr;
-            writeNumber(text, model, index, field);
+            written = writeNumber(text, model, index, field);
             return;
         }
         case Kind::Text:
-            model->setData(index, text.isEmpty() ? QVariant() : QVariant(text));
+            written = model->setData(index, text.isEmpty() ? QVariant() : QVariant(text));
             return;
         case Kind::ItemDescription:
             return;
         }
     });
+    m_writeFailed = !ran || !written;
 }
 
 bool TDocumentLineDelegate::eventFilter(QObject* watched, QEvent* event)
@@ -267,8 +268,15 @@ bool TDocumentLineDelegate::eventFilter(QObject* watched, QEvent* event)
         auto* key = static_cast<QKeyEvent*>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         if (enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-            // The cell is written, then Enter goes on as it does in the grid.
+            // The cell is written, then Enter goes on as it does in the grid; a refused value
+            // stays in its editor to be corrected (or undone with Escape).
+            m_writeFailed = false;
             emit commitData(editor);
+            if (m_writeFailed) {
+                if (auto* box = qobject_cast<QLineEdit*>(editor))
+                    box->selectAll();
+                return true;
+            }
             emit closeEditor(editor, QAbstractItemDelegate::NoHint);
             if (enterStep)
                 QMetaObject::invokeMethod(

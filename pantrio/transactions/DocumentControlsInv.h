@@ -85,7 +85,8 @@ public:
         m_messages = std::move(messages);
     }
 
-    std::function<void(int itemID, pantrio::DocumentRules::ItemChoice choice)> chooseItem;
+    /** Sets the item on the line; false when it was refused (and the refusal shown). */
+    std::function<bool(int itemID, pantrio::DocumentRules::ItemChoice choice)> chooseItem;
     std::function<void()> enterStep;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -105,7 +106,8 @@ private:
         QString editFormat;
     };
     ColumnEdit columnEdit(int column) const { return m_columns.value(column); }
-    void writeNumber(const QString& text, QAbstractItemModel* model, const QModelIndex& index,
+    /** False when the model refused the value. */
+    bool writeNumber(const QString& text, QAbstractItemModel* model, const QModelIndex& index,
         const db::Field* field) const;
 
     ui::DataGrid* m_grid;
@@ -113,4 +115,5 @@ private:
     db::Table& m_items;
     pantrio::DocumentRules::ItemMessages m_messages;
     QHash<int, ColumnEdit> m_columns;
+    mutable bool m_writeFailed = false; // the last cell written was refused
 };

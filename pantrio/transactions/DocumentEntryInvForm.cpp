@@ -109,7 +109,7 @@ TfrmDocumentEntryInv::TfrmDocumentEntryInv(
     layout->addWidget(m_grid, 1);
     m_delegate = new TDocumentLineDelegate(
         m_grid, *lookups.tblItem, pantrio::DocumentRules::itemMessages());
-    m_delegate->chooseItem = [this](int id, ItemChoice choice) { chooseItem(id, choice); };
+    m_delegate->chooseItem = [this](int id, ItemChoice choice) { return chooseItem(id, choice); };
     m_delegate->enterStep = [this] { gridEnter(); };
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
         &TfrmDocumentEntryInv::gridCurrentChanged);
@@ -118,8 +118,6 @@ TfrmDocumentEntryInv::TfrmDocumentEntryInv(
     connect(
         m_grid, &ui::DataGrid::deleteRowRequested, this, &TfrmDocumentEntryInv::mnuDeleteLineClick);
     connect(m_grid, &ui::DataGrid::ellipsisClicked, this, &TfrmDocumentEntryInv::openItemSearch);
-    m_grid->installEventFilter(this);
-    m_grid->viewport()->installEventFilter(this);
 
     m_popup = new QMenu(this);
     m_popup->setObjectName(QStringLiteral("popLines"));
@@ -136,7 +134,9 @@ TfrmDocumentEntryInv::TfrmDocumentEntryInv(
             m_popup->popup(m_grid->viewport()->mapToGlobal(pos));
     });
 
-    // The screen sees its keys before any control does (Page Down, the Enter jumps).
+    // The screen sees its controls' events before they do (Page Down, the Enter jumps, the
+    // grid's double-click and leaving): one filter for the whole program, which passes on
+    // everything not of this window.
     qApp->installEventFilter(this);
 
     setKeyField(setup.keyField);
@@ -152,6 +152,8 @@ void TfrmDocumentEntryInv::addHeaderRow(
     const QString& caption, QWidget* field, std::initializer_list<QWidget*> beside)
 {
     pantrio::addFieldRow(m_headerForm, caption, field, beside);
+    if (!m_firstField)
+        m_firstField = field;
 }
 
 QLineEdit* TfrmDocumentEntryInv::addTextRow(
@@ -197,6 +199,8 @@ void TfrmDocumentEntryInv::addPeriodRow(const QString& caption)
     auto* label = new QLabel(caption);
     label->setBuddy(m_editPeriod);
     m_headerForm->addRow(label, row);
+    if (!m_firstField)
+        m_firstField = m_editPeriod;
 }
 
 void TfrmDocumentEntryInv::addLocationRow(const QString& caption)
@@ -204,6 +208,8 @@ void TfrmDocumentEntryInv::addLocationRow(const QString& caption)
     m_location = pantrio::addLookupRow(m_headerForm, caption, QStringLiteral("cboLocation"),
         *m_lookups.tblWarehse, QStringLiteral("WarehouseID"), QStringLiteral("WarehouseName"),
         QStringLiteral("btnLocation"));
+    if (!m_firstField)
+        m_firstField = m_location.combo;
     new ui::LookupComboLink(m_location.combo, header(), QStringLiteral("WarehouseID"));
     connect(
         m_location.button, &QPushButton::clicked, this, &TfrmDocumentEntryInv::btnLocationClick);
@@ -414,11 +420,11 @@ void TfrmDocumentEntryInv::itemValidate(const QVariant& value)
     }
 }
 
-void TfrmDocumentEntryInv::chooseItem(int itemID, ItemChoice choice)
+bool TfrmDocumentEntryInv::chooseItem(int itemID, ItemChoice choice)
 {
     if (itemID == 0)
-        return;
-    ui::guarded(this, [this, itemID, choice] {
+        return true;
+    return ui::guarded(this, [this, itemID, choice] {
         const auto byNumber = qScopeGuard([this] { m_choice = ItemChoice::ByNumber; });
         m_choice = choice;
         if (!m_lines->isEditing())
@@ -505,14 +511,6 @@ bool TfrmDocumentEntryInv::gridKey(QKeyEvent* key)
             return false;
         appendLine();
         return true;
-    case Qt::Key_Backtab: {
-        const QModelIndex cur = m_grid->currentIndex();
-        if (cur.isValid() && (cur.row() != 0 || cur.column() != 0))
-            return false;
-        if (QWidget* target = backtabTarget())
-            ui::focusControl(target);
-        return true;
-    }
     case Qt::Key_Escape:
         if (!m_lines->isEditing())
             return false;
@@ -577,6 +575,18 @@ bool TfrmDocumentEntryInv::handleWindowKey(QObject* watched, QKeyEvent* key)
         return true;
     const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
     const bool inGrid = w == m_grid || m_grid->isAncestorOf(w);
+    const bool backtab
+        = key->key() == Qt::Key_Backtab || (key->key() == Qt::Key_Tab && mods == Qt::ShiftModifier);
+    if (backtab && w == m_grid) {
+        // From the first cell of the first line back to the header (the grid would go to
+        // whatever precedes it).
+        const QModelIndex cur = m_grid->currentIndex();
+        if (cur.isValid() && (cur.row() != 0 || cur.column() != 0))
+            return false;
+        if (QWidget* target = backtabTarget())
+            ui::focusControl(target);
+        return true;
+    }
     if (key->key() == Qt::Key_PageDown && mods == Qt::NoModifier && !inGrid) {
         ui::guarded(this, [this] {
             m_grid->setFocus(Qt::OtherFocusReason);

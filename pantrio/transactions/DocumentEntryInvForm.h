@@ -95,8 +95,9 @@ public:
     void mnuDeleteLineClick();
     /** Opens the item search on the current line's item; OK gives the line the item chosen. */
     void openItemSearch();
-    /** Gives the current line the item (as the item search or a cell does); 0 does nothing. */
-    void chooseItem(int itemID, pantrio::DocumentRules::ItemChoice choice);
+    /** Gives the current line the item (as the item search or a cell does); 0 does nothing.
+     *  False when it was refused (the refusal is shown). */
+    bool chooseItem(int itemID, pantrio::DocumentRules::ItemChoice choice);
     /** The location button: the locations list on the document's location. */
     void btnLocationClick();
 
@@ -169,6 +170,8 @@ protected:
     }
 
     void updateCaption() override;
+    /** The first header field: the focus goes there when the screen shows. */
+    QWidget* firstField() const override { return m_firstField; }
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -206,6 +209,7 @@ private:
     pantrio::ScreenCursor<db::Table> m_lines;
     std::unique_ptr<pantrio::DocumentLinesInv> m_documentLines;
     QFormLayout* m_headerForm = nullptr;
+    QWidget* m_firstField = nullptr;
     ui::DataGrid* m_grid = nullptr;
     TDocumentLineDelegate* m_delegate = nullptr;
     QLabel* m_lblPosted = nullptr;

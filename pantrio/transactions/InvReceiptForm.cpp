@@ -52,7 +52,6 @@ TfrmInvReceipt::TfrmInvReceipt(db::Database& db, TdmLookUpsInv& lookups, QWidget
     m_editVendorNo->setMaxLength(VendorNoSize);
     m_editVendorNo->setMaximumWidth(
         m_editVendorNo->fontMetrics().horizontalAdvance(QLatin1Char('0')) * (VendorNoSize + 2) + 8);
-    m_editVendorNo->installEventFilter(this);
     connect(m_editVendorNo, &QLineEdit::textEdited, this, [this] { m_vendorTyped = true; });
     m_vendor.combo = new ui::LookupCombo;
     m_vendor.combo->setObjectName(QStringLiteral("cboVendor"));
@@ -131,7 +130,9 @@ void TfrmInvReceipt::headerChanged()
 
 void TfrmInvReceipt::takeVendorNumber()
 {
-    if (!m_vendorTyped && m_editVendorNo->text() == currentVendorNo())
+    // Only what the user typed is taken: the box otherwise shows the receipt's vendor (or,
+    // for a vendor that is gone, nothing the user chose).
+    if (!m_vendorTyped)
         return;
     const QString text = m_editVendorNo->text();
     if (text == currentVendorNo()) {
