@@ -32,21 +32,25 @@ void fill(db::Database& db, int receipts)
         ? QStringLiteral("DATE '2000-01-01' + (x % 3650)")
         : QStringLiteral("date('2000-01-01', '+' || (x % 3650) || ' days')");
     db::Transaction txn(db);
-    db.exec(QStringLiteral("INSERT INTO \"Vendor\" (\"VendorID\", \"VendorNo\", \"VendorName\") "
-                           "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 200) "
-                           "SELECT x, 'V' || x, 'Vendor ' || x FROM c"));
-    db.exec(QStringLiteral("INSERT INTO \"Warehse\" (\"WarehouseID\", \"WarehouseName\") "
-                           "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 20) "
-                           "SELECT x, 'Location ' || x FROM c"));
-    db.exec(QStringLiteral("INSERT INTO \"IReceipt\" (\"ReceiptID\", \"ReceiptNo\", \"GLYear\", "
-                           "\"GLPeriod\", \"ReceiptDate\", \"PurchaseOrderNo\", \"VendorID\", "
-                           "\"WarehouseID\", \"Posted\") "
-                           "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %1) "
-                           "SELECT x, CAST(1000 + x AS VARCHAR(10)), 2000 + (x % 10), 1 + (x % 12), %2, "
-                           "'PO' || (x % 97), 1 + (x % 200), 1 + (x % 20), %3 FROM c")
+    db.exec(QStringLiteral(
+        "INSERT INTO \"Vendor\" (\"VendorID\", \"VendorNo\", \"VendorName\") "
+        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 200) "
+        "SELECT x, 'V' || x, 'Vendor ' || x FROM c"));
+    db.exec(QStringLiteral(
+        "INSERT INTO \"Warehse\" (\"WarehouseID\", \"WarehouseName\") "
+        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 20) "
+        "SELECT x, 'Location ' || x FROM c"));
+    db.exec(QStringLiteral(
+        "INSERT INTO \"IReceipt\" (\"ReceiptID\", \"ReceiptNo\", \"GLYear\", "
+        "\"GLPeriod\", \"ReceiptDate\", \"PurchaseOrderNo\", \"VendorID\", "
+        "\"WarehouseID\", \"Posted\") "
+        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %1) "
+        "SELECT x, CAST(1000 + x AS VARCHAR(10)), 2000 + (x % 10), 1 + (x % 12), %2, "
+        "'PO' || (x % 97), 1 + (x % 200), 1 + (x % 20), %3 FROM c")
                 .arg(receipts)
-                .arg(date, bench::onPostgres() ? QStringLiteral("(x % 3 = 0)")
-                                               : QStringLiteral("(x % 3 = 0)")));
+                .arg(date,
+                    bench::onPostgres() ? QStringLiteral("(x % 3 = 0)")
+                                        : QStringLiteral("(x % 3 = 0)")));
     txn.commit();
     if (bench::onPostgres())
         db.exec(QStringLiteral("VACUUM ANALYZE"));
@@ -116,11 +120,13 @@ int main(int argc, char** argv)
             firstReread = reread;
             firstBare = bare;
         }
-        std::printf("  receipts=%7d  made and shown=%9.1f us  read again=%8.1f us  bare SQL=%8.1f us"
-                    "  ratios to bare: %6.2f and %5.2f  (last cell %s)\n",
+        std::printf(
+            "  receipts=%7d  made and shown=%9.1f us  read again=%8.1f us  bare SQL=%8.1f us"
+            "  ratios to bare: %6.2f and %5.2f  (last cell %s)\n",
             receipts, list, reread, bare, list / bare, reread / bare, qPrintable(checksum));
         if (receipts == 100000)
-            std::printf("  from 1k to 100k: made and shown x%.2f, read again x%.2f, bare SQL x%.2f\n",
+            std::printf(
+                "  from 1k to 100k: made and shown x%.2f, read again x%.2f, bare SQL x%.2f\n",
                 list / firstList, reread / firstReread, bare / firstBare);
     }
     return 0;

@@ -546,14 +546,23 @@ void TfrmDocumentEntryInv::gridEnter()
 void TfrmDocumentEntryInv::gridCurrentChanged(
     const QModelIndex& current, const QModelIndex& previous)
 {
+    // Only the user's move into the column opens the search: not the screen's own moves, nor
+    // the grid finding its place again after its rows were read anew (no previous cell then).
     if (m_quietColumn || !current.isValid() || current.column() != m_itemNoColumn)
         return;
-    if (previous.isValid() && previous.column() == m_itemNoColumn)
+    if (!previous.isValid() || previous.column() == m_itemNoColumn)
         return;
     if (!m_grid->hasFocus())
         return;
-    // Once the move into the column is over.
-    QMetaObject::invokeMethod(this, &TfrmDocumentEntryInv::openItemSearch, Qt::QueuedConnection);
+    // Once the move into the column is over, and only if the user is still there.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (isVisible() && m_grid->hasFocus()
+                && m_grid->currentIndex().column() == m_itemNoColumn)
+                openItemSearch();
+        },
+        Qt::QueuedConnection);
 }
 
 void TfrmDocumentEntryInv::gridLeft()

@@ -31,7 +31,7 @@ TfrmDocumentListInv::Setup listSetup()
 TfrmInvAdjustments::TfrmInvAdjustments(db::Database& db, TdmLookUpsInv& lookups, QWidget* owner)
     : TfrmDocumentListInv(db, lookups, listSetup(), owner)
 {
-    addPeriodColumn(tr("Period"), 56);
+    addPeriodColumn(tr("Period"), 64);
     addDateColumn(QStringLiteral("AdjDate"), tr("Date"), 70);
     addTextColumn(QStringLiteral("AdjDescription"), tr("Description"), 250);
     addLocationColumn(tr("Location"), 140);

@@ -36,7 +36,7 @@ TfrmInvReceipts::TfrmInvReceipts(db::Database& db, TdmLookUpsInv& lookups, QWidg
     : TfrmDocumentListInv(db, lookups, listSetup(), owner)
 {
     TdmLookUpsInv::openIfClosed(*lookups.tblVendor);
-    addPeriodColumn(tr("Period"), 56);
+    addPeriodColumn(tr("Period"), 64);
     addDateColumn(QStringLiteral("ReceiptDate"), tr("Date"), 70);
     addTextColumn(QStringLiteral("ReceiptNo"), tr("Receipt no."), 76);
     addTextColumn(QStringLiteral("PurchaseOrderNo"), tr("PO"), 76);

@@ -744,11 +744,23 @@ void tst_InvReceiptForm::gridKeys()
     QCOMPARE(f->receiptLines(form->header().asInteger(QStringLiteral("ReceiptID"))).size(), 1);
     // Ctrl+Enter in "Item no." opens the search, as its "..." button does.
     const int before = f->modal->titles().size();
-    grid->setCurrentIndex(model->index(0, form->itemNoColumn()));
+    grid->setCurrentIndex(model->index(0, form->itemNoColumn())); // entering it opens one
     settle();
+    QCOMPARE(f->modal->titles().size(), before + 1);
+    TransactionsFixture::activate(form);
+    grid->setFocus();
     QTest::keyClick(grid, Qt::Key_Return, Qt::ControlModifier);
     settle();
-    QVERIFY(f->modal->titles().size() >= before + 1);
+    QCOMPARE(f->modal->titles().size(), before + 2);
+    // The grid finding its place again after its rows are read anew opens nothing.
+    TransactionsFixture::activate(form);
+    grid->setFocus();
+    QCOMPARE(grid->currentIndex().column(), form->itemNoColumn());
+    form->lines().refresh();
+    form->lines().edit();
+    form->lines().post();
+    settle();
+    QCOMPARE(f->modal->titles().size(), before + 2);
     form->btnCancelClick();
 }
 
