@@ -28,6 +28,7 @@
 #include <QScopeGuard>
 #include <QShowEvent>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace {
 constexpr int ShownRows = 12;
@@ -330,9 +331,10 @@ void TfrmListInv::btnNewClick()
 {
     ui::guarded(this, [this] {
         ui::BusyCursor busy;
-        TfrmEditInv* form = createEditForm();
+        // A screen that could not start its row is not left behind, hidden, among the screens.
+        std::unique_ptr<TfrmEditInv> form(createEditForm());
         form->startNew();
-        ui::Application::showForm(form);
+        ui::Application::showForm(form.release());
     });
 }
 
@@ -340,9 +342,9 @@ void TfrmListInv::openEditForm(const QVariant& key)
 {
     ui::guarded(this, [this, key] {
         ui::BusyCursor busy;
-        TfrmEditInv* form = createEditForm();
+        std::unique_ptr<TfrmEditInv> form(createEditForm());
         form->openRow(key);
-        ui::Application::showForm(form);
+        ui::Application::showForm(form.release());
     });
 }
 

@@ -49,6 +49,14 @@ TfrmPostInv::TfrmPostInv(
 
 TfrmPostInv::~TfrmPostInv() = default;
 
+void TfrmPostInv::refreshSelection()
+{
+    m_runner->select();
+    m_lblCount->setText(m_kind->countText(m_runner->documentCount()));
+    m_progress->setRange(0, qMax(1, m_runner->documentCount()));
+    m_progress->setValue(0);
+}
+
 void TfrmPostInv::btnOKClick()
 {
     int result = QDialog::Rejected;

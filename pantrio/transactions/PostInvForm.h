@@ -37,6 +37,9 @@ public:
     const pantrio::PostingRunnerInv::Result& runResult() const { return m_result; }
 
     void btnOKClick();
+    /** Selects the unposted documents again and says how many (for a dialog kept between
+     *  showings). */
+    void refreshSelection();
 
     QLabel* lblCount() const { return m_lblCount; }
     QProgressBar* progressBar() const { return m_progress; }

@@ -161,6 +161,64 @@ struct TransactionsFixture : MasterRowsFixture {
         return q.isEmpty() ? QVariant() : q.fields().front()->value();
     }
 
+    /** The one visible screen of that class the application owns; null when none or several. */
+    template <class Form> Form* onlyOpen() const
+    {
+        Form* open = nullptr;
+        for (Form* form : app->findChildren<Form*>(QString(), Qt::FindDirectChildrenOnly))
+            if (form->isVisible()) {
+                if (open)
+                    return nullptr;
+                open = form;
+            }
+        return open;
+    }
+
+    /** The list of that name, shown. */
+    template <class List> List* shownList(const QString& name)
+    {
+        auto* list = app->form<List>(name);
+        if (list && !list->isVisible())
+            list->bringUp();
+        return list;
+    }
+
+    /** Lets queued steps (a box's leaving step, the item search) run. */
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    /** The quantity on hand of the item at the location; null when there is no row. */
+    QVariant balance(int item, int location)
+    {
+        return value(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :I AND %4 = :W")
+                         .arg(n("QtyOnHand"), n("IBalance"), n("ItemID"), n("WarehouseID")),
+            { item, location });
+    }
+
+    int historyRows()
+    {
+        return value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(n("IHist"))).toInt();
+    }
+
+    /** True when another cursor can lock each of the tables (nothing was left locked). */
+    bool tablesFree(const QStringList& tables)
+    {
+        for (const QString& name : tables) {
+            db::Table t(*tdb, name);
+            t.open();
+            try {
+                t.lockTable();
+            } catch (...) {
+                return false;
+            }
+            t.unlockTable();
+        }
+        return true;
+    }
+
     /** Shows a window and waits until it is the active one. */
     static bool activate(QWidget* w)
     {

@@ -45,7 +45,6 @@ private:
     TfrmInvAdjustments* list();
     TfrmInvAdjustment* onlyForm() const;
     TfrmInvAdjustment* newAdjustment();
-    static void settle();
     static void addLine(TfrmInvAdjustment* form, const QVariant& qty, int item);
 
     std::unique_ptr<TransactionsFixture> f;
@@ -96,12 +95,6 @@ TfrmInvAdjustment* tst_InvAdjustmentForms::newAdjustment()
     if (form && !TransactionsFixture::activate(form))
         return nullptr;
     return form;
-}
-
-void tst_InvAdjustmentForms::settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
 }
 
 void tst_InvAdjustmentForms::addLine(TfrmInvAdjustment* form, const QVariant& qty, int item)
@@ -237,7 +230,7 @@ void tst_InvAdjustmentForms::headerChecksRefuseWithTheirFocus()
         f->setCompany({ { "FiscalYear", 0 } });
     f->prompter->clear();
     form->btnOKClick();
-    settle();
+    TransactionsFixture::settle();
     QVERIFY(form->isVisible());
     QCOMPARE(f->prompter->texts(), QStringList { message });
     QVERIFY(QApplication::focusWidget());
@@ -451,7 +444,7 @@ void tst_InvAdjustmentForms::postingRefusedWhileAnEntryScreenIsOpen()
     QCOMPARE(f->prompter->texts(),
         QStringList {
             "A conflicting program is running...\rPlease close 'Inventory Adjustment' form" });
-    QCOMPARE(f->value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(f->n("IHist"))).toInt(), 0);
+    QCOMPARE(f->historyRows(), 0);
     form->btnCancelClick();
 }
 

@@ -6,6 +6,7 @@
 #include "pantrio/transactions/DocumentControlsInv.h"
 #include "pantrio/transactions/InvReceiptForm.h"
 #include "pantrio/transactions/InvReceiptsForm.h"
+#include "pantrio/transactions/PostInvForm.h"
 #include "pantrio/transactions/core/DocumentLinesInv.h"
 #include "platform/db/EngineError.h"
 #include "platform/ui/LookupCombo.h"
@@ -79,6 +80,8 @@ private slots:
     void gridKeys();
     void itemSearchGivesTheLineItsItem();
     void pageDownAndShiftTabLeaveTheHeader();
+    void vendorAndLocationButtonsOpenTheirLists();
+    void noReceiptStartsWhileItemCtlIsInUse();
     void postedReceiptRefusesEveryChange();
     void receiptEditedElsewhereIsLocked();
 
@@ -119,18 +122,7 @@ TfrmInvReceipts* tst_InvReceiptForm::list()
     return f->app->form<TfrmInvReceipts>(QStringLiteral("frmInvReceipts"));
 }
 
-TfrmInvReceipt* tst_InvReceiptForm::onlyForm() const
-{
-    const auto forms = f->app->findChildren<TfrmInvReceipt*>(QString(), Qt::FindDirectChildrenOnly);
-    TfrmInvReceipt* open = nullptr;
-    for (TfrmInvReceipt* form : forms)
-        if (form->isVisible()) {
-            if (open)
-                return nullptr;
-            open = form;
-        }
-    return open;
-}
+TfrmInvReceipt* tst_InvReceiptForm::onlyForm() const { return f->onlyOpen<TfrmInvReceipt>(); }
 
 TfrmInvReceipt* tst_InvReceiptForm::newReceipt()
 {
@@ -150,11 +142,7 @@ TfrmInvReceipt* tst_InvReceiptForm::openReceipt(int id)
     return form;
 }
 
-void tst_InvReceiptForm::settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
-}
+void tst_InvReceiptForm::settle() { TransactionsFixture::settle(); }
 
 void tst_InvReceiptForm::chooseIn(ui::LookupCombo* combo, const QString& text)
 {
@@ -823,6 +811,74 @@ void tst_InvReceiptForm::pageDownAndShiftTabLeaveTheHeader()
     settle();
     QVERIFY(f->prompter->prompts().isEmpty());
     QVERIFY(!onlyForm());
+}
+
+// ---------------------------------------------------------------- buttons, numbering refused
+
+void tst_InvReceiptForm::vendorAndLocationButtonsOpenTheirLists()
+{
+    TfrmInvReceipt* form = newReceipt();
+    QVERIFY(form);
+    fillHeader(form, 12, 2);
+    QTest::mouseClick(form->btnVendor(), Qt::LeftButton);
+    auto* vendors = f->app->findForm<TfrmListInv>(QStringLiteral("frmVendors"));
+    QVERIFY(vendors);
+    QVERIFY(vendors->isVisible());
+    QCOMPARE(vendors->table().asInteger(QStringLiteral("VendorID")), 12);
+    QTest::mouseClick(form->btnLocation(), Qt::LeftButton);
+    auto* locations = f->app->findForm<TfrmListInv>(QStringLiteral("frmWarehousesInv"));
+    QVERIFY(locations);
+    QVERIFY(locations->isVisible());
+    QCOMPARE(locations->table().asInteger(QStringLiteral("WarehouseID")), 2);
+    // Neither list hands a choice back to the receipt.
+    locations->table().first();
+    QCOMPARE(form->header().asInteger(QStringLiteral("WarehouseID")), 2);
+    // Refused by the access rules, the buttons do nothing.
+    vendors->close();
+    locations->close();
+    {
+        ScopedAccessCheck deny([](const QString& key) {
+            return key != QLatin1String("Vendors") && key != QLatin1String("Warehouses");
+        });
+        QTest::mouseClick(form->btnVendor(), Qt::LeftButton);
+        QTest::mouseClick(form->btnLocation(), Qt::LeftButton);
+    }
+    QVERIFY(!vendors->isVisible());
+    QVERIFY(!locations->isVisible());
+    QVERIFY(f->prompter->prompts().isEmpty());
+    form->btnCancelClick();
+}
+
+void tst_InvReceiptForm::noReceiptStartsWhileItemCtlIsInUse()
+{
+    f->setItemCtl({ { "NextInvReceiptID", 40 }, { "NextInvReceiptNo", 2000 } });
+    {
+        db::Table control(*f->tdb, QStringLiteral("ItemCtl"));
+        control.setExclusive(true);
+        control.open(); // another workstation is taking a number
+        list()->btnNewClick();
+        QCOMPARE(f->prompter->prompts().size(), 1);
+        QVERIFY(!onlyForm());
+        QVERIFY(
+            f->app->findChildren<TfrmInvReceipt*>(QString(), Qt::FindDirectChildrenOnly).isEmpty());
+    }
+    QCOMPARE(f->rowCount(QStringLiteral("IReceipt")), 0);
+    // Nothing was taken, and no screen left behind stands in the way of the posting.
+    TfrmInvReceipt* form = newReceipt();
+    QVERIFY(form);
+    QCOMPARE(form->editReceiptNo()->text(), QStringLiteral("2000"));
+    QCOMPARE(form->header().asInteger(QStringLiteral("ReceiptID")), 40);
+    form->btnCancelClick();
+    QTRY_VERIFY(!onlyForm());
+    f->addReceipt(5, QStringLiteral("1500"), 10, 1);
+    f->addReceiptLine(5, 1, 1, 1, 1);
+    f->prompter->clear();
+    f->modal->queue([](QDialog& d) {
+        QTest::mouseClick(static_cast<TfrmPostInv&>(d).btnOK(), Qt::LeftButton);
+    });
+    list()->btnPostClick();
+    QVERIFY2(f->prompter->prompts().isEmpty(), qPrintable(f->prompter->lastText()));
+    QCOMPARE(f->historyRows(), 1);
 }
 
 // ---------------------------------------------------------------- posted, locked

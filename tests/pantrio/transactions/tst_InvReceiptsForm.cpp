@@ -102,10 +102,7 @@ void tst_InvReceiptsForm::cleanup()
 
 TfrmInvReceipts* tst_InvReceiptsForm::list()
 {
-    auto* l = f->app->form<TfrmInvReceipts>(QStringLiteral("frmInvReceipts"));
-    if (l && !l->isVisible())
-        l->bringUp();
-    return l;
+    return f->shownList<TfrmInvReceipts>(QStringLiteral("frmInvReceipts"));
 }
 
 QString tst_InvReceiptsForm::postThroughTheList(bool pressOK)
@@ -518,7 +515,7 @@ void tst_InvReceiptsForm::postingThroughTheDialogGivesTheFigures()
     forms.first()->close();
     // Posting again posts only the late one.
     QCOMPARE(postThroughTheList(), QStringLiteral("1 receipt(s) to be posted"));
-    QCOMPARE(f->value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(f->n("IHist"))).toInt(), 5);
+    QCOMPARE(f->historyRows(), 5);
 }
 
 void tst_InvReceiptsForm::postingRefusedWhileAnEntryScreenIsOpen()
@@ -536,22 +533,18 @@ void tst_InvReceiptsForm::postingRefusedWhileAnEntryScreenIsOpen()
     QCOMPARE(f->prompter->texts(),
         QStringList {
             "A conflicting program is running...\rPlease close 'Inventory Receipt' form" });
-    QCOMPARE(f->value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(f->n("IHist"))).toInt(), 0);
+    QCOMPARE(f->historyRows(), 0);
     QCOMPARE(
         f->value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = %3")
                      .arg(f->n("IReceipt"), f->n("Posted"), f->tdb->dialect().booleanLiteral(true)))
             .toInt(),
         0);
-    // Nothing was left locked: another cursor can lock the receipts.
-    db::Table other(*f->tdb, QStringLiteral("IReceipt"));
-    other.open();
-    other.lockTable();
-    other.unlockTable();
+    QVERIFY(f->tablesFree({ "IReceipt", "IBalance", "Item" })); // nothing was left locked
     // Once the entry screen is closed, the same posting runs.
     for (auto* form : f->app->findChildren<TfrmInvReceipt*>(QString(), Qt::FindDirectChildrenOnly))
         form->close();
     QCOMPARE(postThroughTheList(), QStringLiteral("3 receipt(s) to be posted"));
-    QCOMPARE(f->value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(f->n("IHist"))).toInt(), 4);
+    QCOMPARE(f->historyRows(), 4);
 }
 
 void tst_InvReceiptsForm::heldLockOffersRetryAndCancel_data()
@@ -584,19 +577,14 @@ void tst_InvReceiptsForm::heldLockOffersRetryAndCancel()
     QCOMPARE(f->prompter->prompts().at(0).text, message);
     QCOMPARE(f->prompter->prompts().at(0).buttons, ui::Prompter::Buttons::RetryCancel);
     QCOMPARE(f->prompter->prompts().at(1).text, message);
-    QCOMPARE(f->value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(f->n("IHist"))).toInt(), 0);
+    QCOMPARE(f->historyRows(), 0);
     holder.unlockTable();
-    // The locks taken before the refused one were released: every table can be locked again.
-    for (const char* name : { "IReceipt", "IBalance", "Item" }) {
-        db::Table t(*f->tdb, QLatin1String(name));
-        t.open();
-        t.lockTable();
-        t.unlockTable();
-    }
+    // The locks taken before the refused one were released.
+    QVERIFY(f->tablesFree({ "IReceipt", "IBalance", "Item" }));
     f->prompter->clear();
     QCOMPARE(postThroughTheList(), QStringLiteral("3 receipt(s) to be posted"));
     QVERIFY2(f->prompter->prompts().isEmpty(), qPrintable(f->prompter->lastText()));
-    QCOMPARE(f->value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(f->n("IHist"))).toInt(), 4);
+    QCOMPARE(f->historyRows(), 4);
 }
 
 void tst_InvReceiptsForm::aFailingRunEndsInAPlainBoxWithOK()
@@ -620,12 +608,7 @@ void tst_InvReceiptsForm::aFailingRunEndsInAPlainBoxWithOK()
                      .arg(f->n("IReceipt"), f->n("Posted"), f->tdb->dialect().booleanLiteral(true)))
             .toInt(),
         0);
-    for (const char* name : { "IReceipt", "IBalance", "Item" }) {
-        db::Table t(*f->tdb, QLatin1String(name));
-        t.open();
-        t.lockTable();
-        t.unlockTable();
-    }
+    QVERIFY(f->tablesFree({ "IReceipt", "IBalance", "Item" }));
 }
 
 void tst_InvReceiptsForm::closingTheListOffersThePosting_data()
