@@ -80,8 +80,12 @@ DateBoxLink::DateBoxLink(TDateBoxInv* box, db::Dataset& dataset, const QString& 
 {
     connect(box->edit(), &QLineEdit::textEdited, this, [this] { userChanged(); });
     connect(box->edit(), &QLineEdit::editingFinished, this, [this] {
-        if (isModified())
-            commit();
+        if (!isModified())
+            return;
+        commit();
+        // The box shows the date as stored (a year moved by a century, a short form made whole).
+        if (!isModified())
+            display();
     });
     connect(box, &TDateBoxInv::datePicked, this, [this](const QDate& date) {
         m_box->edit()->setText(date.toString(pantrio::Date2000Settings().format));

@@ -332,6 +332,7 @@ void TfrmDocumentEntryInv::headerAfterEdit(db::Dataset& h)
     // The row as read for the edit: another workstation may have posted it meanwhile.
     if (h.asBoolean(PostedField)) {
         h.cancel();
+        header().refresh(); // from now on the screen shows it posted, and refuses with the box
         throw ui::SilentAbort();
     }
 }

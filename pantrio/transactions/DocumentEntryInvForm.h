@@ -222,6 +222,5 @@ private:
     int m_descriptionColumn = -1;
     bool m_headerStored = false;
     bool m_quietColumn = false; // a column made current by the screen opens no item search
-    bool m_closing = false;
     pantrio::DocumentRules::ItemChoice m_choice = pantrio::DocumentRules::ItemChoice::ByNumber;
 };

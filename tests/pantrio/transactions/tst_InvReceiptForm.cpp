@@ -3,6 +3,7 @@
 // close box, a posted receipt, and a receipt held by another workstation.
 
 #include "pantrio/masters/ItemSearchInvForm.h"
+#include "pantrio/shell/UtilsInv.h"
 #include "pantrio/transactions/DocumentControlsInv.h"
 #include "pantrio/transactions/InvReceiptForm.h"
 #include "pantrio/transactions/InvReceiptsForm.h"
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <iostream>
 #include <string>
 
@@ -70,6 +72,8 @@ private slots:
     void itemsChosenByNumberOrDescription();
     void vendorNumberBox_data();
     void vendorNumberBox();
+    void dateBoxReadsTypedDates_data();
+    void dateBoxReadsTypedDates();
     void yearAndPeriodBoxes_data();
     void yearAndPeriodBoxes();
     void cancelRestoresExactlyTheLines();
@@ -83,6 +87,7 @@ private slots:
     void vendorAndLocationButtonsOpenTheirLists();
     void noReceiptStartsWhileItemCtlIsInUse();
     void postedReceiptRefusesEveryChange();
+    void receiptPostedMeanwhileIsLeftWithoutAWord();
     void receiptEditedElsewhereIsLocked();
 
 private:
@@ -486,6 +491,38 @@ void tst_InvReceiptForm::vendorNumberBox()
     QTest::keyClick(form->cboVendor(), Qt::Key_Delete);
     QVERIFY(form->header().isNull(QStringLiteral("VendorID")));
     QVERIFY(form->editVendorNo()->text().isEmpty());
+}
+
+void tst_InvReceiptForm::dateBoxReadsTypedDates_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QDate>("stored");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("two-digit-year") << "3/15/05" << QDate(2005, 3, 15) << QString();
+    QTest::newRow("1949-moves-up") << "3/15/1949" << QDate(2049, 3, 15) << QString();
+    QTest::newRow("2051-moves-down") << "3/15/2051" << QDate(1951, 3, 15) << QString();
+    QTest::newRow("not-a-date") << "3/45/05" << QDate::currentDate()
+                                << "'3/45/05' is not a valid date";
+}
+
+void tst_InvReceiptForm::dateBoxReadsTypedDates()
+{
+    QFETCH(QString, typed);
+    QFETCH(QDate, stored);
+    QFETCH(QString, message);
+    pantrio::SetDate2000Settings({ QStringLiteral("M/d/yy"), QLatin1Char('/') });
+    const auto reset = qScopeGuard([] { pantrio::ResetDate2000Settings(); });
+    TfrmInvReceipt* form = newReceipt();
+    QVERIFY(form);
+    MastersFixture::retype(form->dateReceipt()->edit(), typed);
+    settle();
+    QCOMPARE(f->prompter->texts(), message.isEmpty() ? QStringList() : QStringList { message });
+    QCOMPARE(form->header().asDate(QStringLiteral("ReceiptDate")), stored);
+    if (message.isEmpty())
+        QCOMPARE(form->dateReceipt()->edit()->text(), stored.toString(QStringLiteral("M/d/yy")));
+    else
+        QCOMPARE(QApplication::focusWidget(), form->dateReceipt()->edit());
+    form->btnCancelClick();
 }
 
 void tst_InvReceiptForm::yearAndPeriodBoxes_data()
@@ -909,6 +946,30 @@ void tst_InvReceiptForm::postedReceiptRefusesEveryChange()
     // The lines' pop-up stays shut.
     emit grid->customContextMenuRequested(QPoint(5, 5));
     QVERIFY(!form->popupLines()->isVisible());
+    form->close();
+    QTRY_VERIFY(!onlyForm());
+}
+
+void tst_InvReceiptForm::receiptPostedMeanwhileIsLeftWithoutAWord()
+{
+    f->addReceipt(5, QStringLiteral("1500"), 10, 1);
+    f->addReceiptLine(5, 1, 1, 10, 2.5);
+    TfrmInvReceipt* form = openReceipt(5);
+    QVERIFY(form);
+    QVERIFY(!form->isPosted());
+    // Another workstation posts it while it is shown here.
+    f->exec(QStringLiteral("UPDATE %1 SET %2 = %3")
+                .arg(f->n("IReceipt"), f->n("Posted"), f->tdb->dialect().booleanLiteral(true)));
+    MastersFixture::retype(form->editPO(), QStringLiteral("X"));
+    form->mnuNewLineClick();
+    // The first change read it afresh and gave up silently; from then on it shows as posted.
+    QCOMPARE(f->prompter->texts(), QStringList { PostedChange });
+    QCOMPARE(form->header().state(), db::Dataset::State::Browse);
+    QVERIFY(form->lblPosted()->isVisible());
+    QCOMPARE(f->receiptLines(5).size(), 1);
+    QVERIFY(
+        f->value(QStringLiteral("SELECT %1 FROM %2").arg(f->n("PurchaseOrderNo"), f->n("IReceipt")))
+            .isNull());
     form->close();
     QTRY_VERIFY(!onlyForm());
 }
