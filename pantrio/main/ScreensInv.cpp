@@ -11,6 +11,7 @@
 #include "pantrio/shell/ComponentsInv.h"
 #include "pantrio/reports/InvReportsForm.h"
 #include "pantrio/shell/MainServicesInv.h"
+#include "pantrio/transactions/TransactionFormsInv.h"
 #include "platform/db/Table.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BusyCursor.h"
@@ -110,6 +111,7 @@ void RegisterScreens(ui::Application& app, TDataModulePantrio& dm, TdmLookUpsInv
 {
     registerMasterForms(app, dm, lookups);
     registerReportForms(app, dm, lookups);
+    registerTransactionForms(app, *dm.Brovane, lookups, dm.QuickReportA4);
 }
 
 namespace {

@@ -43,8 +43,9 @@ public:
     /** Moves to the row whose key field equals key; ui::UserError when it no longer exists. */
     void openRow(const QVariant& key);
 
-    void btnOKClick();
-    void btnCancelClick();
+    /** OK and Cancel (screens whose rows carry lines of their own store and abandon more). */
+    virtual void btnOKClick();
+    virtual void btnCancelClick();
 
     /** True when the row is being changed and something was changed (typed but not yet written
      *  included). */

@@ -28,6 +28,7 @@
 #include <QScopeGuard>
 #include <QShowEvent>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace {
 constexpr int ShownRows = 12;
@@ -226,6 +227,11 @@ QString TfrmListInv::recordText() const
     return m_table->field(m_numberField).asString() + QStringLiteral(": ") + name;
 }
 
+QString TfrmListInv::deleteConfirmation() const
+{
+    return pantrio::deleteConfirmationText(recordText());
+}
+
 void TfrmListInv::setFilterExpression(const QString& expression) { m_table->setFilter(expression); }
 
 QString TfrmListInv::filterExpression() const { return m_table->filter(); }
@@ -331,9 +337,10 @@ void TfrmListInv::btnNewClick()
 {
     ui::guarded(this, [this] {
         ui::BusyCursor busy;
-        TfrmEditInv* form = createEditForm();
+        // A screen that could not start its row is not left behind, hidden, among the screens.
+        std::unique_ptr<TfrmEditInv> form(createEditForm());
         form->startNew();
-        ui::Application::showForm(form);
+        ui::Application::showForm(form.release());
     });
 }
 
@@ -341,9 +348,9 @@ void TfrmListInv::openEditForm(const QVariant& key)
 {
     ui::guarded(this, [this, key] {
         ui::BusyCursor busy;
-        TfrmEditInv* form = createEditForm();
+        std::unique_ptr<TfrmEditInv> form(createEditForm());
         form->openRow(key);
-        ui::Application::showForm(form);
+        ui::Application::showForm(form.release());
     });
 }
 
@@ -360,7 +367,7 @@ void TfrmListInv::btnEditClick()
 void TfrmListInv::tableBeforeDelete()
 {
     const QString record = recordText();
-    if (!ui::Prompter::current().confirmOkCancel(pantrio::deleteConfirmationText(record), this))
+    if (!ui::Prompter::current().confirmOkCancel(deleteConfirmation(), this))
         throw ui::SilentAbort();
     if (m_repaintBeforeChecks)
         m_grid->viewport()->repaint();

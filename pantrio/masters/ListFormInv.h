@@ -70,7 +70,8 @@ public:
     void btnNewClick();
     void btnEditClick();
     void btnDeleteClick();
-    void btnFindClick();
+    /** Opens the find dialog; a list whose find dialog is not the common one opens its own. */
+    virtual void btnFindClick();
     void btnFilterClick();
     void mnuRefreshClick();
     void mnuPrintClick();
@@ -186,6 +187,8 @@ protected:
     virtual bool canDeleteSelected() { return true; }
     /** The row's text in the delete messages (the record fields by default). */
     virtual QString recordText() const;
+    /** The delete question: "Delete '<recordText()>'?" unless a list words it otherwise. */
+    virtual QString deleteConfirmation() const;
     /** Deletes the rows the list owns (location balances, vendor contacts); after the checks,
      *  inside the transaction that also deletes the row. */
     virtual void deleteDependents() { }

@@ -1,6 +1,7 @@
 #include "pantrio/transactions/core/AdjustmentPostingInv.h"
 
 #include "pantrio/data/TablesInv.h"
+#include "pantrio/shell/ComponentsInv.h"
 #include "platform/db/Dataset.h"
 
 namespace pantrio {
@@ -9,7 +10,7 @@ QString AdjustmentPostingInv::caption() const { return tr("Post Inventory Adjust
 
 QString AdjustmentPostingInv::countSuffix() const { return tr(" adjustment(s) to be posted"); }
 
-QString AdjustmentPostingInv::entryFormName() const { return QStringLiteral("frmInvAdjustment"); }
+QString AdjustmentPostingInv::entryFormName() const { return Components::InvAdjustment; }
 
 QString AdjustmentPostingInv::entryFormClass() const { return QStringLiteral("TfrmInvAdjustment"); }
 

@@ -1,6 +1,7 @@
 #include "pantrio/transactions/core/ReceiptPostingInv.h"
 
 #include "pantrio/data/TablesInv.h"
+#include "pantrio/shell/ComponentsInv.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Dialect.h"
 
@@ -10,7 +11,7 @@ QString ReceiptPostingInv::caption() const { return tr("Post Inventory Receipts"
 
 QString ReceiptPostingInv::countSuffix() const { return tr(" receipt(s) to be posted"); }
 
-QString ReceiptPostingInv::entryFormName() const { return QStringLiteral("frmInvReceipt"); }
+QString ReceiptPostingInv::entryFormName() const { return Components::InvReceipt; }
 
 QString ReceiptPostingInv::entryFormClass() const { return QStringLiteral("TfrmInvReceipt"); }
 

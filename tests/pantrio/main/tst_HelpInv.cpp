@@ -155,10 +155,13 @@ QStringList stringLiterals(const QString& source)
             while (i < n && source[i] != QLatin1Char('"')) {
                 if (source[i] == QLatin1Char('\\') && i + 1 < n) {
                     const QChar e = source[i + 1];
-                    current
-                        += e == QLatin1Char('n') || e == QLatin1Char('r') || e == QLatin1Char('t')
-                        ? QChar(QLatin1Char(' '))
-                        : e;
+                    // Line breaks stay (a message is quoted line by line); a tab is a space.
+                    if (e == QLatin1Char('n') || e == QLatin1Char('r'))
+                        current += QLatin1Char('\n');
+                    else if (e == QLatin1Char('t'))
+                        current += QLatin1Char(' ');
+                    else
+                        current += e;
                     i += 2;
                     continue;
                 }
@@ -200,9 +203,14 @@ struct ProgramTexts {
                 texts.literals << text;
                 // A text of placeholders only ("%1: %2") would match anything.
                 static const QRegularExpression word(QStringLiteral("[A-Za-z]{3}"));
-                if (text.contains(placeholder)
-                    && word.match(QString(text).remove(placeholder)).hasMatch()) {
-                    QString pattern = QRegularExpression::escape(text);
+                // A page quotes a message line by line, as it is shown.
+                static const QRegularExpression lineBreak(QStringLiteral("\\r\\n|\\r|\\n"));
+                for (QString line : literal.split(lineBreak)) {
+                    line = simplified(line);
+                    if (!line.contains(placeholder)
+                        || !word.match(QString(line).remove(placeholder)).hasMatch())
+                        continue;
+                    QString pattern = QRegularExpression::escape(line);
                     pattern.replace(
                         QRegularExpression(QStringLiteral("\\\\?%\\d")), QStringLiteral(".+"));
                     texts.patterns

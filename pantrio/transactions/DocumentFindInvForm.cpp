@@ -1,0 +1,62 @@
+#include "pantrio/transactions/DocumentFindInvForm.h"
+
+#include "pantrio/masters/ListFormInv.h"
+#include "platform/db/Table.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Errors.h"
+#include "platform/ui/Guard.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TfrmDocumentFindInv::TfrmDocumentFindInv(const Setup& setup, QWidget* owner)
+    : QDialog(owner ? owner : ui::Application::instance())
+    , m_setup(setup)
+{
+    setWindowTitle(setup.caption);
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    m_editNumber = new QLineEdit(this);
+    m_editNumber->setObjectName(QStringLiteral("editNumber"));
+    form->addRow(setup.label, m_editNumber);
+    layout->addLayout(form);
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    m_btnOK = new QPushButton(tr("OK"), this);
+    m_btnOK->setDefault(true);
+    m_btnCancel = new QPushButton(tr("Cancel"), this);
+    m_btnCancel->setAutoDefault(false);
+    row->addWidget(m_btnOK);
+    row->addWidget(m_btnCancel);
+    layout->addLayout(row);
+    connect(m_btnOK, &QPushButton::clicked, this, &TfrmDocumentFindInv::btnOKClick);
+    connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+TfrmDocumentFindInv::~TfrmDocumentFindInv() = default;
+
+void TfrmDocumentFindInv::btnOKClick()
+{
+    ui::guarded(this, [this] {
+        const QString text = m_editNumber->text();
+        if (text.isEmpty() || !m_target) {
+            accept();
+            return;
+        }
+        if (!m_target->table().locate(m_setup.numberField, text)) {
+            m_editNumber->selectAll();
+            throw ui::UserError(m_setup.notFound(text), m_editNumber);
+        }
+        accept();
+    });
+}
+
+void TfrmDocumentFindInv::done(int result)
+{
+    m_editNumber->clear();
+    m_editNumber->setFocus();
+    QDialog::done(result);
+}

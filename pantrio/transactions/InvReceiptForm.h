@@ -1,0 +1,56 @@
+#pragma once
+
+#include "pantrio/transactions/DocumentEntryInvForm.h"
+
+class QLineEdit;
+class QPushButton;
+class TDateBoxInv;
+
+/** The receipt entry screen (component "frmInvReceipt"): receipt number, date, period, purchase
+ *  order, vendor (by number or from the list) and location over lines of quantity, item and
+ *  unit cost in the vendor's currency. Numbered from ItemCtl. */
+class TfrmInvReceipt : public TfrmDocumentEntryInv {
+    Q_OBJECT
+public:
+    TfrmInvReceipt(db::Database& db, TdmLookUpsInv& lookups, QWidget* owner = nullptr);
+    ~TfrmInvReceipt() override;
+
+    /** Leaving the vendor-number box: a number other than the vendor's chooses the vendor it
+     *  names (or refuses it, the box keeping the focus); an empty box clears the vendor. */
+    void editVendorNoExit();
+    /** The vendors list on the receipt's vendor. */
+    void btnVendorClick();
+
+    QLineEdit* editReceiptNo() const { return m_editReceiptNo; }
+    TDateBoxInv* dateReceipt() const { return m_dateReceipt; }
+    QLineEdit* editPO() const { return m_editPO; }
+    QLineEdit* editVendorNo() const { return m_editVendorNo; }
+    ui::LookupCombo* cboVendor() const { return m_vendor.combo; }
+    QPushButton* btnVendor() const { return m_vendor.button; }
+    int unitCostColumn() const { return m_unitCostColumn; }
+
+protected:
+    void startNewHeader(db::Dataset& header) override;
+    void checkHeader(db::Dataset& header) override;
+    void checkLine(db::Dataset& line) override;
+    QString postedChangeMessage() const override;
+    QString documentCaption() override;
+    QWidget* focusForField(const QString& field) const override;
+    void headerChanged() override;
+    void commitHeaderControls() override;
+    bool windowKey(QWidget* focused, QKeyEvent* key) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    /** The vendor-number box's step; throws its refusal (the box to focus). */
+    void takeVendorNumber();
+    QString currentVendorNo() const;
+
+    QLineEdit* m_editReceiptNo = nullptr;
+    TDateBoxInv* m_dateReceipt = nullptr;
+    QLineEdit* m_editPO = nullptr;
+    QLineEdit* m_editVendorNo = nullptr;
+    pantrio::LookupRow m_vendor;
+    int m_unitCostColumn = -1;
+    bool m_vendorTyped = false; // the box holds what the user typed, not yet taken
+};

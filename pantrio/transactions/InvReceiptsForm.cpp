@@ -1,0 +1,83 @@
+#include "pantrio/transactions/InvReceiptsForm.h"
+
+#include "pantrio/data/LookUpsDataInv.h"
+#include "pantrio/shell/ComponentsInv.h"
+#include "pantrio/transactions/InvReceiptForm.h"
+#include "pantrio/transactions/InvReceiptsFilterForm.h"
+#include "pantrio/transactions/InvReceiptsFindForm.h"
+#include "pantrio/transactions/InvReceiptsPostForm.h"
+#include "pantrio/transactions/InvReceiptsReport.h"
+#include "pantrio/transactions/core/ReceiptRulesInv.h"
+#include "platform/db/Table.h"
+#include "platform/ui/DataGrid.h"
+
+namespace {
+
+TfrmDocumentListInv::Setup listSetup()
+{
+    TfrmDocumentListInv::Setup s;
+    s.componentName = pantrio::Components::InvReceipts;
+    s.headerTable = QStringLiteral("IReceipt");
+    s.indexName = QStringLiteral("PeriodDateDESC");
+    s.keyField = QStringLiteral("ReceiptID");
+    s.lineTable = QStringLiteral("IRecDet");
+    s.nameField = QStringLiteral("ReceiptNo");
+    s.caption = TfrmInvReceipts::tr("Inventory Receipts");
+    s.helpCaption = TfrmInvReceipts::tr("Inventory Receipts &Help");
+    s.helpTopic = pantrio::Help::Receipts;
+    s.filterDialogName = pantrio::Components::InvReceiptsFilter;
+    s.findDialogName = pantrio::Components::InvReceiptsFind;
+    return s;
+}
+
+} // namespace
+
+TfrmInvReceipts::TfrmInvReceipts(db::Database& db, TdmLookUpsInv& lookups, QWidget* owner)
+    : TfrmDocumentListInv(db, lookups, listSetup(), owner)
+{
+    TdmLookUpsInv::openIfClosed(*lookups.tblVendor);
+    addPeriodColumn(tr("Period"), 64);
+    addDateColumn(QStringLiteral("ReceiptDate"), tr("Date"), 70);
+    addTextColumn(QStringLiteral("ReceiptNo"), tr("Receipt no."), 76);
+    addTextColumn(QStringLiteral("PurchaseOrderNo"), tr("PO"), 76);
+    grid()->addLookupColumn(QStringLiteral("VendorID"), tr("Vendor"), *lookups.tblVendor,
+        QStringLiteral("VendorID"), QStringLiteral("VendorName"), 170);
+    addLocationColumn(tr("Location"), 130);
+    addPostedColumn(tr("Posted"), 48);
+    finishCreate();
+}
+
+TfrmInvReceipts::~TfrmInvReceipts() = default;
+
+TfrmEditInv* TfrmInvReceipts::createEditForm() { return new TfrmInvReceipt(database(), lookups()); }
+
+TfrmFilterInv* TfrmInvReceipts::createFilterDialog()
+{
+    return new TfrmInvReceiptsFilter(lookups());
+}
+
+TfrmDocumentFindInv* TfrmInvReceipts::createDocumentFindDialog()
+{
+    return new TfrmInvReceiptsFind();
+}
+
+TfrmPostInv* TfrmInvReceipts::createPostDialog()
+{
+    return new TfrmInvReceiptsPost(database(), this);
+}
+
+QString TfrmInvReceipts::deleteConfirmation() const
+{
+    return pantrio::ReceiptRules::deleteConfirmation(recordText());
+}
+
+QString TfrmInvReceipts::postedDeleteRefusal(const QString& name) const
+{
+    return pantrio::ReceiptRules::deleteRefusal(name);
+}
+
+void TfrmInvReceipts::printList(const QString& indexName, const QString& filter, bool filtered)
+{
+    TrptInvReceipts::PreviewList(
+        database(), lookups(), quickReportA4(), indexName, filter, filtered);
+}

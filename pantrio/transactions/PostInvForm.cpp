@@ -1,0 +1,84 @@
+#include "pantrio/transactions/PostInvForm.h"
+
+#include "pantrio/transactions/core/PostingKindInv.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/BusyCursor.h"
+#include "platform/ui/Errors.h"
+#include "platform/ui/Guard.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TfrmPostInv::TfrmPostInv(
+    db::Database& db, std::unique_ptr<pantrio::PostingKindInv> kind, QWidget* owner)
+    : QDialog(owner ? owner : ui::Application::instance())
+    , m_kind(std::move(kind))
+{
+    m_runner = std::make_unique<pantrio::PostingRunnerInv>(db, *m_kind);
+    m_runner->setPromptParent(this);
+    m_runner->select();
+
+    setWindowTitle(m_kind->caption());
+    auto* layout = new QVBoxLayout(this);
+    m_lblCount = new QLabel(m_kind->countText(m_runner->documentCount()), this);
+    m_lblCount->setObjectName(QStringLiteral("lblCount"));
+    m_lblCount->setAlignment(Qt::AlignCenter);
+    layout->addWidget(m_lblCount);
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("ProgressBar"));
+    m_progress->setRange(0, qMax(1, m_runner->documentCount()));
+    m_progress->setValue(0);
+    layout->addWidget(m_progress);
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    m_btnOK = new QPushButton(tr("OK"), this);
+    m_btnOK->setDefault(true);
+    m_btnCancel = new QPushButton(tr("Cancel"), this);
+    m_btnCancel->setAutoDefault(false);
+    row->addWidget(m_btnOK);
+    row->addWidget(m_btnCancel);
+    row->addStretch(1);
+    layout->addLayout(row);
+    connect(m_btnOK, &QPushButton::clicked, this, &TfrmPostInv::btnOKClick);
+    connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    setMinimumWidth(fontMetrics().horizontalAdvance(m_lblCount->text()) * 2);
+}
+
+TfrmPostInv::~TfrmPostInv() = default;
+
+void TfrmPostInv::refreshSelection()
+{
+    m_runner->select();
+    m_lblCount->setText(m_kind->countText(m_runner->documentCount()));
+    m_progress->setRange(0, qMax(1, m_runner->documentCount()));
+    m_progress->setValue(0);
+}
+
+void TfrmPostInv::btnOKClick()
+{
+    int result = QDialog::Rejected;
+    ui::guarded(this, [this, &result] {
+        if (m_runner->documentCount() == 0)
+            return;
+        // A document being changed here would be posted under the user's hands.
+        if (auto* app = ui::Application::instance();
+            app && app->findFormWidget(m_kind->entryFormName()))
+            throw ui::UserError(m_kind->conflictMessage());
+        m_runner->lockTables(); // Cancel in its box throws the lock error; nothing is written
+        result = QDialog::Accepted;
+        ui::BusyCursor busy;
+        m_progress->setRange(0, m_runner->documentCount());
+        m_progress->setValue(0);
+        try {
+            m_result = m_runner->post([this](int done, int) { m_progress->setValue(done); });
+        } catch (...) {
+            // A long run ends normally: what stopped it shows in a plain box, and what it
+            // posted before stays posted.
+            ui::showException(this, std::current_exception(), ui::ErrorBox::Plain);
+        }
+    });
+    done(result);
+}

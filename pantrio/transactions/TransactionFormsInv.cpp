@@ -1,0 +1,40 @@
+#include "pantrio/transactions/TransactionFormsInv.h"
+
+#include "pantrio/shell/ComponentsInv.h"
+#include "pantrio/transactions/InvAdjustmentsFilterForm.h"
+#include "pantrio/transactions/InvAdjustmentsForm.h"
+#include "pantrio/transactions/InvReceiptsFilterForm.h"
+#include "pantrio/transactions/InvReceiptsFindForm.h"
+#include "pantrio/transactions/InvReceiptsForm.h"
+#include "platform/ui/Application.h"
+
+namespace pantrio {
+
+void registerTransactionForms(
+    ui::Application& app, db::Database& database, TdmLookUpsInv& lookups, bool quickReportA4)
+{
+    db::Database* db = &database;
+    TdmLookUpsInv* lk = &lookups;
+    app.registerForm(
+        Components::InvReceipts, [db, lk, quickReportA4](ui::Application& owner) -> QWidget* {
+            auto* list = new TfrmInvReceipts(*db, *lk, &owner);
+            list->setQuickReportA4(quickReportA4);
+            return list;
+        });
+    app.registerForm(Components::InvReceiptsFilter, [lk](ui::Application& owner) -> QWidget* {
+        return new TfrmInvReceiptsFilter(*lk, &owner);
+    });
+    app.registerForm(Components::InvReceiptsFind,
+        [](ui::Application& owner) -> QWidget* { return new TfrmInvReceiptsFind(&owner); });
+    app.registerForm(
+        Components::InvAdjustments, [db, lk, quickReportA4](ui::Application& owner) -> QWidget* {
+            auto* list = new TfrmInvAdjustments(*db, *lk, &owner);
+            list->setQuickReportA4(quickReportA4);
+            return list;
+        });
+    app.registerForm(Components::InvAdjustmentsFilter, [lk](ui::Application& owner) -> QWidget* {
+        return new TfrmInvAdjustmentsFilter(*lk, &owner);
+    });
+}
+
+} // namespace pantrio

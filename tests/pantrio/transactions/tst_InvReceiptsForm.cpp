@@ -1,0 +1,692 @@
+// The receipt list as a user works it: columns and order, filter and find, delete, the printed
+// list, and posting through the posting dialog (the figures end to end, the conflicting entry
+// screen, held locks, a run that fails), the main window's two actions and opening a receipt
+// for the inquiry screens.
+
+#include "pantrio/main/ScreensInv.h"
+#include "pantrio/masters/FilterFormInv.h"
+#include "pantrio/reports/PreviewForm.h"
+#include "pantrio/transactions/DocumentFindInvForm.h"
+#include "pantrio/transactions/InvReceiptForm.h"
+#include "pantrio/transactions/InvReceiptsForm.h"
+#include "pantrio/transactions/InvReceiptsReport.h"
+#include "pantrio/transactions/PostInvForm.h"
+#include "platform/db/EngineError.h"
+#include "platform/print/PrinterService.h"
+#include "platform/ui/Errors.h"
+#include "platform/ui/LookupCombo.h"
+#include "tests/pantrio/transactions/TransactionsFixture.h"
+
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+
+using Answer = ui::Prompter::Answer;
+
+namespace {
+
+const QString LockReceipts = QStringLiteral(
+    "Unable to lock Receipts table... this table is being updated by another job.");
+const QString LockBalances = QStringLiteral(
+    "Unable to lock Item Balance table... this table is being updated by another job.");
+
+QStringList pageTexts(const print::Pages& pages, const QString& element)
+{
+    QStringList out;
+    for (const print::Page& p : pages)
+        for (const print::DrawItem& item : p.itemsNamed(element))
+            out << item.text;
+    return out;
+}
+
+} // namespace
+
+class tst_InvReceiptsForm : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void listShowsReceiptsLatestPeriodFirst();
+    void filterByLocationAndPostedState_data();
+    void filterByLocationAndPostedState();
+    void findByReceiptNumber_data();
+    void findByReceiptNumber();
+    void deleteAsksAndTakesTheLines_data();
+    void deleteAsksAndTakesTheLines();
+    void deleteWaitsForAReceiptBeingEdited();
+    void printedListFollowsTheFilter();
+    void postingThroughTheDialogGivesTheFigures();
+    void postingRefusedWhileAnEntryScreenIsOpen();
+    void heldLockOffersRetryAndCancel_data();
+    void heldLockOffersRetryAndCancel();
+    void aFailingRunEndsInAPlainBoxWithOK();
+    void closingTheListOffersThePosting_data();
+    void closingTheListOffersThePosting();
+    void mainWindowActions();
+    void inquiryScreensOpenAReceipt();
+
+private:
+    TfrmInvReceipts* list();
+    void addScenario();
+    /** Runs the list's post command with the dialog's OK pressed; returns the dialog's label. */
+    QString postThroughTheList(bool pressOK = true);
+
+    std::unique_ptr<TransactionsFixture> f;
+};
+
+void tst_InvReceiptsForm::init()
+{
+    TRANSACTIONS_FIXTURE(f);
+    print::PrinterService::setOverride(QStringLiteral("Office Laser"));
+    f->addCurrency(1, QStringLiteral("Dollar"), 1);
+    f->addCurrency(2, QStringLiteral("Euro"), 1.25);
+    f->addLocation(1, QStringLiteral("Kitchen"));
+    f->addLocation(2, QStringLiteral("Pantry"));
+    f->addVendor(10, QStringLiteral("V10"), QStringLiteral("Farm"), 1);
+    f->addVendor(12, QStringLiteral("V12"), QStringLiteral("Dairy"), 2);
+    f->addItem(1, QStringLiteral("A-1"), QStringLiteral("Apples"), 1);
+    f->addItem(2, QStringLiteral("B-2"), QStringLiteral("Beans"), 1);
+    f->addItem(3, QStringLiteral("C-3"), QStringLiteral("Carrots"), 1);
+}
+
+void tst_InvReceiptsForm::cleanup()
+{
+    print::PrinterService::clearOverride();
+    f.reset();
+}
+
+TfrmInvReceipts* tst_InvReceiptsForm::list()
+{
+    return f->shownList<TfrmInvReceipts>(QStringLiteral("frmInvReceipts"));
+}
+
+QString tst_InvReceiptsForm::postThroughTheList(bool pressOK)
+{
+    QString label;
+    f->modal->queue([&](QDialog& d) {
+        auto& dialog = static_cast<TfrmPostInv&>(d);
+        label = dialog.lblCount()->text();
+        if (pressOK)
+            QTest::mouseClick(dialog.btnOK(), Qt::LeftButton);
+    });
+    list()->actPost()->trigger();
+    return label;
+}
+
+// ---------------------------------------------------------------- the list
+
+void tst_InvReceiptsForm::listShowsReceiptsLatestPeriodFirst()
+{
+    f->addReceipt(
+        1, QStringLiteral("1001"), 10, 1, QDate(2005, 3, 15), false, QStringLiteral("A-77"));
+    f->addReceipt(2, QStringLiteral("1002"), 12, 2, QDate(2005, 11, 2), true, {}, 2005, 11);
+    f->addReceipt(3, QStringLiteral("1003"), 10, 2, QDate(2005, 3, 20));
+    TfrmInvReceipts* l = list();
+    QCOMPARE(l->windowTitle(), QStringLiteral("Inventory Receipts"));
+    auto* model = l->grid()->model();
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QStringList titles;
+    for (int c = 0; c < model->columnCount(); ++c)
+        titles << model->headerData(c, Qt::Horizontal).toString();
+    QCOMPARE(titles,
+        (QStringList { "Period", "Date", "Receipt no.", "PO", "Vendor", "Location", "Posted" }));
+    QStringList rows;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < model->columnCount(); ++c)
+            cells << model->index(r, c).data().toString();
+        rows << cells.join(QLatin1Char('|'));
+    }
+    QCOMPARE(rows,
+        (QStringList { "11/2005|02 Nov 05|1002||Dairy|Pantry|Yes",
+            "3/2005|20 Mar 05|1003||Farm|Pantry|No",
+            "3/2005|15 Mar 05|1001|A-77|Farm|Kitchen|No" }));
+    QCOMPARE(model->index(0, 0).data(Qt::TextAlignmentRole).value<Qt::Alignment>()
+            & Qt::AlignHorizontal_Mask,
+        Qt::AlignRight);
+    QCOMPARE(model->index(0, 6).data(Qt::TextAlignmentRole).value<Qt::Alignment>()
+            & Qt::AlignHorizontal_Mask,
+        Qt::AlignHCenter);
+    for (QPushButton* b :
+        { l->btnNew(), l->btnEdit(), l->btnDelete(), l->btnFind(), l->btnFilter() })
+        QVERIFY2(b->isVisible(), qPrintable(b->text()));
+    QVERIFY(l->mnuRecords()->actions().contains(l->actPost()));
+    QCOMPARE(l->actPost()->text(), QStringLiteral("&Post..."));
+    // Enter on a row opens it; on an empty list Edit starts a new receipt.
+    l->grid()->setFocus();
+    QTest::keyClick(l->grid(), Qt::Key_Return);
+    auto forms = f->app->findChildren<TfrmInvReceipt*>(QString(), Qt::FindDirectChildrenOnly);
+    QCOMPARE(forms.size(), 1);
+    QCOMPARE(forms.first()->windowTitle(), QStringLiteral("Receipt 1002"));
+    forms.first()->close();
+}
+
+void tst_InvReceiptsForm::filterByLocationAndPostedState_data()
+{
+    QTest::addColumn<int>("location"); // 0: none chosen
+    QTest::addColumn<QString>("posted"); // Yes, No, All
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<QStringList>("numbers");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("kitchen-and-posted")
+        << 1 << "Yes"
+        << "(WarehouseID = 1) AND (Posted = true)" << QStringList { "1002" }
+        << "Inventory Receipts (Filtered)";
+    QTest::newRow("not-posted") << 0 << "No"
+                                << "(Posted = false)" << QStringList { "1003", "1001" }
+                                << "Inventory Receipts (Filtered)";
+    QTest::newRow("pantry") << 2 << "All"
+                            << "(WarehouseID = 2)" << QStringList { "1003" }
+                            << "Inventory Receipts (Filtered)";
+    QTest::newRow("nothing-chosen-no-filter")
+        << 0 << "All"
+        << "" << QStringList { "1003", "1002", "1001" } << "Inventory Receipts";
+}
+
+void tst_InvReceiptsForm::filterByLocationAndPostedState()
+{
+    QFETCH(int, location);
+    QFETCH(QString, posted);
+    QFETCH(QString, expression);
+    QFETCH(QStringList, numbers);
+    QFETCH(QString, caption);
+    f->addReceipt(1, QStringLiteral("1001"), 10, 1, QDate(2005, 3, 1));
+    f->addReceipt(2, QStringLiteral("1002"), 10, 1, QDate(2005, 3, 2), true);
+    f->addReceipt(3, QStringLiteral("1003"), 10, 2, QDate(2005, 3, 3));
+    f->exec(QStringLiteral("UPDATE %1 SET %2 = NULL WHERE %3 = 3")
+                .arg(f->n("IReceipt"), f->n("Posted"), f->n("ReceiptID"))); // reads as not posted
+    TfrmInvReceipts* l = list();
+    f->modal->queue([&](QDialog& d) {
+        auto& dialog = static_cast<TfrmFilterInv&>(d);
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Inventory Receipts Filter"));
+        QVERIFY(dialog.rbAll()->isChecked());
+        dialog.setKey(location);
+        QRadioButton* choice = posted == QLatin1String("Yes") ? dialog.rbYes()
+            : posted == QLatin1String("No")                   ? dialog.rbNo()
+                                                              : dialog.rbAll();
+        QTest::mouseClick(choice, Qt::LeftButton);
+        QTest::mouseClick(dialog.btnOK(), Qt::LeftButton);
+    });
+    QTest::mouseClick(l->btnFilter(), Qt::LeftButton);
+    if (!expression.isEmpty())
+        QCOMPARE(l->table().filter(), expression);
+    QCOMPARE(l->table().filtered(), !expression.isEmpty());
+    QCOMPARE(l->windowTitle(), caption);
+    QStringList shown;
+    for (int r = 0; r < l->grid()->model()->rowCount(); ++r)
+        shown << l->grid()->model()->index(r, 2).data().toString();
+    QCOMPARE(shown, numbers);
+    // Cancel after changing the choices leaves the list and shows the old choices next time.
+    f->modal->queue([&](QDialog& d) {
+        auto& dialog = static_cast<TfrmFilterInv&>(d);
+        dialog.setKey(2);
+        QTest::mouseClick(dialog.rbYes(), Qt::LeftButton);
+        QTest::mouseClick(dialog.btnCancel(), Qt::LeftButton);
+    });
+    QTest::mouseClick(l->btnFilter(), Qt::LeftButton);
+    QCOMPARE(l->windowTitle(), caption);
+    int keyShown = -1;
+    f->modal->queue([&](QDialog& d) { keyShown = static_cast<TfrmFilterInv&>(d).key(); });
+    QTest::mouseClick(l->btnFilter(), Qt::LeftButton);
+    QCOMPARE(keyShown, location);
+}
+
+void tst_InvReceiptsForm::findByReceiptNumber_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("filtered"); // to receipts not posted
+    QTest::addColumn<int>("found"); // 0: not found
+    QTest::newRow("exact") << "100" << false << 2;
+    QTest::newRow("a-prefix-is-not-enough") << "10" << false << 0;
+    QTest::newRow("letter-case-counts") << "r-7" << false << 0;
+    QTest::newRow("with-letters") << "R-7" << false << 3;
+    QTest::newRow("hidden-by-the-filter") << "1001" << true << 0;
+    QTest::newRow("empty-closes") << "" << false << -1;
+}
+
+void tst_InvReceiptsForm::findByReceiptNumber()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, filtered);
+    QFETCH(int, found);
+    f->addReceipt(1, QStringLiteral("1001"), 10, 1, QDate(2005, 3, 1), true);
+    f->addReceipt(2, QStringLiteral("100"), 10, 1, QDate(2005, 3, 2));
+    f->addReceipt(3, QStringLiteral("R-7"), 10, 1, QDate(2005, 3, 3));
+    TfrmInvReceipts* l = list();
+    if (filtered) {
+        l->setFilterExpression(QStringLiteral("(Posted = false)"));
+        l->setFiltered(true);
+    }
+    l->table().last();
+    const int before = l->table().asInteger(QStringLiteral("ReceiptID"));
+    bool stayed = false;
+    TfrmDocumentFindInv* dialog = nullptr;
+    f->modal->queue([&](QDialog& d) {
+        dialog = static_cast<TfrmDocumentFindInv*>(&d);
+        QCOMPARE(d.windowTitle(), QStringLiteral("Find Receipt"));
+        QTest::keyClicks(dialog->editNumber(), typed);
+        QTest::mouseClick(dialog->btnOK(), Qt::LeftButton);
+        stayed = d.isVisible();
+        if (stayed)
+            QCOMPARE(QApplication::focusWidget(), dialog->editNumber());
+    });
+    QVERIFY(TransactionsFixture::activate(l));
+    QTest::keyClick(l, Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(dialog);
+    if (found > 0) {
+        QVERIFY(!stayed);
+        QVERIFY(f->prompter->prompts().isEmpty());
+        QCOMPARE(l->table().asInteger(QStringLiteral("ReceiptID")), found);
+    } else if (found == 0) {
+        QVERIFY(stayed);
+        QCOMPARE(f->prompter->texts(), QStringList { "Receipt '" + typed + "' not found" });
+        QCOMPARE(l->table().asInteger(QStringLiteral("ReceiptID")), before);
+    } else {
+        QVERIFY(!stayed);
+        QVERIFY(f->prompter->prompts().isEmpty());
+    }
+    QVERIFY(dialog->editNumber()->text().isEmpty()); // emptied on every close
+}
+
+// ---------------------------------------------------------------- delete
+
+void tst_InvReceiptsForm::deleteAsksAndTakesTheLines_data()
+{
+    QTest::addColumn<bool>("posted");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<bool>("gone");
+    QTest::newRow("ok-deletes") << false << int(Answer::Ok)
+                                << QStringList { "Delete receipt '1500'?" } << true;
+    QTest::newRow("cancel-keeps") << false << int(Answer::Cancel)
+                                  << QStringList { "Delete receipt '1500'?" } << false;
+    QTest::newRow("posted-refused")
+        << true << int(Answer::Ok)
+        << QStringList { "Delete receipt '1500'?",
+               "Unable to delete receipt '1500'...\rIt has already been posted" }
+        << false;
+}
+
+void tst_InvReceiptsForm::deleteAsksAndTakesTheLines()
+{
+    QFETCH(bool, posted);
+    QFETCH(int, answer);
+    QFETCH(QStringList, texts);
+    QFETCH(bool, gone);
+    f->addReceipt(5, QStringLiteral("1500"), 10, 1, QDate(2005, 3, 15), posted);
+    f->addReceiptLine(5, 1, 1, 10, 2.5);
+    f->addReceiptLine(5, 2, 3, 1, 1);
+    f->addReceipt(6, QStringLiteral("1501"), 10, 1, QDate(2005, 3, 1));
+    f->addReceiptLine(6, 1, 1, 4, 1);
+    TfrmInvReceipts* l = list();
+    QVERIFY(l->locateKey(QStringLiteral("ReceiptID"), 5));
+    f->prompter->queue(Answer(answer));
+    QTest::mouseClick(l->btnDelete(), Qt::LeftButton);
+    QCOMPARE(f->prompter->texts(), texts);
+    QCOMPARE(f->prompter->prompts().first().buttons, ui::Prompter::Buttons::OkCancel);
+    QCOMPARE(f->receiptLines(5).isEmpty(), gone);
+    QCOMPARE(f->rowCount(QStringLiteral("IReceipt")), gone ? 1 : 2);
+    QCOMPARE(f->receiptLines(6).size(), 1); // another receipt's lines stay
+    QCOMPARE(l->grid()->model()->rowCount(), gone ? 1 : 2);
+}
+
+void tst_InvReceiptsForm::deleteWaitsForAReceiptBeingEdited()
+{
+    f->addReceipt(5, QStringLiteral("1500"), 10, 1);
+    f->addReceiptLine(5, 1, 1, 10, 2.5);
+    TfrmInvReceipts* l = list();
+    // Another cursor (another screen, or another workstation) has the receipt in edit.
+    db::Table other(*f->tdb, QStringLiteral("IReceipt"));
+    other.open();
+    QVERIFY(other.locate(QStringLiteral("ReceiptID"), 5));
+    other.edit();
+    QVERIFY(l->locateKey(QStringLiteral("ReceiptID"), 5));
+    f->prompter->queue(Answer::Ok);
+    l->btnDeleteClick();
+    QCOMPARE(f->prompter->prompts().size(), 2);
+    QVERIFY2(f->prompter->lastText().contains(QLatin1String("lock"), Qt::CaseInsensitive),
+        qPrintable(f->prompter->lastText()));
+    QCOMPARE(f->rowCount(QStringLiteral("IReceipt")), 1);
+    QCOMPARE(f->receiptLines(5).size(), 1);
+    other.cancel();
+    f->prompter->queue(Answer::Ok);
+    l->btnDeleteClick();
+    QCOMPARE(f->rowCount(QStringLiteral("IReceipt")), 0);
+    QCOMPARE(f->rowCount(QStringLiteral("IRecDet")), 0);
+    // Delete on an empty list does nothing.
+    f->prompter->clear();
+    l->btnDeleteClick();
+    QVERIFY(f->prompter->prompts().isEmpty());
+}
+
+// ---------------------------------------------------------------- printing
+
+void tst_InvReceiptsForm::printedListFollowsTheFilter()
+{
+    f->addReceipt(
+        1, QStringLiteral("1001"), 10, 1, QDate(2005, 3, 15), true, QStringLiteral("A-77"));
+    f->addReceipt(2, QStringLiteral("1002"), 12, 2, QDate(2005, 3, 16), false);
+    f->addReceipt(3, QStringLiteral("1003"), 12, 2, QDate(2005, 4, 1), true, {}, 2005, 4);
+    TfrmInvReceipts* l = list();
+    l->setFilterMark(true);
+    l->setFilterExpression(QStringLiteral("(Posted = true)"));
+    l->setFiltered(true);
+    l->runShowStep();
+    l->actPrint()->trigger();
+    const auto previews = f->app->findChildren<TfrmPreview*>();
+    QCOMPARE(previews.size(), 1);
+    TfrmPreview* preview = previews.first();
+    auto* report = qobject_cast<TrptInvReceipts*>(preview->report());
+    QVERIFY(report);
+    const print::Pages& pages = preview->pages();
+    QVERIFY(pages.first().contains(QStringLiteral("Inventory Receipts")));
+    for (const char* heading :
+        { "Period", "Date", "Receipt no.", "PO", "Vendor", "Location", "Posted" })
+        QVERIFY2(pages.first().contains(QLatin1String(heading)), heading);
+    QCOMPARE(pageTexts(pages, QStringLiteral("fldReceiptNo")), (QStringList { "1003", "1001" }));
+    QCOMPARE(pageTexts(pages, QStringLiteral("fldPeriod")), (QStringList { "4/2005", "3/2005" }));
+    QCOMPARE(pageTexts(pages, QStringLiteral("fldReceiptDate")),
+        (QStringList { "01 Apr 05", "15 Mar 05" }));
+    QCOMPARE(pageTexts(pages, QStringLiteral("fldPurchaseOrderNo")), QStringList { "A-77" });
+    QCOMPARE(
+        pageTexts(pages, QStringLiteral("fldNameVendorID")), (QStringList { "Dairy", "Farm" }));
+    QCOMPARE(pageTexts(pages, QStringLiteral("fldNameWarehouseID")),
+        (QStringList { "Pantry", "Kitchen" }));
+    QCOMPARE(pageTexts(pages, QStringLiteral("fldPosted")), (QStringList { "Yes", "Yes" }));
+    QVERIFY(pages.first().contains(QStringLiteral("Page 1")));
+    preview->close();
+    // Without a default printer the command is refused.
+    print::PrinterService::setOverride(QString());
+    l->mnuPrintClick();
+    QCOMPARE(f->prompter->texts(),
+        QStringList { "You do not have a default printer defined.\r\rTo preview or print reports a "
+                      "printer must be defined, though not necessarily attached." });
+}
+
+// ---------------------------------------------------------------- posting
+
+void tst_InvReceiptsForm::addScenario()
+{
+    // Apples: 3 in the kitchen and 7 in the pantry at 2.00; beans: nothing; carrots: -5 at 2.00.
+    f->exec(QStringLiteral("UPDATE %1 SET %2 = 2").arg(f->n("Item"), f->n("WgtAvgCost")));
+    f->exec(QStringLiteral("UPDATE %1 SET %2 = 0 WHERE %3 = 2")
+                .arg(f->n("Item"), f->n("WgtAvgCost"), f->n("ItemID")));
+    f->addRow(
+        QStringLiteral("IBalance"), { { "ItemID", 1 }, { "WarehouseID", 1 }, { "QtyOnHand", 3 } });
+    f->addRow(
+        QStringLiteral("IBalance"), { { "ItemID", 1 }, { "WarehouseID", 2 }, { "QtyOnHand", 7 } });
+    f->addRow(
+        QStringLiteral("IBalance"), { { "ItemID", 3 }, { "WarehouseID", 1 }, { "QtyOnHand", -5 } });
+    // Farm, home currency, into the kitchen: apples twice (the second line sees the first).
+    f->addReceipt(1, QStringLiteral("1001"), 10, 1);
+    f->addReceiptLine(1, 1, 1, 10, 3.00);
+    f->addReceiptLine(1, 2, 1, 10, 4.00);
+    // Dairy at 1.25 to the home currency, into the pantry: 0.99 is 1.24 at home.
+    f->addReceipt(
+        2, QStringLiteral("1002"), 12, 2, QDate(2005, 3, 16), false, QStringLiteral("A-77"));
+    f->addReceiptLine(2, 1, 2, 4, 0.99);
+    // Farm again, into the kitchen: carrots from below zero.
+    f->addReceipt(3, QStringLiteral("1003"), 10, 1, QDate(2005, 3, 17));
+    f->addReceiptLine(3, 1, 3, 10, 3.00);
+}
+
+void tst_InvReceiptsForm::postingThroughTheDialogGivesTheFigures()
+{
+    addScenario();
+    TfrmInvReceipts* l = list();
+    QString caption;
+    int progress = -1;
+    f->modal->queue([&](QDialog& d) {
+        auto& dialog = static_cast<TfrmPostInv&>(d);
+        caption = dialog.windowTitle();
+        QCOMPARE(dialog.lblCount()->text(), QStringLiteral("3 receipt(s) to be posted"));
+        QCOMPARE(dialog.lblCount()->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+        QVERIFY(dialog.btnOK()->isDefault());
+        // A receipt entered after the dialog opened waits for the next run.
+        f->addReceipt(4, QStringLiteral("1004"), 10, 1);
+        f->addReceiptLine(4, 1, 1, 1, 1);
+        QTest::mouseClick(dialog.btnOK(), Qt::LeftButton);
+        progress = dialog.progressBar()->value();
+        QCOMPARE(dialog.progressBar()->maximum(), 3);
+    });
+    l->btnPostClick();
+    QCOMPARE(caption, QStringLiteral("Post Inventory Receipts"));
+    QCOMPARE(progress, 3);
+    QVERIFY2(f->prompter->prompts().isEmpty(), qPrintable(f->prompter->lastText()));
+    // History: one row per line, type 3, at the home-currency cost.
+    db::Query h(*f->tdb);
+    h.setSql(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(f->n("IHist"), f->n("IHistID")));
+    h.open();
+    QStringList history;
+    for (h.first(); !h.eof(); h.next())
+        history << QStringLiteral("%1 %2@%3 type %4 cost %5 %6/%7 %8 [%9]")
+                       .arg(h.asInteger(QStringLiteral("ItemID")))
+                       .arg(h.asFloat(QStringLiteral("Quantity")))
+                       .arg(h.asInteger(QStringLiteral("WarehouseID")))
+                       .arg(h.asInteger(QStringLiteral("TransType")))
+                       .arg(h.asCurrency(QStringLiteral("UnitCost")).toString())
+                       .arg(h.asInteger(QStringLiteral("GLPeriod")))
+                       .arg(h.asInteger(QStringLiteral("GLYear")))
+                       .arg(h.asDate(QStringLiteral("TransDate")).toString(Qt::ISODate))
+                       .arg(h.asString(QStringLiteral("TransDescription")));
+    QCOMPARE(history,
+        (QStringList { "1 10@1 type 3 cost 3.0000 3/2005 2005-03-15 [Receipt: 1001]",
+            "1 10@1 type 3 cost 4.0000 3/2005 2005-03-15 [Receipt: 1001]",
+            "2 4@2 type 3 cost 1.2400 3/2005 2005-03-16 [Receipt: 1002   PO: A-77]",
+            "3 10@1 type 3 cost 3.0000 3/2005 2005-03-17 [Receipt: 1003]" }));
+    // Balances and averages.
+    const auto balance = [&](int item, int location) {
+        return f->value(
+            QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :I AND %4 = :W")
+                .arg(f->n("QtyOnHand"), f->n("IBalance"), f->n("ItemID"), f->n("WarehouseID")),
+            { item, location });
+    };
+    QCOMPARE(balance(1, 1).toDouble(), 23.0);
+    QCOMPARE(balance(1, 2).toDouble(), 7.0);
+    QCOMPARE(balance(2, 2).toDouble(), 4.0);
+    QCOMPARE(balance(3, 1).toDouble(), 5.0);
+    const auto average = [&](int item) {
+        db::Table t(*f->tdb, QStringLiteral("Item"));
+        t.open();
+        t.locate(QStringLiteral("ItemID"), item);
+        return t.asCurrency(QStringLiteral("WgtAvgCost")).toString();
+    };
+    // 10 on hand at 2.00 and 10 at 3.00 make 2.50; then 20 at 2.50 and 10 at 4.00 make 3.00.
+    QCOMPARE(average(1), QStringLiteral("3.0000"));
+    QCOMPARE(average(2), QStringLiteral("1.2400"));
+    QCOMPARE(average(3), QStringLiteral("6.0000"));
+    // The list shows the three posted, the late one waiting.
+    QStringList posted;
+    for (int r = 0; r < l->grid()->model()->rowCount(); ++r)
+        posted << l->grid()->model()->index(r, 2).data().toString() + QLatin1Char('=')
+                + l->grid()->model()->index(r, 6).data().toString();
+    posted.sort();
+    QCOMPARE(posted, (QStringList { "1001=Yes", "1002=Yes", "1003=Yes", "1004=No" }));
+    // Posted receipts open with "POSTED" and refuse change and delete.
+    l->openDocument(1);
+    auto forms = f->app->findChildren<TfrmInvReceipt*>(QString(), Qt::FindDirectChildrenOnly);
+    QCOMPARE(forms.size(), 1);
+    QVERIFY(forms.first()->isPosted());
+    forms.first()->close();
+    // Posting again posts only the late one.
+    QCOMPARE(postThroughTheList(), QStringLiteral("1 receipt(s) to be posted"));
+    QCOMPARE(f->historyRows(), 5);
+}
+
+void tst_InvReceiptsForm::postingRefusedWhileAnEntryScreenIsOpen()
+{
+    addScenario();
+    TfrmInvReceipts* l = list();
+    l->openDocument(3);
+    bool closedWithCancel = false;
+    f->modal->queue([&](QDialog& d) {
+        QTest::mouseClick(static_cast<TfrmPostInv&>(d).btnOK(), Qt::LeftButton);
+        closedWithCancel = !d.isVisible() && d.result() == QDialog::Rejected;
+    });
+    l->btnPostClick();
+    QVERIFY(closedWithCancel);
+    QCOMPARE(f->prompter->texts(),
+        QStringList {
+            "A conflicting program is running...\rPlease close 'Inventory Receipt' form" });
+    QCOMPARE(f->historyRows(), 0);
+    QCOMPARE(
+        f->value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = %3")
+                     .arg(f->n("IReceipt"), f->n("Posted"), f->tdb->dialect().booleanLiteral(true)))
+            .toInt(),
+        0);
+    QVERIFY(f->tablesFree({ "IReceipt", "IBalance", "Item" })); // nothing was left locked
+    // Once the entry screen is closed, the same posting runs.
+    for (auto* form : f->app->findChildren<TfrmInvReceipt*>(QString(), Qt::FindDirectChildrenOnly))
+        form->close();
+    QCOMPARE(postThroughTheList(), QStringLiteral("3 receipt(s) to be posted"));
+    QCOMPARE(f->historyRows(), 4);
+}
+
+void tst_InvReceiptsForm::heldLockOffersRetryAndCancel_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("receipts") << "IReceipt" << LockReceipts;
+    QTest::newRow("balances") << "IBalance" << LockBalances;
+}
+
+void tst_InvReceiptsForm::heldLockOffersRetryAndCancel()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, message);
+    addScenario();
+    TfrmInvReceipts* l = list();
+    db::Table holder(*f->tdb, table);
+    holder.open();
+    holder.lockTable();
+    f->prompter->queue(Answer::Retry);
+    f->prompter->queue(Answer::Cancel);
+    int result = -1;
+    f->modal->queue([&](QDialog& d) {
+        QTest::mouseClick(static_cast<TfrmPostInv&>(d).btnOK(), Qt::LeftButton);
+        result = d.result();
+    });
+    l->btnPostClick();
+    QCOMPARE(result, int(QDialog::Rejected));
+    QVERIFY(f->prompter->prompts().size() >= 3);
+    QCOMPARE(f->prompter->prompts().at(0).text, message);
+    QCOMPARE(f->prompter->prompts().at(0).buttons, ui::Prompter::Buttons::RetryCancel);
+    QCOMPARE(f->prompter->prompts().at(1).text, message);
+    QCOMPARE(f->historyRows(), 0);
+    holder.unlockTable();
+    // The locks taken before the refused one were released.
+    QVERIFY(f->tablesFree({ "IReceipt", "IBalance", "Item" }));
+    f->prompter->clear();
+    QCOMPARE(postThroughTheList(), QStringLiteral("3 receipt(s) to be posted"));
+    QVERIFY2(f->prompter->prompts().isEmpty(), qPrintable(f->prompter->lastText()));
+    QCOMPARE(f->historyRows(), 4);
+}
+
+void tst_InvReceiptsForm::aFailingRunEndsInAPlainBoxWithOK()
+{
+    addScenario();
+    TfrmInvReceipts* l = list();
+    int result = -1;
+    f->modal->queue([&](QDialog& d) {
+        // The history table goes away under the run.
+        f->exec(QStringLiteral("DROP TABLE %1").arg(f->n("IHist")));
+        QTest::mouseClick(static_cast<TfrmPostInv&>(d).btnOK(), Qt::LeftButton);
+        result = d.result();
+    });
+    l->btnPostClick();
+    QCOMPARE(result, int(QDialog::Accepted));
+    QCOMPARE(f->prompter->prompts().size(), 1);
+    QCOMPARE(f->prompter->prompts().first().icon, ui::Prompter::Icon::None);
+    // The failed receipt was rolled back whole, and nothing stays locked.
+    QCOMPARE(
+        f->value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = %3")
+                     .arg(f->n("IReceipt"), f->n("Posted"), f->tdb->dialect().booleanLiteral(true)))
+            .toInt(),
+        0);
+    QVERIFY(f->tablesFree({ "IReceipt", "IBalance", "Item" }));
+}
+
+void tst_InvReceiptsForm::closingTheListOffersThePosting_data()
+{
+    QTest::addColumn<bool>("unposted");
+    QTest::newRow("with-unposted-receipts") << true;
+    QTest::newRow("all-posted") << false;
+}
+
+void tst_InvReceiptsForm::closingTheListOffersThePosting()
+{
+    QFETCH(bool, unposted);
+    f->addReceipt(1, QStringLiteral("1001"), 10, 1, QDate(2005, 3, 15), !unposted);
+    f->addReceiptLine(1, 1, 1, 2, 1);
+    TfrmInvReceipts* l = list();
+    QVERIFY(l->isVisible());
+    l->actExit()->trigger();
+    QVERIFY(!l->isVisible());
+    QCOMPARE(
+        f->modal->titles(), unposted ? QStringList { "Post Inventory Receipts" } : QStringList());
+    QCOMPARE(f->app->findForm<TfrmInvReceipts>(QStringLiteral("frmInvReceipts")), l); // kept
+}
+
+void tst_InvReceiptsForm::mainWindowActions()
+{
+    addScenario();
+    // "Post Receipts": the list's post command, the list made but not shown.
+    QString label;
+    f->modal->queue([&](QDialog& d) { label = static_cast<TfrmPostInv&>(d).lblCount()->text(); });
+    pantrio::Screens::PostReceipts(*f->app);
+    QCOMPARE(label, QStringLiteral("3 receipt(s) to be posted"));
+    auto* l = f->app->findForm<TfrmInvReceipts>(QStringLiteral("frmInvReceipts"));
+    QVERIFY(l);
+    QVERIFY(!l->isVisible());
+    // "Receive Inventory": shown, unfiltered even when it was filtered.
+    pantrio::Screens::ReceiveInventory(*f->app);
+    QVERIFY(l->isVisible());
+    f->modal->queue([&](QDialog& d) {
+        auto& dialog = static_cast<TfrmFilterInv&>(d);
+        dialog.setKey(2);
+        QTest::mouseClick(dialog.btnOK(), Qt::LeftButton);
+    });
+    l->btnFilterClick();
+    QCOMPARE(l->windowTitle(), QStringLiteral("Inventory Receipts (Filtered)"));
+    QCOMPARE(l->grid()->model()->rowCount(), 1);
+    f->addReceipt(9, QStringLiteral("1009"), 10, 1);
+    pantrio::Screens::ReceiveInventory(*f->app);
+    QCOMPARE(l->windowTitle(), QStringLiteral("Inventory Receipts"));
+    QVERIFY(!l->table().filtered());
+    QCOMPARE(l->grid()->model()->rowCount(), 4); // read again: the new one shows
+    auto* filter = f->app->findForm<TfrmFilterInv>(QStringLiteral("frmInvReceiptsFilter"));
+    QVERIFY(filter);
+    QCOMPARE(filter->key(), 0);
+    QVERIFY(filter->rbAll()->isChecked());
+}
+
+void tst_InvReceiptsForm::inquiryScreensOpenAReceipt()
+{
+    f->addReceipt(5, QStringLiteral("1500"), 10, 1, QDate(2005, 3, 15), true);
+    auto* opener
+        = dynamic_cast<pantrio::DocumentOpener*>(f->app->form(QStringLiteral("frmInvReceipts")));
+    QVERIFY(opener);
+    opener->openDocument(5);
+    auto forms = f->app->findChildren<TfrmInvReceipt*>(QString(), Qt::FindDirectChildrenOnly);
+    QCOMPARE(forms.size(), 1);
+    QVERIFY(forms.first()->isVisible());
+    QVERIFY(forms.first()->lblPosted()->isVisible());
+    forms.first()->close();
+    bool refused = false;
+    try {
+        opener->openDocument(77);
+    } catch (const ui::UserError&) {
+        refused = true;
+    }
+    QVERIFY(refused);
+    QTRY_COMPARE(
+        f->app->findChildren<TfrmInvReceipt*>(QString(), Qt::FindDirectChildrenOnly).size(), 0);
+}
+
+QTEST_MAIN(tst_InvReceiptsForm)
+#include "tst_InvReceiptsForm.moc"
