@@ -10,6 +10,7 @@
 #include "pantrio/reports/BlankInventoryReportSelectionForm.h"
 #include "pantrio/shell/ComponentsInv.h"
 #include "pantrio/shell/MainServicesInv.h"
+#include "pantrio/transactions/EnterInventoryForm.h"
 #include "platform/db/Table.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BusyCursor.h"
@@ -108,6 +109,7 @@ namespace {
 void RegisterScreens(ui::Application& app, TDataModulePantrio& dm, TdmLookUpsInv& lookups)
 {
     registerMasterForms(app, dm, lookups);
+    registerEnterInventoryForm(app, *dm.Brovane);
 }
 
 namespace {
