@@ -2,6 +2,8 @@
 
 #include "pantrio/data/DataModulePantrio.h"
 #include "pantrio/data/LookUpsDataInv.h"
+#include "pantrio/inquiry/InquiryFormInv.h"
+#include "pantrio/inquiry/InquiryFormsInv.h"
 #include "pantrio/main/HostSyncInv.h"
 #include "pantrio/masters/BrowseTargetsInv.h"
 #include "pantrio/masters/FilterFormInv.h"
@@ -110,6 +112,7 @@ void RegisterScreens(ui::Application& app, TDataModulePantrio& dm, TdmLookUpsInv
 {
     registerMasterForms(app, dm, lookups);
     registerEnterInventoryForm(app, *dm.Brovane);
+    registerInquiryForms(app, *dm.Brovane, lookups, dm.QuickReportA4);
 }
 
 namespace {
@@ -205,12 +208,16 @@ namespace Screens {
 
     void ViewTotals(ui::Application& app)
     {
-        openFilteredList(app, Components::InvTotals, Components::InvTotalsFilter);
+        ui::BusyCursor busy;
+        if (auto* inquiry = app.form<TfrmInquiryInv>(Components::InvTotals))
+            inquiry->openUnfiltered();
     }
 
     void ViewHistory(ui::Application& app)
     {
-        openFilteredList(app, Components::InvHistory, Components::InvHistoryFilter);
+        ui::BusyCursor busy;
+        if (auto* inquiry = app.form<TfrmInquiryInv>(Components::InvHistory))
+            inquiry->openUnfiltered();
     }
 
     void PrintReports(ui::Application& app)

@@ -48,6 +48,8 @@ inline constexpr int Organization = 410;
 inline constexpr int Banks = 420;
 inline constexpr int Currencies = 430;
 inline constexpr int Items = 710;
+inline constexpr int InvTotals = 740;
+inline constexpr int InvHistory = 750;
 inline constexpr int ItemTypes = 760;
 inline constexpr int Locations = 770;
 
