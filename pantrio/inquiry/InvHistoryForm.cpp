@@ -58,7 +58,8 @@ TfrmInvHistory::TfrmInvHistory(db::Database& db, TdmLookUpsInv& lookups, QWidget
     popupMenu()->addAction(tr("Source"), this, &TfrmInvHistory::mnuSourceClick);
     connect(grid(), &ui::DataGrid::rowActivated, this, &TfrmInvHistory::mnuSourceClick);
 
-    m_table->open();
+    // The rows are read when the screen is shown: a history of a million rows is counted
+    // once per showing, not also here.
     finishCreate();
 }
 
@@ -99,7 +100,8 @@ void TfrmInvHistory::reRead()
 {
     if (!m_table->isActive())
         m_table->open();
-    m_table->refresh();
+    else
+        m_table->refresh();
 }
 
 void TfrmInvHistory::printList()

@@ -70,7 +70,7 @@ TfrmInvTotals::TfrmInvTotals(db::Database& db, TdmLookUpsInv& lookups, QWidget* 
     m_btnFind = addButton(tr("F&ind"));
     connect(m_btnFind, &QPushButton::clicked, this, &TfrmInvTotals::btnFindClick);
 
-    m_query->open();
+    // The balances are read when the screen is shown.
     finishCreate();
 }
 
@@ -139,7 +139,8 @@ void TfrmInvTotals::reRead()
         ? QVariantList { m_query->field(QStringLiteral("ItemID")).value(),
               m_query->field(QStringLiteral("WarehouseID")).value() }
         : QVariantList();
-    m_query->close();
+    if (m_query->isActive())
+        m_query->close();
     m_query->open();
     if (had) {
         const int row
@@ -152,7 +153,7 @@ void TfrmInvTotals::reRead()
 bool TfrmInvTotals::locateKey(const QString& field, const QVariant& key)
 {
     if (!m_query->isActive())
-        return false;
+        m_query->open();
     const int row = findRow({ field }, { key });
     return row >= 0 && m_query->moveTo(row);
 }
@@ -165,7 +166,8 @@ void TfrmInvTotals::sortBy(Order order)
         (order == Order::ItemNo ? m_actSortItemNo : m_actSortDescription)->setChecked(true);
         // The query's last line is its order.
         const QStringList sql = totalsSql(database(), order);
-        m_query->close();
+        if (m_query->isActive())
+            m_query->close();
         m_query->sql().last() = sql.last();
         m_query->open();
         m_query->first();
