@@ -37,10 +37,10 @@ TfrmInvHistory::TfrmInvHistory(db::Database& db, TdmLookUpsInv& lookups, QWidget
     ui::DatasetModel::Column period;
     period.field = QStringLiteral("PeriodText");
     period.title = tr("Period");
-    period.width = 50;
+    period.width = 64;
     period.alignment = Qt::AlignRight | Qt::AlignVCenter;
     grid()->addColumn(period);
-    grid()->addColumn(QStringLiteral("TransDate"), tr("Date"), 66, ui::Formats::HistoryDate);
+    grid()->addColumn(QStringLiteral("TransDate"), tr("Date"), 82, ui::Formats::HistoryDate);
     grid()->addLookupColumn(QStringLiteral("ItemID"), tr("Item no."), *lookups.tblItem,
         QStringLiteral("ItemID"), QStringLiteral("ItemNo"), 70);
     grid()->addLookupColumn(QStringLiteral("ItemID"), tr("Description"), *lookups.tblItem,

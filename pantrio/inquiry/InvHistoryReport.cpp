@@ -44,38 +44,41 @@ TrptInvHistory::TrptInvHistory(db::Database& database, bool quickReportA4, QObje
     const auto item
         = [this](db::Dataset& ds) { return m_items.value(ds.asInteger(QStringLiteral("ItemID"))); };
     addComputedColumn(
-        QStringLiteral("Period"), tr("Period"), 0, 34,
+        QStringLiteral("Period"), tr("Period"), 0, 42,
         [](db::Dataset& ds) {
             return QStringLiteral("%1/%2")
                 .arg(ds.asInteger(QStringLiteral("GLPeriod")))
                 .arg(ds.asInteger(QStringLiteral("GLYear")));
         },
         Qt::AlignRight);
-    addComputedColumn(QStringLiteral("TransDate"), tr("Date"), 36, 50, [](db::Dataset& ds) {
+    addComputedColumn(QStringLiteral("TransDate"), tr("Date"), 44, 50, [](db::Dataset& ds) {
         return ui::formatDate(ds.asDate(QStringLiteral("TransDate")), ui::Formats::HistoryDate);
     });
-    addComputedColumn(QStringLiteral("ItemNo"), tr("Item no."), 88, 46,
+    addComputedColumn(QStringLiteral("ItemNo"), tr("Item no."), 96, 46,
         [item](db::Dataset& ds) { return item(ds).first; });
-    addComputedColumn(QStringLiteral("ItemDescription"), tr("Description"), 136, 96,
+    addComputedColumn(QStringLiteral("ItemDescription"), tr("Description"), 144, 86,
         [item](db::Dataset& ds) { return item(ds).second; });
-    addComputedColumn(QStringLiteral("TransType"), tr("Type"), 234, 52, [](db::Dataset& ds) {
+    addComputedColumn(QStringLiteral("TransType"), tr("Type"), 232, 52, [](db::Dataset& ds) {
         return pantrio::TransType::displayText(ds.asInteger(QStringLiteral("TransType")));
     });
-    addColumn(QStringLiteral("Quantity"), tr("Quantity"), QStringLiteral("Quantity"), 288, 44)
+    addColumn(QStringLiteral("Quantity"), tr("Quantity"), QStringLiteral("Quantity"), 286, 48)
         .alignment
         = Qt::AlignRight | Qt::AlignVCenter;
-    addColumn(QStringLiteral("UnitCost"), tr("Unit Cost"), QStringLiteral("UnitCost"), 334, 54,
+    addColumn(QStringLiteral("UnitCost"), tr("Unit Cost"), QStringLiteral("UnitCost"), 336, 50,
         ui::Formats::UnitCost)
         .elide
         = false;
     addComputedColumn(
-        QStringLiteral("WarehouseName"), tr("Location"), 392, 66, [this](db::Dataset& ds) {
+        QStringLiteral("WarehouseName"), tr("Location"), 390, 64, [this](db::Dataset& ds) {
             return m_locations.value(ds.asInteger(QStringLiteral("WarehouseID")));
         });
     addColumn(QStringLiteral("TransDescription"), tr("Description"),
-        QStringLiteral("TransDescription"), 460, contentWidth() - 460)
+        QStringLiteral("TransDescription"), 458, contentWidth() - 458)
         .wordWrap
         = true;
+    // Dates and periods are short and are never shown cut.
+    for (const char* name : { "fldPeriod", "fldTransDate" })
+        detailBand().element(QLatin1String(name))->elide = false;
     // The quantity's heading stands over its figures.
     if (print::Element* heading = columnHeaderBand().element(QStringLiteral("lblQuantity")))
         heading->alignment = Qt::AlignRight | Qt::AlignVCenter;
@@ -88,12 +91,11 @@ void TrptInvHistory::addComputedColumn(const QString& name, const QString& headi
 {
     columnHeaderBand().addText(QStringLiteral("lbl") + name, QRectF(x, 2, width, 14), heading,
         alignment | Qt::AlignVCenter);
-    print::Element& e = detailBand().addComputed(
+    detailBand().addComputed(
         QStringLiteral("fld") + name, QRectF(x, 1, width, 13),
         [text = std::move(text)](
             const print::RenderContext& c) { return c.dataset ? text(*c.dataset) : QString(); },
         alignment | Qt::AlignVCenter);
-    e.wordWrap = name == QLatin1String("ItemDescription");
 }
 
 TfrmPreview* TrptInvHistory::PreviewList(
