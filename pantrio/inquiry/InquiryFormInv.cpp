@@ -206,6 +206,22 @@ void TfrmInquiryInv::openUnfiltered()
     });
 }
 
+void TfrmInquiryInv::showNarrowed(const std::function<void(TfrmInquiryFilterInv&)>& choose)
+{
+    ui::guarded(this, [&] {
+        TfrmInquiryFilterInv* dialog = filterDialog();
+        dialog->btnResetClick();
+        choose(*dialog);
+        const pantrio::FilterResult result = dialog->filter();
+        setFilterExpression(result.expression);
+        setFilterMark(result.filterOn);
+        setFiltered(result.filterOn);
+        if (isVisible())
+            runShowStep();
+        ui::Application::showForm(this);
+    });
+}
+
 bool TfrmInquiryInv::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_buttonBar && event->type() == QEvent::MouseButtonDblClick)

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QSize>
 #include <QString>
+#include <functional>
 
 class QAction;
 class QMenu;
@@ -105,6 +106,9 @@ protected:
     /** Fits the window's width to the columns. */
     void finishCreate();
     void updateCaption();
+    /** Narrows the screen to what the filter dialog, set by `choose`, has chosen (its other
+     *  choices reset first), reads the rows again and shows the screen. */
+    void showNarrowed(const std::function<void(TfrmInquiryFilterInv&)>& choose);
 
     /** The filter dialog of this screen, owned by the application. */
     virtual TfrmInquiryFilterInv* createFilterDialog() = 0;

@@ -143,17 +143,8 @@ void TfrmInvHistory::mnuSourceClick()
 
 void TfrmInvHistory::showForItemAt(int itemID, const QString& itemNo, int warehouseID)
 {
-    ui::guarded(this, [&] {
-        TfrmInvHistoryFilter* dialog = historyFilter();
-        dialog->btnResetClick();
-        dialog->setItem(itemID, itemNo);
-        dialog->setWarehouseID(warehouseID);
-        const pantrio::FilterResult result = dialog->filter();
-        setFilterExpression(result.expression);
-        setFilterMark(result.filterOn);
-        setFiltered(result.filterOn);
-        if (isVisible())
-            runShowStep();
-        ui::Application::showForm(this);
+    showNarrowed([&](TfrmInquiryFilterInv& dialog) {
+        dialog.setItem(itemID, itemNo);
+        dialog.setWarehouseID(warehouseID);
     });
 }

@@ -215,16 +215,5 @@ void TfrmInvTotals::mnuHistoryClick()
 
 void TfrmInvTotals::showForItem(int itemID, const QString& itemNo)
 {
-    ui::guarded(this, [&] {
-        TfrmInquiryFilterInv* dialog = filterDialog();
-        dialog->btnResetClick();
-        dialog->setItem(itemID, itemNo);
-        const pantrio::FilterResult result = dialog->filter();
-        setFilterExpression(result.expression);
-        setFilterMark(result.filterOn);
-        setFiltered(result.filterOn);
-        if (isVisible())
-            runShowStep();
-        ui::Application::showForm(this);
-    });
+    showNarrowed([&](TfrmInquiryFilterInv& dialog) { dialog.setItem(itemID, itemNo); });
 }

@@ -187,6 +187,15 @@ bool TFormEnterInventory::mayDiscardEdits(const QString& question)
         || ui::Prompter::current().confirmYesNo(question, this) == ui::Prompter::Answer::Yes;
 }
 
+void TFormEnterInventory::warnUnposted()
+{
+    ui::Prompter::current().warning(
+        tr("There are unposted transactions for this location.\r\nYou cannot enter the "
+           "inventory for this location until all\r\ntransactions involving this location "
+           "have been posted."),
+        this);
+}
+
 void TFormEnterInventory::cboLocationChange()
 {
     if (m_calculating)
@@ -208,11 +217,7 @@ void TFormEnterInventory::cboLocationChange()
     if (m_locationIndex < 0)
         return;
     if (m_count.hasUnpostedTransactions(m_warehouseID)) {
-        ui::Prompter::current().warning(
-            tr("There are unposted transactions for this location.\r\nYou cannot enter the "
-               "inventory for this location until all\r\ntransactions involving this location "
-               "have been posted."),
-            this);
+        warnUnposted();
         return;
     }
     loadCountList(false);
@@ -237,11 +242,7 @@ void TFormEnterInventory::chkIncludeZeroCountClick()
     // count set against books that lack them would record their goods as consumed (or
     // found): such a location is refused here as it is when it is chosen.
     if (m_count.hasUnpostedStockDocuments(m_warehouseID)) {
-        ui::Prompter::current().warning(
-            tr("There are unposted transactions for this location.\r\nYou cannot enter the "
-               "inventory for this location until all\r\ntransactions involving this location "
-               "have been posted."),
-            this);
+        warnUnposted();
         return;
     }
     loadCountList(true);

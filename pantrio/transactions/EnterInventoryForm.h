@@ -70,6 +70,8 @@ private:
     void storePendingEdit();
     /** True when the list may be replaced: nothing typed, or the user says so. */
     bool mayDiscardEdits(const QString& question);
+    /** The refusal of a location with unposted documents. */
+    void warnUnposted();
     /** Fills the list for the selected location; with `deduct`, unposted usage is deducted. */
     void loadCountList(bool deduct);
     /** The calculation behind OK. */

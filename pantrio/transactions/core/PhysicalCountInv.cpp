@@ -130,36 +130,42 @@ int PhysicalCountInv::locationIDOf(const QString& entry)
     return ok ? id : 0;
 }
 
+namespace {
+
+    /** True when one of the document tables holds an unposted document of the location: one
+     *  query, the union of their key columns (parameter :WareHouseID). */
+    bool anyUnposted(db::Database& db, int warehouseID,
+        std::initializer_list<std::pair<const char*, const char*>> documents)
+    {
+        db.connect();
+        const Sql s(db);
+        QStringList sql;
+        for (const auto& [key, table] : documents) {
+            if (!sql.isEmpty())
+                sql << QStringLiteral("UNION");
+            sql << QStringLiteral("SELECT %1 AS %2 FROM %3 WHERE %4 = :WareHouseID AND %5")
+                       .arg(s.n(key), s.n("ID"), s.n(table), s.n("WarehouseID"),
+                           s.notPosted(s.n("Posted")));
+        }
+        db::Query q(db);
+        q.setSql(sql);
+        q.param(QStringLiteral("WareHouseID")).setAsInteger(warehouseID);
+        q.open();
+        return !q.isEmpty();
+    }
+
+} // namespace
+
 bool PhysicalCountInv::hasUnpostedTransactions(int warehouseID)
 {
-    m_db.connect();
-    const Sql s(m_db);
-    const auto part = [&s](const char* key, const char* table) {
-        return QStringLiteral("SELECT %1 AS %2 FROM %3 WHERE %4 = :WareHouseID AND %5")
-            .arg(s.n(key), s.n("ID"), s.n(table), s.n("WarehouseID"), s.notPosted(s.n("Posted")));
-    };
-    db::Query q(m_db);
-    q.setSql(QStringList { part("UsageID", "IUsage"), QStringLiteral("UNION"),
-        part("AdjustmentID", "IAdjust"), QStringLiteral("UNION"), part("ReceiptID", "IReceipt") });
-    q.param(QStringLiteral("WareHouseID")).setAsInteger(warehouseID);
-    q.open();
-    return !q.isEmpty();
+    return anyUnposted(m_db, warehouseID,
+        { { "UsageID", "IUsage" }, { "AdjustmentID", "IAdjust" }, { "ReceiptID", "IReceipt" } });
 }
 
 bool PhysicalCountInv::hasUnpostedStockDocuments(int warehouseID)
 {
-    m_db.connect();
-    const Sql s(m_db);
-    const auto part = [&s](const char* key, const char* table) {
-        return QStringLiteral("SELECT %1 AS %2 FROM %3 WHERE %4 = :WareHouseID AND %5")
-            .arg(s.n(key), s.n("ID"), s.n(table), s.n("WarehouseID"), s.notPosted(s.n("Posted")));
-    };
-    db::Query q(m_db);
-    q.setSql(QStringList {
-        part("AdjustmentID", "IAdjust"), QStringLiteral("UNION"), part("ReceiptID", "IReceipt") });
-    q.param(QStringLiteral("WareHouseID")).setAsInteger(warehouseID);
-    q.open();
-    return !q.isEmpty();
+    return anyUnposted(
+        m_db, warehouseID, { { "AdjustmentID", "IAdjust" }, { "ReceiptID", "IReceipt" } });
 }
 
 // ---------------------------------------------------------------- the count list
