@@ -2,6 +2,8 @@
 
 #include "pantrio/data/DataModulePantrio.h"
 #include "pantrio/data/LookUpsDataInv.h"
+#include "pantrio/inquiry/InquiryFormInv.h"
+#include "pantrio/inquiry/InquiryFormsInv.h"
 #include "pantrio/main/HostSyncInv.h"
 #include "pantrio/masters/BrowseTargetsInv.h"
 #include "pantrio/masters/FilterFormInv.h"
@@ -12,6 +14,7 @@
 #include "pantrio/reports/InvReportsForm.h"
 #include "pantrio/shell/MainServicesInv.h"
 #include "pantrio/transactions/TransactionFormsInv.h"
+#include "pantrio/transactions/EnterInventoryForm.h"
 #include "platform/db/Table.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BusyCursor.h"
@@ -112,6 +115,8 @@ void RegisterScreens(ui::Application& app, TDataModulePantrio& dm, TdmLookUpsInv
     registerMasterForms(app, dm, lookups);
     registerReportForms(app, dm, lookups);
     registerTransactionForms(app, *dm.Brovane, lookups, dm.QuickReportA4);
+    registerEnterInventoryForm(app, *dm.Brovane);
+    registerInquiryForms(app, *dm.Brovane, lookups, dm.QuickReportA4);
 }
 
 namespace {
@@ -207,12 +212,16 @@ namespace Screens {
 
     void ViewTotals(ui::Application& app)
     {
-        openFilteredList(app, Components::InvTotals, Components::InvTotalsFilter);
+        ui::BusyCursor busy;
+        if (auto* inquiry = app.form<TfrmInquiryInv>(Components::InvTotals))
+            inquiry->openUnfiltered();
     }
 
     void ViewHistory(ui::Application& app)
     {
-        openFilteredList(app, Components::InvHistory, Components::InvHistoryFilter);
+        ui::BusyCursor busy;
+        if (auto* inquiry = app.form<TfrmInquiryInv>(Components::InvHistory))
+            inquiry->openUnfiltered();
     }
 
     void PrintReports(ui::Application& app)

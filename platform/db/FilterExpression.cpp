@@ -326,6 +326,24 @@ namespace {
             }
         }
 
+        /** A field equal to a value that is not the field's empty reading: an empty field can
+         *  never match, so the column is compared as stored, where an index on it serves the
+         *  filter (a list of a million rows filtered to one item reads that item's rows only). */
+        std::optional<QString> storedEquality(const Operand& left, const Operand& right)
+        {
+            const bool leftField = left.kind == Operand::FieldRef;
+            if (leftField == (right.kind == Operand::FieldRef))
+                return std::nullopt;
+            const FieldDef& f = leftField ? *left.field : *right.field;
+            const QVariant empty = m_backend.toStorage(f.type, emptyValue(f.type));
+            const QVariant value = literalFor(f, leftField ? right : left);
+            if (empty.isNull() || value.isNull() || value == empty)
+                return std::nullopt;
+            // Never unknown, as the empty reading is not: NOT (...) keeps its meaning for an
+            // empty field.
+            return QStringLiteral("(%1 = %2 AND %1 IS NOT NULL)").arg(column(f), bind(value));
+        }
+
         QString operandSql(const Operand& o, const Operand& other)
         {
             if (o.kind == Operand::FieldRef)
@@ -363,6 +381,8 @@ namespace {
                     Operand t;
                     t.kind = Operand::Bool;
                     t.value = true;
+                    if (const auto stored = storedEquality(left, t))
+                        return *stored;
                     const QString l = operandSql(left, t);
                     const QString r = operandSql(t, left);
                     return QStringLiteral("(%1 = %2)").arg(l, r);
@@ -382,6 +402,10 @@ namespace {
                 if (leftText != rightText)
                     invalid(QStringLiteral("fields '%1' and '%2' cannot be compared")
                                 .arg(left.field->name, right.field->name));
+            }
+            if (op == QLatin1String("=")) {
+                if (const auto stored = storedEquality(left, right))
+                    return *stored;
             }
             const QString l = operandSql(left, right);
             const QString r = operandSql(right, left);

@@ -16,6 +16,9 @@ namespace {
             QMessageBox box(parent ? parent : QApplication::activeWindow());
             box.setWindowTitle(
                 caption.isEmpty() ? QApplication::applicationDisplayName() : caption);
+            // Messages are plain text: a value quoted in one (a typed number, a line of a
+            // file) must never be read as markup.
+            box.setTextFormat(Qt::PlainText);
             box.setText(QString(text)
                             .replace(QLatin1String("\r\n"), QLatin1String("\n"))
                             .replace(QLatin1Char('\r'), QLatin1Char('\n')));

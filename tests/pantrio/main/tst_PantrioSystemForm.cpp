@@ -1,6 +1,7 @@
 #include "host/HostSchema.h"
 #include "pantrio/data/DataModulePantrio.h"
 #include "pantrio/data/LookUpsDataInv.h"
+#include "pantrio/inquiry/InquiryFormInv.h"
 #include "pantrio/main/AboutBoxInv.h"
 #include "pantrio/main/PantrioSystemForm.h"
 #include "pantrio/main/StartupInv.h"
@@ -137,6 +138,7 @@ private slots:
     void userNameComesFromHost();
     void opensWithEmptyUserNameWithoutHostInterface();
     void listOpensUnfilteredAndOutlivesTheMainWindow();
+    void countAndInquiryScreensOpenFromTheirActions();
     void openOrganizationScreenReReadsItsRow();
     void changedDatabaseOptionsTakeEffectOnNextOpening();
     void creationFillsTheSampleDataEntry();
@@ -531,6 +533,41 @@ void tst_PantrioSystemForm::listOpensUnfilteredAndOutlivesTheMainWindow()
     QVERIFY(app.findForm<TfrmListInv>(QStringLiteral("frmItemsInv"))->isVisible());
     app.findForm<TfrmListInv>(QStringLiteral("frmItemsInv"))->close();
     app.findForm<TfrmListInv>(QStringLiteral("frmItemTypesInv"))->close();
+}
+
+void tst_PantrioSystemForm::countAndInquiryScreensOpenFromTheirActions()
+{
+    QVERIFY(TFormPantrioSystem::DataModule()); // made by the cases before
+    ui::Application& app = TFormPantrioSystem::Application();
+    TFormPantrioSystem form;
+    form.ActionEditInventory->trigger();
+    QWidget* count = app.findFormWidget(QStringLiteral("FormEnterInventory"));
+    QVERIFY(count && count->isVisible());
+    QCOMPARE(count->windowTitle(), QStringLiteral("Enter Inventory"));
+    count->close();
+    form.ActionEditInventory->trigger();
+    QCOMPARE(app.findFormWidget(QStringLiteral("FormEnterInventory")), count);
+    QVERIFY(count->isVisible());
+    count->close();
+
+    for (const char* name : { "frmInvTotals", "frmInvHistory" }) {
+        QAction* action = name == QLatin1String("frmInvTotals") ? form.ActionViewTotals
+                                                                : form.ActionViewHistory;
+        action->trigger();
+        auto* inquiry = app.findForm<TfrmInquiryInv>(QLatin1String(name));
+        QVERIFY2(inquiry && inquiry->isVisible(), name);
+        // Filtered while open: the action shows it unfiltered again.
+        inquiry->setFilterExpression(QStringLiteral("(ItemID = 1)"));
+        inquiry->setFiltered(true);
+        inquiry->setFilterMark(true);
+        action->trigger();
+        QCOMPARE(app.findForm<TfrmInquiryInv>(QLatin1String(name)), inquiry);
+        QVERIFY(!inquiry->isFiltered());
+        QVERIFY(!inquiry->filterMark());
+        QVERIFY(!inquiry->windowTitle().contains(QStringLiteral("Filtered")));
+        QVERIFY(!QApplication::overrideCursor());
+        inquiry->close();
+    }
 }
 
 void tst_PantrioSystemForm::openOrganizationScreenReReadsItsRow()

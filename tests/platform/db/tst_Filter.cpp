@@ -1,5 +1,6 @@
 #include "platform/db/Database.h"
 #include "platform/db/EngineError.h"
+#include "platform/db/FilterExpression.h"
 #include "platform/db/Table.h"
 #include "tests/support/SampleTables.h"
 #include "tests/support/TestDatabase.h"
@@ -13,6 +14,8 @@ class tst_Filter : public QObject {
 private slots:
     void matches_data();
     void matches();
+    void equalityReadsTheStoredColumn_data();
+    void equalityReadsTheStoredColumn();
     void refused_data();
     void refused();
     void injectionNeverRuns();
@@ -84,6 +87,11 @@ void tst_Filter::matches_data()
         << "ItemID < ItemTypeID" << QList<int> { 1, 2, 4 }; // empty type reads 0
     QTest::newRow("bracketed-name-and-not-equal") << "[ItemTypeID] != 4" << QList<int> { 3, 4 };
     QTest::newRow("negative-literal") << "ItemTypeID > -1" << QList<int> { 1, 2, 3, 4, 5 };
+    QTest::newRow("value-first-equality") << "4 = ItemTypeID" << QList<int> { 1, 2, 5 };
+    QTest::newRow("not-equal-keeps-empty") << "NOT (ItemTypeID = 5)" << QList<int> { 1, 2, 3, 5 };
+    QTest::newRow("not-bare-boolean") << "NOT Suspended" << QList<int> { 2, 3, 5 };
+    QTest::newRow("equality-and-or-empty")
+        << "(ItemTypeID = 4) OR (ItemTypeID = 0)" << QList<int> { 1, 2, 3, 5 };
     QTest::newRow("matches-nothing") << "ItemNo = 'x''); DROP TABLE Item; --'" << QList<int> {};
 }
 
@@ -101,6 +109,37 @@ void tst_Filter::matches()
     t.open();
     QCOMPARE(ids(t), expected);
     QCOMPARE(t.recordCount(), expected.size());
+}
+
+void tst_Filter::equalityReadsTheStoredColumn_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<bool>("readsEmpty"); // the field is read with its empty reading
+    // Equal to a value an empty field cannot have: the column as stored, so an index serves it.
+    QTest::newRow("integer") << "ItemTypeID = 4" << false;
+    QTest::newRow("value-first") << "4 = ItemTypeID" << false;
+    QTest::newRow("true") << "Suspended = true" << false;
+    QTest::newRow("text") << "ItemNo = 'A'" << false;
+    QTest::newRow("bare-boolean") << "Suspended" << false;
+    // Equal to the empty reading, or any other comparison: an empty field must read as it.
+    QTest::newRow("zero") << "ItemTypeID = 0" << true;
+    QTest::newRow("false") << "Suspended = false" << true;
+    QTest::newRow("empty-text") << "ItemNo = ''" << true;
+    QTest::newRow("not-equal") << "ItemTypeID <> 4" << true;
+    QTest::newRow("less") << "UnitPrice < 2" << true;
+    QTest::newRow("two-fields") << "ItemID = ItemTypeID" << true;
+}
+
+void tst_Filter::equalityReadsTheStoredColumn()
+{
+    QFETCH(QString, filter);
+    QFETCH(bool, readsEmpty);
+    TestDatabase tdb;
+    PANTRIO_REQUIRE_DB(tdb);
+    tdb->connect();
+    const SqlCondition c
+        = FilterExpression::toSql(filter, sample::item().fields(), tdb->backend(), tdb->dialect());
+    QCOMPARE(c.sql.contains(QStringLiteral("COALESCE")), readsEmpty);
 }
 
 void tst_Filter::refused_data()

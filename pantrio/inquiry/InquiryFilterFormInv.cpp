@@ -1,0 +1,240 @@
+#include "pantrio/inquiry/InquiryFilterFormInv.h"
+
+#include "pantrio/data/LookUpsDataInv.h"
+#include "pantrio/masters/BrowseTargetsInv.h"
+#include "pantrio/masters/MasterScreensInv.h"
+#include "platform/db/Table.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Errors.h"
+#include "platform/ui/Guard.h"
+#include "platform/ui/LookupCombo.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace pantrio {
+
+FilterResult buildInquiryFilter(const InquiryFilterChoices& c)
+{
+    QStringList parts;
+    const auto part = [&parts](const char* field, int value) {
+        parts << QStringLiteral("(%1 = %2)").arg(QLatin1String(field), QString::number(value));
+    };
+    if (c.itemID > 0)
+        part("ItemID", c.itemID);
+    if (c.warehouseID > 0)
+        part("WarehouseID", c.warehouseID);
+    if (c.transType > 0)
+        part("TransType", c.transType);
+    if (c.year)
+        part("GLYear", *c.year);
+    if (c.period)
+        part("GLPeriod", *c.period);
+    FilterResult result;
+    result.filterOn = !parts.isEmpty();
+    result.expression = parts.join(QStringLiteral(" AND "));
+    return result;
+}
+
+} // namespace pantrio
+
+TfrmInquiryFilterInv::TfrmInquiryFilterInv(
+    const QString& caption, TdmLookUpsInv& lookups, QWidget* owner)
+    : QDialog(owner ? owner : ui::Application::instance())
+    , m_lookups(lookups)
+{
+    TdmLookUpsInv::openIfClosed(*lookups.tblWarehse);
+    TdmLookUpsInv::openIfClosed(*lookups.tblItem);
+    setWindowTitle(caption);
+
+    auto* layout = new QVBoxLayout(this);
+    m_form = new QFormLayout;
+    m_cboLocation = new ui::LookupCombo(this);
+    m_cboLocation->setObjectName(QStringLiteral("cboLocation"));
+    m_cboLocation->setLookup(
+        *lookups.tblWarehse, QStringLiteral("WarehouseID"), QStringLiteral("WarehouseName"));
+    pantrio::addFieldRow(m_form, tr("&Location:"), m_cboLocation);
+    m_editItemNo = new QLineEdit(this);
+    m_editItemNo->setObjectName(QStringLiteral("editItemNo"));
+    m_editItemNo->setMaxLength(20);
+    m_editItemNo->installEventFilter(this);
+    pantrio::addFieldRow(m_form, tr("&Item no.:"), m_editItemNo);
+    m_cboDescription = new ui::LookupCombo(this);
+    m_cboDescription->setObjectName(QStringLiteral("cboDescription"));
+    m_cboDescription->setLookup(
+        *lookups.tblItem, QStringLiteral("ItemID"), QStringLiteral("ItemDescription"));
+    m_cboDescription->setMinimumContentsLength(30);
+    pantrio::addFieldRow(m_form, tr("&Description:"), m_cboDescription);
+    layout->addLayout(m_form);
+
+    auto* row = new QHBoxLayout;
+    m_btnReset = new QPushButton(tr("&Reset"), this);
+    m_btnReset->setAutoDefault(false);
+    m_btnOK = new QPushButton(tr("OK"), this);
+    m_btnOK->setDefault(true);
+    m_btnCancel = new QPushButton(tr("Cancel"), this);
+    m_btnCancel->setAutoDefault(false);
+    row->addWidget(m_btnReset);
+    row->addStretch(1);
+    row->addWidget(m_btnOK);
+    row->addWidget(m_btnCancel);
+    layout->addLayout(row);
+
+    connect(m_btnOK, &QPushButton::clicked, this, &TfrmInquiryFilterInv::btnOKClick);
+    connect(m_btnCancel, &QPushButton::clicked, this, &TfrmInquiryFilterInv::btnCancelClick);
+    connect(m_btnReset, &QPushButton::clicked, this, &TfrmInquiryFilterInv::btnResetClick);
+    connect(m_cboDescription, &ui::LookupCombo::keyEdited, this, [this](const QVariant& key) {
+        if (key.isNull())
+            m_editItemNo->clear();
+        else
+            m_editItemNo->setText(
+                m_cboDescription->chosenValue(QStringLiteral("ItemNo")).toString());
+    });
+}
+
+TfrmInquiryFilterInv::~TfrmInquiryFilterInv() = default;
+
+int TfrmInquiryFilterInv::itemID() const { return m_cboDescription->keyAsInteger(); }
+
+void TfrmInquiryFilterInv::setItem(int itemID, const QString& itemNo)
+{
+    m_cboDescription->setKey(itemID > 0 ? QVariant(itemID) : QVariant());
+    m_editItemNo->setText(itemID > 0 ? itemNo : QString());
+}
+
+int TfrmInquiryFilterInv::warehouseID() const { return m_cboLocation->keyAsInteger(); }
+
+void TfrmInquiryFilterInv::setWarehouseID(int warehouseID)
+{
+    m_cboLocation->setKey(warehouseID > 0 ? QVariant(warehouseID) : QVariant());
+}
+
+pantrio::InquiryFilterChoices TfrmInquiryFilterInv::choices() const
+{
+    pantrio::InquiryFilterChoices c;
+    c.itemID = itemID();
+    c.warehouseID = warehouseID();
+    return c;
+}
+
+bool TfrmInquiryFilterInv::searchItemNo()
+{
+    const QString text = m_editItemNo->text();
+    const QVariant key = text.isEmpty() ? QVariant()
+                                        : m_lookups.tblItem->lookup({ QStringLiteral("ItemNo") },
+                                            { text }, QStringLiteral("ItemID"));
+    m_cboDescription->setKey(key);
+    return !key.isNull();
+}
+
+void TfrmInquiryFilterInv::refuseItemNo(const QString& text)
+{
+    m_cboDescription->clearKey();
+    throw ui::UserError(
+        tr("Item no. '") + text + QLatin1Char('\'') + tr(" not found"), m_editItemNo);
+}
+
+bool TfrmInquiryFilterInv::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_editItemNo) {
+        if (event->type() == QEvent::KeyRelease) {
+            ui::guarded(this, [this] { searchItemNo(); });
+        } else if (event->type() == QEvent::FocusOut) {
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            QWidget* next = QApplication::focusWidget();
+            // Leaving for the buttons: OK runs the same step itself, Cancel and Reset need none.
+            const bool toButtons = next == m_btnOK || next == m_btnCancel || next == m_btnReset;
+            if (!toButtons
+                && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+                    || reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason))
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        if (isVisible()) // not when the dialog closed meanwhile
+                            editItemNoExit();
+                    },
+                    Qt::QueuedConnection);
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmInquiryFilterInv::editItemNoExit()
+{
+    ui::guarded(this, [this] {
+        const QString text = m_editItemNo->text();
+        if (text.isEmpty() || searchItemNo())
+            return;
+        refuseItemNo(text);
+    });
+}
+
+void TfrmInquiryFilterInv::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    m_snapshotItem = itemID();
+    m_snapshotItemNo = m_editItemNo->text();
+    m_snapshotLocation = warehouseID();
+    takeSnapshot();
+}
+
+void TfrmInquiryFilterInv::btnOKClick()
+{
+    ui::guarded(this, [this] {
+        m_cboLocation->closeUpAccepting();
+        m_cboDescription->closeUpAccepting();
+        const QString text = m_editItemNo->text();
+        if (!text.isEmpty() && itemID() == 0 && !searchItemNo())
+            refuseItemNo(text);
+        const pantrio::FilterResult result = filter();
+        if (m_target) {
+            if (!result.filterOn) {
+                m_target->setFilterMark(false);
+                m_target->setFiltered(false);
+            } else {
+                m_target->setFilterMark(true);
+                m_target->setFilterExpression(result.expression);
+                m_target->setFiltered(true);
+            }
+            m_target->runShowStep();
+        }
+        m_editItemNo->setFocus();
+        accept();
+    });
+}
+
+void TfrmInquiryFilterInv::reject()
+{
+    m_cboDescription->setKey(m_snapshotItem > 0 ? QVariant(m_snapshotItem) : QVariant());
+    m_editItemNo->setText(m_snapshotItemNo);
+    setWarehouseID(m_snapshotLocation);
+    restoreSnapshot();
+    m_editItemNo->setFocus();
+    QDialog::reject();
+}
+
+void TfrmInquiryFilterInv::btnResetClick()
+{
+    m_cboLocation->clearKey();
+    m_cboDescription->clearKey();
+    m_editItemNo->clear();
+    resetChoices();
+    // What Cancel puts back is what a reset dialog shows: a reset from the main window
+    // happens while the dialog is closed.
+    if (!isVisible()) {
+        m_snapshotItem = 0;
+        m_snapshotItemNo.clear();
+        m_snapshotLocation = 0;
+        takeSnapshot();
+    } else {
+        m_editItemNo->setFocus();
+    }
+}

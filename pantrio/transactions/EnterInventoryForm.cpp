@@ -1,0 +1,413 @@
+#include "pantrio/transactions/EnterInventoryForm.h"
+
+#include "pantrio/masters/ListFormInv.h"
+#include "pantrio/masters/MasterScreensInv.h"
+#include "pantrio/shell/ComponentsInv.h"
+#include "pantrio/transactions/EnterInventoryFormModel.h"
+#include "pantrio/transactions/core/CountImportInv.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/BusyCursor.h"
+#include "platform/ui/FontFactor.h"
+#include "platform/ui/Guard.h"
+#include "platform/ui/Modal.h"
+#include "platform/ui/Prompter.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QShowEvent>
+#include <QVBoxLayout>
+#include <optional>
+
+using pantrio::CountOrder;
+
+namespace {
+
+/** The latest count date: a count a few days ahead (done on a Friday for the Monday) is
+ *  allowed, later ones are not. */
+constexpr int DaysAhead = 3;
+/** A count dated this many days ago or earlier is refused. */
+constexpr int DaysBack = 365;
+
+} // namespace
+
+TFormEnterInventory::TFormEnterInventory(db::Database& db, QWidget* owner)
+    : QWidget(owner ? owner : ui::Application::instance(), Qt::Window)
+    , m_db(db)
+    , m_count(db)
+{
+    setObjectName(pantrio::Components::EnterInventory);
+    setWindowTitle(tr("Enter Inventory"));
+
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    m_cboLocation = new QComboBox(this);
+    m_cboLocation->setObjectName(QStringLiteral("cboLocation"));
+    m_cboLocation->setMinimumContentsLength(30);
+    pantrio::addFieldRow(form, tr("Select the Location for the inventory:"), m_cboLocation);
+    m_dateInventory = new QDateEdit(QDate::currentDate(), this);
+    m_dateInventory->setObjectName(QStringLiteral("dateInventory"));
+    m_dateInventory->setCalendarPopup(true);
+    m_dateInventory->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+    pantrio::addFieldRow(form, tr("Select the Date of the inventory"), m_dateInventory);
+    layout->addLayout(form);
+
+    auto* zeroGroup = new QGroupBox(tr("Include Items with no inventory"), this);
+    auto* zeroLayout = new QHBoxLayout(zeroGroup);
+    m_chkIncludeZeroCount = new QCheckBox(tr("Include Zero Count Items"), zeroGroup);
+    m_chkIncludeZeroCount->setObjectName(QStringLiteral("chkIncludeZeroCount"));
+    zeroLayout->addWidget(m_chkIncludeZeroCount);
+    zeroLayout->addStretch(1);
+    layout->addWidget(zeroGroup);
+
+    auto* gridLabel = new QLabel(tr("Inventory &Items and Quantities"), this);
+    layout->addWidget(gridLabel);
+    m_model = new TCountListModel(this);
+    m_grid = new TCountGrid(this);
+    m_grid->setObjectName(QStringLiteral("grdInventory"));
+    m_grid->setCountModel(m_model);
+    gridLabel->setBuddy(m_grid);
+    const int widths[] = { 80, 130, 220, 80, 80, 80 };
+    for (int c = 0; c < TCountListModel::ColumnCount; ++c)
+        m_grid->setColumnWidth(c, ui::scaledRound(widths[c]));
+    m_grid->horizontalHeader()->setMinimumHeight(2 * m_grid->fontMetrics().height() + 8);
+    layout->addWidget(m_grid, 1);
+
+    auto* searchRow = new QHBoxLayout;
+    auto* searchLabel = new QLabel(tr("&Search:"), this);
+    m_cboSortOrder = new QComboBox(this);
+    m_cboSortOrder->setObjectName(QStringLiteral("cboSortOrder"));
+    m_cboSortOrder->addItem(tr("Item No"), int(CountOrder::ItemNo));
+    m_cboSortOrder->addItem(tr("Category"), int(CountOrder::Category));
+    m_cboSortOrder->addItem(tr("Item"), int(CountOrder::Item));
+    m_cboSortOrder->addItem(tr("Standard Cost"), int(CountOrder::Cost));
+    searchLabel->setBuddy(m_cboSortOrder);
+    auto* forLabel = new QLabel(tr("f&or:"), this);
+    m_editSearch = new QLineEdit(this);
+    m_editSearch->setObjectName(QStringLiteral("editSearch"));
+    forLabel->setBuddy(m_editSearch);
+    searchRow->addWidget(searchLabel);
+    searchRow->addWidget(m_cboSortOrder);
+    searchRow->addWidget(forLabel);
+    searchRow->addWidget(m_editSearch, 1);
+    layout->addLayout(searchRow);
+
+    auto* buttons = new QHBoxLayout;
+    m_btnImport = new QPushButton(tr("Import &Counts..."), this);
+    m_btnImport->setObjectName(QStringLiteral("btnImport"));
+    m_btnImport->setAutoDefault(false);
+    m_btnOK = new QPushButton(tr("OK"), this);
+    m_btnOK->setObjectName(QStringLiteral("btnOK"));
+    m_btnOK->setEnabled(false);
+    m_btnCancel = new QPushButton(tr("Cancel"), this);
+    m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    m_btnCancel->setAutoDefault(false);
+    buttons->addWidget(m_btnImport);
+    buttons->addStretch(1);
+    buttons->addWidget(m_btnOK);
+    buttons->addWidget(m_btnCancel);
+    layout->addLayout(buttons);
+
+    connect(m_cboLocation, &QComboBox::currentIndexChanged, this,
+        [this] { ui::guarded(this, [this] { cboLocationChange(); }); });
+    connect(m_dateInventory, &QDateEdit::dateChanged, this, &TFormEnterInventory::updateOK);
+    connect(m_chkIncludeZeroCount, &QCheckBox::clicked, this,
+        [this] { ui::guarded(this, [this] { chkIncludeZeroCountClick(); }); });
+    connect(m_btnOK, &QPushButton::clicked, this, &TFormEnterInventory::btnOKClick);
+    connect(m_btnCancel, &QPushButton::clicked, this, &TFormEnterInventory::btnCancelClick);
+    connect(m_btnImport, &QPushButton::clicked, this, &TFormEnterInventory::btnImportClick);
+    connect(m_cboSortOrder, &QComboBox::activated, this, &TFormEnterInventory::sortOrderChange);
+    connect(m_editSearch, &QLineEdit::textEdited, this, &TFormEnterInventory::searchTextEdited);
+    connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        if (const auto order = TCountListModel::orderOfColumn(column))
+            sortOrderChange(m_cboSortOrder->findData(int(*order)));
+    });
+    connect(m_model, &QAbstractItemModel::modelReset, this,
+        [this] { m_btnImport->setEnabled(!m_model->isEmpty()); });
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this,
+        [this] { m_btnImport->setEnabled(!m_model->isEmpty()); });
+
+    m_btnImport->setEnabled(false);
+    resize(ui::scaledRound(720), ui::scaledRound(520));
+}
+
+TFormEnterInventory::~TFormEnterInventory() = default;
+
+// ---------------------------------------------------------------- showing
+
+void TFormEnterInventory::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        ui::guarded(this, [this] { FormShow(); });
+}
+
+void TFormEnterInventory::FormShow()
+{
+    const QSignalBlocker block(m_cboLocation);
+    m_cboLocation->clear();
+    m_locationIndex = -1;
+    m_warehouseID = 0;
+    m_accountedUsage.clear();
+    m_model->clear();
+    m_editSearch->clear();
+    m_dateInventory->setMaximumDate(QDate::currentDate().addDays(DaysAhead));
+    m_dateInventory->setDate(QDate::currentDate());
+    for (const auto& location : m_count.locations())
+        m_cboLocation->addItem(pantrio::PhysicalCountInv::locationEntry(location));
+    m_cboLocation->setCurrentIndex(-1);
+    updateOK();
+    m_cboLocation->setFocus();
+}
+
+void TFormEnterInventory::updateOK()
+{
+    const bool located = m_cboLocation->currentIndex() >= 0;
+    const bool recent = m_dateInventory->date() > QDate::currentDate().addDays(-DaysBack);
+    m_btnOK->setEnabled(located && recent && !m_calculating);
+}
+
+// ---------------------------------------------------------------- the list
+
+void TFormEnterInventory::storePendingEdit() { m_grid->storePendingEdit(); }
+
+bool TFormEnterInventory::mayDiscardEdits(const QString& question)
+{
+    storePendingEdit();
+    return !m_model->isEdited()
+        || ui::Prompter::current().confirmYesNo(question, this) == ui::Prompter::Answer::Yes;
+}
+
+void TFormEnterInventory::warnUnposted()
+{
+    ui::Prompter::current().warning(
+        tr("There are unposted transactions for this location.\r\nYou cannot enter the "
+           "inventory for this location until all\r\ntransactions involving this location "
+           "have been posted."),
+        this);
+}
+
+void TFormEnterInventory::cboLocationChange()
+{
+    if (m_calculating)
+        return;
+    if (!mayDiscardEdits(
+            tr("If you change Locations the edits you \r\nhave made to the inventory list will be "
+               "lost.\r\nProceed with changing the Location?"))) {
+        const QSignalBlocker block(m_cboLocation);
+        m_cboLocation->setCurrentIndex(m_locationIndex);
+        return;
+    }
+    m_model->clear();
+    m_accountedUsage.clear();
+    m_locationIndex = m_cboLocation->currentIndex();
+    m_warehouseID = m_locationIndex < 0
+        ? 0
+        : pantrio::PhysicalCountInv::locationIDOf(m_cboLocation->currentText());
+    updateOK();
+    if (m_locationIndex < 0)
+        return;
+    if (m_count.hasUnpostedTransactions(m_warehouseID)) {
+        warnUnposted();
+        return;
+    }
+    loadCountList(false);
+}
+
+void TFormEnterInventory::chkIncludeZeroCountClick()
+{
+    if (m_calculating)
+        return;
+    if (!mayDiscardEdits(
+            tr("If you change items to be included the edits you \r\nhave made to "
+               "the inventory list will be lost.\r\nProceed with changing the items?"))) {
+        const QSignalBlocker block(m_chkIncludeZeroCount);
+        m_chkIncludeZeroCount->setChecked(!m_chkIncludeZeroCount->isChecked());
+        return;
+    }
+    if (m_locationIndex < 0)
+        return;
+    m_model->clear();
+    m_accountedUsage.clear();
+    // Unposted usage is deducted below; unposted receipts and adjustments cannot be, and a
+    // count set against books that lack them would record their goods as consumed (or
+    // found): such a location is refused here as it is when it is chosen.
+    if (m_count.hasUnpostedStockDocuments(m_warehouseID)) {
+        warnUnposted();
+        return;
+    }
+    loadCountList(true);
+}
+
+void TFormEnterInventory::loadCountList(bool deduct)
+{
+    ui::BusyCursor busy;
+    QList<pantrio::CountRow> rows
+        = m_count.countList(m_warehouseID, m_chkIncludeZeroCount->isChecked());
+    if (deduct) {
+        try {
+            m_accountedUsage = m_count.unpostedUsage(m_warehouseID);
+            pantrio::PhysicalCountInv::deductUnpostedUsage(rows, m_accountedUsage);
+        } catch (const std::exception&) {
+            // The list stays as far as it got; the usage it was set against is then unknown,
+            // and the calculation's own check refuses to record it against stale figures.
+            m_model->setRows(rows);
+            ui::Prompter::current().error(
+                tr("Error encountered while deducting uposted usage"), this);
+            return;
+        }
+    }
+    m_model->setRows(rows);
+    if (!m_model->isEmpty())
+        m_grid->setCurrentIndex(
+            m_model->index(m_model->isHeading(0) ? 1 : 0, TCountListModel::ColCurrentQuantity));
+}
+
+void TFormEnterInventory::sortOrderChange(int index)
+{
+    if (index < 0)
+        return;
+    storePendingEdit();
+    const int item = m_grid->currentItemID();
+    m_cboSortOrder->setCurrentIndex(index);
+    m_model->setOrder(CountOrder(m_cboSortOrder->itemData(index).toInt()));
+    m_grid->setCurrentItem(item);
+}
+
+void TFormEnterInventory::searchTextEdited(const QString& text)
+{
+    const int row = m_model->findFirst(text);
+    if (row >= 0) {
+        m_grid->setCurrentIndex(m_model->index(row, TCountListModel::ColCurrentQuantity));
+        m_grid->scrollTo(m_grid->currentIndex());
+    }
+}
+
+// ---------------------------------------------------------------- counts from files
+
+void TFormEnterInventory::btnImportClick()
+{
+    ui::guarded(this, [this] {
+        QFileDialog dialog(this, tr("Import Counts"));
+        dialog.setFileMode(QFileDialog::ExistingFiles);
+        dialog.setNameFilters({ tr("Count files (*.csv *.txt)"), tr("All files (*)") });
+        if (ui::execModal(dialog) != QDialog::Accepted)
+            return;
+        importCounts(dialog.selectedFiles());
+    });
+}
+
+void TFormEnterInventory::importCounts(const QStringList& files)
+{
+    ui::guarded(this, [&] {
+        if (m_model->isEmpty() || files.isEmpty())
+            return;
+        storePendingEdit();
+        QHash<QString, int> listed;
+        for (const pantrio::CountRow& r : m_model->rows())
+            listed.insert(r.itemNo, r.itemID);
+        pantrio::CountImportInv import(listed);
+        {
+            ui::BusyCursor busy;
+            for (const QString& file : files)
+                import.addFile(file);
+        }
+        if (import.hasIssues()) {
+            if (import.counts().isEmpty()) {
+                ui::Prompter::current().warning(
+                    tr("%1\r\n\r\nNo count was filled in.").arg(import.issuesText()), this);
+                return;
+            }
+            if (ui::Prompter::current().confirmYesNo(
+                    tr("%1\r\n\r\nFill in the counts of the other lines?").arg(import.issuesText()),
+                    this)
+                != ui::Prompter::Answer::Yes)
+                return;
+        }
+        m_model->setCounts(import.counts());
+    });
+}
+
+// ---------------------------------------------------------------- the calculation
+
+void TFormEnterInventory::btnOKClick()
+{
+    ui::guarded(this, [this] {
+        if (m_calculating || !m_btnOK->isEnabled())
+            return;
+        storePendingEdit();
+        switch (ui::Prompter::current().confirmYesNoCancel(
+            tr("Proceed with calculating the item usage based\r\nupon the quantities that have "
+               "been entered?"),
+            this)) {
+        case ui::Prompter::Answer::Yes:
+            calculateUsage();
+            break;
+        case ui::Prompter::Answer::No:
+            hide();
+            break;
+        default:
+            break;
+        }
+    });
+}
+
+void TFormEnterInventory::calculateUsage()
+{
+    // OK stays off until the date or the location changes: a second OK cannot record the
+    // same count again (and the list's books move to the count once it is recorded).
+    m_btnOK->setEnabled(false);
+    m_calculating = true;
+    const int currentItem = m_grid->currentItemID();
+    const auto done = qScopeGuard([&] {
+        m_calculating = false;
+        m_grid->setCurrentItem(currentItem);
+    });
+    storePendingEdit();
+
+    std::optional<ui::BusyCursor> busy(std::in_place);
+    const pantrio::PhysicalCountInv::UsagePlan plan = m_count.planUsage(m_model->rows());
+    if (plan.isEmpty())
+        return;
+    busy.reset();
+    for (const QString& warning : plan.warnings)
+        ui::Prompter::current().warning(warning, this);
+
+    busy.emplace();
+    const auto doc
+        = m_count.writeUsage(m_warehouseID, m_dateInventory->date(), plan, m_accountedUsage);
+    for (const auto& line : plan.lines)
+        m_accountedUsage[line.itemID] += line.quantity;
+    m_model->takeCountsAsPrior();
+    busy.reset();
+    showInUsageList(doc.usageID);
+}
+
+void TFormEnterInventory::showInUsageList(int usageID)
+{
+    auto* app = ui::Application::instance();
+    if (!app)
+        return;
+    if (auto* list = app->findForm<TfrmListInv>(pantrio::Components::Usages))
+        ui::guarded(list, [&] { list->locateKey(QStringLiteral("UsageID"), usageID); });
+}
+
+namespace pantrio {
+
+void registerEnterInventoryForm(ui::Application& app, db::Database& database)
+{
+    db::Database* db = &database;
+    app.registerForm(Components::EnterInventory,
+        [db](ui::Application& owner) -> QWidget* { return new TFormEnterInventory(*db, &owner); });
+}
+
+} // namespace pantrio

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "pantrio/transactions/core/PhysicalCountInv.h"
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QList>
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+/** The count list of the "Enter Inventory" screen: one row per item in the chosen order, and,
+ *  while the order is by category, a heading row before each category's items. Only "Current
+ *  Quantity" (the count) and "Standard Cost" take typing; the list is never written back. Counts
+ *  typed since the list was filled (or since its counts were last accepted), and rows removed,
+ *  count as edits. */
+class TCountListModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column {
+        ColItemNo,
+        ColCategory,
+        ColItem,
+        ColStandardCost,
+        ColPriorQuantity,
+        ColCurrentQuantity,
+        ColumnCount
+    };
+
+    explicit TCountListModel(QObject* parent = nullptr);
+
+    /** Fills the list (sorted by the current order); the list is then unedited. */
+    void setRows(QList<pantrio::CountRow> rows);
+    void clear() { setRows({}); }
+    /** The rows in the current order. */
+    const QList<pantrio::CountRow>& rows() const { return m_rows; }
+    bool isEmpty() const { return m_rows.isEmpty(); }
+
+    void setOrder(pantrio::CountOrder order);
+    pantrio::CountOrder order() const { return m_order; }
+    /** The order a column's title sorts by; none for the quantity columns. */
+    static std::optional<pantrio::CountOrder> orderOfColumn(int column);
+
+    /** The row of rows() a model row shows; -1 for a category heading. */
+    int entryAt(int modelRow) const;
+    /** The model row showing rows()[entry]. */
+    int modelRowOf(int entry) const;
+    /** The model row of the item; -1 when it is not listed. */
+    int modelRowOfItem(int itemID) const;
+    bool isHeading(int modelRow) const
+    {
+        return modelRow >= 0 && modelRow < m_layout.size() && m_layout.at(modelRow) < 0;
+    }
+
+    bool isEdited() const { return m_edited; }
+    /** Takes the counts as the list's new unedited state. */
+    void acceptEdits() { m_edited = false; }
+    /** After the usage of the differences was recorded: every prior quantity becomes its
+     *  count (what the books will say once that usage is posted), and the list is unedited. */
+    void takeCountsAsPrior();
+    /** Sets the counts of the items named (others keep theirs); an edit. */
+    void setCounts(const QHash<int, double>& counts);
+    /** Leaves the item of that model row out of the list (a heading left without items goes
+     *  too); an edit. False for a heading row. */
+    bool removeItemAt(int modelRow);
+
+    /** The first model row, in the current order, whose sorted value begins with `text`
+     *  without regard to case (standard cost: the first cost at or above the number); -1. */
+    int findFirst(const QString& text) const;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+signals:
+    /** The model rows changed as a whole (filled, sorted, an item removed): headings move. */
+    void layoutRebuilt();
+
+private:
+    void rebuildLayout();
+
+    QList<pantrio::CountRow> m_rows;
+    QList<int> m_layout; // per model row: index into m_rows, or -1 for a heading
+    pantrio::CountOrder m_order = pantrio::CountOrder::ItemNo;
+    bool m_edited = false;
+};
+
+/** The editors of the count list: "Current Quantity" in a spin box in steps of 1 from 0 to the
+ *  row's prior quantity (0 to 1 when that is 0 or less), "Standard Cost" in a money box. */
+class TCountListDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+        const QModelIndex& index) const override;
+
+    /** The range of the count's spin box for a prior quantity. */
+    static std::pair<double, double> countRange(double priorQuantity);
+    static constexpr int CountDecimals = 3;
+};
+
+/** The grid of the count list: category headings span the row, alternate rows are shaded, the
+ *  Delete key (or Ctrl+Delete) leaves the current item out, and a pending edit can be stored
+ *  on demand. */
+class TCountGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit TCountGrid(QWidget* parent = nullptr);
+    void setCountModel(TCountListModel* model);
+    TCountListModel* countModel() const { return m_model; }
+
+    /** Stores the value being typed into a cell, if any. */
+    void storePendingEdit();
+    /** The item of the current row; 0 when none (or a heading). */
+    int currentItemID() const;
+    void setCurrentItem(int itemID);
+
+signals:
+    void itemRemoved();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void applySpans();
+    TCountListModel* m_model = nullptr;
+};
