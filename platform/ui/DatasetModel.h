@@ -84,6 +84,10 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
+    /** The text lookup column `c` shows for the key `key` (null when the lookup has no such
+     *  row). */
+    QVariant lookupText(int c, const QVariant& key) const;
+
     /** The text a column shows for a stored value. */
     static QString displayText(
         const db::Field* field, const QVariant& value, const QString& format);
@@ -101,7 +105,6 @@ private:
     void onFieldChanged(db::Field* field);
     QVariantList rowValues(int row) const;
     int fieldIndex(const QString& name) const;
-    QVariant lookupText(int c, const QVariant& key) const;
     void onStateChanged();
     int shownRows() const { return m_rowCount + (m_inserting ? 1 : 0); }
 
