@@ -11,6 +11,8 @@
 #include <QChart>
 #include <QChartView>
 #include <QFileInfo>
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QImageWriter>
@@ -26,6 +28,15 @@ namespace {
 constexpr int ChartWidth = 720;
 constexpr int ChartHeight = 480;
 constexpr int ImageScale = 2;
+
+/** Lets a chart finish laying itself out after a resize: its axes and series follow through
+ *  posted events. */
+void settle(QChart* chart)
+{
+    if (chart->layout())
+        chart->layout()->activate();
+    QCoreApplication::sendPostedEvents();
+}
 
 QString unableToWrite(const QString& path, const QString& why)
 {
@@ -123,6 +134,30 @@ void TfrmChartInv::paintCharts(QPainter& painter, const QRectF& target) const
     }
 }
 
+void TfrmChartInv::paintChartsToFit(QPainter& painter, const QRectF& target) const
+{
+    if (m_views.isEmpty())
+        return;
+    // Each chart gets an equal part of the target, laid out again at that part's shape (at a
+    // width near the window's, so that its texts keep their size against the plot), then put
+    // back.
+    const int n = int(m_views.size());
+    const QSizeF cell(target.width() / n, target.height());
+    const qreal width = ChartWidth;
+    const QSizeF logical(width, width * cell.height() / cell.width());
+    for (int i = 0; i < n; ++i) {
+        QChart* chart = m_views.at(i)->chart();
+        const QSizeF shown = chart->size();
+        chart->resize(logical);
+        settle(chart);
+        const QRectF to(
+            target.left() + i * cell.width(), target.top(), cell.width(), cell.height());
+        chart->scene()->render(&painter, to, QRectF(chart->pos(), logical));
+        chart->resize(shown);
+        settle(chart);
+    }
+}
+
 QImage TfrmChartInv::renderImage() const
 {
     pnlCharts->layout()->activate();
@@ -182,7 +217,7 @@ bool TfrmChartInv::savePdf(const QString& path, bool a4, QString* error) const
             return fail(tr("the PDF file could not be started"));
         painter.setRenderHint(QPainter::Antialiasing);
         const QRect page = pdf.pageLayout().paintRectPixels(pdf.resolution());
-        paintCharts(painter, QRectF(QPointF(0, 0), QSizeF(page.size())));
+        paintChartsToFit(painter, QRectF(QPointF(0, 0), QSizeF(page.size())));
         painter.end();
     }
     if (file.error() != QFileDevice::NoError)

@@ -31,7 +31,8 @@ public:
     QImage renderImage() const;
     /** Writes the charts as a PNG image; false with *error naming the file when it fails. */
     bool savePng(const QString& path, QString* error) const;
-    /** Writes the charts on one landscape page of a PDF file (A4 when `a4`, else Letter). */
+    /** Writes the charts side by side on one landscape page of a PDF file (A4 when `a4`, else
+     *  Letter), each filling its share of the page. */
     bool savePdf(const QString& path, bool a4, QString* error) const;
 
     /** Asks for a file name and saves the charts as PNG, telling the user when it fails. */
@@ -52,6 +53,9 @@ private:
     /** Paints every chart into `target`, laid out as the window shows them and scaled to
      *  fit, centred. */
     void paintCharts(QPainter& painter, const QRectF& target) const;
+    /** Paints the charts side by side into `target`, each laid out anew for its share of it
+     *  (a page has another shape than the window). */
+    void paintChartsToFit(QPainter& painter, const QRectF& target) const;
 
     QList<QChartView*> m_views;
     int m_a4 = -1;

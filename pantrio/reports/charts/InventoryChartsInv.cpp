@@ -169,6 +169,9 @@ QChart* makeOnHandChart(const OnHandData& data)
     auto* periods = new QCategoryAxis;
     periods->setTitleText(tr("Fiscal period"));
     periods->setLabelsPosition(QCategoryAxis::AxisLabelsPositionCenter);
+    // Slanted, the twelve labels keep their full text in a narrow window too.
+    periods->setLabelsAngle(-45);
+    periods->setTruncateLabels(false);
     periods->setStartValue(0);
     for (int i = 0; i < int(data.ends.size()); ++i) {
         const double q = data.ends[size_t(i)].onHand;
@@ -225,6 +228,7 @@ std::vector<QChart*> makeValueCharts(const ValueData& data)
         auto* set = new QBarSet(valueTitle);
         auto* names = new QBarCategoryAxis;
         names->setTitleText(axisTitle);
+        names->setTruncateLabels(false);
         double low = 0, high = 0;
         QStringList categories;
         // The first group at the top, as a list reads.
