@@ -476,7 +476,7 @@ bool TfrmListInv::ExportGridCsv(ui::DataGrid& grid, const QString& path, QString
                 for (const Shown& s : std::as_const(shown)) {
                     const QVariant v
                         = s.field >= 0 && s.field < values.size() ? values.at(s.field) : QVariant();
-                    cells << (s.lookup ? model->lookupText(s.column, v) : v);
+                    cells << (s.lookup ? model->lookupValue(s.column, v) : v);
                 }
                 writer.row(QString(), cells);
                 if (!writer.ok())

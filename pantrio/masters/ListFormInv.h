@@ -85,7 +85,7 @@ public:
      *  file at `path` (print::writeCsvFile, the locale's list separator, no mark column): a
      *  heading line of the shown columns' titles in the grid's column order, then per row the
      *  values those columns show, numbers unformatted, dates ISO, a lookup column's looked-up
-     *  text. The rows are read by position through the dataset's windows, never all at once,
+     *  value. The rows are read by position through the dataset's windows, never all at once,
      *  and the dataset's current row does not move. False with *error when the file cannot be
      *  written; EngineError from the database reaches the caller (the file is left as it was). */
     static bool ExportGridCsv(ui::DataGrid& grid, const QString& path, QString* error);

@@ -418,7 +418,14 @@ void tst_ChartFormInv::wizardChartShowsTheChosenOptions()
     QVERIFY(values);
     QCOMPARE(values->titleText(), QStringLiteral("Value (US Dollar)"));
 
-    // Saved as the window shows it: both charts on one page.
+    // Saved as the window shows it: both charts side by side.
+    const QString png = m_dir->filePath(QStringLiteral("value.png"));
+    saveAs(*m_modal, png, QStringLiteral("dlgSavePng"));
+    QTest::mouseClick(chart->btnSavePng, Qt::LeftButton);
+    QImage image;
+    QVERIFY(image.load(png));
+    QVERIFY(image.width() > image.height());
+    QVERIFY(inkedPixels(image) > 1000);
     const QString pdf = m_dir->filePath(QStringLiteral("value.pdf"));
     saveAs(*m_modal, pdf, QStringLiteral("dlgSavePdf"));
     QTest::mouseClick(chart->btnSavePdf, Qt::LeftButton);
