@@ -424,18 +424,11 @@ void TfrmListInv::mnuExportCsvClick()
         if (!m_table->isActive())
             m_table->open();
         const QString base = m_baseCaption.isEmpty() ? windowTitle() : m_baseCaption;
-        const QString path = pantrio::AskSaveFileName(this, tr("Export CSV"), base,
-            QStringLiteral("csv"), tr("CSV files (*.csv)"), QStringLiteral("dlgExportCsv"));
-        if (path.isEmpty())
-            return;
-        QString error;
-        bool ok = false;
-        {
-            ui::BusyCursor busy;
-            ok = ExportGridCsv(*m_grid, path, &error);
-        }
-        if (!ok)
-            ui::Prompter::current().error(error, this);
+        pantrio::SaveToChosenFile(this, tr("Export CSV"), base, QStringLiteral("csv"),
+            tr("CSV files (*.csv)"), QStringLiteral("dlgExportCsv"),
+            [this](const QString& path, QString* error) {
+                return ExportGridCsv(*m_grid, path, error);
+            });
     });
 }
 

@@ -1,6 +1,8 @@
 #include "pantrio/reports/SaveFileInv.h"
 
+#include "platform/ui/BusyCursor.h"
 #include "platform/ui/Modal.h"
+#include "platform/ui/Prompter.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -23,6 +25,23 @@ QString AskSaveFileName(QWidget* parent, const QString& caption, const QString& 
     if (ui::execModal(dialog) != QDialog::Accepted)
         return QString();
     return dialog.selectedFiles().value(0);
+}
+
+void SaveToChosenFile(QWidget* parent, const QString& caption, const QString& fileBase,
+    const QString& suffix, const QString& filter, const QString& dialogName,
+    const std::function<bool(const QString& path, QString* error)>& save)
+{
+    const QString path = AskSaveFileName(parent, caption, fileBase, suffix, filter, dialogName);
+    if (path.isEmpty())
+        return;
+    QString error;
+    bool ok = false;
+    {
+        ui::BusyCursor busy;
+        ok = save(path, &error);
+    }
+    if (!ok)
+        ui::Prompter::current().error(error, parent);
 }
 
 } // namespace pantrio

@@ -3,9 +3,7 @@
 #include "pantrio/reports/SaveFileInv.h"
 #include "platform/print/PrinterService.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/BusyCursor.h"
 #include "platform/ui/Guard.h"
-#include "platform/ui/Prompter.h"
 
 #include <QApplication>
 #include <QChart>
@@ -230,36 +228,18 @@ bool TfrmChartInv::savePdf(const QString& path, bool a4, QString* error) const
 void TfrmChartInv::btnSavePngClick()
 {
     ui::guarded(this, [this] {
-        const QString path = pantrio::AskSaveFileName(this, tr("Save as PNG"), windowTitle(),
-            QStringLiteral("png"), tr("PNG images (*.png)"), QStringLiteral("dlgSavePng"));
-        if (path.isEmpty())
-            return;
-        QString error;
-        bool ok = false;
-        {
-            ui::BusyCursor busy;
-            ok = savePng(path, &error);
-        }
-        if (!ok)
-            ui::Prompter::current().error(error, this);
+        pantrio::SaveToChosenFile(this, tr("Save as PNG"), windowTitle(), QStringLiteral("png"),
+            tr("PNG images (*.png)"), QStringLiteral("dlgSavePng"),
+            [this](const QString& path, QString* error) { return savePng(path, error); });
     });
 }
 
 void TfrmChartInv::btnSavePdfClick()
 {
     ui::guarded(this, [this] {
-        const QString path = pantrio::AskSaveFileName(this, tr("Save as PDF"), windowTitle(),
-            QStringLiteral("pdf"), tr("PDF files (*.pdf)"), QStringLiteral("dlgSavePdf"));
-        if (path.isEmpty())
-            return;
         const bool a4 = m_a4 < 0 ? print::PrinterService::isA4() : m_a4 == 1;
-        QString error;
-        bool ok = false;
-        {
-            ui::BusyCursor busy;
-            ok = savePdf(path, a4, &error);
-        }
-        if (!ok)
-            ui::Prompter::current().error(error, this);
+        pantrio::SaveToChosenFile(this, tr("Save as PDF"), windowTitle(), QStringLiteral("pdf"),
+            tr("PDF files (*.pdf)"), QStringLiteral("dlgSavePdf"),
+            [this, a4](const QString& path, QString* error) { return savePdf(path, a4, error); });
     });
 }
