@@ -18,6 +18,7 @@
 #include <QPdfWriter>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScreen>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -87,6 +88,11 @@ TfrmChartInv* TfrmChartInv::Show(TfrmChartInv* form)
 {
     if (ui::Application* app = ui::Application::instance())
         app->adopt(form);
+    if (const QScreen* s = form->screen()) {
+        QRect frame(QPoint(), form->size());
+        frame.moveCenter(s->availableGeometry().center());
+        form->move(frame.topLeft());
+    }
     ui::Application::showForm(form);
     return form;
 }
@@ -99,7 +105,11 @@ QChartView* TfrmChartInv::addChart(QChart* chart)
     view->setMinimumSize(ChartWidth / 2, ChartHeight / 2);
     pnlCharts->layout()->addWidget(view);
     m_views.append(view);
-    resize(ChartWidth * int(m_views.size()), ChartHeight + 48);
+    // As wide as the charts want, but never past the screen: the buttons stay in reach.
+    QSize size(ChartWidth * int(m_views.size()), ChartHeight + 48);
+    if (const QScreen* s = screen())
+        size = size.boundedTo(s->availableGeometry().size() * 0.95);
+    resize(size);
     return view;
 }
 

@@ -223,11 +223,17 @@ std::vector<QChart*> makeValueCharts(const ValueData& data)
         = data.currencyName.isEmpty() ? tr("Value") : tr("Value (%1)").arg(data.currencyName);
     auto bars = [&](const QString& title, const std::vector<Valuation::GroupValue>& groups,
                     const QString& axisTitle, const QString& unnamed) {
-        QChart* chart = newChart(title, data.selectionCaption);
+        // An empty store says so where the bars would be.
+        QString caption = data.selectionCaption;
+        if (groups.empty())
+            caption = caption.isEmpty() ? tr("Nothing in stock")
+                                        : caption + QStringLiteral(": ") + tr("nothing in stock");
+        QChart* chart = newChart(title, caption);
         chart->legend()->hide();
         auto* set = new QBarSet(valueTitle);
         auto* names = new QBarCategoryAxis;
-        names->setTitleText(axisTitle);
+        if (!groups.empty())
+            names->setTitleText(axisTitle);
         names->setTruncateLabels(false);
         double low = 0, high = 0;
         QStringList categories;
