@@ -99,15 +99,17 @@ QString periodLabel(const FiscalPeriod& period)
 FiscalPeriod currentPeriod(db::Database& db, const QDate& today)
 {
     FiscalSettings settings;
+    bool seen = false;
     if (db.tableExists(QStringLiteral("Company"))) {
         const Names n(db.dialect());
         forEachRow(db,
-            QStringLiteral("SELECT %1, %2 FROM %3 C")
+            QStringLiteral("SELECT %1, %2 FROM %3 C ORDER BY %4")
                 .arg(n.col("C", "DefaultPeriodYYYY"), n.col("C", "DefaultPeriodPP"),
-                    n.table("Company")),
+                    n.table("Company"), n.col("C", "CompanyNo")),
             {}, [&](QSqlQuery& q) {
-                if (settings.defaultPeriodYYYY || settings.defaultPeriodPP)
-                    return; // the first row is the organisation's
+                if (seen)
+                    return; // the organisation has one row
+                seen = true;
                 settings.defaultPeriodYYYY = intAt(q, 0);
                 settings.defaultPeriodPP = intAt(q, 1);
             });
@@ -208,9 +210,10 @@ ValueData valueData(
     if (db.tableExists(QStringLiteral("Company")) && db.tableExists(QStringLiteral("Currency"))) {
         const Names n(db.dialect());
         const QVariant v = firstValue(db,
-            QStringLiteral("SELECT %1 FROM %2 C JOIN %3 K ON %4 = %5")
+            QStringLiteral("SELECT %1 FROM %2 C JOIN %3 K ON %4 = %5 ORDER BY %6")
                 .arg(n.col("K", "CurrencyName"), n.table("Company"), n.table("Currency"),
-                    n.col("K", "CurrencyID"), n.col("C", "DefaultCurrencyID")),
+                    n.col("K", "CurrencyID"), n.col("C", "DefaultCurrencyID"),
+                    n.col("C", "CompanyNo")),
             {});
         data.currencyName = v.isNull() ? QString() : v.toString().trimmed();
     }
