@@ -1,4 +1,5 @@
 #include "host/BrovaneWindow.h"
+#include "host/Display.h"
 #include "host/HostSchema.h"
 #include "host/Installation.h"
 #include "platform/db/Database.h"
@@ -85,13 +86,51 @@ bool isBatch(int argc, char* argv[])
     return false;
 }
 
+/** True when the command line names Qt's platform itself (-platform name). */
+bool namesPlatform(int argc, char* argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == "-platform" || arg == "--platform" || arg.startsWith("-platform="))
+            return true;
+    }
+    return false;
+}
+
+/** The application object: without windows for batch work; otherwise on the display, or on a
+ *  VNC session when asked. Null when the program is to stop. */
+std::unique_ptr<QCoreApplication> makeApplication(int& argc, char* argv[])
+{
+    if (isBatch(argc, argv))
+        return std::make_unique<QCoreApplication>(argc, argv);
+    const host::display::VncOptions vnc = host::display::vncOptions(argc, argv);
+    if (!vnc.error.isEmpty()) {
+        std::fprintf(stderr, "brovane: %s\n", qPrintable(vnc.error));
+        return nullptr;
+    }
+    using host::display::PlatformChoice;
+    PlatformChoice choice = PlatformChoice::Desktop;
+    if (vnc.enabled) {
+        host::display::useVncPlatform(vnc);
+        choice = PlatformChoice::Vnc;
+    } else if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || namesPlatform(argc, argv)) {
+        choice = PlatformChoice::Other;
+    }
+    host::display::adviseWhenNoDisplay(choice);
+    auto app = std::make_unique<QApplication>(argc, argv);
+    host::display::displayReady();
+    if (QGuiApplication::platformName() == QLatin1String("vnc"))
+        app->installEventFilter(new host::display::VncLoopback(app.get()));
+    return app;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    const std::unique_ptr<QCoreApplication> application = isBatch(argc, argv)
-        ? std::make_unique<QCoreApplication>(argc, argv)
-        : std::make_unique<QApplication>(argc, argv);
+    const std::unique_ptr<QCoreApplication> application = makeApplication(argc, argv);
+    if (!application)
+        return 1;
     QCoreApplication& app = *application;
     QCoreApplication::setApplicationName(QStringLiteral("Brovane"));
     QCoreApplication::setOrganizationName(QStringLiteral("Brovane"));
@@ -117,8 +156,19 @@ int main(int argc, char* argv[])
         QStringLiteral("name"));
     const QCommandLineOption quitOption(
         QStringLiteral("quit-after-screenshot"), QStringLiteral("End after the screenshot."));
+    // Read before the application object is made (they choose its platform); listed here for
+    // --help and so that the parser accepts them.
+    const QCommandLineOption vncOption(QStringLiteral("vnc"),
+        QStringLiteral("Show the windows to a VNC viewer on this computer (127.0.0.1 only) "
+                       "instead of a display; the port is printed."));
+    const QCommandLineOption vncPortOption(QStringLiteral("vnc-port"),
+        QStringLiteral("The VNC session's port (implies --vnc; a free one unless given)."),
+        QStringLiteral("port"));
+    const QCommandLineOption vncSizeOption(QStringLiteral("vnc-size"),
+        QStringLiteral("The VNC screen's size, <width>x<height> (implies --vnc; 1280x800)."),
+        QStringLiteral("size"));
     parser.addOptions({ createSampleOption, useDatabaseOption, screenshotOption, openOption,
-        clickOption, quitOption });
+        clickOption, quitOption, vncOption, vncPortOption, vncSizeOption });
     parser.process(app);
 
     if (parser.isSet(createSampleOption))

@@ -49,6 +49,8 @@ TFormPantrioSystem::TFormPantrioSystem(QWidget* parent)
     createMenus();
     createStatusBar();
     Application().setService<pantrio::MainActions>(this);
+    // F1 in the launcher opens the contents, as "Help Topics" does.
+    ui::Application::setHelpTopic(this, pantrio::Help::Contents);
     FormPantrioSystemCreate();
 }
 

@@ -2,6 +2,7 @@
 
 #include "pantrio/data/DataModulePantrio.h"
 #include "pantrio/data/LookUpsDataInv.h"
+#include "pantrio/main/HelpInv.h"
 #include "pantrio/main/ScreensInv.h"
 #include "pantrio/shell/ComponentsInv.h"
 #include "pantrio/shell/ConnectionInv.h"
@@ -12,12 +13,8 @@
 #include "platform/ui/Prompter.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
-#include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPointer>
-#include <QUrl>
 #include <QWidget>
 
 namespace pantrio::Startup {
@@ -31,23 +28,6 @@ namespace {
 
     QString tr(const char* text) { return QCoreApplication::translate("TFormPantrioSystem", text); }
 
-    /** Opens the help file, or says clearly that it is not there or cannot be shown. */
-    void showHelpFile(const QString& helpFile, int topic)
-    {
-        QString path = helpFile;
-        if (QFileInfo(path).isRelative())
-            path = QDir(QCoreApplication::applicationDirPath()).filePath(helpFile);
-        const QString shown = QDir::toNativeSeparators(path);
-        if (!QFileInfo::exists(path)) {
-            ui::Prompter::current().error(tr("The help file %1 cannot be found.").arg(shown));
-            return;
-        }
-        os::trace(QStringLiteral("Help %1 topic %2").arg(path).arg(topic));
-        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-            ui::Prompter::current().error(
-                tr("No program is set up to show the help file %1.").arg(shown));
-    }
-
 } // namespace
 
 ui::Application& Application()
@@ -57,8 +37,9 @@ ui::Application& Application()
     auto* app = new ui::Application;
     const QString hostTitle = QGuiApplication::applicationDisplayName();
     app->setTitle(hostTitle.isEmpty() ? QStringLiteral("Brovane") : hostTitle);
-    app->setHelpHandler(&showHelpFile);
+    app->setHelpHandler(&HelpPages::Show);
     app->setHelpFile(Help::File);
+    HelpPages::RegisterWindowTopics(*app);
     g_ownApplication = app;
     return *app;
 }

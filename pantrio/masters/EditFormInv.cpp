@@ -75,6 +75,12 @@ TfrmEditInv::TfrmEditInv(db::Database& db, const QString& tableName, QWidget* ow
 
 TfrmEditInv::~TfrmEditInv() = default;
 
+void TfrmEditInv::setHelpTopic(int topic)
+{
+    m_helpTopic = topic;
+    ui::Application::setHelpTopic(this, topic);
+}
+
 void TfrmEditInv::setDuplicateMessage(const QString& message, QWidget* numberControl)
 {
     m_duplicateMessage = message;

@@ -81,7 +81,8 @@ protected:
     void setDuplicateMessage(const QString& message, QWidget* numberControl);
     /** The list repositioned after a store (component name); empty for none. */
     void setListFormName(const QString& name) { m_listFormName = name; }
-    void setHelpTopic(int topic) { m_helpTopic = topic; }
+    /** The screen's help topic, opened by its help command and by F1. */
+    void setHelpTopic(int topic);
     /** A new page of the page control with a form layout for "Label: field" rows. */
     QFormLayout* addPage(const QString& title);
     /** The "Notes" page: a memo ("memoNotes") on the table's Notes field filling the page. */

@@ -181,6 +181,12 @@ void TfrmListInv::addSortEntry(const QString& caption, const QString& indexName,
     connect(action, &QAction::triggered, this, [this, indexName] { sortBy(indexName); });
 }
 
+void TfrmListInv::setHelpTopic(int topic)
+{
+    m_helpTopic = topic;
+    ui::Application::setHelpTopic(this, topic);
+}
+
 void TfrmListInv::setHelpCaption(const QString& caption) { m_actHelp->setText(caption); }
 
 void TfrmListInv::setFilterDialogName(const QString& name)

@@ -167,7 +167,8 @@ protected:
     void setRecordFields(const QString& numberField, const QString& nameField);
     /** Adds a radio entry under View "&Sort by"; the first one added is marked. */
     void addSortEntry(const QString& caption, const QString& indexName, bool marked = false);
-    void setHelpTopic(int topic) { m_helpTopic = topic; }
+    /** The screen's help topic, opened by its help command and by F1. */
+    void setHelpTopic(int topic);
     /** The help entry's text, for example "Items &Help". */
     void setHelpCaption(const QString& caption);
     void setFilterDialogName(const QString& name);

@@ -33,6 +33,8 @@ inline const QString InvTotalsFilter = QStringLiteral("frmInvTotalsFilter");
 inline const QString InvHistory = QStringLiteral("frmInvHistory");
 inline const QString InvHistoryFilter = QStringLiteral("frmInvHistoryFilter");
 inline const QString InvReports = QStringLiteral("frmInvReports");
+inline const QString BlankInventoryReportSelection
+    = QStringLiteral("FormBlankInventoryReportSelection");
 
 } // namespace pantrio::Components
 
@@ -43,12 +45,21 @@ inline const QString File = QStringLiteral("Qorm.hlp");
 /** The contents (finder) page. */
 inline constexpr int Contents = 0;
 inline constexpr int Vendors = 110;
+inline constexpr int Usage = 220;
 inline constexpr int Taxes = 270;
 inline constexpr int Organization = 410;
 inline constexpr int Banks = 420;
 inline constexpr int Currencies = 430;
 inline constexpr int Items = 710;
+inline constexpr int Receipts = 720;
+inline constexpr int Adjustments = 730;
+inline constexpr int Totals = 740;
+inline constexpr int History = 750;
 inline constexpr int ItemTypes = 760;
 inline constexpr int Locations = 770;
+/** The physical count ("Enter Inventory") and the blank count sheet. */
+inline constexpr int EnterInventory = 780;
+/** The period reports ("Inventory Reports"). */
+inline constexpr int Reports = 790;
 
 } // namespace pantrio::Help

@@ -36,6 +36,21 @@ public:
     using HelpHandler = std::function<void(const QString& helpFile, int topic)>;
     void setHelpHandler(HelpHandler h) { m_helpHandler = std::move(h); }
 
+    /** Gives `widget` (usually a screen) its help topic: F1 pressed in it, in one of its
+     *  controls or in a dialog or message box it owns opens that topic. F1 in a window the
+     *  application owns that has no topic opens the contents; F1 in any other window (the
+     *  host's) is left alone. */
+    static void setHelpTopic(QWidget* widget, int topic);
+    /** Gives the windows whose component name (objectName) is `componentName` the help topic
+     *  `topic`, for windows that do not carry one of their own (setHelpTopic wins). */
+    void setHelpTopicFor(const QString& componentName, int topic);
+    /** The topic of `widget` or of the nearest widget it lies in that has one, across window
+     *  boundaries (a dialog owned by a screen takes the screen's); a window without one of its
+     *  own takes the one given for its component name. -1 when none has. */
+    static int helpTopic(const QWidget* widget);
+    /** True when `widget` lies in a window the application owns. */
+    bool owns(const QWidget* widget) const;
+
     /** The screen owned by the application whose component name is `name`; null when none. */
     template <class T = QWidget> T* findForm(const QString& name) const
     {
@@ -85,10 +100,15 @@ public:
 signals:
     void titleChanged(const QString& title);
 
+protected:
+    /** F1 anywhere in the program's windows (watched through the application object). */
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QString m_title;
     QString m_helpFile;
     HelpHandler m_helpHandler;
+    QHash<QString, int> m_componentTopics;
     QHash<QString, Factory> m_factories;
     QHash<QByteArray, void*> m_services;
 };

@@ -630,8 +630,9 @@ void tst_PantrioSystemForm::helpTopicsWithoutHelpFileSaysSo()
     TFormPantrioSystem form;
     ui::ScriptedPrompter prompter;
     form.mnuHelpTopics->trigger();
+    // No help pages beside the test program: the help file's folder is named.
     const QString path = QDir::toNativeSeparators(
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Qorm.hlp")));
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("help/Qorm")));
     QCOMPARE(prompter.texts(),
         QStringList { QStringLiteral("The help file %1 cannot be found.").arg(path) });
 }

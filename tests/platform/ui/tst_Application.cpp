@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QPointer>
 #include <QPushButton>
@@ -27,6 +28,21 @@ struct Seven : Counter {
     int count() const override { return 7; }
 };
 
+/** A control that counts the F1 presses that reach it. */
+class KeyCounter : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+    int f1Presses = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_F1)
+            ++f1Presses;
+        QLineEdit::keyPressEvent(event);
+    }
+};
+
 } // namespace
 
 class tst_Application : public QObject {
@@ -38,6 +54,8 @@ private slots:
     void servicesAreFoundByTheirInterface();
     void modalWindowRunsUntilHiddenOrGone_data();
     void modalWindowRunsUntilHiddenOrGone();
+    void f1OpensTheTopicOfWhereItIsPressed_data();
+    void f1OpensTheTopicOfWhereItIsPressed();
 };
 
 void tst_Application::ownsAndFindsForms()
@@ -158,6 +176,74 @@ void tst_Application::modalWindowRunsUntilHiddenOrGone()
         QCOMPARE(window->windowModality(), Qt::ApplicationModal);
         delete window.data();
     }
+}
+
+void tst_Application::f1OpensTheTopicOfWhereItIsPressed_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QList<int>>("topics"); // the topics asked for; none: the key goes on
+    QTest::newRow("control-of-a-screen") << "screen" << 0 << QList<int> { 710 };
+    QTest::newRow("keypad-f1") << "screen" << int(Qt::KeypadModifier) << QList<int> { 710 };
+    QTest::newRow("dialog-a-screen-owns") << "dialog" << 0 << QList<int> { 710 };
+    QTest::newRow("dialog-with-its-own-topic") << "dialog-topic" << 0 << QList<int> { 720 };
+    QTest::newRow("our-window-without-a-topic") << "untopiced" << 0 << QList<int> { 0 };
+    QTest::newRow("window-given-a-topic-by-its-name") << "named" << 0 << QList<int> { 760 };
+    QTest::newRow("own-topic-before-its-names") << "named-with-topic" << 0 << QList<int> { 770 };
+    QTest::newRow("window-not-ours-with-a-topic") << "foreign-topic" << 0 << QList<int> { 0 };
+    QTest::newRow("the-hosts-window") << "host" << 0 << QList<int> {};
+    QTest::newRow("shift-f1-is-something-else")
+        << "screen" << int(Qt::ShiftModifier) << QList<int> {};
+}
+
+void tst_Application::f1OpensTheTopicOfWhereItIsPressed()
+{
+    QFETCH(QString, where);
+    QFETCH(int, modifiers);
+    QFETCH(QList<int>, topics);
+    ui::Application app;
+    QList<int> asked;
+    app.setHelpHandler([&asked](const QString&, int topic) { asked << topic; });
+
+    auto* screen = new QWidget;
+    app.adopt(screen);
+    ui::Application::setHelpTopic(screen, 710);
+    auto* screenBox = new KeyCounter(screen);
+    auto* dialog = new QDialog(screen);
+    auto* dialogBox = new KeyCounter(dialog);
+    auto* untopiced = new QWidget;
+    app.adopt(untopiced);
+    auto* untopicedBox = new KeyCounter(untopiced);
+    QWidget foreign; // a window of the host's that opens the contents (the launcher)
+    ui::Application::setHelpTopic(&foreign, 0);
+    auto* foreignBox = new KeyCounter(&foreign);
+    QWidget host;
+    auto* hostBox = new KeyCounter(&host);
+
+    KeyCounter* target = screenBox;
+    if (where == QLatin1String("dialog")) {
+        target = dialogBox;
+    } else if (where == QLatin1String("dialog-topic")) {
+        ui::Application::setHelpTopic(dialog, 720);
+        target = dialogBox;
+    } else if (where == QLatin1String("untopiced")) {
+        target = untopicedBox;
+    } else if (where.startsWith(QLatin1String("named"))) {
+        untopiced->setObjectName(QStringLiteral("frmItemTypesFilter"));
+        app.setHelpTopicFor(QStringLiteral("frmItemTypesFilter"), 760);
+        if (where == QLatin1String("named-with-topic"))
+            ui::Application::setHelpTopic(untopiced, 770);
+        target = untopicedBox;
+    } else if (where == QLatin1String("foreign-topic")) {
+        target = foreignBox;
+    } else if (where == QLatin1String("host")) {
+        target = hostBox;
+    }
+    target->window()->show();
+    QTest::keyClick(target, Qt::Key_F1, Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(asked, topics);
+    // Help answered the key, or it went on to the control.
+    QCOMPARE(target->f1Presses, topics.isEmpty() ? 1 : 0);
 }
 
 QTEST_MAIN(tst_Application)
