@@ -6,6 +6,7 @@
 #include "pantrio/inquiry/InvTotalsReport.h"
 #include "pantrio/masters/FindFormInv.h"
 #include "pantrio/masters/ItemsFindForm.h"
+#include "pantrio/reports/charts/InventoryChartsInv.h"
 #include "pantrio/shell/ComponentsInv.h"
 #include "pantrio/shell/MainServicesInv.h"
 #include "platform/db/Database.h"
@@ -65,6 +66,10 @@ TfrmInvTotals::TfrmInvTotals(db::Database& db, TdmLookUpsInv& lookups, QWidget* 
     connect(m_actHistory, &QAction::triggered, this, &TfrmInvTotals::mnuHistoryClick);
     mnuView()->insertAction(actRefresh(), m_actHistory);
     popupMenu()->addAction(tr("History"), this, &TfrmInvTotals::mnuHistoryClick);
+    m_actChart = new QAction(tr("&Chart..."), this);
+    connect(m_actChart, &QAction::triggered, this, &TfrmInvTotals::mnuChartClick);
+    mnuView()->insertAction(actRefresh(), m_actChart);
+    popupMenu()->addAction(tr("Chart..."), this, &TfrmInvTotals::mnuChartClick);
     connect(grid(), &ui::DataGrid::rowActivated, this, &TfrmInvTotals::mnuHistoryClick);
 
     m_btnFind = addButton(tr("F&ind"));
@@ -209,6 +214,16 @@ void TfrmInvTotals::mnuHistoryClick()
             return;
         history->showForItemAt(m_query->asInteger(QStringLiteral("ItemID")),
             m_query->asString(QStringLiteral("ItemNo")),
+            m_query->asInteger(QStringLiteral("WarehouseID")));
+    });
+}
+
+void TfrmInvTotals::mnuChartClick()
+{
+    ui::guarded(this, [this] {
+        if (!m_query->isActive() || m_query->isEmpty())
+            return;
+        pantrio::ShowOnHandChart(database(), m_query->asInteger(QStringLiteral("ItemID")),
             m_query->asInteger(QStringLiteral("WarehouseID")));
     });
 }

@@ -38,6 +38,8 @@ public:
     /** Once the access check allows it, the history of the selected balance's item at its
      *  location, in the history screen. */
     void mnuHistoryClick();
+    /** The selected item's on-hand at its location over the last twelve periods, as a chart. */
+    void mnuChartClick();
     /** Narrows the list to one item (the filter dialog set to match) and shows it. */
     void showForItem(int itemID, const QString& itemNo) override;
 
@@ -51,6 +53,7 @@ public:
 
     QAction* actFind() const { return m_actFind; }
     QAction* actHistory() const { return m_actHistory; }
+    QAction* actChart() const { return m_actChart; }
     QAction* actSortItemNo() const { return m_actSortItemNo; }
     QAction* actSortDescription() const { return m_actSortDescription; }
     QPushButton* btnFind() const { return m_btnFind; }
@@ -69,6 +72,7 @@ private:
     QMenu* m_mnuRecords = nullptr;
     QAction* m_actFind = nullptr;
     QAction* m_actHistory = nullptr;
+    QAction* m_actChart = nullptr;
     QAction* m_actSortItemNo = nullptr;
     QAction* m_actSortDescription = nullptr;
     QPushButton* m_btnFind = nullptr;

@@ -4,8 +4,10 @@
 #include "pantrio/masters/FilterFormInv.h"
 #include "pantrio/masters/FindFormInv.h"
 #include "pantrio/reports/ListReportInv.h"
+#include "pantrio/reports/SaveFileInv.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
+#include "platform/print/CsvWriter.h"
 #include "platform/print/PrinterService.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BusyCursor.h"
@@ -22,6 +24,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLayout>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -72,6 +75,8 @@ TfrmListInv::TfrmListInv(db::Database& db, const QString& componentName, const Q
 
     m_actPrint = addCommand(tr("&Print..."), &TfrmListInv::mnuPrintClick);
     m_mnuFile->addAction(m_actPrint);
+    m_actExportCsv = addCommand(tr("&Export CSV..."), &TfrmListInv::mnuExportCsvClick);
+    m_mnuFile->addAction(m_actExportCsv);
     m_mnuFile->addSeparator();
     m_actExit = addCommand(tr("E&xit"), &TfrmListInv::mnuExitClick);
     m_mnuFile->addAction(m_actExit);
@@ -425,6 +430,67 @@ void TfrmListInv::mnuPrintClick()
 }
 
 void TfrmListInv::printList(const QString&, const QString&, bool) { }
+
+void TfrmListInv::mnuExportCsvClick()
+{
+    ui::guarded(this, [this] {
+        if (!m_table->isActive())
+            m_table->open();
+        const QString base = m_baseCaption.isEmpty() ? windowTitle() : m_baseCaption;
+        pantrio::SaveToChosenFile(this, tr("Export CSV"), base, QStringLiteral("csv"),
+            tr("CSV files (*.csv)"), QStringLiteral("dlgExportCsv"),
+            [this](const QString& path, QString* error) {
+                return ExportGridCsv(*m_grid, path, error);
+            });
+    });
+}
+
+bool TfrmListInv::ExportGridCsv(ui::DataGrid& grid, const QString& path, QString* error)
+{
+    ui::DatasetModel* model = grid.datasetModel();
+    db::Dataset* dataset = grid.dataset();
+    Q_ASSERT(model && dataset);
+    struct Shown {
+        int column; // in the model
+        int field; // the value's place in a row; -1 when the dataset has no such field
+        bool lookup;
+    };
+    QList<Shown> shown;
+    QStringList headings;
+    const QHeaderView* header = grid.horizontalHeader();
+    for (int visual = 0; visual < model->columnCount(); ++visual) {
+        const int c = header->logicalIndex(visual);
+        if (c < 0 || grid.isColumnHidden(c))
+            continue;
+        const ui::DatasetModel::Column& col = model->column(c);
+        const db::Field* field = dataset->findField(col.field);
+        shown.append({ c, field ? field->index() : -1, !col.lookupDataset.isNull() });
+        headings << col.title;
+    }
+    return print::writeCsvFile(
+        path, print::CsvWriter::listSeparator(QLocale()), print::CsvWriter::Marks::None,
+        [&](print::CsvWriter& writer) {
+            writer.columns(headings);
+            if (!dataset->isActive())
+                return;
+            QVariantList cells;
+            for (int n = 0;; ++n) {
+                const QVariantList values = dataset->row(n);
+                if (values.isEmpty())
+                    break;
+                cells.clear();
+                for (const Shown& s : std::as_const(shown)) {
+                    const QVariant v
+                        = s.field >= 0 && s.field < values.size() ? values.at(s.field) : QVariant();
+                    cells << (s.lookup ? model->lookupValue(s.column, v) : v);
+                }
+                writer.row(QString(), cells);
+                if (!writer.ok())
+                    break;
+            }
+        },
+        error);
+}
 
 bool TfrmListInv::quickReportA4() const
 {

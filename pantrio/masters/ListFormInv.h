@@ -75,10 +75,21 @@ public:
     void btnFilterClick();
     void mnuRefreshClick();
     void mnuPrintClick();
+    /** Asks for a file name and writes the list's rows as CSV (ExportGridCsv). */
+    void mnuExportCsvClick();
     void mnuExitClick() { close(); }
     void mnuHelpClick();
     /** Chooses a sort entry by its index name (as its radio entry does). */
     void sortBy(const QString& indexName);
+
+    /** Writes every row of the grid's dataset, under its range, filter and order, as a CSV
+     *  file at `path` (print::writeCsvFile, the locale's list separator, no mark column): a
+     *  heading line of the shown columns' titles in the grid's column order, then per row the
+     *  values those columns show, numbers unformatted, dates ISO, a lookup column's looked-up
+     *  value. The rows are read by position through the dataset's windows, never all at once,
+     *  and the dataset's current row does not move. False with *error when the file cannot be
+     *  written; EngineError from the database reaches the caller (the file is left as it was). */
+    static bool ExportGridCsv(ui::DataGrid& grid, const QString& path, QString* error);
 
     /** The key of the selected row; null when the list is empty. */
     QVariant selectedKey() const;
@@ -129,6 +140,7 @@ public:
     QAction* actFilter() const { return m_actFilter; }
     QAction* actRefresh() const { return m_actRefresh; }
     QAction* actPrint() const { return m_actPrint; }
+    QAction* actExportCsv() const { return m_actExportCsv; }
     QAction* actExit() const { return m_actExit; }
     QAction* actHelp() const { return m_actHelp; }
     QPushButton* btnNew() const { return m_btnNew; }
@@ -227,6 +239,7 @@ private:
     QAction* m_actFilter = nullptr;
     QAction* m_actRefresh = nullptr;
     QAction* m_actPrint = nullptr;
+    QAction* m_actExportCsv = nullptr;
     QAction* m_actExit = nullptr;
     QAction* m_actHelp = nullptr;
     QPushButton* m_btnNew = nullptr;

@@ -5,6 +5,8 @@
 #include "pantrio/reports/InvReportsListInv.h"
 #include "pantrio/reports/PeriodReportInv.h"
 #include "pantrio/reports/PreviewForm.h"
+#include "pantrio/reports/charts/ChartFormInv.h"
+#include "pantrio/reports/charts/InventoryChartsInv.h"
 #include "pantrio/shell/FiscalPeriodInv.h"
 #include "platform/db/Table.h"
 #include "platform/print/PrinterService.h"
@@ -143,11 +145,16 @@ void TfrmInvReports::buildUi()
     btnNext = new QPushButton(tr("&Next >"), this);
     btnNext->setObjectName(QStringLiteral("btnNext"));
     btnNext->setDefault(true);
+    btnChart = new QPushButton(tr("&Chart..."), this);
+    btnChart->setObjectName(QStringLiteral("btnChart"));
+    btnChart->setAutoDefault(false);
+    btnChart->setToolTip(tr("Show the stock value by item type and by location as bars"));
     btnCancel = new QPushButton(tr("Cancel"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnCancel->setAutoDefault(false);
     buttons->addWidget(btnBack);
     buttons->addWidget(btnNext);
+    buttons->addWidget(btnChart);
     buttons->addSpacing(12);
     buttons->addWidget(btnCancel);
     layout->addLayout(buttons);
@@ -162,6 +169,8 @@ void TfrmInvReports::buildUi()
                 btnNextClick();
         });
     });
+    connect(btnChart, &QPushButton::clicked, this,
+        [this] { ui::guarded(this, [this] { btnChartClick(); }); });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(lstReports, &QListWidget::itemDoubleClicked, this,
         [this] { ui::guarded(this, [this] { btnNextClick(); }); });
@@ -213,9 +222,13 @@ bool TfrmInvReports::isOnOptions() const { return pages->currentIndex() == Optio
 
 TfrmPreview* TfrmInvReports::lastPreview() const { return m_lastPreview.data(); }
 
+TfrmChartInv* TfrmInvReports::lastChart() const { return m_lastChart.data(); }
+
 void TfrmInvReports::showStep(int step)
 {
     pages->setCurrentIndex(step);
+    btnChart->setVisible(
+        step == Options && pantrio::InvReports::offersValueChart(selectedReport()));
     if (step == ReportList) {
         btnBack->setEnabled(false);
         btnNext->setText(tr("&Next >"));
@@ -270,7 +283,7 @@ bool TfrmInvReports::eventFilter(QObject* watched, QEvent* event)
         // Preview runs the check itself; Back and Cancel leave the box as it is; a window or
         // a pop-up taking the focus is no leaving.
         const bool leaving = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason
-            && next != btnNext && next != btnBack && next != btnCancel;
+            && next != btnNext && next != btnChart && next != btnBack && next != btnCancel;
         if (leaving)
             watched == editPeriod ? editPeriodExit() : editYearExit();
     }
@@ -342,12 +355,8 @@ std::unique_ptr<TInvPeriodReport> TfrmInvReports::CreateReport(int index, db::Da
         return nullptr;
     const pantrio::InvReports::Entry& entry = list.at(index);
     std::unique_ptr<TInvPeriodReport> report = entry.create(database, quickReportA4);
-    // Only the options the entry offers are handed over.
-    pantrio::ReportSelection selection;
-    if (entry.location)
-        selection.warehouseID = std::max(0, locationID);
-    if (entry.itemType)
-        selection.itemTypeID = std::max(0, itemTypeID);
+    const pantrio::ReportSelection selection
+        = pantrio::InvReports::selectionOf(entry, locationID, itemTypeID);
     report->setCondition(selection);
     report->setSelectionCaption(pantrio::SelectionCaption(selection, locationName, typeName));
     if (entry.period)
@@ -384,6 +393,29 @@ void TfrmInvReports::btnPreviewClick()
         btnBackClick();
     }
     m_lastPreview = TfrmPreview::Preview(std::move(report));
+}
+
+pantrio::ReportSelection TfrmInvReports::entrySelection(int index) const
+{
+    const auto& list = pantrio::InvReports::entries();
+    if (index < 0 || index >= list.size())
+        return {};
+    return pantrio::InvReports::selectionOf(list.at(index), locationID(), itemTypeID());
+}
+
+void TfrmInvReports::btnChartClick()
+{
+    const int index = selectedReport();
+    if (!pantrio::InvReports::offersValueChart(index) || !isOnOptions())
+        return;
+    cboLocation->closeUpAccepting();
+    cboItemType->closeUpAccepting();
+    const pantrio::ReportSelection selection = entrySelection(index);
+    const QString caption = pantrio::SelectionCaption(
+        selection, cboLocation->displayText(), cboItemType->displayText());
+    TfrmChartInv* chart = pantrio::ShowValueChart(m_database, selection, caption);
+    chart->setQuickReportA4(m_a4);
+    m_lastChart = chart;
 }
 
 namespace pantrio {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pantrio/reports/figures/ReportSelectionInv.h"
+
 #include <QDate>
 #include <QDialog>
 #include <QPointer>
@@ -25,6 +27,7 @@ class LookupCombo;
 
 class TDataModulePantrio;
 class TdmLookUpsInv;
+class TfrmChartInv;
 class TfrmPreview;
 class TInvPeriodReport;
 
@@ -57,6 +60,8 @@ public:
 
     /** The preview the last Preview opened (null when none or it has closed). */
     TfrmPreview* lastPreview() const;
+    /** The chart window the last Chart opened (null when none or it has closed). */
+    TfrmChartInv* lastChart() const;
 
     QStackedWidget* pages = nullptr;
     QLabel* lblChoose = nullptr;
@@ -73,12 +78,17 @@ public:
     ui::LookupCombo* cboItemType = nullptr;
     QPushButton* btnBack = nullptr;
     QPushButton* btnNext = nullptr;
+    QPushButton* btnChart = nullptr;
     QPushButton* btnCancel = nullptr;
 
     void btnNextClick();
     void btnBackClick();
     /** Preview (step 2): the printer check, the period checks, the report and its preview. */
     void btnPreviewClick();
+    /** Chart (step 2 of a valuation entry): the period of the options as Preview takes them,
+     *  then a chart window of the stock value by item type and by location for the options
+     *  the entry offers. The dialog stays on the options. */
+    void btnChartClick();
     /** The leaving checks of the two boxes; false (message shown, focus back) when refused. */
     bool editPeriodExit();
     bool editYearExit();
@@ -100,6 +110,8 @@ private:
     void editPeriodEnter();
     void editYearEnter();
     void refuse(QLineEdit* box, const QString& message);
+    /** The selection of the entry: only the options it offers. */
+    pantrio::ReportSelection entrySelection(int index) const;
 
     db::Database& m_database;
     TdmLookUpsInv& m_lookups;
@@ -112,6 +124,7 @@ private:
     bool m_yearDirty = false;
     bool m_refusing = false; // a refusal is putting the focus back
     QPointer<TfrmPreview> m_lastPreview;
+    QPointer<TfrmChartInv> m_lastChart;
 };
 
 namespace pantrio {

@@ -5,6 +5,7 @@
 #include "pantrio/reports/ValueReportsInv.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 
 namespace pantrio::InvReports {
 
@@ -45,6 +46,16 @@ const QList<Entry>& entries()
             make<TrptPerpetualSummaryByTypeItem> },
     };
     return list;
+}
+
+ReportSelection selectionOf(const Entry& entry, int locationID, int itemTypeID)
+{
+    ReportSelection selection;
+    if (entry.location)
+        selection.warehouseID = std::max(0, locationID);
+    if (entry.itemType)
+        selection.itemTypeID = std::max(0, itemTypeID);
+    return selection;
 }
 
 QString entryText(int index)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pantrio/reports/figures/ReportSelectionInv.h"
+
 #include <QList>
 #include <QString>
 #include <functional>
@@ -27,9 +29,17 @@ struct Entry {
 /** The twelve entries, index 0 "Value by Item" to 11 "Perpetual Summary by Type /Item". */
 const QList<Entry>& entries();
 
+/** What a report of `entry` is restricted to: only the options the entry offers, a key below
+ *  1 meaning none. */
+ReportSelection selectionOf(const Entry& entry, int locationID, int itemTypeID);
+
 /** The entry's text as the dialog shows it. */
 QString entryText(int index);
 
 constexpr int CostPerMeal = 5;
+
+/** The valuation entries (0 "Value by Item" to 4 "Value by Type /Item /Location") offer a chart
+ *  of the stock value beside their preview. */
+inline bool offersValueChart(int index) { return index >= 0 && index < CostPerMeal; }
 
 } // namespace pantrio::InvReports

@@ -1,5 +1,6 @@
 #include "pantrio/reports/PreviewForm.h"
 
+#include "pantrio/reports/SaveFileInv.h"
 #include "platform/db/Dataset.h"
 #include "platform/print/CsvWriter.h"
 #include "platform/print/PageOutput.h"
@@ -15,7 +16,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -503,24 +503,12 @@ bool TfrmPreview::PrintWithDialog(const print::PageSource& pages, QPrinter& prn,
     return ok;
 }
 
-QString TfrmPreview::suggestedFile(const QString& suffix) const
-{
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString name
-        = m_report && !m_report->title().isEmpty() ? m_report->title() : tr("Report");
-    return QDir(folder).filePath(name + QLatin1Char('.') + suffix);
-}
-
 QString TfrmPreview::askSaveFile(
     const QString& caption, const QString& suffix, const QString& filter, const QString& name)
 {
-    QFileDialog dialog(this, caption, suggestedFile(suffix), filter);
-    dialog.setObjectName(name);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(suffix);
-    if (ui::execModal(dialog) != QDialog::Accepted)
-        return QString();
-    return dialog.selectedFiles().value(0);
+    const QString base
+        = m_report && !m_report->title().isEmpty() ? m_report->title() : tr("Report");
+    return pantrio::AskSaveFileName(this, caption, base, suffix, filter, name);
 }
 
 void TfrmPreview::btnSavePdfClick()

@@ -140,8 +140,6 @@ private:
     bool rowsStillOpen();
     /** Stops the layout after an error and shows it. */
     void renderFailed(std::exception_ptr error);
-    /** A file name for a save dialog, the report's title in the documents folder. */
-    QString suggestedFile(const QString& suffix) const;
     /** Asks for a file to save into; empty when the user cancels. */
     QString askSaveFile(
         const QString& caption, const QString& suffix, const QString& filter, const QString& name);

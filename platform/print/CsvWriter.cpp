@@ -36,9 +36,10 @@ namespace {
 
 } // namespace
 
-CsvWriter::CsvWriter(QIODevice& device, QChar separator)
+CsvWriter::CsvWriter(QIODevice& device, QChar separator, Marks marks)
     : m_device(device)
     , m_separator(separator)
+    , m_marks(marks)
 {
     static const char bom[] = "\xEF\xBB\xBF";
     m_ok = m_device.write(bom, 3) == 3;
@@ -101,7 +102,9 @@ void CsvWriter::writeLine(const QStringList& cells)
 
 void CsvWriter::columns(const QStringList& headings)
 {
-    QStringList cells { cellText(tr("Row"), m_separator) };
+    QStringList cells;
+    if (m_marks == Marks::Column)
+        cells << cellText(tr("Row"), m_separator);
     for (const QString& h : headings)
         cells << cellText(h, m_separator);
     writeLine(cells);
@@ -109,13 +112,16 @@ void CsvWriter::columns(const QStringList& headings)
 
 void CsvWriter::row(const QString& mark, const QVariantList& values)
 {
-    QStringList cells { cellText(mark, m_separator) };
+    QStringList cells;
+    if (m_marks == Marks::Column)
+        cells << cellText(mark, m_separator);
     for (const QVariant& v : values)
         cells << cellText(v, m_separator);
     writeLine(cells);
 }
 
-bool exportCsv(Report& report, const QString& path, QChar separator, QString* error)
+bool writeCsvFile(const QString& path, QChar separator, CsvWriter::Marks marks,
+    const std::function<void(CsvWriter&)>& write, QString* error)
 {
     auto fail = [&](const QString& why) {
         if (error)
@@ -126,13 +132,20 @@ bool exportCsv(Report& report, const QString& path, QChar separator, QString* er
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return fail(tr("Unable to write \"%1\": %2").arg(name, file.errorString()));
-    CsvWriter writer(file, separator);
-    report.exportRows(writer); // an engine error abandons the file: QSaveFile drops it
+    CsvWriter writer(file, separator, marks);
+    write(writer); // an error abandons the file: QSaveFile drops it
     if (!writer.ok())
         return fail(tr("Unable to write \"%1\": %2").arg(name, file.errorString()));
     if (!file.commit())
         return fail(tr("Unable to write \"%1\": %2").arg(name, file.errorString()));
     return true;
+}
+
+bool exportCsv(Report& report, const QString& path, QChar separator, QString* error)
+{
+    return writeCsvFile(
+        path, separator, CsvWriter::Marks::Column,
+        [&report](CsvWriter& writer) { report.exportRows(writer); }, error);
 }
 
 } // namespace print

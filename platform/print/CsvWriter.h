@@ -5,6 +5,7 @@
 #include <QChar>
 #include <QLocale>
 #include <QString>
+#include <functional>
 
 class QIODevice;
 
@@ -13,8 +14,8 @@ namespace print {
 class Report;
 
 /** Writes a table as CSV that a spreadsheet opens as it stands: UTF-8 with a byte-order mark,
- *  lines ended by CR LF, the user's list separator, a first column "Row" holding each row's
- *  mark (empty for ordinary rows).
+ *  lines ended by CR LF, the user's list separator, and, unless told otherwise, a first column
+ *  "Row" holding each row's mark (empty for ordinary rows).
  *
  *  Values are written unformatted: numbers with a dot as decimal point and no grouping (up to
  *  15 significant digits), dates as yyyy-MM-dd, Booleans as TRUE or FALSE. A cell that holds
@@ -24,8 +25,11 @@ class Report;
  *  run. */
 class CsvWriter : public RowSink {
 public:
-    /** Writes into `device` (open for writing), the byte-order mark at once. */
-    CsvWriter(QIODevice& device, QChar separator);
+    enum class Marks { Column, None };
+
+    /** Writes into `device` (open for writing), the byte-order mark at once. With Marks::None
+     *  there is no "Row" column and the rows' marks are not written (a plain list). */
+    CsvWriter(QIODevice& device, QChar separator, Marks marks = Marks::Column);
 
     /** ";" where the locale writes decimals with a comma (a comma there would split numbers a
      *  spreadsheet reads back), "," elsewhere. */
@@ -44,13 +48,19 @@ private:
 
     QIODevice& m_device;
     QChar m_separator;
+    Marks m_marks;
     bool m_ok = true;
 };
 
-/** Writes the report's rows (Report::exportRows) as a CSV file at `path`, replacing it. The file
+/** Writes a CSV file at `path`, replacing it, with the rows `write` gives the writer. The file
  *  is written beside the target and moved into place once complete, so a failure never leaves
  *  half a file under that name. On failure returns false and sets *error to a message naming
- *  the file. EngineError from the report's data reaches the caller. */
+ *  the file. What `write` throws reaches the caller, and the file is then left as it was. */
+bool writeCsvFile(const QString& path, QChar separator, CsvWriter::Marks marks,
+    const std::function<void(CsvWriter&)>& write, QString* error);
+
+/** Writes the report's rows (Report::exportRows) as a CSV file at `path` (writeCsvFile).
+ *  EngineError from the report's data reaches the caller. */
 bool exportCsv(Report& report, const QString& path, QChar separator, QString* error);
 
 } // namespace print

@@ -207,15 +207,15 @@ int DatasetModel::findRow(const QString& field, const QVariant& value) const
     return it->value(keyText(value), -1);
 }
 
-QVariant DatasetModel::lookupText(int c, const QVariant& key) const
+const QHash<QString, QVariant>* DatasetModel::lookupRows(int c) const
 {
     const Column& col = m_columns.at(c);
     db::Dataset* lookup = col.lookupDataset;
-    if (!lookup || !lookup->isActive() || key.isNull())
-        return QVariant();
+    if (!lookup || !lookup->isActive())
+        return nullptr;
     auto it = m_lookupCache.find(c);
     if (it == m_lookupCache.end()) {
-        QHash<QString, QString> map;
+        QHash<QString, QVariant> map;
         db::Field* k = lookup->findField(col.lookupKeyField);
         db::Field* r = lookup->findField(col.lookupResultField);
         if (k && r) {
@@ -223,14 +223,30 @@ QVariant DatasetModel::lookupText(int c, const QVariant& key) const
             for (int i = 0; i < n; ++i) {
                 const QVariantList values = lookup->row(i);
                 if (k->index() < values.size() && r->index() < values.size())
-                    map.insert(keyText(values.at(k->index())),
-                        displayText(r, values.at(r->index()), col.format));
+                    map.insert(keyText(values.at(k->index())), values.at(r->index()));
             }
         }
         it = m_lookupCache.insert(c, map);
     }
-    const auto found = it->constFind(keyText(key));
-    return found == it->constEnd() ? QVariant() : QVariant(*found);
+    return &it.value();
+}
+
+QVariant DatasetModel::lookupValue(int c, const QVariant& key) const
+{
+    const QHash<QString, QVariant>* rows = key.isNull() ? nullptr : lookupRows(c);
+    return rows ? rows->value(keyText(key)) : QVariant();
+}
+
+QVariant DatasetModel::lookupText(int c, const QVariant& key) const
+{
+    const QHash<QString, QVariant>* rows = key.isNull() ? nullptr : lookupRows(c);
+    if (!rows)
+        return QVariant();
+    const auto found = rows->constFind(keyText(key));
+    if (found == rows->constEnd())
+        return QVariant();
+    const Column& col = m_columns.at(c);
+    return displayText(col.lookupDataset->findField(col.lookupResultField), *found, col.format);
 }
 
 QString DatasetModel::displayText(

@@ -84,6 +84,12 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
+    /** The text lookup column `c` shows for the key `key` (null when the lookup has no such
+     *  row). */
+    QVariant lookupText(int c, const QVariant& key) const;
+    /** The stored value lookup column `c` looks up for the key `key` (null when none). */
+    QVariant lookupValue(int c, const QVariant& key) const;
+
     /** The text a column shows for a stored value. */
     static QString displayText(
         const db::Field* field, const QVariant& value, const QString& format);
@@ -101,7 +107,6 @@ private:
     void onFieldChanged(db::Field* field);
     QVariantList rowValues(int row) const;
     int fieldIndex(const QString& name) const;
-    QVariant lookupText(int c, const QVariant& key) const;
     void onStateChanged();
     int shownRows() const { return m_rowCount + (m_inserting ? 1 : 0); }
 
@@ -112,7 +117,10 @@ private:
     int m_lastCurrent = -1;
     bool m_inserting = false;
     mutable QHash<int, QVariantList> m_cache;
-    mutable QHash<int, QHash<QString, QString>> m_lookupCache; // column → key text → display
+    /** The looked-up values of lookup column `c` by key text, read once until the rows
+     *  change; null when the column's lookup dataset is not open. */
+    const QHash<QString, QVariant>* lookupRows(int c) const;
+    mutable QHash<int, QHash<QString, QVariant>> m_lookupCache; // column → key text → value
     mutable QHash<QString, int> m_fieldIndex;
     mutable QHash<QString, QHash<QString, int>> m_valueIndex; // field → value text → first row
 };

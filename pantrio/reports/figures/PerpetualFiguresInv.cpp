@@ -56,15 +56,41 @@ namespace {
         int histID;
     };
 
+    // A history row's quantity and type (H), an empty field read as 0, and whether the row
+    // took its quantity out of stock.
+    QString quantitySql(const Names& n)
+    {
+        return QStringLiteral("COALESCE(%1, 0)").arg(n.col("H", "Quantity"));
+    }
+    QString typeSql(const Names& n)
+    {
+        return QStringLiteral("COALESCE(%1, 0)").arg(n.col("H", "TransType"));
+    }
+    QString takesOutSql(const Names& n)
+    {
+        return QStringLiteral("%1 IN (%2, %3)")
+            .arg(typeSql(n))
+            .arg(TransType::Sale)
+            .arg(TransType::Usage);
+    }
+
+    // The history from `period` on: a range on the year that an index can serve, then the
+    // periods of its first year.
+    void addFromPeriod(const Names& n, Condition& history, const FiscalPeriod& period)
+    {
+        history.add(QStringLiteral("%1 >= ? AND (%1 > ? OR %2 >= ?)")
+                        .arg(n.col("H", "GLYear"), n.col("H", "GLPeriod")),
+            { period.year, period.year, period.period });
+    }
+
     QString buildSql(const Names& n, const Request& r, QVariantList& params)
     {
         const bool perLocation = r.perLocation;
         const QString in = QStringLiteral("(%1 = ? AND %2 = ?)")
                                .arg(n.col("H", "GLYear"), n.col("H", "GLPeriod"));
-        const QString qty = QStringLiteral("COALESCE(%1, 0)").arg(n.col("H", "Quantity"));
-        const QString type = QStringLiteral("COALESCE(%1, 0)").arg(n.col("H", "TransType"));
-        const QString out
-            = QStringLiteral("%1 IN (%2, %3)").arg(type).arg(TransType::Sale).arg(TransType::Usage);
+        const QString qty = quantitySql(n);
+        const QString type = typeSql(n);
+        const QString out = takesOutSql(n);
         const QString receipt = QStringLiteral("%1 IN (%2, %3)")
                                     .arg(type)
                                     .arg(TransType::POReceipt)
@@ -107,10 +133,7 @@ namespace {
 
         // The history from the period on, restricted as the balances are.
         Condition history;
-        // A range on the year that an index can serve, then the periods of its first year.
-        history.add(QStringLiteral("%1 >= ? AND (%1 > ? OR %2 >= ?)")
-                        .arg(n.col("H", "GLYear"), n.col("H", "GLPeriod")),
-            { r.period.year, r.period.year, r.period.period });
+        addFromPeriod(n, history, r.period);
         if (r.selection.hasLocation())
             history.add(
                 n.col("H", "WarehouseID") + QStringLiteral(" = ?"), { r.selection.warehouseID });
@@ -265,6 +288,75 @@ std::vector<Line> compute(db::Database& db, const Request& request)
     if (perLocation)
         markItemRuns(lines);
     return lines;
+}
+
+FiscalPeriod shiftedPeriod(const FiscalPeriod& period, int count)
+{
+    const int index = period.year * 12 + (period.period - 1) + count;
+    const int year = index >= 0 ? index / 12 : (index - 11) / 12;
+    return FiscalPeriod { year, index - year * 12 + 1 };
+}
+
+std::vector<PeriodEnd> onHandByPeriod(
+    db::Database& db, int itemID, int warehouseID, const FiscalPeriod& last, int count)
+{
+    std::vector<PeriodEnd> ends;
+    if (count <= 0)
+        return ends;
+    db.connect();
+    const Names n(db.dialect());
+    const FiscalPeriod first = shiftedPeriod(last, -(count - 1));
+
+    Condition balance;
+    balance.add(n.col("B", "ItemID") + QStringLiteral(" = ?"), { itemID });
+    Condition history;
+    history.add(n.col("H", "ItemID") + QStringLiteral(" = ?"), { itemID });
+    if (warehouseID > 0) {
+        balance.add(n.col("B", "WarehouseID") + QStringLiteral(" = ?"), { warehouseID });
+        history.add(n.col("H", "WarehouseID") + QStringLiteral(" = ?"), { warehouseID });
+    }
+    // Only what was posted after the first period's end is worked back.
+    addFromPeriod(n, history, shiftedPeriod(first, 1));
+    const QString effect = QStringLiteral("SUM(CASE WHEN %1 THEN -%2 ELSE %2 END)")
+                               .arg(takesOutSql(n), quantitySql(n));
+    const QString noInt = QStringLiteral("CAST(NULL AS INTEGER)");
+    QStringList sql;
+    sql << QStringLiteral("SELECT %1, %2, %2, SUM(%3) FROM %4 B")
+               .arg(
+                   QString::number(BalanceRow), noInt, n.col("B", "QtyOnHand"), n.table("IBalance"))
+        << balance.where() << QStringLiteral("UNION ALL")
+        << QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 H")
+               .arg(QString::number(HistoryTotals), n.col("H", "GLYear"), n.col("H", "GLPeriod"),
+                   effect, n.table("IHist"))
+        << history.where()
+        << QStringLiteral("GROUP BY %1, %2").arg(n.col("H", "GLYear"), n.col("H", "GLPeriod"));
+    QVariantList params = balance.params;
+    params << history.params;
+
+    enum { sKind, sYear, sPeriod, sQuantity };
+    double onHand = 0;
+    struct Later {
+        int value; // year × 100 + period, as the history's order compares them
+        double effect;
+    };
+    std::vector<Later> later;
+    forEachRow(db, sql.join(QLatin1Char('\n')), params, [&](QSqlQuery& q) {
+        if (intAt(q, sKind) == BalanceRow)
+            onHand += floatAt(q, sQuantity);
+        else
+            later.push_back({ intAt(q, sYear) * 100 + intAt(q, sPeriod), floatAt(q, sQuantity) });
+    });
+
+    ends.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        const FiscalPeriod p = shiftedPeriod(first, i);
+        double quantity = onHand;
+        for (const Later& l : later)
+            if (l.value > p.value())
+                quantity -= l.effect;
+        ends.push_back({ p, cleanQuantity(quantity) });
+    }
+    return ends;
 }
 
 } // namespace pantrio::Perpetual

@@ -61,4 +61,23 @@ std::vector<Line> compute(db::Database& db, const Request& request);
 /** The signed effect of a movement on the quantity in stock. */
 double stockEffect(int transType, double quantity);
 
+/** The quantity of one item in stock at the end of a fiscal period. */
+struct PeriodEnd {
+    FiscalPeriod period;
+    double onHand = 0;
+};
+
+/** The period `count` periods after `period` (before it when negative): period 1 of a year
+ *  follows period 12 of the year before. */
+FiscalPeriod shiftedPeriod(const FiscalPeriod& period, int count);
+
+/** The quantity of item `itemID` at location `warehouseID` (0: all locations together) at the
+ *  end of each of the `count` periods that end with `last`, oldest first. Worked back as the
+ *  closing balances of the perpetual figures are: today's on-hand (0 without a balance row)
+ *  less the effect of every movement posted to a later period, so movements posted to periods
+ *  after `last` are taken back too. Balances and history are read by one statement. EngineError
+ *  from the database reaches the caller. */
+std::vector<PeriodEnd> onHandByPeriod(
+    db::Database& db, int itemID, int warehouseID, const FiscalPeriod& last, int count = 12);
+
 } // namespace pantrio::Perpetual

@@ -5,6 +5,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
 
+#include <QMap>
 #include <QSqlQuery>
 #include <algorithm>
 
@@ -127,6 +128,54 @@ std::vector<Line> compute(db::Database& db, const Request& request)
     if (perLocation)
         markItemRuns(lines);
     return lines;
+}
+
+ValueGroups groupValues(const std::vector<Line>& perLocationLines)
+{
+    QMap<int, GroupValue> types;
+    QMap<int, GroupValue> locations;
+    struct ItemTotal {
+        int itemTypeID = 0;
+        double quantity = 0;
+        db::Currency unitCost;
+    };
+    QMap<int, ItemTotal> items;
+    for (const Line& l : perLocationLines) {
+        GroupValue& location = locations[l.warehouseID];
+        location.id = l.warehouseID;
+        location.name = l.warehouseName;
+        location.valueCents += l.valueCents;
+        GroupValue& type = types[l.itemTypeID];
+        type.id = l.itemTypeID;
+        type.name = l.typeName;
+        ItemTotal& item = items[l.itemID];
+        item.itemTypeID = l.itemTypeID;
+        item.quantity += l.quantity;
+        item.unitCost = l.unitCost;
+    }
+    for (const ItemTotal& item : std::as_const(items))
+        types[item.itemTypeID].valueCents
+            += valueCents(cleanQuantity(item.quantity), item.unitCost);
+
+    auto inNameOrder = [](const QMap<int, GroupValue>& groups) {
+        std::vector<GroupValue> out(groups.cbegin(), groups.cend());
+        std::stable_sort(out.begin(), out.end(), [](const GroupValue& a, const GroupValue& b) {
+            if (const int c = compareText(a.name, b.name))
+                return c < 0;
+            return a.id < b.id;
+        });
+        return out;
+    };
+    return ValueGroups { inNameOrder(types), inNameOrder(locations) };
+}
+
+ValueGroups computeGroups(db::Database& db, const ReportSelection& selection)
+{
+    Request request;
+    request.selection = selection;
+    request.perLocation = true;
+    request.byType = true;
+    return groupValues(compute(db, request));
 }
 
 } // namespace pantrio::Valuation

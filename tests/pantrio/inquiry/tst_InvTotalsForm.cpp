@@ -4,6 +4,7 @@
 #include "pantrio/inquiry/InvTotalsForm.h"
 #include "pantrio/masters/FindFormInv.h"
 #include "pantrio/reports/PreviewForm.h"
+#include "pantrio/reports/charts/ChartFormInv.h"
 #include "pantrio/shell/MainServicesInv.h"
 #include "pantrio/transactions/EnterInventoryForm.h"
 #include "pantrio/transactions/EnterInventoryFormModel.h"
@@ -15,12 +16,14 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QChart>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScatterSeries>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -62,6 +65,7 @@ private slots:
     void historyOfTheBalance_data();
     void historyOfTheBalance();
     void refreshStaysOnTheRow();
+    void chartOfTheSelectedBalance();
     void itemsListNarrowsToOneItem();
     void printedListFollowsOrderAndFilter();
     void countedLocationShowsInTotalsAndHistory();
@@ -245,6 +249,29 @@ void tst_InvTotalsForm::historyOfTheBalance()
     QCOMPARE(dialog->editItemNo()->text(), QStringLiteral("A1"));
     QCOMPARE(dialog->warehouseID(), 2);
     QVERIFY(dialog->chkAllYears()->isChecked());
+}
+
+void tst_InvTotalsForm::chartOfTheSelectedBalance()
+{
+    balances();
+    auto* screen = openScreen();
+    QVERIFY(screen->locateKey(QStringLiteral("ItemID"), 1));
+    screen->query().next(); // A1 at the pantry
+    const double onHand = screen->query().asFloat(QStringLiteral("QtyOnHand"));
+    screen->actChart()->trigger();
+    QVERIFY(f->prompter->prompts().isEmpty());
+    auto* chart = f->app->findForm<TfrmChartInv>(QStringLiteral("frmOnHandChartInv"));
+    QVERIFY(chart && chart->isVisible());
+    QVERIFY2(chart->windowTitle().contains(QLatin1String("A1")), qPrintable(chart->windowTitle()));
+    // The last period ends at today's balance of that item at that location.
+    QScatterSeries* ends = nullptr;
+    for (QAbstractSeries* series : chart->chart()->series()) {
+        if (auto* s = qobject_cast<QScatterSeries*>(series))
+            ends = s;
+    }
+    QVERIFY(ends && !ends->points().isEmpty());
+    QCOMPARE(ends->points().last().y(), onHand);
+    chart->close();
 }
 
 void tst_InvTotalsForm::refreshStaysOnTheRow()

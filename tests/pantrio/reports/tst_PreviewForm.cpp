@@ -1,5 +1,6 @@
 // The preview window: placement, paging, zoom, printing through the print dialog, PDF.
 
+#include "FileDialogScript.h"
 #include "ReportsFixture.h"
 #include "pantrio/reports/ItemsReport.h"
 #include "pantrio/reports/PreviewForm.h"
@@ -32,32 +33,8 @@ using print::PrinterService;
 
 namespace {
 
-/** Runs a poppler tool; empty when it is not installed. */
-QString runTool(const char* tool, const QStringList& args)
-{
-    const QString exe = QStandardPaths::findExecutable(QLatin1String(tool));
-    if (exe.isEmpty())
-        return QString();
-    QProcess proc;
-    proc.start(exe, args);
-    proc.waitForFinished(30000);
-    return QString::fromUtf8(proc.readAllStandardOutput());
-}
-
-/** Answers the next file dialog as the user would: the path typed into its name box (which has
- *  the focus, so selectFile() would not reach it), then Save. */
-void saveAs(ui::ScriptedModal& modal, const QString& path)
-{
-    modal.queue([path](QDialog& d) {
-        auto* dlg = qobject_cast<QFileDialog*>(&d);
-        QVERIFY(dlg);
-        QCOMPARE(dlg->acceptMode(), QFileDialog::AcceptSave);
-        auto* name = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        QVERIFY(name);
-        name->setText(path);
-        d.accept(); // QFileDialog::accept, through QDialog
-    });
-}
+using FileDialogScript::runTool;
+using FileDialogScript::saveAs;
 
 int pdfPages(const QString& path)
 {

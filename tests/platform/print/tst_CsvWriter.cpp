@@ -6,9 +6,11 @@
 
 #include <QBuffer>
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <stdexcept>
 
 using print::CsvWriter;
 
@@ -21,6 +23,8 @@ private slots:
     void listSeparatorFollowsTheDecimalSeparator();
     void writesBomHeadingsAndMarkedRows();
     void exportReplacesTheFileOnlyWhenComplete();
+    void plainListHasNoMarkColumn();
+    void abandonedWriteKeepsTheOldFile();
 };
 
 void tst_CsvWriter::cellText_data()
@@ -138,6 +142,50 @@ void tst_CsvWriter::exportReplacesTheFileOnlyWhenComplete()
     QVERIFY(!print::exportCsv(report, missing, QLatin1Char(','), &error));
     QVERIFY2(error.contains(QStringLiteral("report.csv")), qPrintable(error));
     QVERIFY(!QFile::exists(missing));
+}
+
+void tst_CsvWriter::plainListHasNoMarkColumn()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("list.csv"));
+    QString error;
+    QVERIFY2(print::writeCsvFile(
+                 path, QLatin1Char(','), CsvWriter::Marks::None,
+                 [](CsvWriter& w) {
+                     w.columns({ QStringLiteral("Item no."), QStringLiteral("Date") });
+                     w.row(QStringLiteral("ignored"), { QStringLiteral("+1"), QDate(2005, 3, 5) });
+                 },
+                 &error),
+        qPrintable(error));
+    QFile back(path);
+    QVERIFY(back.open(QIODevice::ReadOnly));
+    QCOMPARE(back.readAll(), QByteArray("\xEF\xBB\xBFItem no.,Date\r\n\"'+1\",2005-03-05\r\n"));
+}
+
+void tst_CsvWriter::abandonedWriteKeepsTheOldFile()
+{
+    // The rows fail halfway (the database goes): the file of the last export stays whole.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("list.csv"));
+    {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old rows\r\n");
+    }
+    QString error;
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+        print::writeCsvFile(
+            path, QLatin1Char(','), CsvWriter::Marks::None,
+            [](CsvWriter& w) {
+                w.columns({ QStringLiteral("Name") });
+                w.row(QString(), { QStringLiteral("first") });
+                throw std::runtime_error("connection lost");
+            },
+            &error));
+    QFile back(path);
+    QVERIFY(back.open(QIODevice::ReadOnly));
+    QCOMPARE(back.readAll(), QByteArray("old rows\r\n"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList { QStringLiteral("list.csv") });
 }
 
 QTEST_GUILESS_MAIN(tst_CsvWriter)
