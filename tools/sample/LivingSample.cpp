@@ -152,6 +152,41 @@ namespace {
             { { "Sophie", "Tremblay", "Export Sales", "(514) 555-0176",
                 "stremblay@laurentianfrozen.ca" } } },
     };
+    /** The few accounts of the organisation's ledger that the inventory points at (the host's
+     *  payables and receivables keep the ledger itself). */
+    enum Account {
+        FoodInventory,
+        PackagingInventory,
+        SalesTaxPayable,
+        MealRevenue,
+        FoodCost,
+        PackagingCost,
+        CleaningCost
+    };
+    const struct {
+        const char* number;
+        const char* name;
+    } Accounts[] = {
+        { "1300", "Food Inventory" },
+        { "1310", "Packaging Inventory" },
+        { "2200", "Sales Tax Payable" },
+        { "4000", "Meal Program Revenue" },
+        { "5100", "Food Cost" },
+        { "5200", "Packaging and Supplies" },
+        { "5300", "Cleaning and Sanitation" },
+    };
+
+    /** The taxes the organisation bills its catering with. */
+    const struct {
+        const char* name;
+        const char* code;
+        const char* description;
+        double rate;
+    } Taxes[] = {
+        { "Illinois Sales Tax", "S", "State sales tax", 6.25 },
+        { "Springfield City Tax", "C", "City sales tax", 2.25 },
+    };
+
     constexpr const char* CanadianDollar = "Canadian $";
     constexpr double CanadianRate = 0.7350; // US $ per Canadian $
 
@@ -234,6 +269,22 @@ namespace {
             company.cancel();
             throw;
         }
+        company.flushBuffers();
+        dm.tblCompany->refresh();
+    }
+
+    /** The accounts new items and the inventory's postings to the ledger default to. */
+    void setDefaultAccounts(TDataModulePantrio& dm, const QList<int>& accounts)
+    {
+        db::Table company(*dm.Brovane, QStringLiteral("Company"));
+        company.open();
+        company.first();
+        company.edit();
+        company.field(QStringLiteral("DfltSalesGLAccountID")).setAsInteger(accounts[MealRevenue]);
+        company.field(QStringLiteral("DfltCOGSGLAccountID")).setAsInteger(accounts[FoodCost]);
+        company.field(QStringLiteral("DfltInventoryGLAccountID"))
+            .setAsInteger(accounts[FoodInventory]);
+        company.post();
         company.flushBuffers();
         dm.tblCompany->refresh();
     }
@@ -342,7 +393,8 @@ namespace {
 
     /** The kitchen's own items, numbered as the item screen numbers new items; returns their
      *  identifiers in the order of Ingredients. */
-    QList<int> makeIngredients(db::Database& db, TdmLookUpsInv& lookups, const QList<int>& types)
+    QList<int> makeIngredients(db::Database& db, TdmLookUpsInv& lookups, const QList<int>& types,
+        const QList<int>& accounts)
     {
         lookups.tblItemType->refresh();
         db::Table items(db, QStringLiteral("Item"));
@@ -355,6 +407,14 @@ namespace {
                     pantrio::ItemRules::startNewItem(db, row);
                     setText(row, "ItemDescription", i.description);
                     row.field(QStringLiteral("ItemTypeID")).setAsInteger(types[i.type]);
+                    const bool packaging = i.type == Packaging;
+                    if (i.type != Cleaning)
+                        row.field(QStringLiteral("InventoryGLAccountID"))
+                            .setAsInteger(accounts[packaging ? PackagingInventory : FoodInventory]);
+                    row.field(QStringLiteral("COGSGLAccountID"))
+                        .setAsInteger(accounts[i.type == Cleaning ? CleaningCost
+                                : packaging                       ? PackagingCost
+                                                                  : FoodCost]);
                     if (i.standardCost > 0)
                         row.field(QStringLiteral("StandardCost"))
                             .setAsCurrency(db::Currency::fromDouble(i.standardCost));
@@ -365,6 +425,80 @@ namespace {
             ids << items.asInteger(QStringLiteral("ItemID"));
         }
         return ids;
+    }
+
+    /** The accounts, numbered as the ledger numbers them (the largest plus one); returns their
+     *  identifiers in the order of Accounts. */
+    QList<int> makeAccounts(db::Database& db)
+    {
+        db::Table accounts(db, QStringLiteral("GLAccnt"));
+        accounts.open();
+        QList<int> ids;
+        for (const auto& a : Accounts) {
+            const int id = pantrio::NextLargestPlusOne(
+                db, QStringLiteral("GLAccnt"), QStringLiteral("GLAccountID"));
+            storeNew(
+                accounts,
+                [&](db::Dataset& row) {
+                    row.field(QStringLiteral("GLAccountID")).setAsInteger(id);
+                    setText(row, "GLAccount", a.number);
+                    setText(row, "AccountName", a.name);
+                    row.field(QStringLiteral("Suspended")).setAsBoolean(false);
+                },
+                [](db::Dataset&) {});
+            ids << id;
+        }
+        return ids;
+    }
+
+    void makeTaxes(db::Database& db, int taxAccount)
+    {
+        db::Table taxes(db, QStringLiteral("Tax"));
+        taxes.open();
+        for (const auto& t : Taxes) {
+            storeNew(
+                taxes,
+                [&](db::Dataset& row) {
+                    setText(row, "TaxName", t.name);
+                    setText(row, "TaxCode", t.code);
+                    setText(row, "TaxDescription", t.description);
+                    row.field(QStringLiteral("Rate")).setAsFloat(t.rate);
+                    row.field(QStringLiteral("TaxGLAccountID")).setAsInteger(taxAccount);
+                },
+                [&](db::Dataset& row) { pantrio::TaxRules::checkTaxRow(db, row); });
+        }
+    }
+
+    /** What the organisation owes each vendor: the deliveries since the first of last month,
+     *  not yet paid (the host's payables keep the balance in the vendor's currency). */
+    void setVendorBalances(db::Database& db, const QList<int>& vendors, const QDate& since)
+    {
+        const auto col = [&](const char* name) { return n(db, QLatin1String(name)); };
+        db::Table balances(db, QStringLiteral("VBalance"));
+        balances.open();
+        for (int vendorID : vendors) {
+            db::Query q(db);
+            q.setSql(QStringLiteral("SELECT D.%1, D.%2 FROM %3 D INNER JOIN %4 R ON R.%5 = D.%5 "
+                                    "WHERE R.%6 = :Vendor AND R.%7 >= :Since")
+                         .arg(col("QtyReceived"), col("UnitCost"), col("IRecDet"), col("IReceipt"),
+                             col("ReceiptID"), col("VendorID"), col("ReceiptDate")));
+            q.param(QStringLiteral("Vendor")).setAsInteger(vendorID);
+            q.param(QStringLiteral("Since")).setAsDate(since);
+            q.open();
+            std::int64_t cents = 0;
+            for (q.first(); !q.eof(); q.next())
+                cents += std::int64_t(
+                    pantrio::RoundIt((long double)q.asFloat(QStringLiteral("QtyReceived"))
+                        * q.asCurrency(QStringLiteral("UnitCost")).toDouble() * 100));
+            storeNew(
+                balances,
+                [&](db::Dataset& row) {
+                    row.field(QStringLiteral("VendorID")).setAsInteger(vendorID);
+                    row.field(QStringLiteral("Balance"))
+                        .setAsCurrency(db::Currency::fromUnits(cents * 100));
+                },
+                [](db::Dataset&) {});
+        }
     }
 
     // ---------------------------------------------------------------- three months
@@ -630,6 +764,92 @@ namespace {
         return held;
     }
 
+    SampleOutcome makeSample(SamplePrompter& prompter, const QDate& today,
+        const TDataModulePantrio::SessionSetup& sessionSetup)
+    {
+        SampleOutcome outcome;
+        outcome.periods = samplePeriods(today);
+        const QString held = makeHostRows(sessionSetup);
+        requireNoFailure(prompter, tr("Opening the database"));
+        if (!held.isEmpty()) {
+            outcome.reason
+                = tr("The database already holds inventory data (%1); the sample is made only in "
+                     "a database without any.")
+                      .arg(held);
+            return outcome;
+        }
+
+        // The inventory module's first start on this database: every table made, the seed rows.
+        TDataModulePantrio dm(nullptr, sessionSetup);
+        requireNoFailure(prompter, tr("Making the inventory tables"));
+        if (!dm.CreationCompleted())
+            throw SampleError(tr("The inventory tables could not be made."));
+        db::Database& db = *dm.Brovane;
+        TdmLookUpsInv lookups(db);
+
+        const pantrio::FiscalPeriod& first = outcome.periods.front();
+        setCurrentPeriod(dm, first);
+        const QList<int> types = makeItemTypes(db);
+        pantrio::HostSync::SynchronizeItems(dm, nullptr);
+        requireNoFailure(prompter, tr("Synchronizing the items"));
+        pantrio::HostSync::SynchronizeLocations(dm, nullptr);
+        requireNoFailure(prompter, tr("Synchronizing the locations"));
+
+        Kitchen k;
+        k.main = idOf(db, QStringLiteral("Warehse"), QStringLiteral("WarehouseID"),
+            QStringLiteral("WarehouseName"), text(MainKitchen));
+        k.north = idOf(db, QStringLiteral("Warehse"), QStringLiteral("WarehouseID"),
+            QStringLiteral("WarehouseName"), text(NorthKitchen));
+        for (const FrozenMeal& m : FrozenMeals)
+            k.frozenMeals << idOf(db, QStringLiteral("Item"), QStringLiteral("ItemID"),
+                QStringLiteral("ItemDescription"), text(m.description));
+        if (k.main == 0 || k.north == 0 || k.frozenMeals.contains(0))
+            throw SampleError(tr("The host's kitchens or frozen meals were not synchronized."));
+        const QList<int> accounts = makeAccounts(db);
+        setDefaultAccounts(dm, accounts);
+        makeTaxes(db, accounts[SalesTaxPayable]);
+        k.vendors = makeVendors(db, lookups, makeCanadianDollar(db));
+        k.ingredients = makeIngredients(db, lookups, types, accounts);
+        requireNoFailure(prompter, tr("Making the master data"));
+
+        SampleDocuments docs(db, lookups);
+        for (int month = 0; month < 3; ++month) {
+            const pantrio::FiscalPeriod& p = outcome.periods[month];
+            setCurrentPeriod(dm, p);
+            const QDate firstDay(p.year, p.period, 1);
+            liveMonth(docs, k, firstDay, month);
+            if (month == 2)
+                countMainKitchen(db, docs, k, firstDay.addDays(firstDay.daysInMonth() - 1));
+            requireNoFailure(prompter,
+                tr("Period %1/%2").arg(p.period).arg(p.year)); // a posting's boxes included
+        }
+
+        // Today: the new period, and this morning's delivery waits to be posted.
+        setCurrentPeriod(dm, outcome.periods.back());
+        QList<DocumentLine> delivery;
+        for (int i = 0; i < int(std::size(Ingredients)); ++i) {
+            const Ingredient& g = Ingredients[i];
+            if (fromPrairie(g) && g.northWeekly > 0)
+                delivery.append(
+                    { k.ingredients[i], double(2 * g.northWeekly), priceOf(g.price, 3, i) });
+        }
+        docs.enterReceipt(k.vendors[Prairie], k.north, today, QString(), delivery);
+        requireNoFailure(prompter, tr("Today's receipt"));
+        const pantrio::FiscalPeriod& last = outcome.periods[2];
+        setVendorBalances(db, k.vendors, QDate(last.year, last.period, 1));
+        checkBooks(db);
+
+        outcome.made = true;
+        outcome.items = countRows(db, QStringLiteral("Item"));
+        outcome.vendors = countRows(db, QStringLiteral("Vendor"));
+        outcome.receipts = countRows(db, QStringLiteral("IReceipt"));
+        outcome.adjustments = countRows(db, QStringLiteral("IAdjust"));
+        outcome.usageDocuments = countRows(db, QStringLiteral("IUsage"));
+        outcome.historyRows = countRows(db, QStringLiteral("IHist"));
+        db.flush();
+        return outcome;
+    }
+
 } // namespace
 
 QList<pantrio::FiscalPeriod> samplePeriods(const QDate& today)
@@ -659,82 +879,17 @@ SampleOutcome makeLivingSample(
     const QDate& today, const TDataModulePantrio::SessionSetup& sessionSetup)
 {
     SamplePrompter prompter;
-    SampleOutcome outcome;
-    outcome.periods = samplePeriods(today);
-    const QString held = makeHostRows(sessionSetup);
-    requireNoFailure(prompter, tr("Opening the database"));
-    if (!held.isEmpty()) {
-        outcome.reason
-            = tr("The database already holds inventory data (%1); the sample is made only in "
-                 "a database without any.")
-                  .arg(held);
-        return outcome;
+    try {
+        return makeSample(prompter, today, sessionSetup);
+    } catch (const SampleError&) {
+        throw;
+    } catch (const std::exception& e) {
+        // What the program showed before it gave up tells why (a database location that is
+        // not there, say); the error itself follows.
+        QStringList why = prompter.unexpected();
+        why << QString::fromUtf8(e.what());
+        throw SampleError(why.join(QStringLiteral(" / ")));
     }
-
-    // The inventory module's first start on this database: every table made, the seed rows.
-    TDataModulePantrio dm(nullptr, sessionSetup);
-    requireNoFailure(prompter, tr("Making the inventory tables"));
-    if (!dm.CreationCompleted())
-        throw SampleError(tr("The inventory tables could not be made."));
-    db::Database& db = *dm.Brovane;
-    TdmLookUpsInv lookups(db);
-
-    const pantrio::FiscalPeriod& first = outcome.periods.front();
-    setCurrentPeriod(dm, first);
-    const QList<int> types = makeItemTypes(db);
-    pantrio::HostSync::SynchronizeItems(dm, nullptr);
-    requireNoFailure(prompter, tr("Synchronizing the items"));
-    pantrio::HostSync::SynchronizeLocations(dm, nullptr);
-    requireNoFailure(prompter, tr("Synchronizing the locations"));
-
-    Kitchen k;
-    k.main = idOf(db, QStringLiteral("Warehse"), QStringLiteral("WarehouseID"),
-        QStringLiteral("WarehouseName"), text(MainKitchen));
-    k.north = idOf(db, QStringLiteral("Warehse"), QStringLiteral("WarehouseID"),
-        QStringLiteral("WarehouseName"), text(NorthKitchen));
-    for (const FrozenMeal& m : FrozenMeals)
-        k.frozenMeals << idOf(db, QStringLiteral("Item"), QStringLiteral("ItemID"),
-            QStringLiteral("ItemDescription"), text(m.description));
-    if (k.main == 0 || k.north == 0 || k.frozenMeals.contains(0))
-        throw SampleError(tr("The host's kitchens or frozen meals were not synchronized."));
-    k.vendors = makeVendors(db, lookups, makeCanadianDollar(db));
-    k.ingredients = makeIngredients(db, lookups, types);
-    requireNoFailure(prompter, tr("Making the master data"));
-
-    SampleDocuments docs(db, lookups);
-    for (int month = 0; month < 3; ++month) {
-        const pantrio::FiscalPeriod& p = outcome.periods[month];
-        setCurrentPeriod(dm, p);
-        const QDate firstDay(p.year, p.period, 1);
-        liveMonth(docs, k, firstDay, month);
-        if (month == 2)
-            countMainKitchen(db, docs, k, firstDay.addDays(firstDay.daysInMonth() - 1));
-        requireNoFailure(prompter,
-            tr("Period %1/%2").arg(p.period).arg(p.year)); // a posting's boxes included
-    }
-
-    // Today: the new period, and this morning's delivery waits to be posted.
-    setCurrentPeriod(dm, outcome.periods.back());
-    QList<DocumentLine> delivery;
-    for (int i = 0; i < int(std::size(Ingredients)); ++i) {
-        const Ingredient& g = Ingredients[i];
-        if (fromPrairie(g) && g.northWeekly > 0)
-            delivery.append(
-                { k.ingredients[i], double(2 * g.northWeekly), priceOf(g.price, 3, i) });
-    }
-    docs.enterReceipt(k.vendors[Prairie], k.north, today, QString(), delivery);
-    requireNoFailure(prompter, tr("Today's receipt"));
-    checkBooks(db);
-
-    outcome.made = true;
-    outcome.items = countRows(db, QStringLiteral("Item"));
-    outcome.vendors = countRows(db, QStringLiteral("Vendor"));
-    outcome.receipts = countRows(db, QStringLiteral("IReceipt"));
-    outcome.adjustments = countRows(db, QStringLiteral("IAdjust"));
-    outcome.usageDocuments = countRows(db, QStringLiteral("IUsage"));
-    outcome.historyRows = countRows(db, QStringLiteral("IHist"));
-    db.flush();
-    return outcome;
 }
 
 } // namespace sample

@@ -43,18 +43,19 @@ QList<pantrio::FiscalPeriod> samplePeriods(const QDate& today);
  *  organisation's fiscal year and default period moved with the months and left on today's,
  *  and one receipt of today waiting to be posted. Every date is relative to `today`.
  *
- *  Nothing is made when the database already holds items, vendors, documents or history.
- *  Every box the program shows meanwhile is answered without waiting (sample::SamplePrompter);
- *  one that tells of a failure, a document that would not post, or history that does not sum
- *  to the balances stops it with SampleError. db::EngineError and the rules' refusals reach
- *  the caller as they are thrown. `sessionSetup` adjusts the session as the data module's does
- *  (a test server's port). */
+ *  Nothing is made when the database already holds item types, items, vendors, documents or
+ *  history. Every box the program shows meanwhile is answered without waiting
+ *  (sample::SamplePrompter). A box that tells of a failure, a document that would not post,
+ *  history that does not sum to the balances, a refusal of the rules or an engine error stops
+ *  it with SampleError, whose text holds what the boxes said and the error's own text; what
+ *  was made until then stays. `sessionSetup` adjusts the session as the data module's does (a
+ *  test server's port). */
 SampleOutcome makeLivingSample(
     const QDate& today, const TDataModulePantrio::SessionSetup& sessionSetup = {});
 
-/** The inventory tables that already hold rows (items, vendors, documents, history), named as
- *  one text; empty for a database without inventory data. Tables that do not exist count as
- *  empty. */
+/** The inventory tables that already hold rows (item types, items, vendors, documents,
+ *  history), named as one text; empty for a database without inventory data. Tables that do
+ *  not exist count as empty. */
 QString inventoryDataHeld(db::Database& db);
 
 } // namespace sample
