@@ -67,7 +67,8 @@ private slots:
     void madeOnceAndWhole_data();
     void madeOnceAndWhole();
     void reportsTieOut();
-    void databaseWithInventoryDataIsLeftAlone();
+    void databaseWithOtherDataIsLeftAlone_data();
+    void databaseWithOtherDataIsLeftAlone();
     void missingDatabaseIsReported();
     void programMakesItOnce_data();
     void programMakesItOnce();
@@ -326,23 +327,52 @@ void tst_LivingSample::reportsTieOut()
     }
 }
 
-void tst_LivingSample::databaseWithInventoryDataIsLeftAlone()
+void tst_LivingSample::databaseWithOtherDataIsLeftAlone_data()
 {
-    // Someone has begun: an item type exists. Not even the host's sample rows are added.
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("reason");
+    // Someone has begun with the inventory: an item type exists.
+    QTest::newRow("item-type") << "ItemType"
+                               << "The database already holds inventory data (ItemType); the "
+                                  "sample is made only in a database without any.";
+    // The host holds an organisation's own meal items, not its sample's.
+    QTest::newRow("host-items")
+        << "Items"
+        << "The host's tables hold other data than its sample (Main Kitchen, North Satellite "
+           "Kitchen, Frozen Beef Stew, Frozen Chicken Pot Pie, Frozen Macaroni and Cheese, "
+           "Frozen Shepherd's Pie, Frozen Turkey Dinner missing); the sample is made only over "
+           "the host's sample.";
+}
+
+void tst_LivingSample::databaseWithOtherDataIsLeftAlone()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, reason);
     db::Database& db = m_site->database();
     host::createHostTables(db);
-    const db::TableDef& types = pantrio::TablesInv::ItemType();
-    types.create(db);
-    db.exec(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (1, 'Soups')")
-                .arg(q(db, "ItemType"), q(db, "ItemTypeID"), q(db, "TypeName")));
+    if (table == QLatin1String("ItemType")) {
+        pantrio::TablesInv::ItemType().create(db);
+        db.exec(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (1, 'Soups')")
+                    .arg(q(db, "ItemType"), q(db, "ItemTypeID"), q(db, "TypeName")));
+    } else {
+        db.exec(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (7, 'Vegetable Soup')")
+                    .arg(q(db, "Items"), q(db, "Item_ID"), q(db, "Meal_Item")));
+        db.exec(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (1, 'Head Office')")
+                    .arg(q(db, "Locatns"), q(db, "Location_ID"), q(db, "Location")));
+    }
     sample::SampleOutcome outcome;
     QVERIFY(!make(QDate::currentDate(), &outcome));
-    QCOMPARE(outcome.reason,
-        QStringLiteral("The database already holds inventory data (ItemType); the sample is "
-                       "made only in a database without any."));
-    QCOMPARE(rows(db, "Items"), 0);
-    QCOMPARE(rows(db, "Config"), 0);
+    QCOMPARE(outcome.reason, reason);
+    // No inventory table was made or filled; the host's own rows stayed as they were.
     QVERIFY(!db.tableExists(QStringLiteral("IHist")));
+    QVERIFY(!db.tableExists(QStringLiteral("Item")));
+    if (table == QLatin1String("ItemType")) {
+        QCOMPARE(rows(db, "Items"), 0);
+        QCOMPARE(rows(db, "Config"), 0);
+    } else {
+        QCOMPARE(rows(db, "Items"), 1);
+        QCOMPARE(rows(db, "Locatns"), 1);
+    }
 }
 
 void tst_LivingSample::missingDatabaseIsReported()

@@ -288,8 +288,27 @@ namespace {
             throw SampleError(tr("Documents other than the waiting receipt are unposted."));
     }
 
-    /** The host's own sample rows, through a connection the plug-in's way; nothing when the
-     *  database holds inventory data already (its text says which). */
+    /** What the sample needs of the host's rows and they lack (its kitchens and frozen meals,
+     *  found by name), as one text; empty when nothing is missing. */
+    QString missingHostRows(db::Database& db)
+    {
+        QStringList missing;
+        for (const char* kitchen : { MainKitchen, NorthKitchen })
+            if (idOf(db, QStringLiteral("Locatns"), QStringLiteral("Location_ID"),
+                    QStringLiteral("Location"), text(kitchen))
+                == 0)
+                missing << text(kitchen);
+        for (const FrozenMeal& m : FrozenMeals)
+            if (idOf(db, QStringLiteral("Items"), QStringLiteral("Item_ID"),
+                    QStringLiteral("Meal_Item"), text(m.description))
+                == 0)
+                missing << text(m.description);
+        return missing.join(QStringLiteral(", "));
+    }
+
+    /** The host's own sample rows, through a connection the plug-in's way. Nothing is made, and
+     *  the text says why, when the database holds inventory data already or host rows that are
+     *  not the sample's. */
     QString makeHostRows(const TDataModulePantrio::SessionSetup& sessionSetup)
     {
         db::Session session;
@@ -301,11 +320,21 @@ namespace {
         database.setBeforeConnect(
             [&mode](db::Database& d) { return pantrio::BrovaneBeforeConnect(d, mode); });
         database.connect();
-        const QString held = inventoryDataHeld(database);
-        if (held.isEmpty())
+        QString refusal;
+        if (const QString held = inventoryDataHeld(database); !held.isEmpty()) {
+            refusal = tr("The database already holds inventory data (%1); the sample is made "
+                         "only in a database without any.")
+                          .arg(held);
+        } else {
+            // Tables the host already filled are left as they are.
             host::createSampleData(database);
+            if (const QString missing = missingHostRows(database); !missing.isEmpty())
+                refusal = tr("The host's tables hold other data than its sample (%1 missing); "
+                             "the sample is made only over the host's sample.")
+                              .arg(missing);
+        }
         database.disconnect();
-        return held;
+        return refusal;
     }
 
     SampleOutcome makeSample(SamplePrompter& prompter, const QDate& today,
@@ -313,15 +342,10 @@ namespace {
     {
         SampleOutcome outcome;
         outcome.periods = samplePeriods(today);
-        const QString held = makeHostRows(sessionSetup);
+        outcome.reason = makeHostRows(sessionSetup);
         requireNoFailure(prompter, tr("Opening the database"));
-        if (!held.isEmpty()) {
-            outcome.reason
-                = tr("The database already holds inventory data (%1); the sample is made only in "
-                     "a database without any.")
-                      .arg(held);
+        if (!outcome.reason.isEmpty())
             return outcome;
-        }
 
         // The inventory module's first start on this database: every table made, the seed rows.
         TDataModulePantrio dm(nullptr, sessionSetup);

@@ -11,7 +11,8 @@ namespace sample {
 
 /** What making the sample did. */
 struct SampleOutcome {
-    /** False when the database held inventory data already: then nothing was changed. */
+    /** False when the database held inventory data already, or other host data than the host's
+     *  sample: then no inventory data was made. */
     bool made = false;
     /** Why it was not made. */
     QString reason;
@@ -44,12 +45,13 @@ QList<pantrio::FiscalPeriod> samplePeriods(const QDate& today);
  *  and one receipt of today waiting to be posted. Every date is relative to `today`.
  *
  *  Nothing is made when the database already holds item types, items, vendors, documents or
- *  history. Every box the program shows meanwhile is answered without waiting
- *  (sample::SamplePrompter). A box that tells of a failure, a document that would not post,
- *  history that does not sum to the balances, a refusal of the rules or an engine error stops
- *  it with SampleError, whose text holds what the boxes said and the error's own text; what
- *  was made until then stays. `sessionSetup` adjusts the session as the data module's does (a
- *  test server's port). */
+ *  history, nor when the host's tables hold other rows than its sample's (the sample's kitchens
+ *  and frozen meals missing); then only the host tables that were empty are filled. Every box the
+ * program shows meanwhile is answered without waiting (sample::SamplePrompter). A box that tells of
+ * a failure, a document that would not post, history that does not sum to the balances, a refusal
+ * of the rules or an engine error stops it with SampleError, whose text holds what the boxes said
+ * and the error's own text; what was made until then stays. `sessionSetup` adjusts the session as
+ * the data module's does (a test server's port). */
 SampleOutcome makeLivingSample(
     const QDate& today, const TDataModulePantrio::SessionSetup& sessionSetup = {});
 
