@@ -3,21 +3,12 @@
 #include "platform/db/Currency.h"
 #include "platform/db/Database.h"
 #include "platform/db/Session.h"
-#include "platform/db/postgres/PostgresBackend.h"
-#include "platform/db/sqlite/SqliteBackend.h"
 
 #include <QDate>
 #include <QSqlError>
 #include <QSqlQuery>
 
 namespace db {
-
-std::unique_ptr<Backend> Backend::create(Database& db)
-{
-    if (db.session().type == Session::Type::Remote)
-        return std::make_unique<PostgresBackend>(db);
-    return std::make_unique<SqliteBackend>(db);
-}
 
 QVariant Backend::toStorage(FieldType type, const QVariant& value) const
 {
@@ -128,17 +119,38 @@ QSqlQuery Backend::run(Database& db, const QString& sql, const QVariantList& par
     return query;
 }
 
+namespace {
+
+    /** A Qt query's result as Rows. */
+    class QueryRows : public Rows {
+    public:
+        explicit QueryRows(QSqlQuery& query)
+            : m_query(query)
+        {
+        }
+        bool next() override { return m_query.next(); }
+        QVariant value(int column) const override { return m_query.value(column); }
+        int rowsAffected() const override { return m_query.numRowsAffected(); }
+
+    private:
+        QSqlQuery& m_query;
+    };
+
+} // namespace
+
 void Backend::withQuery(Database& db, const QString& sql, const QVariantList& params,
-    const QString& what, const std::function<void(QSqlQuery&)>& read)
+    const QString& what, const std::function<void(Rows&)>& read)
 {
     QSqlQuery query = run(db, sql, params, what, true);
-    if (read)
-        read(query);
+    if (read) {
+        QueryRows rows(query);
+        read(rows);
+    }
     query.finish();
 }
 
 void forQuery(Database& db, const QString& sql, const QVariantList& params, const QString& what,
-    const std::function<void(QSqlQuery&)>& read)
+    const std::function<void(Rows&)>& read)
 {
     db.backend().withQuery(db, sql, params, what, read);
 }

@@ -20,6 +20,19 @@ namespace db {
 class Database;
 class Dialect;
 class LockManager;
+class SchemaBuilder;
+
+/** The result of one statement, read forward once: what forQuery hands its reader. */
+class Rows {
+public:
+    virtual ~Rows() = default;
+    /** Moves to the next row; false past the last one. */
+    virtual bool next() = 0;
+    /** Column i of the current row, as the backend stores it (see Backend::fromStorage). */
+    virtual QVariant value(int column) const = 0;
+    /** Rows an INSERT, UPDATE or DELETE changed. */
+    virtual int rowsAffected() const = 0;
+};
 
 /** What one database engine supplies to the engine layer: the connection, the SQL dialect, the
  *  locks, the mapping of its errors to EngineError codes, value conversion to and from storage,
@@ -31,7 +44,8 @@ public:
     virtual ~Backend() = default;
 
     /** The backend for a session type (Local: SQLite; Remote: PostgreSQL). Ownership passes to
-     *  the caller. Throws EngineError(ConnectionFailed) when this build lacks that backend. */
+     *  the caller. Throws EngineError(ConnectionFailed) when this build lacks that backend.
+     *  (BackendFactory.cpp: the one unit that knows the backends.) */
     static std::unique_ptr<Backend> create(Database& db);
 
     virtual QString name() const = 0; // "sqlite" or "postgres"
@@ -43,6 +57,8 @@ public:
 
     virtual std::unique_ptr<Dialect> makeDialect() const = 0;
     virtual std::unique_ptr<LockManager> makeLockManager() = 0;
+    /** The builder of this backend's tables. Ownership passes to the caller. */
+    virtual std::unique_ptr<SchemaBuilder> makeSchemaBuilder() = 0;
 
     /** The EngineError for a failed statement; `what` says what was being done. */
     virtual EngineError mapError(const QSqlError& error, const QString& what) const = 0;
@@ -81,10 +97,10 @@ public:
     virtual QSqlQuery run(Database& db, const QString& sql, const QVariantList& params,
         const QString& what, bool forwardOnly);
 
-    /** Runs sql like run() and hands the query on its result to `read`, finishing it after.
-     *  A backend may keep the prepared statement for the next run of the same text. */
+    /** Runs sql like run() and hands its result to `read`, finishing it after. A backend may
+     *  keep the prepared statement for the next run of the same text. */
     virtual void withQuery(Database& db, const QString& sql, const QVariantList& params,
-        const QString& what, const std::function<void(QSqlQuery&)>& read);
+        const QString& what, const std::function<void(Rows&)>& read);
 };
 
 /** Runs a prepared query, throwing the mapped EngineError on failure. */
@@ -94,6 +110,6 @@ QSqlQuery runQuery(Database& db, const QString& sql, const QVariantList& params,
     const QString& what, bool forwardOnly = true);
 /** Runs sql through Backend::withQuery: `read` sees the result, nothing stays open after. */
 void forQuery(Database& db, const QString& sql, const QVariantList& params, const QString& what,
-    const std::function<void(QSqlQuery&)>& read = {});
+    const std::function<void(Rows&)>& read = {});
 
 } // namespace db

@@ -6,7 +6,6 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 #include <memory>
 
@@ -77,6 +76,12 @@ public:
     /** Runs a statement with positional parameters; throws EngineError mapped from the backend. */
     void exec(const QString& sql, const QVariantList& params = {});
 
+    /** How many times a cursor of this connection has waited for a lock (lockWaitMs each)
+     *  before trying again, since the connection was made. */
+    quint64 lockRetries() const { return m_lockRetries; }
+    /** Counts one wait for a lock (the cursors call it before each wait). */
+    void countLockRetry() { ++m_lockRetries; }
+
 signals:
     void connected();
     /** A transaction (or an inner savepoint) was rolled back: rows read since may be gone. */
@@ -91,6 +96,7 @@ private:
     QString m_connectionName;
     BeforeConnect m_beforeConnect;
     int m_transactionDepth = 0;
+    quint64 m_lockRetries = 0;
     std::unique_ptr<Backend> m_backend;
     std::unique_ptr<Dialect> m_dialect;
     std::unique_ptr<LockManager> m_locks;

@@ -163,7 +163,7 @@ namespace {
                 invalid(QStringLiteral("unexpected '%1' at position %2")
                             .arg(describe(peek()))
                             .arg(peek().pos + 1));
-            return SqlCondition { sql, m_params };
+            return SqlCondition { sql, m_params, m_fieldNames };
         }
 
     private:
@@ -273,6 +273,8 @@ namespace {
                     if (f.name.compare(name, Qt::CaseInsensitive) == 0) {
                         o.kind = Operand::FieldRef;
                         o.field = &f;
+                        if (!m_fieldNames.contains(f.name))
+                            m_fieldNames << f.name;
                         return o;
                     }
                 }
@@ -395,6 +397,7 @@ namespace {
         const Dialect& m_dialect;
         const std::function<QString(const FieldDef&)>& m_columnSql;
         QVariantList m_params;
+        QStringList m_fieldNames;
     };
 
 } // namespace

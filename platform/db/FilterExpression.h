@@ -3,6 +3,7 @@
 #include "platform/db/TableDef.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <functional>
 
@@ -15,6 +16,7 @@ class Dialect;
 struct SqlCondition {
     QString sql;
     QVariantList params;
+    QStringList fields; // the fields it reads, as the definition names them
 };
 
 /** Parses a filter expression over a row's fields into an SQL condition with bound

@@ -4,8 +4,6 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/EngineError.h"
-#include "platform/db/postgres/PostgresSchemaBuilder.h"
-#include "platform/db/sqlite/SqliteSchemaBuilder.h"
 
 namespace db {
 
@@ -18,13 +16,7 @@ SchemaBuilder::~SchemaBuilder() = default;
 
 std::unique_ptr<SchemaBuilder> SchemaBuilder::create(Database& db)
 {
-    const QString backend = db.backend().name();
-    if (backend == QLatin1String("sqlite"))
-        return std::make_unique<SqliteSchemaBuilder>(db);
-    if (backend == QLatin1String("postgres"))
-        return std::make_unique<PostgresSchemaBuilder>(db);
-    throw EngineError(GeneralError,
-        QStringLiteral("Tables cannot be created or restructured on the %1 backend.").arg(backend));
+    return db.backend().makeSchemaBuilder();
 }
 
 QString SchemaBuilder::quote(const QString& name) const
@@ -52,19 +44,20 @@ QString SchemaBuilder::physicalIndexName(const QString& table, const IndexDef& i
     return table + QLatin1Char('$') + index.name;
 }
 
-QString SchemaBuilder::createTableSql(const QString& table, const QList<FieldDef>& fields,
-                                      const IndexDef* primary) const
+QString SchemaBuilder::createTableSql(
+    const QString& table, const QList<FieldDef>& fields, const IndexDef* primary) const
 {
     QStringList parts;
     for (const FieldDef& f : fields)
         parts << quote(f.name) + QLatin1Char(' ') + m_db.dialect().columnType(f);
     if (primary)
         parts << QStringLiteral("PRIMARY KEY (%1)").arg(columnList(primary->fields));
-    return QStringLiteral("CREATE TABLE %1 (%2)").arg(quote(table), parts.join(QLatin1String(", ")));
+    return QStringLiteral("CREATE TABLE %1 (%2)")
+        .arg(quote(table), parts.join(QLatin1String(", ")));
 }
 
-QString SchemaBuilder::createIndexSql(const QString& table, const IndexDef& index,
-                                      const QList<FieldDef>& fields) const
+QString SchemaBuilder::createIndexSql(
+    const QString& table, const IndexDef& index, const QList<FieldDef>& fields) const
 {
     const bool caseInsensitive = index.options.testFlag(IndexOption::CaseInsensitive);
     const bool descending = index.options.testFlag(IndexOption::Descending);
@@ -84,13 +77,12 @@ QString SchemaBuilder::createIndexSql(const QString& table, const IndexDef& inde
     }
     const bool unique = index.options & (IndexOption::Unique | IndexOption::Primary);
     return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-        .arg(unique ? QStringLiteral("UNIQUE ") : QString(),
-             quote(physicalIndexName(table, index)), quote(table),
-             columns.join(QLatin1String(", ")));
+        .arg(unique ? QStringLiteral("UNIQUE ") : QString(), quote(physicalIndexName(table, index)),
+            quote(table), columns.join(QLatin1String(", ")));
 }
 
-QString SchemaBuilder::convertSql(const QString& quotedColumn, const FieldDef& from,
-                                  const FieldDef& to) const
+QString SchemaBuilder::convertSql(
+    const QString& quotedColumn, const FieldDef& from, const FieldDef& to) const
 {
     if (from.type == to.type || (from.type == FieldType::AutoInc && to.type == FieldType::Integer)
         || (from.type == FieldType::Integer && to.type == FieldType::AutoInc))

@@ -336,6 +336,11 @@ std::unique_ptr<LockManager> PostgresBackend::makeLockManager()
         [this](const QString& name) { return openConnection(name); });
 }
 
+std::unique_ptr<SchemaBuilder> PostgresBackend::makeSchemaBuilder()
+{
+    return std::make_unique<PostgresSchemaBuilder>(m_db);
+}
+
 EngineError PostgresBackend::mapError(const QSqlError& error, const QString& what) const
 {
     const QString state = error.nativeErrorCode().trimmed();

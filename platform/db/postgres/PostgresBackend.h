@@ -31,6 +31,7 @@ public:
     QSqlDatabase open(const QString& connectionName) override;
     std::unique_ptr<Dialect> makeDialect() const override;
     std::unique_ptr<LockManager> makeLockManager() override;
+    std::unique_ptr<SchemaBuilder> makeSchemaBuilder() override;
     EngineError mapError(const QSqlError& error, const QString& what) const override;
     QString beginTransactionSql() const override;
     QString rowIdColumn() const override { return QStringLiteral("ctid"); }

@@ -4,6 +4,7 @@
 #include "platform/db/Session.h"
 #include "platform/db/sqlite/SqliteDialect.h"
 #include "platform/db/sqlite/SqliteLockManager.h"
+#include "platform/db/sqlite/SqliteSchemaBuilder.h"
 
 #include <QDir>
 #include <QFile>
@@ -122,13 +123,201 @@ QSqlDatabase SqliteBackend::open(const QString& connectionName)
     return db;
 }
 
-void SqliteBackend::withQuery(Database& db, const QString& sql, const QVariantList& params,
-    const QString& what, const std::function<void(QSqlQuery&)>& read)
+namespace {
+
+    /** A native statement's result as Rows; the first step has been taken already. */
+    class NativeRows : public Rows {
+    public:
+        NativeRows(sqlite3_stmt* statement, int firstStep, int changes,
+            const std::function<EngineError(int)>& fail)
+            : m_statement(statement)
+            , m_step(firstStep)
+            , m_changes(changes)
+            , m_fail(fail)
+        {
+        }
+        bool next() override
+        {
+            if (m_started && m_step == SQLITE_ROW)
+                m_step = sqlite3_step(m_statement);
+            m_started = true;
+            if (m_step == SQLITE_ROW)
+                return true;
+            if (m_step != SQLITE_DONE)
+                throw m_fail(m_step);
+            return false;
+        }
+        QVariant value(int column) const override
+        {
+            if (m_step != SQLITE_ROW)
+                return QVariant();
+            switch (sqlite3_column_type(m_statement, column)) {
+            case SQLITE_INTEGER:
+                return QVariant(qlonglong(sqlite3_column_int64(m_statement, column)));
+            case SQLITE_FLOAT:
+                return QVariant(sqlite3_column_double(m_statement, column));
+            case SQLITE_TEXT: {
+                const void* text = sqlite3_column_text16(m_statement, column);
+                const int bytes = sqlite3_column_bytes16(m_statement, column);
+                return QVariant(QString(static_cast<const QChar*>(text), bytes / 2));
+            }
+            case SQLITE_BLOB: {
+                const void* blob = sqlite3_column_blob(m_statement, column);
+                const int bytes = sqlite3_column_bytes(m_statement, column);
+                return QVariant(QByteArray(static_cast<const char*>(blob), bytes));
+            }
+            default:
+                return QVariant();
+            }
+        }
+        int rowsAffected() const override { return m_changes; }
+
+    private:
+        sqlite3_stmt* m_statement;
+        int m_step;
+        int m_changes;
+        bool m_started = false;
+        const std::function<EngineError(int)>& m_fail;
+    };
+
+} // namespace
+
+SqliteBackend::Statement::~Statement()
+{
+    if (handle)
+        sqlite3_finalize(handle);
+}
+
+sqlite3* SqliteBackend::handle()
+{
+    if (!m_handle) {
+        QSqlDatabase db = m_db.sql();
+        m_handle = nativeHandle(db);
+        if (!m_handle)
+            throw EngineError(ConnectionFailed,
+                QStringLiteral("The database %1 is not open.")
+                    .arg(QDir::toNativeSeparators(m_db.filePath())));
+    }
+    return m_handle;
+}
+
+EngineError SqliteBackend::nativeError(int code, const QString& what)
+{
+    sqlite3* h = handle();
+    const int extended = sqlite3_extended_errcode(h);
+    const QString text = QString::fromUtf8(sqlite3_errmsg(h));
+    return mapError(QSqlError(text, text, QSqlError::StatementError,
+                        QString::number(extended ? extended : code)),
+        what);
+}
+
+std::unique_ptr<SqliteBackend::Statement> SqliteBackend::prepare(
+    const QString& sql, const QString& what, bool keep)
+{
+    auto st = std::make_unique<Statement>();
+    const int rc = sqlite3_prepare16_v3(handle(), sql.utf16(), int(sql.size() * 2),
+        keep ? SQLITE_PREPARE_PERSISTENT : 0, &st->handle, nullptr);
+    if (rc != SQLITE_OK)
+        throw nativeError(rc, what);
+    if (!st->handle)
+        throw EngineError(GeneralError,
+            what.isEmpty() ? QStringLiteral("An empty statement was given.")
+                           : QStringLiteral("%1: empty statement").arg(what));
+    return st;
+}
+
+void SqliteBackend::runStatement(Statement& st, const QString& sql, const QVariantList& params,
+    const QString& what, const std::function<void(Rows&)>& read)
+{
+    sqlite3_stmt* s = st.handle;
+    st.busy = true;
+    // Texts bound without a copy: they live in `params` or in `texts` until the reset below.
+    QList<QString> texts;
+    struct Release {
+        Statement& st;
+        ~Release()
+        {
+            sqlite3_reset(st.handle);
+            sqlite3_clear_bindings(st.handle);
+            st.busy = false;
+        }
+    } release { st };
+    const int count = sqlite3_bind_parameter_count(s);
+    if (count != params.size())
+        throw EngineError(GeneralError,
+            QStringLiteral("%1: the statement has %2 parameters but %3 values were given (%4)")
+                .arg(what.isEmpty() ? QStringLiteral("Statement") : what)
+                .arg(count)
+                .arg(params.size())
+                .arg(sql.left(200)));
+    texts.reserve(params.size());
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant& v = params.at(i);
+        int rc = SQLITE_OK;
+        if (v.isNull()) {
+            rc = sqlite3_bind_null(s, i + 1);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Bool:
+                rc = sqlite3_bind_int(s, i + 1, v.toBool() ? 1 : 0);
+                break;
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+            case QMetaType::Long:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+                rc = sqlite3_bind_int64(s, i + 1, v.toLongLong());
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(s, i + 1, v.toDouble());
+                break;
+            case QMetaType::QByteArray: {
+                const QByteArray* bytes = static_cast<const QByteArray*>(v.constData());
+                rc = sqlite3_bind_blob(
+                    s, i + 1, bytes->constData(), int(bytes->size()), SQLITE_STATIC);
+                break;
+            }
+            case QMetaType::QString: {
+                const QString* text = static_cast<const QString*>(v.constData());
+                rc = sqlite3_bind_text16(
+                    s, i + 1, text->utf16(), int(text->size() * 2), SQLITE_STATIC);
+                break;
+            }
+            default: {
+                texts << v.toString();
+                const QString& text = texts.last();
+                rc = sqlite3_bind_text16(
+                    s, i + 1, text.utf16(), int(text.size() * 2), SQLITE_STATIC);
+                break;
+            }
+            }
+        }
+        if (rc != SQLITE_OK)
+            throw nativeError(rc, what);
+    }
+    const int first = sqlite3_step(s);
+    if (first != SQLITE_ROW && first != SQLITE_DONE)
+        throw nativeError(first, what);
+    const int changes = sqlite3_changes(handle());
+    if (read) {
+        const std::function<EngineError(int)> fail
+            = [this, &what](int code) { return nativeError(code, what); };
+        NativeRows rows(s, first, changes, fail);
+        read(rows);
+    }
+}
+
+void SqliteBackend::withQuery(Database&, const QString& sql, const QVariantList& params,
+    const QString& what, const std::function<void(Rows&)>& read)
 {
     auto it = m_statements.find(sql);
     if (it != m_statements.end() && it->second->busy) {
         // The same text is being read further up: run this one on its own.
-        Backend::withQuery(db, sql, params, what, read);
+        const std::unique_ptr<Statement> own = prepare(sql, what, false);
+        runStatement(*own, sql, params, what, read);
         return;
     }
     if (it == m_statements.end()) {
@@ -141,47 +330,35 @@ void SqliteBackend::withQuery(Database& db, const QString& sql, const QVariantLi
                     oldest = s;
             }
             if (oldest == m_statements.end()) {
-                Backend::withQuery(db, sql, params, what, read);
+                const std::unique_ptr<Statement> own = prepare(sql, what, false);
+                runStatement(*own, sql, params, what, read);
                 return;
             }
             m_statements.erase(oldest);
         }
-        auto st = std::make_unique<Statement>();
-        st->query = std::make_unique<QSqlQuery>(db.sql());
-        st->query->setForwardOnly(true);
-        if (!st->query->prepare(sql))
-            throw mapError(st->query->lastError(), what);
-        it = m_statements.emplace(sql, std::move(st)).first;
+        it = m_statements.emplace(sql, prepare(sql, what, true)).first;
     }
     Statement& st = *it->second; // stays put while other statements come and go
-    QSqlQuery& q = *st.query;
-    st.busy = true;
     st.used = ++m_tick;
-    struct Release {
-        Statement& st;
-        ~Release()
-        {
-            st.query->finish();
-            st.busy = false;
-        }
-    } release { st };
-    for (int i = 0; i < params.size(); ++i)
-        q.bindValue(i, params[i]);
-    if (!q.exec())
-        throw mapError(q.lastError(), what);
-    if (read)
-        read(q);
+    runStatement(st, sql, params, what, read);
 }
 
 void SqliteBackend::aboutToClose()
 {
+    // Every prepared statement goes before the connection closes, or it cannot close.
     m_statements.clear();
     m_tables.clear();
+    m_handle = nullptr;
 }
 
 std::unique_ptr<Dialect> SqliteBackend::makeDialect() const
 {
     return std::make_unique<SqliteDialect>();
+}
+
+std::unique_ptr<SchemaBuilder> SqliteBackend::makeSchemaBuilder()
+{
+    return std::make_unique<SqliteSchemaBuilder>(m_db);
 }
 
 std::unique_ptr<LockManager> SqliteBackend::makeLockManager()
@@ -225,13 +402,14 @@ QVariantList SqliteBackend::insertReturning(const QString& table, const QStringL
                    .arg(quoted.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
     }
     const QString what = QStringLiteral("Insert into %1").arg(table);
-    QVariant rowid;
-    forQuery(m_db, sql, values, what, [&](QSqlQuery& q) { rowid = q.lastInsertId(); });
+    forQuery(m_db, sql, values, what);
+    // Read back by rowid: numbers given by triggers are not in an INSERT's RETURNING.
+    const qlonglong rowid = sqlite3_last_insert_rowid(handle());
     QVariantList row;
     forQuery(m_db,
         QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
             .arg(select.join(QLatin1String(", ")), dialect.quoteIdentifier(table)),
-        { rowid }, what, [&](QSqlQuery& q) {
+        { rowid }, what, [&](Rows& q) {
             if (q.next()) {
                 for (int i = 0; i < select.size(); ++i)
                     row << q.value(i);
@@ -261,7 +439,7 @@ TableDef SqliteBackend::readTableDef(const QString& table)
     int version = -1;
     forQuery(m_db, QStringLiteral("PRAGMA schema_version"), {},
         QStringLiteral("Read the structure of %1").arg(table),
-        [&](QSqlQuery& q) { version = q.next() ? q.value(0).toInt() : -1; });
+        [&](Rows& q) { version = q.next() ? q.value(0).toInt() : -1; });
     const QString key = table.toLower();
     auto known = m_tables.find(key);
     if (known != m_tables.end() && known->second.schemaVersion == version && version >= 0)

@@ -2,9 +2,11 @@
 
 #include "platform/db/Backend.h"
 
-#include <QSqlQuery>
 #include <memory>
 #include <unordered_map>
+
+struct sqlite3;
+struct sqlite3_stmt;
 
 namespace db {
 
@@ -19,6 +21,7 @@ public:
     QSqlDatabase open(const QString& connectionName) override;
     std::unique_ptr<Dialect> makeDialect() const override;
     std::unique_ptr<LockManager> makeLockManager() override;
+    std::unique_ptr<SchemaBuilder> makeSchemaBuilder() override;
     EngineError mapError(const QSqlError& error, const QString& what) const override;
     QString beginTransactionSql() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
     QString rowIdColumn() const override { return QStringLiteral("rowid"); }
@@ -29,8 +32,11 @@ public:
     QStringList tableNames() override;
     bool isOnNetworkPath() const override;
 
+    /** Runs the statement straight through the connection's SQLite handle, prepared once per
+     *  text and kept: Qt's driver describes every result's columns anew on each run, which
+     *  costs more than most of the engine's statements themselves. */
     void withQuery(Database& db, const QString& sql, const QVariantList& params,
-        const QString& what, const std::function<void(QSqlQuery&)>& read) override;
+        const QString& what, const std::function<void(Rows&)>& read) override;
     void aboutToClose() override;
 
     /** True when the folder lies on a network file system (NFS, SMB/CIFS; UNC on Windows). */
@@ -39,20 +45,28 @@ public:
     static constexpr int BusyTimeoutMs = 10000;
 
     /** Prepared statements kept per SQL text (the cursors run the same few again and again). */
-    static constexpr int StatementCacheSize = 96;
+    static constexpr int StatementCacheSize = 256;
 
 private:
     TableDef readStoredTableDef(const QString& table);
     struct Statement {
-        std::unique_ptr<QSqlQuery> query;
+        sqlite3_stmt* handle = nullptr;
         bool busy = false;
         quint64 used = 0;
+        ~Statement();
     };
+    sqlite3* handle();
+    /** Prepares sql; throws the mapped EngineError. */
+    std::unique_ptr<Statement> prepare(const QString& sql, const QString& what, bool keep);
+    void runStatement(Statement& st, const QString& sql, const QVariantList& params,
+        const QString& what, const std::function<void(Rows&)>& read);
+    EngineError nativeError(int code, const QString& what);
     struct KnownTable {
         int schemaVersion = -1;
         TableDef def;
     };
     Database& m_db;
+    sqlite3* m_handle = nullptr;
     std::unordered_map<QString, std::unique_ptr<Statement>> m_statements;
     std::unordered_map<QString, KnownTable>
         m_tables; // by lower-case name, valid for one schema version
