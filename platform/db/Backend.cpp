@@ -2,11 +2,13 @@
 
 #include "platform/db/Currency.h"
 #include "platform/db/Database.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Session.h"
 
 #include <QDate>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace db {
 
@@ -14,30 +16,44 @@ QVariant Backend::toStorage(FieldType type, const QVariant& value) const
 {
     if (!value.isValid() || value.isNull())
         return QVariant();
+    const int id = value.typeId();
     switch (type) {
     case FieldType::Integer:
     case FieldType::SmallInt:
     case FieldType::AutoInc:
+        // A field's own value is an int: no conversion machinery for it.
+        if (id == QMetaType::Int)
+            return QVariant(qlonglong(*static_cast<const int*>(value.constData())));
+        if (id == QMetaType::LongLong)
+            return value;
         return value.toLongLong();
     case FieldType::Float:
+        if (id == QMetaType::Double)
+            return value;
         return value.toDouble();
     case FieldType::Currency:
+        if (id == QMetaType::Double)
+            return value;
         if (value.metaType() == QMetaType::fromType<Currency>())
             return value.value<Currency>().toDouble();
         return value.toDouble();
     case FieldType::String:
     case FieldType::Memo: {
+        if (id == QMetaType::QString && !static_cast<const QString*>(value.constData())->isNull())
+            return value;
         // A null QString would bind as NULL: an empty text is stored as ''.
         const QString text = value.toString();
         return text.isNull() ? QStringLiteral("") : text;
     }
     case FieldType::Date:
-        if (value.metaType().id() == QMetaType::QDate)
+        if (id == QMetaType::QDate)
             return value;
-        if (value.metaType().id() == QMetaType::QDateTime)
+        if (id == QMetaType::QDateTime)
             return value.toDateTime().date();
         return QDate::fromString(value.toString(), Qt::ISODate);
     case FieldType::Boolean:
+        if (id == QMetaType::Bool)
+            return value;
         return value.toBool();
     }
     return value;
@@ -47,31 +63,42 @@ QVariant Backend::fromStorage(FieldType type, const QVariant& stored) const
 {
     if (!stored.isValid() || stored.isNull())
         return QVariant();
+    const int id = stored.typeId();
     switch (type) {
     case FieldType::Integer:
     case FieldType::SmallInt:
     case FieldType::AutoInc:
+        if (id == QMetaType::Int)
+            return stored;
+        if (id == QMetaType::LongLong)
+            return QVariant(int(*static_cast<const qlonglong*>(stored.constData())));
         return stored.toInt();
     case FieldType::Float:
     case FieldType::Currency:
+        if (id == QMetaType::Double)
+            return stored;
         return stored.toDouble();
     case FieldType::String:
     case FieldType::Memo:
+        if (id == QMetaType::QString)
+            return stored;
         return stored.toString();
     case FieldType::Date: {
-        if (stored.metaType().id() == QMetaType::QDate)
+        if (id == QMetaType::QDate)
             return stored;
-        if (stored.metaType().id() == QMetaType::QDateTime)
+        if (id == QMetaType::QDateTime)
             return stored.toDateTime().date();
         const QString text = stored.toString();
         QDate d = QDate::fromString(text.left(10), Qt::ISODate);
         return d.isValid() ? QVariant(d) : QVariant();
     }
     case FieldType::Boolean:
-        if (stored.metaType().id() == QMetaType::QString) {
+        if (id == QMetaType::QString) {
             const QString t = stored.toString().trimmed().toLower();
             return t == QLatin1String("1") || t == QLatin1String("true") || t == QLatin1String("t");
         }
+        if (id == QMetaType::Bool)
+            return stored;
         return stored.toBool();
     }
     return stored;
@@ -92,6 +119,21 @@ QVariant Backend::toParameter(const QVariant& value) const
             return value.value<Currency>().toDouble();
         return value;
     }
+}
+
+QString Backend::insertSql(const Dialect& dialect, const QString& table, const QStringList& columns)
+{
+    QString sql = QStringLiteral("INSERT INTO %1").arg(dialect.quoteIdentifier(table));
+    if (columns.isEmpty())
+        return sql + QStringLiteral(" DEFAULT VALUES");
+    QStringList quoted, marks;
+    for (const QString& c : columns) {
+        quoted << dialect.quoteIdentifier(c);
+        marks << QStringLiteral("?");
+    }
+    return sql
+        + QStringLiteral(" (%1) VALUES (%2)")
+              .arg(quoted.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
 }
 
 void execOrThrow(Database& db, QSqlQuery& query, const QString& what)
@@ -131,6 +173,7 @@ namespace {
         bool next() override { return m_query.next(); }
         QVariant value(int column) const override { return m_query.value(column); }
         int rowsAffected() const override { return m_query.numRowsAffected(); }
+        int columnCount() const override { return m_query.record().count(); }
 
     private:
         QSqlQuery& m_query;

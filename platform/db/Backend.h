@@ -32,6 +32,17 @@ public:
     virtual QVariant value(int column) const = 0;
     /** Rows an INSERT, UPDATE or DELETE changed. */
     virtual int rowsAffected() const = 0;
+    virtual int columnCount() const = 0;
+    /** The current row's columns, all of them. */
+    QVariantList values() const
+    {
+        QVariantList row;
+        const int n = columnCount();
+        row.reserve(n);
+        for (int i = 0; i < n; ++i)
+            row << value(i);
+        return row;
+    }
 };
 
 /** What one database engine supplies to the engine layer: the connection, the SQL dialect, the
@@ -69,11 +80,31 @@ public:
     /** A column that identifies a row of a table without a primary key ("rowid", "ctid"). */
     virtual QString rowIdColumn() const = 0;
 
-    /** Inserts one row and returns `select` (column expressions) as stored, so that values
-     *  assigned by the database (auto-increment) are known. Throws the mapped EngineError. */
-    virtual QVariantList insertReturning(const QString& table, const QStringList& columns,
-        const QVariantList& values, const QStringList& select)
+    /** An INSERT of one row giving `columns` (in that order) and how the row is read back as
+     *  stored: built once, run by insertRow() as often as wanted. */
+    struct InsertStatement {
+        QString sql;
+        QString readBack; // a SELECT of the row by its row id; empty when not needed
+        // Without a read back: where each selected column's stored value comes from (a
+        // given value's index, RowIdSource, or NullSource).
+        QList<int> sources;
+        QString what; // for messages
+        static constexpr int RowIdSource = -2;
+        static constexpr int NullSource = -1;
+    };
+    /** def is the table as stored; select names its columns quoted, or the row id. */
+    virtual InsertStatement insertStatement(
+        const TableDef& def, const QStringList& columns, const QStringList& select) const = 0;
+    /** Inserts one row with the values for the statement's columns (in storage form) and
+     *  returns the `select` column expressions as stored, so that values assigned by the
+     *  database (auto-increment) are known. Throws the mapped EngineError. */
+    virtual QVariantList insertRow(const InsertStatement& statement, const QVariantList& values)
         = 0;
+    QVariantList insertReturning(const QString& table, const QStringList& columns,
+        const QVariantList& values, const QStringList& select)
+    {
+        return insertRow(insertStatement(readTableDef(table), columns, select), values);
+    }
 
     /** A value of a field as it is bound in SQL, and a stored value as the field reads it. */
     virtual QVariant toStorage(FieldType type, const QVariant& value) const;
@@ -101,6 +132,11 @@ public:
      *  keep the prepared statement for the next run of the same text. */
     virtual void withQuery(Database& db, const QString& sql, const QVariantList& params,
         const QString& what, const std::function<void(Rows&)>& read);
+
+protected:
+    /** "INSERT INTO table (columns) VALUES (?, ...)", or DEFAULT VALUES without columns. */
+    static QString insertSql(
+        const Dialect& dialect, const QString& table, const QStringList& columns);
 };
 
 /** Runs a prepared query, throwing the mapped EngineError on failure. */

@@ -76,6 +76,11 @@ public:
     /** Runs a statement with positional parameters; throws EngineError mapped from the backend. */
     void exec(const QString& sql, const QVariantList& params = {});
 
+    /** Counts a statement that may have changed rows other than through a table cursor
+     *  (exec(), a query's execSQL()); writeSerial() tells whether one ran since. */
+    void noteWrite() { ++m_writeSerial; }
+    quint64 writeSerial() const { return m_writeSerial; }
+
     /** How many times a cursor of this connection has waited for a lock (lockWaitMs each)
      *  before trying again, since the connection was made. */
     quint64 lockRetries() const { return m_lockRetries; }
@@ -97,6 +102,7 @@ private:
     BeforeConnect m_beforeConnect;
     int m_transactionDepth = 0;
     quint64 m_lockRetries = 0;
+    quint64 m_writeSerial = 0;
     std::unique_ptr<Backend> m_backend;
     std::unique_ptr<Dialect> m_dialect;
     std::unique_ptr<LockManager> m_locks;

@@ -82,6 +82,7 @@ Field* Dataset::addDataField(const FieldDef& def)
     f->m_size = def.size;
     f->m_kind = Field::Kind::Data;
     Field* raw = f.get();
+    m_fieldLookup.clear();
     m_fields.insert(m_fields.begin() + m_dataFieldCount, std::move(f));
     ++m_dataFieldCount;
     for (int i = 0; i < int(m_fields.size()); ++i)
@@ -104,15 +105,22 @@ Field& Dataset::addCalculatedField(const QString& name, FieldType type, int size
     f->m_size = size;
     f->m_kind = Field::Kind::Calculated;
     f->m_index = int(m_fields.size());
+    m_fieldLookup.clear();
     m_fields.push_back(std::move(f));
     return *m_fields.back();
 }
 
 Field* Dataset::findField(const QString& name)
 {
-    for (const auto& f : m_fields) {
-        if (f->m_name.compare(name, Qt::CaseInsensitive) == 0)
-            return f.get();
+    // Names are asked for again and again, spelled the same way: remember each spelling.
+    const auto known = m_fieldLookup.constFind(name);
+    if (known != m_fieldLookup.constEnd())
+        return *known < int(m_fields.size()) ? m_fields[*known].get() : nullptr;
+    for (int i = 0; i < int(m_fields.size()); ++i) {
+        if (m_fields[i]->m_name.compare(name, Qt::CaseInsensitive) == 0) {
+            m_fieldLookup.insert(name, i);
+            return m_fields[i].get();
+        }
     }
     return nullptr;
 }
@@ -216,6 +224,7 @@ void Dataset::open()
     if (isActive())
         return;
     const QList<FieldDef> defs = doDescribe();
+    m_fieldLookup.clear();
     // Keep Field objects by name, so that links made while the dataset was closed stay valid.
     std::vector<std::unique_ptr<Field>> oldData;
     std::vector<std::unique_ptr<Field>> calculated;

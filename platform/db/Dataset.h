@@ -5,6 +5,7 @@
 #include "platform/db/TableDef.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -217,6 +218,7 @@ private:
 
     State m_state = State::Inactive;
     std::vector<std::unique_ptr<Field>> m_fields;
+    QHash<QString, int> m_fieldLookup; // a name as asked for -> its field's index
     int m_dataFieldCount = 0;
     QVariantList m_buffer; // current row: data fields then calculated
     QVariantList m_original; // row as read, for the store's key

@@ -34,13 +34,16 @@ TableShape TableShape::of(Database& db, const TableDef& def)
     if (const IndexDef* pk = def.primaryIndex()) {
         for (const QString& f : pk->fields) {
             const int pos = s.fieldPos(f);
-            if (pos >= 0)
+            if (pos >= 0) {
                 s.identityPos << pos;
+                s.identityColumns << dialect.quoteIdentifier(s.fields[pos].name);
+            }
         }
     } else {
         s.rowIdPos = int(s.fields.size());
         s.selectExprs << db.backend().rowIdColumn();
         s.identityPos << s.rowIdPos;
+        s.identityColumns << db.backend().rowIdColumn();
     }
     return s;
 }

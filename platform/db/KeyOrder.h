@@ -28,6 +28,7 @@ struct TableShape {
     QStringList selectExprs;
     int rowIdPos = -1; // where the row id stands in a row; -1: the primary key identifies rows
     QList<int> identityPos;
+    QStringList identityColumns; // quoted, or the row id column
     QString from; // the table's name as stored, quoted
 
     /** The shape of `def` (as stored) on db's backend. */

@@ -31,6 +31,7 @@ KeysetSql::KeysetSql(
     , m_shape(shape)
     , m_order(order)
     , m_table(std::move(tableName))
+    , m_readWhat(QStringLiteral("Read table %1").arg(m_table))
 {
 }
 
@@ -44,6 +45,12 @@ QVariant KeysetSql::param(const KeyColumn& k, const QVariant& v) const
 QString KeysetSql::mark(const KeyColumn& k) const
 {
     return k.nocase ? m_db.dialect().caseInsensitive(QStringLiteral("?")) : QStringLiteral("?");
+}
+
+void KeysetSql::eqParam(const KeyColumn& k, const QVariant& v, QVariantList& params) const
+{
+    if (!v.isNull())
+        params << param(k, v);
 }
 
 void KeysetSql::eq(
@@ -183,7 +190,7 @@ QVariantList KeysetSql::readRow(const Rows& q) const
 QList<QVariantList> KeysetSql::select(const QString& sql, const QVariantList& params) const
 {
     QList<QVariantList> out;
-    forQuery(m_db, sql, params, QStringLiteral("Read table %1").arg(m_table), [&](Rows& q) {
+    forQuery(m_db, sql, params, m_readWhat, [&](Rows& q) {
         while (q.next())
             out << readRow(q);
     });
@@ -224,13 +231,15 @@ QList<QVariantList> KeysetSql::afterKey(const QVariantList& values, bool forward
             key += QByteArray::number(values.size()) + ':';
             key += QByteArray::number(level) + ':' + QByteArray::number(s) + ':';
             key += nullMask(values, 0, level + 1);
-            QStringList prefix;
             QVariantList params = m_baseParams;
             for (int j = 0; j < level; ++j)
-                eq(keys[j], values[j], prefix, params);
+                eqParam(keys[j], values[j], params);
             params << steps[s].params << limit - int(result.size());
             const QString& sql = text(key, [&] {
-                QStringList conditions = prefix;
+                QStringList conditions;
+                QVariantList unused;
+                for (int j = 0; j < level; ++j)
+                    eq(keys[j], values[j], conditions, unused);
                 conditions << steps[s].sql;
                 return QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT ?")
                     .arg(m_shape.selectExprs.join(QLatin1String(", ")), from(),
@@ -245,12 +254,15 @@ QList<QVariantList> KeysetSql::afterKey(const QVariantList& values, bool forward
 QVariantList KeysetSql::firstWithKey(const QVariantList& values) const
 {
     const QList<KeyColumn>& keys = m_order.keys();
-    QStringList parts;
     QVariantList params = m_baseParams;
     for (int i = 0; i < values.size(); ++i)
-        eq(keys[i], values[i], parts, params);
+        eqParam(keys[i], values[i], params);
     params << 1;
     const QString& sql = text("k" + nullMask(values, 0, int(values.size())), [&] {
+        QStringList parts;
+        QVariantList unused;
+        for (int i = 0; i < values.size(); ++i)
+            eq(keys[i], values[i], parts, unused);
         return QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT ?")
             .arg(m_shape.selectExprs.join(QLatin1String(", ")), from(), where(joinAnd(parts)),
                 orderBy(false));
@@ -326,22 +338,22 @@ int KeysetSql::countAfter(const QVariantList& row, int limit) const
 Cond KeysetSql::identity(const QVariantList& row) const
 {
     Cond c;
-    QStringList parts;
     const Backend& b = m_db.backend();
-    const Dialect& d = m_db.dialect();
-    for (int pos : m_shape.identityPos) {
-        const QVariant v = row.value(pos);
-        const QString column = pos == m_shape.rowIdPos
-            ? b.rowIdColumn()
-            : d.quoteIdentifier(m_shape.fields[pos].name);
-        if (v.isNull()) {
-            parts << column + QLatin1String(" IS NULL");
-        } else {
-            parts << column + QLatin1String(" = ?");
+    QByteArray key = "I";
+    for (int i = 0; i < m_shape.identityPos.size(); ++i) {
+        const int pos = m_shape.identityPos[i];
+        const QVariant v = pos < row.size() ? row.at(pos) : QVariant();
+        key += v.isNull() ? 'n' : 'v';
+        if (!v.isNull())
             c.params << (pos == m_shape.rowIdPos ? v : b.toStorage(m_shape.fields[pos].type, v));
-        }
     }
-    c.sql = joinAnd(parts);
+    c.sql = text(key, [&] {
+        QStringList parts;
+        for (int i = 0; i < m_shape.identityPos.size(); ++i)
+            parts << m_shape.identityColumns[i]
+                    + (key.at(i + 1) == 'n' ? QLatin1String(" IS NULL") : QLatin1String(" = ?"));
+        return joinAnd(parts);
+    });
     return c;
 }
 

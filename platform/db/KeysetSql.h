@@ -84,6 +84,8 @@ private:
     QString mark(const KeyColumn& k) const;
     /** "k = ?" or "k IS NULL". */
     void eq(const KeyColumn& k, const QVariant& v, QStringList& sql, QVariantList& params) const;
+    /** The parameter eq() binds, alone (the statement's text is kept). */
+    void eqParam(const KeyColumn& k, const QVariant& v, QVariantList& params) const;
     /** Conditions (disjoint, in traversal order) for "beyond v" at one key going forward or
      *  backward through the order: one, or two (the values, then the empty ones). */
     QList<Cond> beyond(const KeyColumn& k, const QVariant& v, bool forward) const;
@@ -96,6 +98,7 @@ private:
     const TableShape& m_shape;
     const KeyOrder& m_order;
     QString m_table;
+    QString m_readWhat;
     QString m_baseSql;
     QVariantList m_baseParams;
     mutable QHash<QByteArray, QString> m_texts;

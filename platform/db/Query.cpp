@@ -280,6 +280,7 @@ void Query::execSQL()
 {
     if (isActive())
         close();
+    m_db.noteWrite();
     QSqlQuery q = runBound(m_db, sqlText(), *this, QString());
     m_rowsAffected = q.numRowsAffected();
     q.finish();

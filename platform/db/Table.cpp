@@ -58,8 +58,17 @@ struct Table::Private {
     QList<bool> baseFields; // per field: read by the range or the filter
     bool rolledBack = false; // a rollback came while editing: rows read may be gone
 
+    // Statement texts by the columns they give (one letter a field: 'y' given, 'n' not).
+    QHash<QByteArray, Backend::InsertStatement> inserts;
+    QHash<QByteArray, QString> updates;
+
     LockManager::HolderId holder = 0;
     bool haveHolder = false;
+    // While this cursor holds the table lock no other cursor edits, inserts or deletes here:
+    // rows read since it was taken are as stored, as long as no statement outside the
+    // cursors ran (Database::writeSerial()).
+    bool lockFresh = false;
+    quint64 lockSerial = 0;
     QMetaObject::Connection rollbackConnection;
     bool recordLocked = false;
     QVariantList lockedKey;
@@ -126,6 +135,8 @@ QStringList Table::indexFieldNames() const
 
 void Table::rebuildOrder()
 {
+    d->inserts.clear();
+    d->updates.clear();
     d->order = KeyOrder(m_db, d->shape, m_indexName, m_tableName);
     d->sql = std::make_unique<KeysetSql>(m_db, d->shape, d->order, m_tableName);
     rebuildBase();
@@ -493,16 +504,27 @@ void Table::doClose()
 
 // ---------------------------------------------------------------- editing
 
+bool Table::holdsFreshTableLock() const
+{
+    return m_tableLocked && d->lockFresh && m_db.writeSerial() == d->lockSerial;
+}
+
 QVariantList Table::doBeginEdit(const QVariantList& original)
 {
+    // Under this cursor's own table lock nobody else edits: no record lock is needed, and a
+    // row read since the lock was taken is as stored.
+    if (holdsFreshTableLock())
+        return original;
     KeysetSql& s = d->keyset();
-    const QVariantList key = s.identityValues(original);
-    LockManager& locks = m_db.locks();
-    const QString table = d->def.name();
-    if (!withRetries(m_db, [&] { return locks.tryLockRecord(d->holder, table, key); }))
-        throw EngineError(RecordLocked, QStringLiteral("Record locked by another user"));
-    d->recordLocked = true;
-    d->lockedKey = key;
+    if (!m_tableLocked) {
+        const QVariantList key = s.identityValues(original);
+        LockManager& locks = m_db.locks();
+        const QString table = d->def.name();
+        if (!withRetries(m_db, [&] { return locks.tryLockRecord(d->holder, table, key); }))
+            throw EngineError(RecordLocked, QStringLiteral("Record locked by another user"));
+        d->recordLocked = true;
+        d->lockedKey = key;
+    }
     QVariantList fresh;
     try {
         fresh = s.readByIdentity(original);
@@ -542,42 +564,53 @@ QVariantList Table::doStore(
     if (inserting) {
         // An insert meets a table lock held by another cursor as an edit does.
         LockManager& locks = m_db.locks();
-        const QVariantList insertKey { QStringLiteral("\x01insert"),
-            QVariant::fromValue(d->holder) };
-        if (!withRetries(m_db, [&] { return locks.tryLockRecord(d->holder, table, insertKey); }))
+        const bool share = !m_tableLocked;
+        if (share && !withRetries(m_db, [&] { return locks.tryShareTable(d->holder, table); }))
             throw EngineError(
                 TableLocked, QStringLiteral("Table %1 is locked by another user").arg(m_tableName));
         QVariantList stored;
         try {
-            QStringList columns;
+            QByteArray given(fields.size(), 'n');
             QVariantList params;
             for (int i = 0; i < fields.size(); ++i) {
                 if (values.value(i).isNull())
                     continue; // empty fields stay NULL; auto-increment fields get their number
-                columns << fields[i].name;
+                given[i] = 'y';
                 params << b.toStorage(fields[i].type, values[i]);
+            }
+            auto statement = d->inserts.constFind(given);
+            if (statement == d->inserts.constEnd()) {
+                QStringList columns;
+                for (int i = 0; i < fields.size(); ++i) {
+                    if (given[i] == 'y')
+                        columns << fields[i].name;
+                }
+                statement = d->inserts.insert(
+                    given, b.insertStatement(d->def, columns, d->shape.selectExprs));
             }
             // One statement is atomic by itself; alone it still runs as a write transaction.
             std::optional<Transaction> txn;
             if (!m_db.inTransaction())
                 txn.emplace(m_db);
-            const QVariantList raw
-                = b.insertReturning(table, columns, params, d->shape.selectExprs);
+            const QVariantList raw = b.insertRow(*statement, params);
             if (txn)
                 txn->commit();
+            stored.reserve(d->shape.selectExprs.size());
             for (int i = 0; i < fields.size(); ++i)
                 stored << b.fromStorage(fields[i].type, raw.value(i));
             if (d->shape.hasRowId())
                 stored << raw.value(fields.size());
         } catch (...) {
-            locks.unlockRecord(d->holder, table, insertKey);
+            if (share)
+                locks.unshareTable(d->holder, table);
             throw;
         }
-        locks.unlockRecord(d->holder, table, insertKey);
+        if (share)
+            locks.unshareTable(d->holder, table);
         d->change = Private::Change::Insert;
         return stored;
     }
-    QStringList sets;
+    QByteArray changed(fields.size(), 'n');
     QVariantList params;
     QVariantList after = original;
     bool touchesBase = false;
@@ -585,39 +618,49 @@ QVariantList Table::doStore(
         if (values.value(i) == original.value(i)
             && values.value(i).isNull() == original.value(i).isNull())
             continue;
-        sets << m_db.dialect().quoteIdentifier(fields[i].name) + QLatin1String(" = ?");
+        changed[i] = 'y';
         params << b.toStorage(fields[i].type, values.value(i));
         after[i] = values.value(i);
         touchesBase = touchesBase || d->baseFields.value(i, true);
     }
     d->changeTouchesBase = touchesBase;
-    if (sets.isEmpty()) {
+    if (params.isEmpty()) {
         d->change = Private::Change::Update;
         return original;
     }
     const Cond id = s.identity(original);
     params << id.params;
+    // The identity's empty values change the statement too.
+    for (int pos : d->shape.identityPos)
+        changed += original.value(pos).isNull() ? 'n' : 'v';
+    // A row id may change with the update (PostgreSQL's ctid does): take the new one back.
+    const bool hasRowId = d->shape.hasRowId();
+    auto text = d->updates.constFind(changed);
+    if (text == d->updates.constEnd()) {
+        QStringList sets;
+        for (int i = 0; i < fields.size(); ++i) {
+            if (changed[i] == 'y')
+                sets << m_db.dialect().quoteIdentifier(fields[i].name) + QLatin1String(" = ?");
+        }
+        text = d->updates.insert(changed,
+            QStringLiteral("UPDATE %1 SET %2 WHERE %3%4")
+                .arg(s.from(), sets.join(QLatin1String(", ")), id.sql,
+                    hasRowId ? QStringLiteral(" RETURNING ") + b.rowIdColumn() : QString()));
+    }
     std::optional<Transaction> txn;
     if (!m_db.inTransaction())
         txn.emplace(m_db);
     int affected = 0;
-    // A row id may change with the update (PostgreSQL's ctid does): take the new one back.
-    const bool hasRowId = d->shape.hasRowId();
-    const QString returning
-        = hasRowId ? QStringLiteral(" RETURNING ") + b.rowIdColumn() : QString();
-    forQuery(m_db,
-        QStringLiteral("UPDATE %1 SET %2 WHERE %3%4")
-            .arg(s.from(), sets.join(QLatin1String(", ")), id.sql, returning),
-        params, QStringLiteral("Update table %1").arg(m_tableName), [&](Rows& q) {
-            if (hasRowId) {
-                if (q.next()) {
-                    affected = 1;
-                    after[d->shape.rowIdPos] = q.value(0);
-                }
-            } else {
-                affected = q.rowsAffected();
+    forQuery(m_db, *text, params, QStringLiteral("Update table %1").arg(m_tableName), [&](Rows& q) {
+        if (hasRowId) {
+            if (q.next()) {
+                affected = 1;
+                after[d->shape.rowIdPos] = q.value(0);
             }
-        });
+        } else {
+            affected = q.rowsAffected();
+        }
+    });
     if (affected == 0)
         throw EngineError(
             RecordNotFound, QStringLiteral("Record has been deleted by another user"));
@@ -633,7 +676,7 @@ void Table::doDelete(const QVariantList& original)
     LockManager& locks = m_db.locks();
     const QString table = d->def.name();
     const QVariantList key = s.identityValues(original);
-    const bool takeLock = !d->recordLocked;
+    const bool takeLock = !d->recordLocked && !m_tableLocked;
     if (takeLock && !withRetries(m_db, [&] { return locks.tryLockRecord(d->holder, table, key); }))
         throw EngineError(RecordLocked, QStringLiteral("Record locked by another user"));
     try {
@@ -809,13 +852,10 @@ bool Table::landOnFound(const QVariantList& row)
 {
     if (row.isEmpty())
         return false;
-    // A window may already hold the row: its position is then known for nothing.
-    const int pos = d->cache.positionOf(row);
-    if (pos < 0) {
-        d->cache.startRun({ row }, 0);
-        d->stepRows = FirstStepRows;
-    }
-    return landOn(Landing { row, pos >= 0 ? pos : UnknownPosition });
+    // Its position is not counted until someone asks for it.
+    d->cache.startRun({ row }, 0);
+    d->stepRows = FirstStepRows;
+    return landOn(Landing { row, UnknownPosition });
 }
 
 bool Table::locate(const QStringList& fields, const QVariantList& values, LocateOptions options)
@@ -908,15 +948,33 @@ void Table::lockTable()
         throw EngineError(
             TableLocked, QStringLiteral("Table %1 is locked by another user").arg(m_tableName));
     m_tableLocked = true;
+    // What was read before the lock may have changed since: read the current row again, so
+    // that every row read from now on is as stored.
+    d->lockFresh = !isEditing();
+    if (d->lockFresh) {
+        refresh();
+        d->lockSerial = m_db.writeSerial();
+    }
 }
 
 void Table::unlockTable()
 {
     if (!m_tableLocked)
         return;
+    const QString table = d->def.name();
+    // A row being edited under the table lock took no record lock: it takes one now, before
+    // the table lock goes (nobody else can hold it yet).
+    if (state() == State::Edit && !d->recordLocked && d->haveHolder) {
+        const QVariantList key = d->keyset().identityValues(currentRow());
+        if (m_db.locks().tryLockRecord(d->holder, table, key)) {
+            d->recordLocked = true;
+            d->lockedKey = key;
+        }
+    }
     if (d->haveHolder)
-        m_db.locks().unlockTable(d->holder, d->def.name());
+        m_db.locks().unlockTable(d->holder, table);
     m_tableLocked = false;
+    d->lockFresh = false;
 }
 
 } // namespace db

@@ -115,6 +115,8 @@ private:
     void rebuildBase();
     /** Lands on a row found by a search, at its position when a window holds it. */
     bool landOnFound(const QVariantList& row);
+    /** This cursor holds the table lock and every row it has read since is as stored. */
+    bool holdsFreshTableLock() const;
 
     Database& m_db;
     QString m_tableName;

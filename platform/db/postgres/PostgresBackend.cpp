@@ -479,30 +479,26 @@ QSqlQuery PostgresBackend::run(Database& db, const QString& sql, const QVariantL
     return last;
 }
 
-QVariantList PostgresBackend::insertReturning(const QString& table, const QStringList& columns,
-    const QVariantList& values, const QStringList& select)
+Backend::InsertStatement PostgresBackend::insertStatement(
+    const TableDef& def, const QStringList& columns, const QStringList& select) const
 {
-    PostgresDialect dialect;
-    QString sql = QStringLiteral("INSERT INTO %1").arg(dialect.quoteIdentifier(table));
-    if (columns.isEmpty()) {
-        sql += QStringLiteral(" DEFAULT VALUES");
-    } else {
-        QStringList names, marks;
-        for (const QString& c : columns) {
-            names << dialect.quoteIdentifier(c);
-            marks << QStringLiteral("?");
-        }
-        sql += QStringLiteral(" (%1) VALUES (%2)")
-                   .arg(names.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
-    }
+    const QString table = def.name();
+    InsertStatement s;
+    s.sql = insertSql(PostgresDialect(), table, columns);
     if (!select.isEmpty())
-        sql += QStringLiteral(" RETURNING ") + select.join(QLatin1String(", "));
-    QSqlQuery q = run(m_db, sql, values, QStringLiteral("Insert into %1").arg(table), true);
+        s.sql += QStringLiteral(" RETURNING ") + select.join(QLatin1String(", "));
+    s.what = QStringLiteral("Insert into %1").arg(table);
+    return s;
+}
+
+QVariantList PostgresBackend::insertRow(
+    const InsertStatement& statement, const QVariantList& values)
+{
     QVariantList row;
-    if (!select.isEmpty() && q.next()) {
-        for (int i = 0; i < select.size(); ++i)
-            row << q.value(i);
-    }
+    forQuery(m_db, statement.sql, values, statement.what, [&](Rows& q) {
+        if (q.next())
+            row = q.values();
+    });
     return row;
 }
 

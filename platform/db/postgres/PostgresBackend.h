@@ -35,8 +35,9 @@ public:
     EngineError mapError(const QSqlError& error, const QString& what) const override;
     QString beginTransactionSql() const override;
     QString rowIdColumn() const override { return QStringLiteral("ctid"); }
-    QVariantList insertReturning(const QString& table, const QStringList& columns,
-        const QVariantList& values, const QStringList& select) override;
+    InsertStatement insertStatement(
+        const TableDef& def, const QStringList& columns, const QStringList& select) const override;
+    QVariantList insertRow(const InsertStatement& statement, const QVariantList& values) override;
     TableDef readTableDef(const QString& table) override;
     QStringList tableNames() override;
     QSqlQuery run(Database& db, const QString& sql, const QVariantList& params, const QString& what,

@@ -1,6 +1,7 @@
 #include "platform/db/sqlite/SqliteBackend.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/SchemaBuilder.h"
 #include "platform/db/Session.h"
 #include "platform/db/sqlite/SqliteDialect.h"
 #include "platform/db/sqlite/SqliteLockManager.h"
@@ -125,6 +126,25 @@ QSqlDatabase SqliteBackend::open(const QString& connectionName)
 
 namespace {
 
+    /** A bound value as SQLite gives it back (whole numbers as 64-bit integers). */
+    QVariant storedForm(const QVariant& bound)
+    {
+        if (bound.isNull())
+            return QVariant();
+        switch (bound.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+            return QVariant(bound.toLongLong());
+        default:
+            return bound;
+        }
+    }
+
     /** A native statement's result as Rows; the first step has been taken already. */
     class NativeRows : public Rows {
     public:
@@ -171,6 +191,7 @@ namespace {
             }
         }
         int rowsAffected() const override { return m_changes; }
+        int columnCount() const override { return sqlite3_column_count(m_statement); }
 
     private:
         sqlite3_stmt* m_statement;
@@ -313,14 +334,29 @@ void SqliteBackend::runStatement(Statement& st, const QString& sql, const QVaria
 void SqliteBackend::withQuery(Database&, const QString& sql, const QVariantList& params,
     const QString& what, const std::function<void(Rows&)>& read)
 {
-    auto it = m_statements.find(sql);
-    if (it != m_statements.end() && it->second->busy) {
+    // The cursors pass the same kept texts again and again: one whose data is shared with a
+    // statement's text is that statement, found without hashing the text.
+    Statement* found = nullptr;
+    const auto byData = m_byData.find(sql.constData());
+    if (byData != m_byData.end() && byData->second->text.isSharedWith(sql))
+        found = byData->second;
+    if (!found) {
+        const auto it = m_statements.find(sql);
+        if (it != m_statements.end()) {
+            found = it->second.get();
+            // Texts built anew each time leave their addresses here: forget them now and then.
+            if (m_byData.size() > 4 * StatementCacheSize)
+                m_byData.clear();
+            m_byData[sql.constData()] = found;
+        }
+    }
+    if (found && found->busy) {
         // The same text is being read further up: run this one on its own.
         const std::unique_ptr<Statement> own = prepare(sql, what, false);
         runStatement(*own, sql, params, what, read);
         return;
     }
-    if (it == m_statements.end()) {
+    if (!found) {
         if (int(m_statements.size()) >= StatementCacheSize) {
             // Forget the least recently used statement that is not in use.
             auto oldest = m_statements.end();
@@ -334,11 +370,17 @@ void SqliteBackend::withQuery(Database&, const QString& sql, const QVariantList&
                 runStatement(*own, sql, params, what, read);
                 return;
             }
+            std::erase_if(
+                m_byData, [&](const auto& e) { return e.second == oldest->second.get(); });
             m_statements.erase(oldest);
         }
-        it = m_statements.emplace(sql, prepare(sql, what, true)).first;
+        std::unique_ptr<Statement> st = prepare(sql, what, true);
+        st->text = sql;
+        found = st.get();
+        m_statements.emplace(sql, std::move(st));
+        m_byData[sql.constData()] = found;
     }
-    Statement& st = *it->second; // stays put while other statements come and go
+    Statement& st = *found; // stays put while other statements come and go
     st.used = ++m_tick;
     runStatement(st, sql, params, what, read);
 }
@@ -346,6 +388,7 @@ void SqliteBackend::withQuery(Database&, const QString& sql, const QVariantList&
 void SqliteBackend::aboutToClose()
 {
     // Every prepared statement goes before the connection closes, or it cannot close.
+    m_byData.clear();
     m_statements.clear();
     m_tables.clear();
     m_handle = nullptr;
@@ -385,36 +428,71 @@ EngineError SqliteBackend::mapError(const QSqlError& error, const QString& what)
     return EngineError(GeneralError, QStringLiteral("%1: %2").arg(what, text));
 }
 
-QVariantList SqliteBackend::insertReturning(const QString& table, const QStringList& columns,
-    const QVariantList& values, const QStringList& select)
+Backend::InsertStatement SqliteBackend::insertStatement(
+    const TableDef& def, const QStringList& columns, const QStringList& select) const
 {
-    SqliteDialect dialect;
-    QString sql = QStringLiteral("INSERT INTO %1").arg(dialect.quoteIdentifier(table));
-    if (columns.isEmpty()) {
-        sql += QStringLiteral(" DEFAULT VALUES");
-    } else {
-        QStringList quoted, marks;
-        for (const QString& c : columns) {
-            quoted << dialect.quoteIdentifier(c);
-            marks << QStringLiteral("?");
+    const SqliteDialect dialect;
+    const QString table = def.name();
+    InsertStatement s;
+    s.sql = insertSql(dialect, table, columns);
+    s.what = QStringLiteral("Insert into %1").arg(table);
+    // The row as stored is the values given, as SQLite keeps them, and the row id, which is
+    // also the number of an auto-increment primary key. A number a trigger gives another
+    // auto-increment field is only seen by reading the row back.
+    const IndexDef* primary = def.primaryIndex();
+    bool readBack = false;
+    for (const QString& expr : select) {
+        int source = InsertStatement::NullSource;
+        if (expr == rowIdColumn())
+            source = InsertStatement::RowIdSource;
+        for (int i = 0; i < columns.size() && source == InsertStatement::NullSource; ++i) {
+            if (expr == dialect.quoteIdentifier(columns[i]))
+                source = i;
         }
-        sql += QStringLiteral(" (%1) VALUES (%2)")
-                   .arg(quoted.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
+        if (source == InsertStatement::NullSource) {
+            const FieldDef* field = nullptr;
+            for (const FieldDef& f : def.fields()) {
+                if (expr == dialect.quoteIdentifier(f.name))
+                    field = &f;
+            }
+            if (!field
+                || (field->type == FieldType::AutoInc
+                    && !SchemaBuilder::isAutoIncKey(*field, primary)))
+                readBack = true; // not a plain column, or numbered by a trigger
+            else if (field->type == FieldType::AutoInc)
+                source = InsertStatement::RowIdSource;
+        }
+        s.sources << source;
     }
-    const QString what = QStringLiteral("Insert into %1").arg(table);
-    forQuery(m_db, sql, values, what);
-    // Read back by rowid: numbers given by triggers are not in an INSERT's RETURNING.
+    if (readBack) {
+        s.sources.clear();
+        s.readBack = QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
+                         .arg(select.join(QLatin1String(", ")), dialect.quoteIdentifier(table));
+    }
+    return s;
+}
+
+QVariantList SqliteBackend::insertRow(const InsertStatement& statement, const QVariantList& values)
+{
+    forQuery(m_db, statement.sql, values, statement.what);
     const qlonglong rowid = sqlite3_last_insert_rowid(handle());
     QVariantList row;
-    forQuery(m_db,
-        QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
-            .arg(select.join(QLatin1String(", ")), dialect.quoteIdentifier(table)),
-        { rowid }, what, [&](Rows& q) {
-            if (q.next()) {
-                for (int i = 0; i < select.size(); ++i)
-                    row << q.value(i);
-            }
-        });
+    if (statement.readBack.isEmpty()) {
+        row.reserve(statement.sources.size());
+        for (int source : statement.sources) {
+            if (source == InsertStatement::RowIdSource)
+                row << QVariant(rowid);
+            else if (source >= 0)
+                row << storedForm(values.value(source));
+            else
+                row << QVariant();
+        }
+        return row;
+    }
+    forQuery(m_db, statement.readBack, { rowid }, statement.what, [&](Rows& q) {
+        if (q.next())
+            row = q.values();
+    });
     return row;
 }
 
@@ -428,7 +506,7 @@ QVariant SqliteBackend::toStorage(FieldType type, const QVariant& value) const
         return d.isValid() ? QVariant(d.toString(Qt::ISODate)) : QVariant();
     }
     if (type == FieldType::Boolean)
-        return v.toBool() ? 1 : 0;
+        return QVariant(qlonglong(v.toBool() ? 1 : 0));
     return v;
 }
 

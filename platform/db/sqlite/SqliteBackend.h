@@ -25,8 +25,9 @@ public:
     EngineError mapError(const QSqlError& error, const QString& what) const override;
     QString beginTransactionSql() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
     QString rowIdColumn() const override { return QStringLiteral("rowid"); }
-    QVariantList insertReturning(const QString& table, const QStringList& columns,
-        const QVariantList& values, const QStringList& select) override;
+    InsertStatement insertStatement(
+        const TableDef& def, const QStringList& columns, const QStringList& select) const override;
+    QVariantList insertRow(const InsertStatement& statement, const QVariantList& values) override;
     QVariant toStorage(FieldType type, const QVariant& value) const override;
     TableDef readTableDef(const QString& table) override;
     QStringList tableNames() override;
@@ -51,6 +52,7 @@ private:
     TableDef readStoredTableDef(const QString& table);
     struct Statement {
         sqlite3_stmt* handle = nullptr;
+        QString text;
         bool busy = false;
         quint64 used = 0;
         ~Statement();
@@ -68,6 +70,7 @@ private:
     Database& m_db;
     sqlite3* m_handle = nullptr;
     std::unordered_map<QString, std::unique_ptr<Statement>> m_statements;
+    std::unordered_map<const void*, Statement*> m_byData; // by the data of a text passed
     std::unordered_map<QString, KnownTable>
         m_tables; // by lower-case name, valid for one schema version
     quint64 m_tick = 0;

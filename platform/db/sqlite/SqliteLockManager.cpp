@@ -54,6 +54,25 @@ std::uint64_t SqliteLockManager::recordByte(const QString& table, const QVariant
     return RecordRangeStart + lockHash("record", table, key) % RecordRangeSize;
 }
 
+const SqliteLockManager::TableBytes& SqliteLockManager::bytesOf(const QString& table)
+{
+    auto it = m_tables.constFind(table);
+    if (it == m_tables.constEnd()) {
+        TableBytes b;
+        b.table = tableByte(table);
+        b.open = openByte(table);
+        b.recordHash = tableHash("record", table);
+        it = m_tables.insert(table, b);
+    }
+    return *it;
+}
+
+std::uint64_t SqliteLockManager::recordByteOf(
+    const TableBytes& bytes, const QVariantList& key) const
+{
+    return RecordRangeStart + keyHash(bytes.recordHash, key) % RecordRangeSize;
+}
+
 SqliteLockManager::SqliteLockManager(const QString& lockFilePath)
     : m_path(lockFilePath)
 {
@@ -252,11 +271,11 @@ bool SqliteLockManager::tryLockRecord(HolderId id, const QString& table, const Q
 {
     QMutexLocker lock(&m_mutex);
     Holder& h = holder(id);
-    const std::uint64_t tb = tableByte(table);
-    if (!acquire(h, tb, false))
+    const TableBytes& bytes = bytesOf(table);
+    if (!acquire(h, bytes.table, false))
         return false;
-    if (!acquire(h, recordByte(table, key), true)) {
-        release(h, tb, false);
+    if (!acquire(h, recordByteOf(bytes, key), true)) {
+        release(h, bytes.table, false);
         return false;
     }
     return true;
@@ -268,17 +287,18 @@ void SqliteLockManager::unlockRecord(HolderId id, const QString& table, const QV
     auto it = m_holders.find(id);
     if (it == m_holders.end())
         return;
-    const std::uint64_t rb = recordByte(table, key);
+    const TableBytes& bytes = bytesOf(table);
+    const std::uint64_t rb = recordByteOf(bytes, key);
     if (!it->holds.contains(rb))
         return;
     release(*it, rb, true);
-    release(*it, tableByte(table), false);
+    release(*it, bytes.table, false);
 }
 
 bool SqliteLockManager::tryLockTable(HolderId id, const QString& table)
 {
     QMutexLocker lock(&m_mutex);
-    return acquire(holder(id), tableByte(table), true);
+    return acquire(holder(id), bytesOf(table).table, true);
 }
 
 void SqliteLockManager::unlockTable(HolderId id, const QString& table)
@@ -286,13 +306,27 @@ void SqliteLockManager::unlockTable(HolderId id, const QString& table)
     QMutexLocker lock(&m_mutex);
     auto it = m_holders.find(id);
     if (it != m_holders.end())
-        release(*it, tableByte(table), true);
+        release(*it, bytesOf(table).table, true);
+}
+
+bool SqliteLockManager::tryShareTable(HolderId id, const QString& table)
+{
+    QMutexLocker lock(&m_mutex);
+    return acquire(holder(id), bytesOf(table).table, false);
+}
+
+void SqliteLockManager::unshareTable(HolderId id, const QString& table)
+{
+    QMutexLocker lock(&m_mutex);
+    auto it = m_holders.find(id);
+    if (it != m_holders.end())
+        release(*it, bytesOf(table).table, false);
 }
 
 bool SqliteLockManager::tryOpenTable(HolderId id, const QString& table, bool exclusive)
 {
     QMutexLocker lock(&m_mutex);
-    return acquire(holder(id), openByte(table), exclusive);
+    return acquire(holder(id), bytesOf(table).open, exclusive);
 }
 
 void SqliteLockManager::closeTable(HolderId id, const QString& table)
@@ -302,7 +336,7 @@ void SqliteLockManager::closeTable(HolderId id, const QString& table)
     if (it == m_holders.end())
         return;
     // A holder opens a table once at a time; drop whichever hold the open took.
-    const std::uint64_t ob = openByte(table);
+    const std::uint64_t ob = bytesOf(table).open;
     auto hold = it->holds.find(ob);
     if (hold == it->holds.end())
         return;

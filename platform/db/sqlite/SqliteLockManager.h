@@ -42,6 +42,8 @@ public:
     void unlockRecord(HolderId holder, const QString& table, const QVariantList& key) override;
     bool tryLockTable(HolderId holder, const QString& table) override;
     void unlockTable(HolderId holder, const QString& table) override;
+    bool tryShareTable(HolderId holder, const QString& table) override;
+    void unshareTable(HolderId holder, const QString& table) override;
     bool tryOpenTable(HolderId holder, const QString& table, bool exclusive) override;
     void closeTable(HolderId holder, const QString& table) override;
 
@@ -63,6 +65,15 @@ private:
     };
     enum class Mode { None, Shared, Exclusive };
 
+    /** A table's bytes, worked out once per table name. */
+    struct TableBytes {
+        std::uint64_t table = 0;
+        std::uint64_t open = 0;
+        std::uint64_t recordHash = 0; // the hash of the table's records before their keys
+    };
+    const TableBytes& bytesOf(const QString& table);
+    std::uint64_t recordByteOf(const TableBytes& bytes, const QVariantList& key) const;
+
     Holder& holder(HolderId id);
     /** Adds one hold; false (and nothing changed) when another holder is in the way. */
     bool acquire(Holder& h, std::uint64_t byte, bool exclusive);
@@ -76,6 +87,7 @@ private:
     QString m_path;
     QMutex m_mutex;
     QHash<HolderId, Holder> m_holders;
+    QHash<QString, TableBytes> m_tables;
 };
 
 } // namespace db
