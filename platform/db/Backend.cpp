@@ -161,28 +161,21 @@ QSqlQuery Backend::run(Database& db, const QString& sql, const QVariantList& par
     return query;
 }
 
-namespace {
+bool QueryRows::next() { return m_query.next(); }
 
-    /** A Qt query's result as Rows. */
-    class QueryRows : public Rows {
-    public:
-        explicit QueryRows(QSqlQuery& query)
-            : m_query(query)
-        {
-        }
-        bool next() override { return m_query.next(); }
-        QVariant value(int column) const override { return m_query.value(column); }
-        int rowsAffected() const override { return m_query.numRowsAffected(); }
-        int columnCount() const override { return m_query.record().count(); }
+QVariant QueryRows::value(int column) const { return m_query.value(column); }
 
-    private:
-        QSqlQuery& m_query;
-    };
+int QueryRows::rowsAffected() const { return m_query.numRowsAffected(); }
 
-} // namespace
+int QueryRows::columnCount() const
+{
+    if (m_columns < 0)
+        m_columns = m_query.record().count();
+    return m_columns;
+}
 
 void Backend::withQuery(Database& db, const QString& sql, const QVariantList& params,
-    const QString& what, const std::function<void(Rows&)>& read)
+    const QString& what, const std::function<void(Rows&)>& read, StatementUse)
 {
     QSqlQuery query = run(db, sql, params, what, true);
     if (read) {
@@ -195,7 +188,13 @@ void Backend::withQuery(Database& db, const QString& sql, const QVariantList& pa
 void forQuery(Database& db, const QString& sql, const QVariantList& params, const QString& what,
     const std::function<void(Rows&)>& read)
 {
-    db.backend().withQuery(db, sql, params, what, read);
+    db.backend().withQuery(db, sql, params, what, read, StatementUse::Any);
+}
+
+void forCursorRead(Database& db, const QString& sql, const QVariantList& params,
+    const QString& what, const std::function<void(Rows&)>& read)
+{
+    db.backend().withQuery(db, sql, params, what, read, StatementUse::CursorRead);
 }
 
 } // namespace db

@@ -22,6 +22,12 @@ class Dialect;
 class LockManager;
 class SchemaBuilder;
 
+/** What a statement may do, for a backend that must undo a failed one alone. */
+enum class StatementUse {
+    Any, // may fail on the data (a key violation): undone alone, the transaction goes on
+    CursorRead, // a read of the cursors' own making: it fails only when the connection does
+};
+
 /** The result of one statement, read forward once: what forQuery hands its reader. */
 class Rows {
 public:
@@ -88,6 +94,7 @@ public:
         // Without a read back: where each selected column's stored value comes from (a
         // given value's index, RowIdSource, or NullSource).
         QList<int> sources;
+        int columns = 0; // selected
         QString what; // for messages
         static constexpr int RowIdSource = -2;
         static constexpr int NullSource = -1;
@@ -131,7 +138,11 @@ public:
     /** Runs sql like run() and hands its result to `read`, finishing it after. A backend may
      *  keep the prepared statement for the next run of the same text. */
     virtual void withQuery(Database& db, const QString& sql, const QVariantList& params,
-        const QString& what, const std::function<void(Rows&)>& read);
+        const QString& what, const std::function<void(Rows&)>& read, StatementUse use);
+
+    /** The tables' structure was changed through this connection: what was kept of it (and
+     *  statements prepared against it) is forgotten. */
+    virtual void schemaChanged() { }
 
 protected:
     /** "INSERT INTO table (columns) VALUES (?, ...)", or DEFAULT VALUES without columns. */
@@ -147,5 +158,25 @@ QSqlQuery runQuery(Database& db, const QString& sql, const QVariantList& params,
 /** Runs sql through Backend::withQuery: `read` sees the result, nothing stays open after. */
 void forQuery(Database& db, const QString& sql, const QVariantList& params, const QString& what,
     const std::function<void(Rows&)>& read = {});
+/** forQuery for the cursors' own reads (StatementUse::CursorRead). */
+void forCursorRead(Database& db, const QString& sql, const QVariantList& params,
+    const QString& what, const std::function<void(Rows&)>& read);
+
+/** A Qt query's result as Rows (for backends that read through QSqlQuery). */
+class QueryRows : public Rows {
+public:
+    explicit QueryRows(QSqlQuery& query)
+        : m_query(query)
+    {
+    }
+    bool next() override;
+    QVariant value(int column) const override;
+    int rowsAffected() const override;
+    int columnCount() const override;
+
+private:
+    QSqlQuery& m_query;
+    mutable int m_columns = -1;
+};
 
 } // namespace db

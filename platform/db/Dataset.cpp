@@ -428,6 +428,48 @@ QVariantList Dataset::row(int n)
     return values;
 }
 
+int Dataset::positionOf(const QString& field, const QVariant& value)
+{
+    checkActive();
+    const Field* f = findField(field);
+    if (!f || f->kind() != Field::Kind::Data || value.isNull())
+        return -1;
+    return doPositionOfValue(f->index(), value);
+}
+
+QVariantList Dataset::rowWith(const QString& field, const QVariant& value)
+{
+    checkActive();
+    const Field* f = findField(field);
+    if (!f || f->kind() != Field::Kind::Data || value.isNull())
+        return {};
+    QVariantList values = doRowWithValue(f->index(), value);
+    if (values.isEmpty())
+        return values;
+    values = values.mid(0, m_dataFieldCount);
+    calcFields(values);
+    return values;
+}
+
+QVariantList Dataset::doRowWithValue(int index, const QVariant& value)
+{
+    const int n = doPositionOfValue(index, value);
+    return n < 0 ? QVariantList() : doReadRow(n);
+}
+
+int Dataset::doPositionOfValue(int index, const QVariant& value)
+{
+    const QString wanted = value.toString();
+    for (int n = 0;; ++n) {
+        const QVariantList values = doReadRow(n);
+        if (values.isEmpty())
+            return -1;
+        const QVariant& v = values.at(index);
+        if (!v.isNull() && v.toString() == wanted)
+            return n;
+    }
+}
+
 bool Dataset::canModify() const { return isActive() && !m_readOnly && doCanModify(); }
 
 void Dataset::append()

@@ -57,6 +57,12 @@ public:
     bool moveTo(int n);
     /** The values of row n (0-based) without moving; calculated fields included. */
     QVariantList row(int n);
+    /** The position of the first row (in the current order, range and filter) whose field
+     *  holds `value`; -1 when none does. Does not move. */
+    int positionOf(const QString& field, const QVariant& value);
+    /** The values of that first row (calculated fields included), without moving and without
+     *  working out its position; empty when none. */
+    QVariantList rowWith(const QString& field, const QVariant& value);
 
     // Fields
     const std::vector<std::unique_ptr<Field>>& fields() const { return m_fields; }
@@ -156,6 +162,12 @@ protected:
     virtual QVariantList doReadRow(int n) = 0;
     /** Where `row` stands in the order now; -1 when it is not among the rows. */
     virtual int doPositionOf(const QVariantList& row) = 0;
+    /** The position of the first row whose data field `index` holds `value`; -1 when none.
+     *  The default reads the rows in order. */
+    virtual int doPositionOfValue(int index, const QVariant& value);
+    /** The first row whose data field `index` holds `value`; empty when none. The default
+     *  reads the rows in order. */
+    virtual QVariantList doRowWithValue(int index, const QVariant& value);
     /** The first and the last row. The defaults read rows 0 and count - 1. */
     virtual Landing doFirst();
     virtual Landing doLast();

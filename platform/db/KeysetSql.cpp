@@ -190,7 +190,7 @@ QVariantList KeysetSql::readRow(const Rows& q) const
 QList<QVariantList> KeysetSql::select(const QString& sql, const QVariantList& params) const
 {
     QList<QVariantList> out;
-    forQuery(m_db, sql, params, m_readWhat, [&](Rows& q) {
+    forCursorRead(m_db, sql, params, m_readWhat, [&](Rows& q) {
         while (q.next())
             out << readRow(q);
     });
@@ -276,7 +276,7 @@ int KeysetSql::count() const
     const QString& sql = text(
         "n", [&] { return QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(from(), where({})); });
     int n = 0;
-    forQuery(m_db, sql, m_baseParams, QStringLiteral("Count the rows of %1").arg(m_table),
+    forCursorRead(m_db, sql, m_baseParams, QStringLiteral("Count the rows of %1").arg(m_table),
         [&](Rows& q) { n = q.next() ? q.value(0).toInt() : 0; });
     return n;
 }
@@ -302,7 +302,7 @@ int KeysetSql::countBefore(const QVariantList& values) const
     if (counts.isEmpty())
         return 0;
     int n = 0;
-    forQuery(m_db, QStringLiteral("SELECT ") + counts.join(QLatin1String(" + ")), params,
+    forCursorRead(m_db, QStringLiteral("SELECT ") + counts.join(QLatin1String(" + ")), params,
         QStringLiteral("Count the rows of %1").arg(m_table),
         [&](Rows& q) { n = q.next() ? q.value(0).toInt() : 0; });
     return n;
@@ -325,7 +325,7 @@ int KeysetSql::countAfter(const QVariantList& row, int limit) const
             conditions << c.sql;
             QVariantList params = m_baseParams;
             params << prefixParams << c.params << limit - total;
-            forQuery(m_db,
+            forCursorRead(m_db,
                 QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1%2 LIMIT ?) AS probe")
                     .arg(from(), where(joinAnd(conditions))),
                 params, QStringLiteral("Count the rows of %1").arg(m_table),
@@ -388,7 +388,7 @@ bool KeysetSql::isVisible(const QVariantList& row) const
     QVariantList params = m_baseParams;
     params << id.params;
     bool visible = false;
-    forQuery(m_db, sql, params, QStringLiteral("Read table %1").arg(m_table),
+    forCursorRead(m_db, sql, params, QStringLiteral("Read table %1").arg(m_table),
         [&](Rows& q) { visible = q.next(); });
     return visible;
 }

@@ -33,6 +33,9 @@ namespace {
     /** Rows read on from a row whose position is not known; doubled as the reading goes on. */
     constexpr int FirstStepRows = 16;
 
+    Cond matchCondition(Database& db, const TableShape& shape, const QStringList& fields,
+        const QVariantList& values, LocateOptions options, const QString& tableName);
+
 } // namespace
 
 struct Table::Private {
@@ -69,6 +72,10 @@ struct Table::Private {
     // cursors ran (Database::writeSerial()).
     bool lockFresh = false;
     quint64 lockSerial = 0;
+    // Under such a lock, the rows this cursor found or stored by their whole key in a unique
+    // order, so that finding one of them again reads nothing (cleared with the lock).
+    bool keysKnowable = false; // the order is unique and compares its keys exactly
+    QHash<QByteArray, QVariantList> known;
     QMetaObject::Connection rollbackConnection;
     bool recordLocked = false;
     QVariantList lockedKey;
@@ -138,12 +145,17 @@ void Table::rebuildOrder()
     d->inserts.clear();
     d->updates.clear();
     d->order = KeyOrder(m_db, d->shape, m_indexName, m_tableName);
+    d->keysKnowable = d->order.indexFieldCount() > 0
+        && (d->order.index().options & (IndexOption::Unique | IndexOption::Primary));
+    for (int i = 0; i < d->order.indexFieldCount(); ++i)
+        d->keysKnowable = d->keysKnowable && !d->order.keys()[i].nocase;
     d->sql = std::make_unique<KeysetSql>(m_db, d->shape, d->order, m_tableName);
     rebuildBase();
 }
 
 void Table::rebuildBase()
 {
+    d->known.clear();
     d->sql->setBase(d->ranged ? &d->rangeStart : nullptr, d->ranged ? &d->rangeEnd : nullptr,
         d->filterCond ? &*d->filterCond : nullptr);
     d->baseFields = QList<bool>(d->shape.fields.size(), false);
@@ -247,10 +259,12 @@ int Table::doPositionOf(const QVariantList& row)
         return -1;
     RowCache& cache = d->cache;
     const bool inRun = cache.inRun(row);
-    if (!inRun) {
-        const int cached = cache.positionOf(row);
-        if (cached >= 0)
-            return cached;
+    // A window may hold the row already (a grid read it, or its position was asked before).
+    const int cached = cache.positionOf(row);
+    if (cached >= 0) {
+        if (inRun)
+            cache.anchorRun(cached);
+        return cached;
     }
     KeysetSql& s = d->keyset();
     if (!inRun && !s.isVisible(row))
@@ -270,6 +284,20 @@ int Table::doPositionOf(const QVariantList& row)
     else if (pos >= 0)
         cache.store(pos, { row });
     return pos;
+}
+
+QVariantList Table::doRowWithValue(int index, const QVariant& value)
+{
+    const Cond c = matchCondition(
+        m_db, d->shape, { d->shape.fields.value(index).name }, { value }, {}, m_tableName);
+    const QList<QVariantList> rows = d->keyset().rows(c, false, 1);
+    return rows.isEmpty() ? QVariantList() : rows.first();
+}
+
+int Table::doPositionOfValue(int index, const QVariant& value)
+{
+    const QVariantList row = doRowWithValue(index, value);
+    return row.isEmpty() ? -1 : doPositionOf(row);
 }
 
 Dataset::Landing Table::doFirst() { return Landing { doReadRow(0), 0 }; }
@@ -356,6 +384,11 @@ Dataset::Landing Table::doLandNear(const QVariantList* keep, const QVariantList&
     RowCache& cache = d->cache;
     KeysetSql& s = d->keyset();
     const int before = d->countBeforeChange;
+    if (change == Private::Change::None)
+        d->known.clear();
+    else if (change == Private::Change::Delete
+        || (change == Private::Change::Update && !(keep && d->order.sameKey(*keep, was))))
+        forget(was);
     if (keep && !keep->isEmpty()) {
         // An update that changed no field of the range or filter leaves the row among them.
         const bool visible
@@ -372,6 +405,8 @@ Dataset::Landing Table::doLandNear(const QVariantList* keep, const QVariantList&
             break;
         }
         if (visible) {
+            if (change != Private::Change::None)
+                remember(*keep);
             // An update that left the order's key alone leaves the row, and every other, where
             // it was; otherwise the positions no longer hold.
             if (change == Private::Change::Update && d->order.sameKey(*keep, was)) {
@@ -459,6 +494,7 @@ void Table::doOpen()
         d->rollbackConnection = QObject::connect(&m_db, &Database::rolledBack, this, [this] {
             if (!isActive())
                 return;
+            d->known.clear();
             if (isEditing()) {
                 // Keep the edit buffer; what was read goes, and a cancel reads its row again.
                 d->cache.clear();
@@ -493,6 +529,7 @@ void Table::doOpen()
 void Table::doClose()
 {
     d->cache.clear();
+    d->known.clear();
     // Dropping the holder releases its record, table and open holds. A connection closed
     // under the cursor took its lock manager, and every hold, with it.
     if (d->haveHolder && m_db.isConnected())
@@ -507,6 +544,65 @@ void Table::doClose()
 bool Table::holdsFreshTableLock() const
 {
     return m_tableLocked && d->lockFresh && m_db.writeSerial() == d->lockSerial;
+}
+
+namespace {
+
+    /** The first n key values as bytes that are equal exactly when the values are. */
+    QByteArray keyBytes(const QVariantList& values, int n)
+    {
+        QByteArray bytes;
+        bytes.reserve(n * 10);
+        const auto raw = [&bytes](const auto& v) {
+            bytes.append(reinterpret_cast<const char*>(&v), sizeof v);
+        };
+        for (int i = 0; i < n; ++i) {
+            const QVariant& v = values.at(i);
+            if (v.isNull()) {
+                bytes += 'N';
+                continue;
+            }
+            switch (v.typeId()) {
+            case QMetaType::Int:
+            case QMetaType::LongLong:
+            case QMetaType::Bool:
+                bytes += 'i';
+                raw(v.toLongLong());
+                break;
+            case QMetaType::Double:
+                bytes += 'd';
+                raw(v.toDouble());
+                break;
+            case QMetaType::QDate:
+                bytes += 't';
+                raw(v.toDate().toJulianDay());
+                break;
+            default: {
+                const QString text = v.toString();
+                bytes += 's';
+                raw(qsizetype(text.size()));
+                bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+            }
+            }
+        }
+        return bytes;
+    }
+
+} // namespace
+
+void Table::remember(const QVariantList& row)
+{
+    if (!d->keysKnowable || !holdsFreshTableLock())
+        return;
+    if (d->known.size() >= MaxCachedRows)
+        d->known.clear();
+    d->known.insert(keyBytes(d->order.keyOf(row), d->order.indexFieldCount()), row);
+}
+
+void Table::forget(const QVariantList& row)
+{
+    if (!d->known.isEmpty() && !row.isEmpty())
+        d->known.remove(keyBytes(d->order.keyOf(row), d->order.indexFieldCount()));
 }
 
 QVariantList Table::doBeginEdit(const QVariantList& original)
@@ -853,6 +949,7 @@ bool Table::landOnFound(const QVariantList& row)
     if (row.isEmpty())
         return false;
     // Its position is not counted until someone asks for it.
+    remember(row);
     d->cache.startRun({ row }, 0);
     d->stepRows = FirstStepRows;
     return landOn(Landing { row, UnknownPosition });
@@ -893,7 +990,13 @@ bool Table::findKey(const QVariantList& key)
         post();
     if (key.isEmpty() || key.size() > d->order.keys().size())
         return false;
-    return landOnFound(d->keyset().firstWithKey(d->order.convertSearch(d->shape, key)));
+    const QVariantList values = d->order.convertSearch(d->shape, key);
+    if (key.size() == d->order.indexFieldCount() && !d->known.isEmpty() && holdsFreshTableLock()) {
+        const auto it = d->known.constFind(keyBytes(values, int(values.size())));
+        if (it != d->known.constEnd())
+            return landOnFound(QVariantList(*it));
+    }
+    return landOnFound(d->keyset().firstWithKey(values));
 }
 
 void Table::findNearest(const QVariantList& key)
@@ -975,6 +1078,7 @@ void Table::unlockTable()
         m_db.locks().unlockTable(d->holder, table);
     m_tableLocked = false;
     d->lockFresh = false;
+    d->known.clear();
 }
 
 } // namespace db

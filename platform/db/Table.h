@@ -96,6 +96,8 @@ protected:
     int doRowCount() override;
     QVariantList doReadRow(int n) override;
     int doPositionOf(const QVariantList& row) override;
+    int doPositionOfValue(int index, const QVariant& value) override;
+    QVariantList doRowWithValue(int index, const QVariant& value) override;
     Landing doFirst() override;
     Landing doLast() override;
     Landing doStep(const QVariantList& current, int position, bool forward) override;
@@ -117,6 +119,9 @@ private:
     bool landOnFound(const QVariantList& row);
     /** This cursor holds the table lock and every row it has read since is as stored. */
     bool holdsFreshTableLock() const;
+    /** Keeps (or drops) a row found or stored under such a lock by its whole key. */
+    void remember(const QVariantList& row);
+    void forget(const QVariantList& row);
 
     Database& m_db;
     QString m_tableName;

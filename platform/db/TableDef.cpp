@@ -378,6 +378,7 @@ void TableDef::create(Database& db) const
     }
     builder->installAutoIncrement(m_name, m_fields, primary, {});
     tx.commit();
+    db.backend().schemaChanged();
 }
 
 QList<SchemaDifference> TableDef::compare(Database& db) const
@@ -697,6 +698,7 @@ void TableDef::restructure(Database& db) const
     }
     builder->installAutoIncrement(m_name, target, primary, numbering);
     tx.commit();
+    db.backend().schemaChanged();
 }
 
 } // namespace db

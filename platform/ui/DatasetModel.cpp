@@ -1,6 +1,7 @@
 #include "platform/ui/DatasetModel.h"
 
 #include "platform/db/Dataset.h"
+#include "platform/db/EngineError.h"
 #include "platform/ui/Format.h"
 
 #include <QLocale>
@@ -9,7 +10,6 @@ namespace ui {
 
 namespace {
     constexpr int MaxCachedRows = 512;
-
 
     QString keyText(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 } // namespace
@@ -96,7 +96,6 @@ void DatasetModel::reload()
     beginResetModel();
     m_cache.clear();
     m_fieldIndex.clear();
-    m_valueIndex.clear();
     m_rowCount = m_dataset && m_dataset->isActive() ? m_dataset->recordCount() : 0;
     m_inserting = m_dataset && m_dataset->state() == db::Dataset::State::Insert;
     m_lastCurrent = currentRow();
@@ -129,7 +128,6 @@ void DatasetModel::onCurrentRowChanged()
 
 void DatasetModel::onFieldChanged(db::Field*)
 {
-    m_valueIndex.clear();
     const int current = currentRow();
     m_cache.remove(current);
     if (current >= 0 && current < shownRows() && !m_columns.isEmpty())
@@ -185,24 +183,15 @@ QVariant DatasetModel::value(int row, const QString& field) const
 
 int DatasetModel::findRow(const QString& field, const QVariant& value) const
 {
-    if (value.isNull())
+    if (value.isNull() || !m_dataset || !m_dataset->isActive())
         return -1;
-    const QString key = field.toLower();
-    auto it = m_valueIndex.find(key);
-    if (it == m_valueIndex.end()) {
-        QHash<QString, int> rows;
-        const int i = fieldIndex(field);
-        for (int r = 0; r < m_rowCount && i >= 0; ++r) {
-            const QVariantList values = m_dataset->row(r);
-            if (i < values.size() && !values.at(i).isNull()) {
-                const QString text = keyText(values.at(i));
-                if (!rows.contains(text))
-                    rows.insert(text, r); // the first row of a value wins
-            }
-        }
-        it = m_valueIndex.insert(key, rows);
+    // The dataset finds the row by its value (an indexed search on a table): the rows are not
+    // read here, however many there are.
+    try {
+        return m_dataset->positionOf(field, value);
+    } catch (const db::EngineError&) {
+        return -1; // a value that cannot be one of the field's matches no row
     }
-    return it->value(keyText(value), -1);
 }
 
 QVariant DatasetModel::lookupText(int c, const QVariant& key) const
@@ -211,24 +200,28 @@ QVariant DatasetModel::lookupText(int c, const QVariant& key) const
     db::Dataset* lookup = col.lookupDataset;
     if (!lookup || !lookup->isActive() || key.isNull())
         return QVariant();
-    auto it = m_lookupCache.find(c);
-    if (it == m_lookupCache.end()) {
-        QHash<QString, QString> map;
-        db::Field* k = lookup->findField(col.lookupKeyField);
-        db::Field* r = lookup->findField(col.lookupResultField);
-        if (k && r) {
-            const int n = lookup->recordCount();
-            for (int i = 0; i < n; ++i) {
-                const QVariantList values = lookup->row(i);
-                if (k->index() < values.size() && r->index() < values.size())
-                    map.insert(keyText(values.at(k->index())),
-                        displayText(r, values.at(r->index()), QString()));
-            }
+    // Each key is looked up once (an indexed search on a table) and its text kept until the
+    // lookup's rows change: a big lookup table is never read whole.
+    QHash<QString, QString>& texts = m_lookupCache[c];
+    const QString k = keyText(key);
+    const auto found = texts.constFind(k);
+    if (found != texts.constEnd())
+        return found->isNull() ? QVariant() : QVariant(*found);
+    QString text;
+    db::Field* r = lookup->findField(col.lookupResultField);
+    if (r) {
+        try {
+            const QVariantList values = lookup->rowWith(col.lookupKeyField, key);
+            if (r->index() < values.size())
+                text = displayText(r, values.at(r->index()), QString());
+        } catch (const db::EngineError&) {
+            // a key that cannot be one of the lookup's values names no row
         }
-        it = m_lookupCache.insert(c, map);
     }
-    const auto found = it->constFind(keyText(key));
-    return found == it->constEnd() ? QVariant() : QVariant(*found);
+    if (texts.size() >= MaxCachedRows)
+        texts.clear();
+    texts.insert(k, text);
+    return text.isNull() ? QVariant() : QVariant(text);
 }
 
 QString DatasetModel::displayText(

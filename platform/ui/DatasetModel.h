@@ -71,8 +71,8 @@ public:
     int currentRow() const;
     bool isInserting() const;
 
-    /** The first row whose `field` equals `value`, -1 when none. The first search on a field
-     *  reads every row once and keeps an index of it until the rows change. */
+    /** The first row whose `field` equals `value`, -1 when none (found by the dataset, without
+     *  reading the rows). */
     int findRow(const QString& field, const QVariant& value) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -113,7 +113,6 @@ private:
     mutable QHash<int, QVariantList> m_cache;
     mutable QHash<int, QHash<QString, QString>> m_lookupCache; // column → key text → display
     mutable QHash<QString, int> m_fieldIndex;
-    mutable QHash<QString, QHash<QString, int>> m_valueIndex; // field → value text → first row
 };
 
 } // namespace ui

@@ -183,6 +183,54 @@ namespace {
         return quoted(text);
     }
 
+    /** Where the `?` marks outside literals, identifiers and comments stand. */
+    QList<qsizetype> parameterMarks(const QString& sql)
+    {
+        const QList<bool> code = codeMask(sql);
+        QList<qsizetype> marks;
+        for (qsizetype i = 0; i < sql.size(); ++i) {
+            if (code[i] && sql.at(i) == QLatin1Char('?'))
+                marks << i;
+        }
+        return marks;
+    }
+
+    void checkCount(qsizetype marks, qsizetype values)
+    {
+        if (marks > values)
+            throw EngineError(GeneralError,
+                QStringLiteral("The statement has more parameters than the %1 values given.")
+                    .arg(values));
+        if (marks != values)
+            throw EngineError(GeneralError,
+                QStringLiteral("The statement has %1 parameters but %2 values were given.")
+                    .arg(marks)
+                    .arg(values));
+    }
+
+    /** sql with each mark replaced by `replacement(i)` for the i-th one. */
+    template <typename F>
+    QString replaceMarks(const QString& sql, const QList<qsizetype>& marks, F replacement)
+    {
+        QString out;
+        out.reserve(sql.size() + marks.size() * 8);
+        qsizetype from = 0;
+        for (qsizetype i = 0; i < marks.size(); ++i) {
+            out += QStringView(sql).mid(from, marks[i] - from);
+            out += replacement(i);
+            from = marks[i] + 1;
+        }
+        out += QStringView(sql).mid(from);
+        return out;
+    }
+
+    QString substitute(
+        const QString& sql, const QList<qsizetype>& marks, const QVariantList& params)
+    {
+        checkCount(marks.size(), params.size());
+        return replaceMarks(sql, marks, [&](qsizetype i) { return literal(params.at(i)); });
+    }
+
     enum class StatementKind { Ordinary, Begin, Commit, Control };
 
     StatementKind kindOf(const QString& statement)
@@ -375,27 +423,7 @@ QString PostgresBackend::beginTransactionSql() const
 
 QString PostgresBackend::bindLiterals(const QString& sql, const QVariantList& params)
 {
-    const QList<bool> code = codeMask(sql);
-    QString out;
-    out.reserve(sql.size() + params.size() * 8);
-    qsizetype next = 0;
-    for (qsizetype i = 0; i < sql.size(); ++i) {
-        if (code[i] && sql.at(i) == QLatin1Char('?')) {
-            if (next >= params.size())
-                throw EngineError(GeneralError,
-                    QStringLiteral("The statement has more parameters than the %1 values given.")
-                        .arg(params.size()));
-            out += literal(params.at(next++));
-        } else {
-            out += sql.at(i);
-        }
-    }
-    if (next != params.size())
-        throw EngineError(GeneralError,
-            QStringLiteral("The statement has %1 parameters but %2 values were given.")
-                .arg(next)
-                .arg(params.size()));
-    return out;
+    return substitute(sql, parameterMarks(sql), params);
 }
 
 QStringList PostgresBackend::splitStatements(const QString& sql)
@@ -412,6 +440,186 @@ QStringList PostgresBackend::splitStatements(const QString& sql)
         }
     }
     return out;
+}
+
+PostgresBackend::Text& PostgresBackend::textOf(const QString& sql, std::unique_ptr<Text>& own)
+{
+    if (Text* known = m_texts.find(sql))
+        return *known;
+    auto t = std::make_unique<Text>();
+    t->marks = parameterMarks(sql);
+    const QStringList statements = splitStatements(sql);
+    if (statements.size() == 1 && kindOf(statements.first()) == StatementKind::Ordinary) {
+        static const QRegularExpression first(QStringLiteral("^[\\s(]*([A-Za-z]+)"));
+        const QString word = first.match(sql).captured(1).toUpper();
+        t->read = word == QLatin1String("SELECT");
+        t->simple = t->read || word == QLatin1String("INSERT") || word == QLatin1String("UPDATE")
+            || word == QLatin1String("DELETE") || word == QLatin1String("WITH")
+            || word == QLatin1String("VALUES");
+    }
+    if (!m_texts.makeRoom([this](Text& dropped) { deallocate(dropped); })) {
+        own = std::move(t);
+        own->text = sql;
+        return *own;
+    }
+    return m_texts.insert(sql, std::move(t));
+}
+
+void PostgresBackend::deallocate(Text& text)
+{
+    if (text.prepared.isEmpty())
+        return;
+    m_toDeallocate << text.prepared;
+    text.prepared.clear();
+    --m_preparedCount;
+}
+
+bool PostgresBackend::execOne(
+    Database& db, const QString& statement, bool guarded, QSqlQuery& result, QSqlError& error)
+{
+    QString text = statement;
+    // Statements prepared earlier and dropped since go first, outside a transaction (a name
+    // the server no longer knows would fail it).
+    if (!m_toDeallocate.isEmpty() && !db.inTransaction()) {
+        QString drops;
+        for (const QString& name : std::as_const(m_toDeallocate))
+            drops += QStringLiteral("DEALLOCATE %1;\n").arg(name);
+        m_toDeallocate.clear();
+        QSqlQuery q(db.sql());
+        q.exec(drops); // outside a transaction a name the server no longer knows changes nothing
+    }
+    QSqlQuery q(db.sql());
+    q.setForwardOnly(false);
+    if (!guarded) {
+        if (!q.exec(text)) {
+            error = q.lastError();
+            return false;
+        }
+        result = std::move(q);
+        return true;
+    }
+    if (!q.exec(QStringLiteral(
+            "SAVEPOINT pantrio_statement;\n%1\n;\nRELEASE SAVEPOINT pantrio_statement")
+                    .arg(text))) {
+        error = q.lastError();
+        return false;
+    }
+    if (!q.nextResult()) {
+        error = q.lastError();
+        QSqlQuery undo(db.sql());
+        undo.exec(QStringLiteral("ROLLBACK TO SAVEPOINT pantrio_statement;\n"
+                                 "RELEASE SAVEPOINT pantrio_statement"));
+        return false;
+    }
+    result = std::move(q);
+    return true;
+}
+
+void PostgresBackend::prepare(Database& db, Text& text, const QString& sql)
+{
+    if (m_preparedCount >= PreparedCacheSize) {
+        // Drop the least recently run prepared statement.
+        Text* oldest = nullptr;
+        m_texts.forEach([&](Text& t) {
+            if (!t.prepared.isEmpty() && !t.busy && (!oldest || t.used < oldest->used))
+                oldest = &t;
+        });
+        if (!oldest) {
+            text.noPrepare = true;
+            return;
+        }
+        deallocate(*oldest);
+    }
+    const QString name = QStringLiteral("pantrio_p%1").arg(++m_prepareSerial);
+    const QString body = replaceMarks(
+        sql, text.marks, [](qsizetype i) { return QStringLiteral("$%1").arg(i + 1); });
+    QSqlQuery q;
+    QSqlError error;
+    // Under a savepoint inside a transaction: a statement the server cannot prepare (a
+    // parameter whose type it cannot tell) must not end the transaction.
+    if (!execOne(
+            db, QStringLiteral("PREPARE %1 AS %2").arg(name, body), db.inTransaction(), q, error)) {
+        text.noPrepare = true;
+        return;
+    }
+    text.prepared = name;
+    ++m_preparedCount;
+}
+
+QSqlQuery PostgresBackend::runSimple(Database& db, Text& text, const QString& sql,
+    const QVariantList& params, const QString& what, StatementUse use)
+{
+    checkCount(text.marks.size(), params.size());
+    if (++text.runs >= 2 && text.prepared.isEmpty() && !text.noPrepare)
+        prepare(db, text, sql);
+    // A cursor's read cannot fail on the data: it needs no savepoint of its own.
+    const bool guarded = db.inTransaction() && !(text.read && use == StatementUse::CursorRead);
+    const auto executed = [&] {
+        QString call = QStringLiteral("EXECUTE ") + text.prepared;
+        if (!params.isEmpty()) {
+            QStringList values;
+            values.reserve(params.size());
+            for (const QVariant& v : params)
+                values << literal(v);
+            call += QLatin1Char('(') + values.join(QLatin1String(", ")) + QLatin1Char(')');
+        }
+        return call;
+    };
+    QSqlQuery q;
+    QSqlError error;
+    const bool prepared = !text.prepared.isEmpty();
+    if (execOne(db, prepared ? executed() : substitute(sql, text.marks, params), guarded, q, error))
+        return q;
+    // A prepared statement the server dropped, or whose result no longer fits the table
+    // (restructured meanwhile): run the text itself, where the transaction allows.
+    const QString state = error.nativeErrorCode().trimmed();
+    if (prepared && (state == QLatin1String("26000") || state == QLatin1String("0A000"))
+        && (guarded || !db.inTransaction())) {
+        deallocate(text);
+        text.noPrepare = true;
+        if (execOne(db, substitute(sql, text.marks, params), guarded, q, error))
+            return q;
+    }
+    throw mapError(error, what);
+}
+
+QSqlQuery PostgresBackend::runStatement(Database& db, const QString& sql,
+    const QVariantList& params, const QString& what, StatementUse use)
+{
+    std::unique_ptr<Text> own;
+    Text& text = textOf(sql, own);
+    if (!text.simple)
+        return run(db, sql, params, what, true);
+    text.busy = true;
+    struct Release {
+        Text& t;
+        ~Release() { t.busy = false; }
+    } release { text };
+    return runSimple(db, text, sql, params, what, use);
+}
+
+void PostgresBackend::withQuery(Database& db, const QString& sql, const QVariantList& params,
+    const QString& what, const std::function<void(Rows&)>& read, StatementUse use)
+{
+    QSqlQuery q = runStatement(db, sql, params, what, use);
+    if (read) {
+        QueryRows rows(q);
+        read(rows);
+    }
+    q.finish();
+}
+
+void PostgresBackend::schemaChanged()
+{
+    m_texts.forEach([this](Text& t) { deallocate(t); });
+}
+
+void PostgresBackend::aboutToClose()
+{
+    // The prepared statements end with the connection.
+    m_texts.clear();
+    m_toDeallocate.clear();
+    m_preparedCount = 0;
 }
 
 QSqlQuery PostgresBackend::run(Database& db, const QString& sql, const QVariantList& params,
@@ -488,6 +696,7 @@ Backend::InsertStatement PostgresBackend::insertStatement(
     if (!select.isEmpty())
         s.sql += QStringLiteral(" RETURNING ") + select.join(QLatin1String(", "));
     s.what = QStringLiteral("Insert into %1").arg(table);
+    s.columns = int(select.size());
     return s;
 }
 
@@ -496,8 +705,11 @@ QVariantList PostgresBackend::insertRow(
 {
     QVariantList row;
     forQuery(m_db, statement.sql, values, statement.what, [&](Rows& q) {
-        if (q.next())
-            row = q.values();
+        if (!q.next())
+            return;
+        row.reserve(statement.columns);
+        for (int i = 0; i < statement.columns; ++i)
+            row << q.value(i);
     });
     return row;
 }

@@ -332,63 +332,24 @@ void SqliteBackend::runStatement(Statement& st, const QString& sql, const QVaria
 }
 
 void SqliteBackend::withQuery(Database&, const QString& sql, const QVariantList& params,
-    const QString& what, const std::function<void(Rows&)>& read)
+    const QString& what, const std::function<void(Rows&)>& read, StatementUse)
 {
-    // The cursors pass the same kept texts again and again: one whose data is shared with a
-    // statement's text is that statement, found without hashing the text.
-    Statement* found = nullptr;
-    const auto byData = m_byData.find(sql.constData());
-    if (byData != m_byData.end() && byData->second->text.isSharedWith(sql))
-        found = byData->second;
-    if (!found) {
-        const auto it = m_statements.find(sql);
-        if (it != m_statements.end()) {
-            found = it->second.get();
-            // Texts built anew each time leave their addresses here: forget them now and then.
-            if (m_byData.size() > 4 * StatementCacheSize)
-                m_byData.clear();
-            m_byData[sql.constData()] = found;
+    Statement* found = m_statements.find(sql);
+    if (!found || found->busy) {
+        // A new text, or the same one being read further up: prepared (and kept) anew.
+        if (found || !m_statements.makeRoom()) {
+            const std::unique_ptr<Statement> own = prepare(sql, what, false);
+            runStatement(*own, sql, params, what, read);
+            return;
         }
+        found = &m_statements.insert(sql, prepare(sql, what, true));
     }
-    if (found && found->busy) {
-        // The same text is being read further up: run this one on its own.
-        const std::unique_ptr<Statement> own = prepare(sql, what, false);
-        runStatement(*own, sql, params, what, read);
-        return;
-    }
-    if (!found) {
-        if (int(m_statements.size()) >= StatementCacheSize) {
-            // Forget the least recently used statement that is not in use.
-            auto oldest = m_statements.end();
-            for (auto s = m_statements.begin(); s != m_statements.end(); ++s) {
-                if (!s->second->busy
-                    && (oldest == m_statements.end() || s->second->used < oldest->second->used))
-                    oldest = s;
-            }
-            if (oldest == m_statements.end()) {
-                const std::unique_ptr<Statement> own = prepare(sql, what, false);
-                runStatement(*own, sql, params, what, read);
-                return;
-            }
-            std::erase_if(
-                m_byData, [&](const auto& e) { return e.second == oldest->second.get(); });
-            m_statements.erase(oldest);
-        }
-        std::unique_ptr<Statement> st = prepare(sql, what, true);
-        st->text = sql;
-        found = st.get();
-        m_statements.emplace(sql, std::move(st));
-        m_byData[sql.constData()] = found;
-    }
-    Statement& st = *found; // stays put while other statements come and go
-    st.used = ++m_tick;
-    runStatement(st, sql, params, what, read);
+    runStatement(*found, sql, params, what, read);
 }
 
 void SqliteBackend::aboutToClose()
 {
     // Every prepared statement goes before the connection closes, or it cannot close.
-    m_byData.clear();
     m_statements.clear();
     m_tables.clear();
     m_handle = nullptr;
@@ -436,6 +397,7 @@ Backend::InsertStatement SqliteBackend::insertStatement(
     InsertStatement s;
     s.sql = insertSql(dialect, table, columns);
     s.what = QStringLiteral("Insert into %1").arg(table);
+    s.columns = int(select.size());
     // The row as stored is the values given, as SQLite keeps them, and the row id, which is
     // also the number of an auto-increment primary key. A number a trigger gives another
     // auto-increment field is only seen by reading the row back.
@@ -503,7 +465,18 @@ QVariant SqliteBackend::toStorage(FieldType type, const QVariant& value) const
         return v;
     if (type == FieldType::Date) {
         const QDate d = v.toDate();
-        return d.isValid() ? QVariant(d.toString(Qt::ISODate)) : QVariant();
+        if (!d.isValid())
+            return QVariant();
+        // "yyyy-MM-dd", as QDate::toString(Qt::ISODate) writes it, without its formatting
+        // machinery (a posting stores a date in every history row).
+        const int y = d.year();
+        if (y < 0 || y > 9999)
+            return QVariant(d.toString(Qt::ISODate));
+        const char16_t text[10] = { char16_t(u'0' + y / 1000), char16_t(u'0' + y / 100 % 10),
+            char16_t(u'0' + y / 10 % 10), char16_t(u'0' + y % 10), u'-',
+            char16_t(u'0' + d.month() / 10), char16_t(u'0' + d.month() % 10), u'-',
+            char16_t(u'0' + d.day() / 10), char16_t(u'0' + d.day() % 10) };
+        return QVariant(QString(reinterpret_cast<const QChar*>(text), 10));
     }
     if (type == FieldType::Boolean)
         return QVariant(qlonglong(v.toBool() ? 1 : 0));

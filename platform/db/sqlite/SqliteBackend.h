@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/Backend.h"
+#include "platform/db/StatementCache.h"
 
 #include <memory>
 #include <unordered_map>
@@ -37,7 +38,7 @@ public:
      *  text and kept: Qt's driver describes every result's columns anew on each run, which
      *  costs more than most of the engine's statements themselves. */
     void withQuery(Database& db, const QString& sql, const QVariantList& params,
-        const QString& what, const std::function<void(Rows&)>& read) override;
+        const QString& what, const std::function<void(Rows&)>& read, StatementUse use) override;
     void aboutToClose() override;
 
     /** True when the folder lies on a network file system (NFS, SMB/CIFS; UNC on Windows). */
@@ -69,11 +70,9 @@ private:
     };
     Database& m_db;
     sqlite3* m_handle = nullptr;
-    std::unordered_map<QString, std::unique_ptr<Statement>> m_statements;
-    std::unordered_map<const void*, Statement*> m_byData; // by the data of a text passed
+    StatementCache<Statement> m_statements { StatementCacheSize };
     std::unordered_map<QString, KnownTable>
         m_tables; // by lower-case name, valid for one schema version
-    quint64 m_tick = 0;
 };
 
 } // namespace db
