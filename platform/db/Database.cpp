@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 
 namespace db {
 
@@ -81,6 +82,19 @@ void Database::disconnect()
 }
 
 bool Database::isConnected() const { return m_open; }
+
+bool Database::withLockRetries(const std::function<bool()>& attempt)
+{
+    for (int i = 0; i <= m_session.lockRetryCount; ++i) {
+        if (attempt())
+            return true;
+        if (i < m_session.lockRetryCount) {
+            ++m_lockRetries;
+            QThread::msleep(qMax(0, m_session.lockWaitMs));
+        }
+    }
+    return false;
+}
 
 bool Database::isOnNetworkPath() const
 {

@@ -44,6 +44,12 @@ public:
 
     void setBeforeConnect(BeforeConnect hook) { m_beforeConnect = std::move(hook); }
 
+    /** A connection that only reads (set before connecting): nothing is written, not even
+     *  the journal's settings, so a database in a read-only folder can be read. Writes are
+     *  refused with EngineError(ReadOnly). */
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    bool isReadOnly() const { return m_readOnly; }
+
     /** Connects unless connected; EngineError(ConnectionFailed) or (ConnectionAbandoned). */
     void connect();
     void disconnect();
@@ -84,8 +90,9 @@ public:
     /** How many times a cursor of this connection has waited for a lock (lockWaitMs each)
      *  before trying again, since the connection was made. */
     quint64 lockRetries() const { return m_lockRetries; }
-    /** Counts one wait for a lock (the cursors call it before each wait). */
-    void countLockRetry() { ++m_lockRetries; }
+    /** Tries `attempt` once and then the session's lockRetryCount more times, lockWaitMs
+     *  apart (each wait counted in lockRetries()); true as soon as it succeeds. */
+    bool withLockRetries(const std::function<bool()>& attempt);
 
 signals:
     void connected();
@@ -107,6 +114,7 @@ private:
     std::unique_ptr<Dialect> m_dialect;
     std::unique_ptr<LockManager> m_locks;
     bool m_open = false;
+    bool m_readOnly = false;
 };
 
 /** Rolls back unless commit() was called. */

@@ -12,7 +12,6 @@
 #include "platform/db/Session.h"
 
 #include <QSqlQuery>
-#include <QThread>
 #include <optional>
 
 /*  How a table cursor reads.
@@ -468,25 +467,6 @@ QList<FieldDef> Table::doDescribe()
     return d->shape.fields;
 }
 
-namespace {
-
-    /** Tries `attempt` once and then lockRetryCount more times, lockWaitMs apart. */
-    template <typename F> bool withRetries(Database& db, F attempt)
-    {
-        const Session& s = db.session();
-        for (int i = 0; i <= s.lockRetryCount; ++i) {
-            if (attempt())
-                return true;
-            if (i < s.lockRetryCount) {
-                db.countLockRetry();
-                QThread::msleep(qMax(0, s.lockWaitMs));
-            }
-        }
-        return false;
-    }
-
-} // namespace
-
 void Table::doOpen()
 {
     // Rows read inside a transaction that is rolled back may no longer exist: read again.
@@ -516,7 +496,7 @@ void Table::doOpen()
     d->haveHolder = true;
     const QString table = d->def.name();
     const bool exclusive = m_exclusive;
-    if (!withRetries(m_db, [&] { return locks.tryOpenTable(d->holder, table, exclusive); })) {
+    if (!m_db.withLockRetries([&] { return locks.tryOpenTable(d->holder, table, exclusive); })) {
         locks.releaseHolder(d->holder);
         d->haveHolder = false;
         throw EngineError(TableLocked,
@@ -616,7 +596,7 @@ QVariantList Table::doBeginEdit(const QVariantList& original)
         const QVariantList key = s.identityValues(original);
         LockManager& locks = m_db.locks();
         const QString table = d->def.name();
-        if (!withRetries(m_db, [&] { return locks.tryLockRecord(d->holder, table, key); }))
+        if (!m_db.withLockRetries([&] { return locks.tryLockRecord(d->holder, table, key); }))
             throw EngineError(RecordLocked, QStringLiteral("Record locked by another user"));
         d->recordLocked = true;
         d->lockedKey = key;
@@ -661,7 +641,7 @@ QVariantList Table::doStore(
         // An insert meets a table lock held by another cursor as an edit does.
         LockManager& locks = m_db.locks();
         const bool share = !m_tableLocked;
-        if (share && !withRetries(m_db, [&] { return locks.tryShareTable(d->holder, table); }))
+        if (share && !m_db.withLockRetries([&] { return locks.tryShareTable(d->holder, table); }))
             throw EngineError(
                 TableLocked, QStringLiteral("Table %1 is locked by another user").arg(m_tableName));
         QVariantList stored;
@@ -773,7 +753,8 @@ void Table::doDelete(const QVariantList& original)
     const QString table = d->def.name();
     const QVariantList key = s.identityValues(original);
     const bool takeLock = !d->recordLocked && !m_tableLocked;
-    if (takeLock && !withRetries(m_db, [&] { return locks.tryLockRecord(d->holder, table, key); }))
+    if (takeLock
+        && !m_db.withLockRetries([&] { return locks.tryLockRecord(d->holder, table, key); }))
         throw EngineError(RecordLocked, QStringLiteral("Record locked by another user"));
     try {
         const Cond id = s.identity(original);
@@ -1047,7 +1028,7 @@ void Table::lockTable()
         return;
     LockManager& locks = m_db.locks();
     const QString table = d->def.name();
-    if (!withRetries(m_db, [&] { return locks.tryLockTable(d->holder, table); }))
+    if (!m_db.withLockRetries([&] { return locks.tryLockTable(d->holder, table); }))
         throw EngineError(
             TableLocked, QStringLiteral("Table %1 is locked by another user").arg(m_tableName));
     m_tableLocked = true;

@@ -267,7 +267,9 @@ namespace {
             , m_table(table)
         {
             m_holder = m_locks.newHolder();
-            if (!m_locks.tryOpenTable(m_holder, table, true)) {
+            // Another workstation restructuring the same table at the same moment has it
+            // for a while: wait for it as for any lock (the table is then compared again).
+            if (!db.withLockRetries([&] { return m_locks.tryOpenTable(m_holder, table, true); })) {
                 m_locks.releaseHolder(m_holder);
                 throw EngineError(TableLocked,
                     QStringLiteral("Table %1 is in use and cannot be restructured now. It must be "
@@ -371,6 +373,14 @@ void TableDef::create(Database& db) const
     std::unique_ptr<SchemaBuilder> builder = SchemaBuilder::create(db);
     const IndexDef* primary = primaryIndex();
     Transaction tx(db);
+    // Another workstation may have created it since the look above: under the database's
+    // write lock, which the transaction now holds, one of them creates it and the other finds
+    // it made, as this definition asks, and leaves it.
+    if (exists(db)) {
+        if (!needsRestructure(compareWith(stored(db, m_name))))
+            return;
+        throw EngineError(TableExists, QStringLiteral("Table %1 already exists.").arg(m_name));
+    }
     db.exec(builder->createTableSql(m_name, m_fields, primary));
     for (const IndexDef& index : m_indexes) {
         if (!index.isPrimary())

@@ -106,7 +106,9 @@ public:
     /** EngineError(GeneralError) naming the fault when the definition is not self-consistent
      *  (no fields, a field twice, an index over an unknown field, two primary indexes ...). */
     void validate() const;
-    /** Creates the table with its fields and indexes; EngineError when it exists or fails. */
+    /** Creates the table with its fields and indexes; EngineError when it exists or fails.
+     *  A table another connection created meanwhile, just as this definition has it, is left
+     *  as it is (two workstations starting on a new database at once). */
     void create(Database& db) const;
     /** The differences between the stored table and this definition (empty: up to date).
      *  ExtraField entries are listed but needsRestructure() ignores them. */

@@ -15,10 +15,14 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QUrl>
 #include <sqlite3.h>
 
 #ifdef Q_OS_LINUX
 #include <sys/vfs.h>
+#endif
+#ifndef Q_OS_WIN
+#include <unistd.h>
 #endif
 
 #include <map>
@@ -85,6 +89,42 @@ bool SqliteBackend::isNetworkFolder(const QString& folder)
 
 bool SqliteBackend::isOnNetworkPath() const { return isNetworkFolder(m_db.folder()); }
 
+namespace {
+
+    /** True when this process may create files in the folder. */
+    bool isWritableFolder(const QString& folder)
+    {
+#ifdef Q_OS_WIN
+        return QFileInfo(folder).isWritable();
+#else
+        return ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
+#endif
+    }
+
+    /** PRAGMA quick_check: the file's pages and indexes hang together. Refuses a damaged file
+     *  before anything is written to it. */
+    void checkIntact(QSqlDatabase& db, const QString& path)
+    {
+        QSqlQuery q(db);
+        QStringList problems;
+        const bool ran = q.exec(QStringLiteral("PRAGMA quick_check(5)"));
+        while (ran && q.next()) {
+            const QString line = q.value(0).toString();
+            if (line != QLatin1String("ok"))
+                problems << line;
+        }
+        if (!ran)
+            problems << q.lastError().databaseText();
+        if (problems.isEmpty())
+            return;
+        throw EngineError(ConnectionFailed,
+            QStringLiteral("The database file %1 is damaged and has not been opened, so that "
+                           "nothing is written to it (%2). Restore it from a backup copy.")
+                .arg(QDir::toNativeSeparators(path), problems.join(QLatin1String("; "))));
+    }
+
+} // namespace
+
 QSqlDatabase SqliteBackend::open(const QString& connectionName)
 {
     const QString path = m_db.filePath();
@@ -94,9 +134,37 @@ QSqlDatabase SqliteBackend::open(const QString& connectionName)
             QStringLiteral("The database folder %1 does not exist.")
                 .arg(QDir::toNativeSeparators(m_db.folder())));
     }
+    const bool readOnly = m_db.isReadOnly();
+    const bool writableFolder = isWritableFolder(folder);
+    const bool exists = QFileInfo::exists(path);
+    if (readOnly && !exists)
+        throw EngineError(ConnectionFailed,
+            QStringLiteral("The database %1 does not exist.").arg(QDir::toNativeSeparators(path)));
+    // The journal and the lock file are kept beside the database: writing needs the folder.
+    if (!readOnly && !writableFolder)
+        throw EngineError(ConnectionFailed,
+            QStringLiteral("The database folder %1 is read-only. The database can be changed "
+                           "only where it may be written to, with the files kept beside it; "
+                           "ask for permission to write to the folder.")
+                .arg(QDir::toNativeSeparators(folder)));
+    if (!readOnly && exists && !QFileInfo(path).isWritable())
+        throw EngineError(ConnectionFailed,
+            QStringLiteral("The database file %1 is read-only; ask for permission to write to it.")
+                .arg(QDir::toNativeSeparators(path)));
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
-    db.setDatabaseName(path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
+    QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs);
+    if (readOnly) {
+        // Where nobody may write, SQLite cannot keep a WAL's index beside the file either:
+        // the database is then read as one that does not change.
+        QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+        url.setQuery(
+            writableFolder ? QStringLiteral("mode=ro") : QStringLiteral("mode=ro&immutable=1"));
+        db.setDatabaseName(url.toString(QUrl::FullyEncoded));
+        options += QStringLiteral(";QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY");
+    } else {
+        db.setDatabaseName(path);
+    }
+    db.setConnectOptions(options);
     if (!db.open()) {
         const QString text = db.lastError().text();
         db = QSqlDatabase();
@@ -109,11 +177,14 @@ QSqlDatabase SqliteBackend::open(const QString& connectionName)
         if (sqlite3* handle = nativeHandle(db))
             sqlite3_extended_result_codes(handle, 1);
         pragma(db, QStringLiteral("PRAGMA busy_timeout = %1").arg(BusyTimeoutMs));
-        // WAL needs shared memory that network file systems cannot offer.
-        pragma(db,
-            isNetworkFolder(folder) ? QStringLiteral("PRAGMA journal_mode = DELETE")
-                                    : QStringLiteral("PRAGMA journal_mode = WAL"));
-        pragma(db, QStringLiteral("PRAGMA synchronous = FULL"));
+        checkIntact(db, path);
+        if (!readOnly) {
+            // WAL needs shared memory that network file systems cannot offer.
+            pragma(db,
+                isNetworkFolder(folder) ? QStringLiteral("PRAGMA journal_mode = DELETE")
+                                        : QStringLiteral("PRAGMA journal_mode = WAL"));
+            pragma(db, QStringLiteral("PRAGMA synchronous = FULL"));
+        }
         pragma(db, QStringLiteral("PRAGMA foreign_keys = OFF"));
     } catch (...) {
         db.close();
@@ -367,7 +438,8 @@ std::unique_ptr<SchemaBuilder> SqliteBackend::makeSchemaBuilder()
 
 std::unique_ptr<LockManager> SqliteBackend::makeLockManager()
 {
-    return std::make_unique<SqliteLockManager>(m_db.filePath() + QStringLiteral(".lck"));
+    return std::make_unique<SqliteLockManager>(
+        m_db.filePath() + QStringLiteral(".lck"), m_db.isReadOnly());
 }
 
 EngineError SqliteBackend::mapError(const QSqlError& error, const QString& what) const
@@ -383,6 +455,10 @@ EngineError SqliteBackend::mapError(const QSqlError& error, const QString& what)
             return EngineError(TableLocked,
                 QStringLiteral("The database is locked by another user (%1)").arg(text));
         }
+        if (primary == SQLITE_READONLY)
+            return EngineError(ReadOnly,
+                QStringLiteral("The database %1 is open for reading only (%2)")
+                    .arg(QDir::toNativeSeparators(m_db.filePath()), text));
     }
     if (what.isEmpty())
         return EngineError(GeneralError, text);

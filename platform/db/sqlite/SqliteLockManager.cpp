@@ -73,8 +73,9 @@ std::uint64_t SqliteLockManager::recordByteOf(
     return RecordRangeStart + keyHash(bytes.recordHash, key) % RecordRangeSize;
 }
 
-SqliteLockManager::SqliteLockManager(const QString& lockFilePath)
+SqliteLockManager::SqliteLockManager(const QString& lockFilePath, bool readOnly)
     : m_path(lockFilePath)
+    , m_readOnly(readOnly)
 {
 }
 
@@ -91,9 +92,12 @@ LockManager::HolderId SqliteLockManager::newHolder()
 #if defined(Q_OS_WIN)
     // Handles are not inherited by child processes unless asked for, so locks stay ours.
     HANDLE file = CreateFileW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(m_path).utf16()),
-        GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-        nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+        m_readOnly ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        m_readOnly ? OPEN_EXISTING : OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE && m_readOnly)
+        file = reinterpret_cast<HANDLE>(std::intptr_t(-1)); // no lock file to share
+    else if (file == INVALID_HANDLE_VALUE)
         throw EngineError(GeneralError,
             QStringLiteral("Unable to open the lock file %1 (error %2).")
                 .arg(QDir::toNativeSeparators(m_path))
@@ -105,9 +109,10 @@ LockManager::HolderId SqliteLockManager::newHolder()
     const QByteArray path = QFile::encodeName(m_path);
     int fd;
     do {
-        fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        fd = m_readOnly ? ::open(path.constData(), O_RDONLY | O_CLOEXEC)
+                        : ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     } while (fd == -1 && errno == EINTR);
-    if (fd == -1)
+    if (fd == -1 && !m_readOnly)
         throw EngineError(GeneralError,
             QStringLiteral("Unable to open the lock file %1: %2.")
                 .arg(QDir::toNativeSeparators(m_path),
@@ -136,6 +141,8 @@ void SqliteLockManager::releaseHolder(HolderId id)
 
 void SqliteLockManager::closeHandle(std::intptr_t handle)
 {
+    if (handle == -1)
+        return;
 #if defined(Q_OS_WIN)
     CloseHandle(reinterpret_cast<HANDLE>(handle));
 #else
@@ -200,6 +207,8 @@ void SqliteLockManager::release(Holder& h, std::uint64_t byte, bool exclusive)
 
 bool SqliteLockManager::setLock(std::intptr_t handle, std::uint64_t byte, Mode from, Mode to)
 {
+    if (handle == -1)
+        return to != Mode::Exclusive; // read-only without a lock file: nothing to share
     HANDLE file = reinterpret_cast<HANDLE>(handle);
     OVERLAPPED ov {};
     ov.Offset = DWORD(byte & 0xffffffffu);
@@ -245,6 +254,8 @@ bool SqliteLockManager::setLock(std::intptr_t handle, std::uint64_t byte, Mode f
 bool SqliteLockManager::setLock(std::intptr_t handle, std::uint64_t byte, Mode from, Mode to)
 {
     Q_UNUSED(from); // an open file description converts its own lock in one step
+    if (handle == -1)
+        return to != Mode::Exclusive; // read-only without a lock file: nothing to share
     struct flock fl;
     std::memset(&fl, 0, sizeof fl);
     fl.l_type = to == Mode::Exclusive ? F_WRLCK : to == Mode::Shared ? F_RDLCK : F_UNLCK;
@@ -258,8 +269,8 @@ bool SqliteLockManager::setLock(std::intptr_t handle, std::uint64_t byte, Mode f
     } while (rc == -1 && errno == EINTR);
     if (rc == 0)
         return true;
-    if (errno == EACCES || errno == EAGAIN)
-        return false;
+    if (errno == EACCES || errno == EAGAIN || (m_readOnly && errno == EBADF))
+        return false; // taken, or an exclusive hold a read-only file cannot give
     throw EngineError(GeneralError,
         QStringLiteral("Unable to lock in %1: %2.")
             .arg(QDir::toNativeSeparators(m_path), QString::fromLocal8Bit(std::strerror(errno))));

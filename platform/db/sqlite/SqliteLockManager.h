@@ -28,7 +28,10 @@ namespace db {
  *  same holder leaves the table lock in place. The file itself stays empty. */
 class SqliteLockManager : public LockManager {
 public:
-    explicit SqliteLockManager(const QString& lockFilePath);
+    /** readOnly: for a connection that only reads. The lock file is then opened for reading
+     *  only, and not created: without it (a read-only folder) the holders meet each other
+     *  in this process alone, and exclusive holds are refused. */
+    explicit SqliteLockManager(const QString& lockFilePath, bool readOnly = false);
     ~SqliteLockManager() override;
 
     SqliteLockManager(const SqliteLockManager&) = delete;
@@ -85,6 +88,7 @@ private:
     bool setLock(std::intptr_t handle, std::uint64_t byte, Mode from, Mode to);
 
     QString m_path;
+    bool m_readOnly = false;
     QMutex m_mutex;
     QHash<HolderId, Holder> m_holders;
     QHash<QString, TableBytes> m_tables;
