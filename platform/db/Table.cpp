@@ -356,6 +356,8 @@ Dataset::Landing Table::doStep(const QVariantList& current, int position, bool f
     return Landing { rows.first(), UnknownPosition };
 }
 
+bool Table::doCanModify() const { return !m_db.isReadOnly(); }
+
 QVariantList Table::doRowAfterCancel(const QVariantList& row)
 {
     if (!d->rolledBack)

@@ -109,6 +109,7 @@ protected:
     void doEndEdit() override;
     void doInvalidate() override;
     QVariantList doRowAfterCancel(const QVariantList& row) override;
+    bool doCanModify() const override;
 
 private:
     struct Private;
