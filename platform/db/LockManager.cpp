@@ -1,5 +1,7 @@
 #include "platform/db/LockManager.h"
 
+#include "platform/db/FieldValue.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
@@ -52,20 +54,15 @@ namespace {
             feed(h, 'N');
             return;
         }
+        if (isWholeNumberTypeId(value.typeId())) {
+            feed(h, 'n');
+            feedNumber(h, value.toLongLong());
+            return;
+        }
         switch (value.typeId()) {
         case QMetaType::Bool:
             feed(h, 'n');
             feed(h, value.toBool() ? '1' : '0');
-            return;
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Long:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-            feed(h, 'n');
-            feedNumber(h, value.toLongLong());
             return;
         case QMetaType::Double:
         case QMetaType::Float: {

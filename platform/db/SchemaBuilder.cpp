@@ -24,6 +24,13 @@ QString SchemaBuilder::quote(const QString& name) const
     return m_db.dialect().quoteIdentifier(name);
 }
 
+QString SchemaBuilder::textLiteral(const QString& text)
+{
+    QString t = text;
+    t.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + t + QLatin1Char('\'');
+}
+
 QString SchemaBuilder::columnList(const QStringList& names) const
 {
     QStringList quoted;
@@ -82,12 +89,49 @@ QString SchemaBuilder::createIndexSql(
 }
 
 QString SchemaBuilder::convertSql(
-    const QString& quotedColumn, const FieldDef& from, const FieldDef& to) const
+    const QString& c, const FieldDef& from, const FieldDef& to) const
 {
-    if (from.type == to.type || (from.type == FieldType::AutoInc && to.type == FieldType::Integer)
-        || (from.type == FieldType::Integer && to.type == FieldType::AutoInc))
-        return quotedColumn;
-    return QStringLiteral("CAST(%1 AS %2)").arg(quotedColumn, m_db.dialect().columnType(to));
+    const FieldType f = from.type;
+    const FieldType t = to.type;
+    if (f == t || (isWholeType(f) && isWholeType(t)) || (isRealType(f) && isRealType(t))
+        || (isTextType(f) && isTextType(t)))
+        return c;
+    const Conversions k = conversions();
+    const auto emptyOr = [&](const QString& then) {
+        return QStringLiteral("(CASE WHEN trim(%1) = '' THEN NULL ELSE %2 END)").arg(c, then);
+    };
+    const auto fromBoolean = [&](const QString& yes, const QString& no) {
+        return QStringLiteral("(CASE WHEN %1 IS NULL THEN NULL WHEN %2 THEN %3 ELSE %4 END)")
+            .arg(c, k.isTrue.arg(c), yes, no);
+    };
+    if (isTextType(t))
+        return f == FieldType::Boolean ? fromBoolean(QStringLiteral("'True'"), QStringLiteral("'False'"))
+                                       : QStringLiteral("CAST(%1 AS %2)").arg(c, k.textType);
+    if (isWholeType(t)) {
+        if (isTextType(f))
+            return emptyOr(k.textToWhole.arg(c));
+        if (f == FieldType::Boolean)
+            return fromBoolean(QStringLiteral("1"), QStringLiteral("0"));
+        return QStringLiteral("CAST(%1 AS %2)").arg(c, k.wholeType);
+    }
+    if (isRealType(t)) {
+        if (isTextType(f))
+            return emptyOr(QStringLiteral("CAST(trim(%1) AS %2)").arg(c, k.realType));
+        if (f == FieldType::Boolean)
+            return fromBoolean(QStringLiteral("1.0"), QStringLiteral("0.0"));
+        return QStringLiteral("CAST(%1 AS %2)").arg(c, k.realType);
+    }
+    if (t == FieldType::Boolean) {
+        if (isTextType(f))
+            return QStringLiteral("(CASE WHEN trim(%1) = '' THEN NULL WHEN lower(trim(%1)) IN "
+                                  "('1', 'true', 't', 'yes', 'y') THEN %2 ELSE %3 END)")
+                .arg(c, k.trueValue, k.falseValue);
+        return QStringLiteral("(CASE WHEN %1 IS NULL THEN NULL WHEN %1 <> 0 THEN %2 ELSE %3 END)")
+            .arg(c, k.trueValue, k.falseValue);
+    }
+    if (t == FieldType::Date)
+        return isTextType(f) ? emptyOr(k.textToDate.arg(c)) : k.toDate.arg(c);
+    return c;
 }
 
 } // namespace db

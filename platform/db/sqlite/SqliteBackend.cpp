@@ -1,6 +1,7 @@
 #include "platform/db/sqlite/SqliteBackend.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/FieldValue.h"
 #include "platform/db/SchemaBuilder.h"
 #include "platform/db/Session.h"
 #include "platform/db/sqlite/SqliteDialect.h"
@@ -202,18 +203,9 @@ namespace {
     {
         if (bound.isNull())
             return QVariant();
-        switch (bound.typeId()) {
-        case QMetaType::Bool:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Long:
-        case QMetaType::LongLong:
+        if (bound.typeId() == QMetaType::Bool || isWholeNumberTypeId(bound.typeId()))
             return QVariant(bound.toLongLong());
-        default:
-            return bound;
-        }
+        return bound;
     }
 
     /** A native statement's result as Rows; the first step has been taken already. */
@@ -349,17 +341,11 @@ void SqliteBackend::runStatement(Statement& st, const QString& sql, const QVaria
         if (v.isNull()) {
             rc = sqlite3_bind_null(s, i + 1);
         } else {
-            switch (v.typeId()) {
+            switch (isWholeNumberTypeId(v.typeId()) ? int(QMetaType::LongLong) : v.typeId()) {
             case QMetaType::Bool:
                 rc = sqlite3_bind_int(s, i + 1, v.toBool() ? 1 : 0);
                 break;
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::Short:
-            case QMetaType::UShort:
-            case QMetaType::Long:
             case QMetaType::LongLong:
-            case QMetaType::ULongLong:
                 rc = sqlite3_bind_int64(s, i + 1, v.toLongLong());
                 break;
             case QMetaType::Double:

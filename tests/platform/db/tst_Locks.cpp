@@ -104,6 +104,15 @@ int runDbPeer(const QStringList& arguments)
     return 0;
 }
 
+/** The ItemNo of row `id` as stored, read by a cursor of its own. */
+QString storedItemNo(db::Database& db, int id)
+{
+    db::Table t(db, QStringLiteral("Item"));
+    t.open();
+    return t.locate(QStringLiteral("ItemID"), id) ? t.asString(QStringLiteral("ItemNo"))
+                                                  : QString();
+}
+
 /** Another process holding locks on the same file or database. */
 class Peer : public PeerProcess {
 public:
@@ -627,8 +636,7 @@ void tst_Locks::restructureWaitsForOtherProcessToClose()
     Table t(tdb->db(), QStringLiteral("Item"));
     t.open();
     QCOMPARE(t.recordCount(), 3);
-    QVERIFY(t.locate(QStringLiteral("ItemID"), 3));
-    QCOMPARE(t.asString(QStringLiteral("ItemNo")), QStringLiteral("peer"));
+    QCOMPARE(storedItemNo(tdb->db(), 3), QStringLiteral("peer"));
 }
 
 void tst_Locks::tableLockHolderEditsWithoutRecordLocks()
@@ -636,11 +644,11 @@ void tst_Locks::tableLockHolderEditsWithoutRecordLocks()
     auto tdb = itemDatabase();
     if (!tdb)
         return;
-    Peer peer(Peer::on(*tdb));
-    QVERIFY(peer.started());
     db::Table t(tdb->db(), QStringLiteral("Item"));
     t.open();
     t.lockTable();
+    Peer peer(Peer::on(*tdb));
+    QVERIFY(peer.started());
     QVERIFY(t.locate(QStringLiteral("ItemID"), 1));
     t.edit();
     t.field(QStringLiteral("ItemNo")).setAsString(QStringLiteral("locked"));
@@ -655,10 +663,7 @@ void tst_Locks::tableLockHolderEditsWithoutRecordLocks()
     t.post();
     QCOMPARE(peer.ask(QStringLiteral("edit Item ItemID 1")), QStringLiteral("yes"));
     QCOMPARE(peer.ask(QStringLiteral("cancel")), QStringLiteral("ok"));
-    db::Table check(tdb->db(), QStringLiteral("Item"));
-    check.open();
-    QVERIFY(check.locate(QStringLiteral("ItemID"), 1));
-    QCOMPARE(check.asString(QStringLiteral("ItemNo")), QStringLiteral("locked"));
+    QCOMPARE(storedItemNo(tdb->db(), 1), QStringLiteral("locked"));
 }
 
 void tst_Locks::tableLockHolderSeesStatementsRunMeanwhile()

@@ -291,12 +291,18 @@ void tst_Schema::createMakesTheTableAsDefined()
 void tst_Schema::createRefusesAnExistingTableAndBadDefinitions()
 {
     vendorDef().create(db());
+    vendorDef().create(db()); // made just so already: left as it is
+    QVERIFY(vendorDef().compare(db()).isEmpty());
+    const TableDef other(QStringLiteral("Vendor"),
+        { { QStringLiteral("VendorID"), FieldType::Integer, 0 } },
+        { { QStringLiteral("<Primary>"), { QStringLiteral("VendorID") }, PrimaryKey } });
     try {
-        vendorDef().create(db());
-        QFAIL("an existing table was created again");
+        other.create(db());
+        QFAIL("a table that exists in another form was created again");
     } catch (const EngineError& e) {
         QCOMPARE(e.code(), int(TableExists));
     }
+    QVERIFY(vendorDef().compare(db()).isEmpty());
 
     const TableDef bad(QStringLiteral("Bad"), { { QStringLiteral("A"), FieldType::Integer, 0 } },
         { { QStringLiteral("X"), { QStringLiteral("Missing") }, {} } });

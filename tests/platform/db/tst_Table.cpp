@@ -95,7 +95,6 @@ private slots:
     void positionsStayTrueThroughEdits();
     void stepsFromAFoundRowWithoutItsPosition_data();
     void stepsFromAFoundRowWithoutItsPosition();
-    void positionOfAValueDoesNotMove();
 };
 
 void tst_Table::order_data()
@@ -334,6 +333,28 @@ void tst_Table::locateAndFindKey()
     QVERIFY(!t.locate(QStringLiteral("ItemID"), 1));
     QVERIFY(t.locate(QStringLiteral("ItemID"), 5));
     QCOMPARE(t.recNo(), 1);
+    // Finding where a value stands (a drop-down list shows its key's row) neither moves the
+    // cursor nor reads the rows before it.
+    t.cancelRange();
+    t.setFiltered(false);
+    t.setIndexName(QStringLiteral("ItemDescription1"));
+    const QList<int> order = idsInOrder(t);
+    t.first();
+    t.next();
+    const int current = t["ItemID"].asInteger();
+    for (int id : { 1, 2, 3, 4, 5, 6 }) {
+        QCOMPARE(t.positionOf(QStringLiteral("ItemID"), id), int(order.indexOf(id)));
+        QCOMPARE(t.rowWith(QStringLiteral("ItemID"), id).value(0).toInt(), id);
+    }
+    QCOMPARE(t.positionOf(QStringLiteral("ItemID"), 99), -1);
+    QVERIFY(t.rowWith(QStringLiteral("ItemID"), 99).isEmpty());
+    QCOMPARE(t.positionOf(QStringLiteral("NoSuchField"), 1), -1);
+    QCOMPARE(t["ItemID"].asInteger(), current); // the cursor stayed
+    // Under a filter, rows outside it have no position.
+    t.setFilter(QStringLiteral("ItemTypeID = 1"));
+    t.setFiltered(true);
+    QCOMPARE(t.positionOf(QStringLiteral("ItemID"), 2), -1);
+    QVERIFY(t.positionOf(QStringLiteral("ItemID"), 6) >= 0);
 }
 
 void tst_Table::findNearestDescending()
@@ -1033,32 +1054,4 @@ void tst_Table::stepsFromAFoundRowWithoutItsPosition()
     const int landed = qMin(int(withNew.indexOf(item * 10 + warehouse)), int(without.size()) - 1);
     QCOMPARE(keyOf(t), without.at(landed));
     QCOMPARE(t.recNo(), landed);
-}
-
-void tst_Table::positionOfAValueDoesNotMove()
-{
-    TestDatabase tdb;
-    PANTRIO_REQUIRE_DB(tdb);
-    tdb.create(sample::item());
-    fillItems(*tdb);
-    Table t(*tdb, QStringLiteral("Item"));
-    t.setIndexName(QStringLiteral("ItemDescription1"));
-    t.open();
-    const QList<int> order = idsInOrder(t);
-    t.first();
-    t.next();
-    const int current = t["ItemID"].asInteger();
-    for (int id : { 1, 2, 3, 4, 5, 6 }) {
-        QCOMPARE(t.positionOf(QStringLiteral("ItemID"), id), int(order.indexOf(id)));
-        QCOMPARE(t.rowWith(QStringLiteral("ItemID"), id).value(0).toInt(), id);
-    }
-    QCOMPARE(t.positionOf(QStringLiteral("ItemID"), 99), -1);
-    QVERIFY(t.rowWith(QStringLiteral("ItemID"), 99).isEmpty());
-    QCOMPARE(t.positionOf(QStringLiteral("NoSuchField"), 1), -1);
-    QCOMPARE(t["ItemID"].asInteger(), current); // the cursor stayed
-    // Under a filter, rows outside it have no position.
-    t.setFilter(QStringLiteral("ItemTypeID = 1"));
-    t.setFiltered(true);
-    QCOMPARE(t.positionOf(QStringLiteral("ItemID"), 2), -1);
-    QVERIFY(t.positionOf(QStringLiteral("ItemID"), 6) >= 0);
 }
