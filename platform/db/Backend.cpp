@@ -59,6 +59,32 @@ QVariant Backend::toStorage(FieldType type, const QVariant& value) const
     return value;
 }
 
+namespace {
+
+    /** The date a text starting "yyyy-MM-dd" stands for (as Qt::ISODate reads it, without
+     *  its parsing machinery: a history row has one to read); invalid otherwise. */
+    QDate isoDate(const QString& text)
+    {
+        const auto digit = [&](int i) {
+            const char16_t c = text.at(i).unicode();
+            return c >= u'0' && c <= u'9' ? int(c - u'0') : -1;
+        };
+        if (text.size() < 10 || text.at(4) != QLatin1Char('-') || text.at(7) != QLatin1Char('-'))
+            return QDate::fromString(text.left(10), Qt::ISODate);
+        int parts[8];
+        for (int i = 0, k = 0; i < 10; ++i) {
+            if (i == 4 || i == 7)
+                continue;
+            parts[k] = digit(i);
+            if (parts[k++] < 0)
+                return QDate();
+        }
+        return QDate(parts[0] * 1000 + parts[1] * 100 + parts[2] * 10 + parts[3],
+            parts[4] * 10 + parts[5], parts[6] * 10 + parts[7]);
+    }
+
+} // namespace
+
 QVariant Backend::fromStorage(FieldType type, const QVariant& stored) const
 {
     if (!stored.isValid() || stored.isNull())
@@ -89,7 +115,7 @@ QVariant Backend::fromStorage(FieldType type, const QVariant& stored) const
         if (id == QMetaType::QDateTime)
             return stored.toDateTime().date();
         const QString text = stored.toString();
-        QDate d = QDate::fromString(text.left(10), Qt::ISODate);
+        const QDate d = isoDate(text);
         return d.isValid() ? QVariant(d) : QVariant();
     }
     case FieldType::Boolean:

@@ -19,6 +19,8 @@ namespace db {
 
 /** Rows read on from a row whose position is not known; doubled as the reading goes on. */
 constexpr int FirstStepRows = 16;
+/** The rows read first when nothing is cached yet: a screenful. */
+constexpr int FirstWindowRows = 60;
 
 struct Table::Private {
     Database& db;

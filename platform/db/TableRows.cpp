@@ -71,8 +71,11 @@ QVariantList Table::doReadRow(int n)
         std::reverse(rows.begin(), rows.end());
         cache.store(endExclusive - int(rows.size()), rows);
     } else {
-        const QList<QVariantList> rows = s.rows({}, false, W, start);
-        if (rows.size() < W && (!rows.isEmpty() || start == 0))
+        // The first rows of all are read for a screenful (a cursor opened only to search reads
+        // no more than that); the windows read on from there are full ones.
+        const int take = start == 0 && cache.size() == 0 ? FirstWindowRows : W;
+        const QList<QVariantList> rows = s.rows({}, false, take, start);
+        if (rows.size() < take && (!rows.isEmpty() || start == 0))
             cache.count = start + int(rows.size());
         cache.store(start, rows);
     }

@@ -238,9 +238,14 @@ TableDef PostgresBackend::readTableDef(const QString& table)
     const QString what = QStringLiteral("Read the structure of %1").arg(table);
     QString oid;
     QString storedName;
+    QString version;
     {
+        // The table's identity, columns and indexes in one light look: a structure read
+        // under the same ones is still the table as it is (a restructure makes a new table).
         QSqlQuery q = run(m_db,
-            QStringLiteral("SELECT CAST(c.oid AS bigint), c.relname FROM pg_catalog.pg_class c "
+            QStringLiteral("SELECT CAST(c.oid AS bigint), c.relname, c.relnatts, "
+                           "(SELECT count(*) FROM pg_catalog.pg_index i WHERE i.indrelid = c.oid) "
+                           "FROM pg_catalog.pg_class c "
                            "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
                            "WHERE c.relkind IN ('r', 'p') AND n.nspname = current_schema() "
                            "AND lower(c.relname) = lower(?) ORDER BY (c.relname = ?) DESC LIMIT 1"),
@@ -249,8 +254,19 @@ TableDef PostgresBackend::readTableDef(const QString& table)
             throw EngineError(TableNotFound, QStringLiteral("Table %1 does not exist").arg(table));
         oid = q.value(0).toString();
         storedName = q.value(1).toString();
+        version = QStringLiteral("%1/%2/%3").arg(oid, q.value(2).toString(), q.value(3).toString());
     }
+    const auto known = m_tables.constFind(table.toLower());
+    if (known != m_tables.constEnd() && known->first == version)
+        return known->second;
+    const TableDef def = readStoredTableDef(oid, storedName);
+    m_tables.insert(table.toLower(), { version, def });
+    return def;
+}
 
+TableDef PostgresBackend::readStoredTableDef(const QString& oid, const QString& storedName)
+{
+    const QString what = QStringLiteral("Read the structure of %1").arg(storedName);
     QList<FieldDef> fields;
     std::map<int, QString> byNumber;
     {
@@ -290,7 +306,7 @@ TableDef PostgresBackend::readTableDef(const QString& table)
                 "JOIN pg_catalog.pg_class ic ON ic.oid = i.indexrelid "
                 "CROSS JOIN LATERAL generate_series(1, i.indnkeyatts) AS k(n) "
                 "WHERE i.indrelid = CAST(? AS oid) ORDER BY ic.relname, k.n"),
-            { oid }, QStringLiteral("Read the indexes of %1").arg(table), true);
+            { oid }, QStringLiteral("Read the indexes of %1").arg(storedName), true);
         static const QRegularExpression lowerOf(
             QStringLiteral("^lower\\(\\(?\\s*(\"(?:[^\"]|\"\")*\"|[A-Za-z_][A-Za-z0-9_$]*)"));
         QString current;

@@ -3,6 +3,7 @@
 #include "platform/db/Backend.h"
 #include "platform/db/StatementCache.h"
 
+#include <QHash>
 #include <QSqlError>
 
 namespace db {
@@ -98,11 +99,13 @@ private:
     bool execOne(
         Database& db, const QString& statement, bool guarded, QSqlQuery& result, QSqlError& error);
     void prepare(Database& db, Text& text, const QString& sql);
+    TableDef readStoredTableDef(const QString& oid, const QString& storedName);
     void deallocate(Text& text);
 
     Database& m_db;
     QString m_connectionName;
     StatementCache<Text> m_texts { 4 * PreparedCacheSize };
+    QHash<QString, QPair<QString, TableDef>> m_tables; // lower-case name -> (version, def)
     int m_preparedCount = 0;
     quint64 m_prepareSerial = 0;
     QStringList m_toDeallocate; // names to drop with the next statement sent

@@ -432,12 +432,14 @@ void PostgresBackend::withQuery(Database& db, const QString& sql, const QVariant
 
 void PostgresBackend::schemaChanged()
 {
+    m_tables.clear();
     m_texts.forEach([this](Text& t) { deallocate(t); });
 }
 
 void PostgresBackend::aboutToClose()
 {
     // The prepared statements end with the connection.
+    m_tables.clear();
     m_texts.clear();
     m_toDeallocate.clear();
     m_preparedCount = 0;
