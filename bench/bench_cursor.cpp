@@ -4,14 +4,17 @@
 //   SELECT ... ORDER BY ... LIMIT 50 that shows the same rows;
 // - appending a row through the open cursor (which then stands on it), against the bare INSERT;
 // - locate (by IHistID) and findKey (the whole index key) of the row at position 10 and of the
-//   row at 90 % of the table, against the bare SELECT of that row by its primary key.
+//   row at 90 % of the table, against the bare SELECT of that row by its primary key;
+// - SQLite: connecting, which checks the file first, against a bare open of it.
 //
 //   bench_cursor [--runs N] [--rows ROWS[,ROWS...]]
 #include "bench/BenchSupport.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/Session.h"
 #include "platform/db/Table.h"
 
 #include <QCoreApplication>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <cstdio>
 
@@ -142,6 +145,36 @@ void searches(db::Database& db, int runs, int rows)
         cost[1][0] / cost[0][0], cost[1][1] / cost[0][1]);
 }
 
+/** SQLite: connecting checks the file (PRAGMA quick_check) before anything is written; its
+ *  cost against a bare open of the same file that reads one row. */
+void connectCost(db::Database& db, int runs, int rows)
+{
+    if (bench::onPostgres())
+        return;
+    const QString path = db.filePath();
+    const double engine = bench::medianMicros(runs, [&] {
+        db::Session session;
+        db::Database other(session, QStringLiteral("Brovane"));
+        other.setFolder(db.folder());
+        other.connect();
+    });
+    const double bare = bench::medianMicros(runs, [&] {
+        {
+            QSqlDatabase c
+                = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bare"));
+            c.setDatabaseName(path);
+            c.open();
+            QSqlQuery q(c);
+            q.exec(QStringLiteral("SELECT * FROM \"IHist\" LIMIT 1"));
+            q.next();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("bare"));
+    });
+    std::printf("  rows=%7d  connect with the file check=%9.1f us  bare open=%8.1f us  "
+                "(the check: %.1f ms)\n",
+        rows, engine, bare, (engine - bare) / 1000.0);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -162,6 +195,7 @@ int main(int argc, char** argv)
         openAndRead(*f.db, runs, rows, checksum);
         appendThroughCursor(*f.db, runs, rows, serial);
         searches(*f.db, runs, rows);
+        connectCost(*f.db, qMin(runs, 5), rows);
     }
     std::printf("  (checksum %.0f)\n", checksum);
     return 0;
