@@ -29,9 +29,10 @@ void TfrmInquiryInv::setFilterMark(bool mark)
 
 TfrmInquiryFilterInv* TfrmInquiryInv::filterDialog(bool create)
 {
-    auto* dialog = adoptedDialog<TfrmInquiryFilterInv>(m_filterDialogName,
-        create ? std::function<TfrmInquiryFilterInv*()>([this] { return createFilterDialog(); })
-               : std::function<TfrmInquiryFilterInv*()>());
+    std::function<TfrmInquiryFilterInv*()> make;
+    if (create)
+        make = [this] { return createFilterDialog(); };
+    auto* dialog = adoptedDialog(m_filterDialogName, make);
     if (dialog)
         dialog->setTarget(this);
     return dialog;
