@@ -12,13 +12,13 @@ TrptUsages::TrptUsages(
     addNameColumn(QStringLiteral("WarehouseID"), *lookups.tblWarehse, QStringLiteral("WarehouseID"),
         QStringLiteral("WarehouseName"), tr("Location"), 54, 106);
     addTextColumn(QStringLiteral("UsageNo"), tr("Usage no."), 164, 54);
-    addTextColumn(QStringLiteral("Description"), tr("Description"), 222, 150);
-    addColumn(QStringLiteral("InvoiceAmount"), tr("Amount"), QStringLiteral("InvoiceAmount"), 376,
-        70, ui::Formats::Money)
+    addTextColumn(QStringLiteral("Description"), tr("Description"), 222, 138);
+    addColumn(QStringLiteral("InvoiceAmount"), tr("Amount"), QStringLiteral("InvoiceAmount"), 362,
+        66, ui::Formats::Money)
         .elide
         = false;
-    addPostedColumn(tr("Posted"), 450, 32);
-    addPeriodColumn(tr("Period"), 486, contentWidth() - 486);
+    addPostedColumn(tr("Posted"), 434, 42);
+    addPeriodColumn(tr("Period"), 480, contentWidth() - 480);
 }
 
 TrptUsages::~TrptUsages() = default;

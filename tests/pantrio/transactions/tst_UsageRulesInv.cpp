@@ -87,8 +87,8 @@ private:
     QVariantList control();
     QVariant value(const QString& sql, const QVariantList& params = {});
     QString n(const char* name) { return db().dialect().quoteIdentifier(QLatin1String(name)); }
-    void addUsage(int id, const QString& no, const QDate& date, const QVariant& posted,
-        int lines = 1);
+    void addUsage(
+        int id, const QString& no, const QDate& date, const QVariant& posted, int lines = 1);
     /** A usage header being inserted with these fields, and its lines. */
     db::Table& newUsage(const Values& values);
 
@@ -125,8 +125,8 @@ void tst_UsageRulesInv::init()
         int id;
         const char* no;
         int type;
-    } items[] = { { 1, "A-1", 1 }, { 2, "B-2", 2 }, { 3, "C-3", 3 }, { 4, "D-4", 4 },
-        { 5, "E-5", 77 } };
+    } items[]
+        = { { 1, "A-1", 1 }, { 2, "B-2", 2 }, { 3, "C-3", 3 }, { 4, "D-4", 4 }, { 5, "E-5", 77 } };
     for (const auto& i : items)
         add(QStringLiteral("Item"),
             { { "ItemID", i.id }, { "ItemNo", i.no },
@@ -278,8 +278,7 @@ void tst_UsageRulesInv::aMissingControlRowGoesOnFromTheStoredUsage()
         pantrio::PhysicalCountInv count(db());
         pantrio::PhysicalCountInv::UsagePlan plan;
         plan.lines.append({ 1, 1, 2.0, db::Currency::fromDouble(1.25) });
-        const auto written
-            = count.writeUsage(1, QDate(2005, 3, 20), plan, count.unpostedUsage(1));
+        const auto written = count.writeUsage(1, QDate(2005, 3, 20), plan, count.unpostedUsage(1));
         number = written.usageNo;
         key = written.usageID;
     } else {
@@ -344,7 +343,8 @@ void tst_UsageRulesInv::headerChecksInOrder_data()
                               << QString();
     QTest::newRow("no-fiscal-year")
         << Values { { "FiscalYear", 0 } } << good << false << QList<Answer> {}
-        << "Current fiscal year is not yet defined...\rSee \"Your Company\"" << "GLPeriod";
+        << "Current fiscal year is not yet defined...\rSee \"Your Company\""
+        << "GLPeriod";
     QTest::newRow("year-before-the-fiscal-year")
         << Values {} << with({ { "GLYear", 2003 } }) << true << QList<Answer> {}
         << "GL Period is prior to current fiscal year \ras defined by \"Your Company\""
@@ -354,7 +354,8 @@ void tst_UsageRulesInv::headerChecksInOrder_data()
         << QList<Answer> {} << QString() << QString();
     QTest::newRow("a-period-past-the-allowed-range")
         << Values { { "EPeriodToYYYY", 2005 }, { "EPeriodToPP", 2 } } << good << true
-        << QList<Answer> {} << "GL Period is not within allowed range \ras defined by \"Your Company\""
+        << QList<Answer> {}
+        << "GL Period is not within allowed range \ras defined by \"Your Company\""
         << "GLPeriod";
     QTest::newRow("outside-expected-range-ok")
         << Values { { "WPeriodToYYYY", 2005 }, { "WPeriodToPP", 1 } } << good << true
@@ -364,13 +365,15 @@ void tst_UsageRulesInv::headerChecksInOrder_data()
         << QList<Answer> { Answer::Cancel } << QString() << "-";
     QTest::newRow("no-lines-before-the-location")
         << Values {} << with({ { "WarehouseID", 9 } }) << false << QList<Answer> {}
-        << "No inventory usage has been entered" << "";
+        << "No inventory usage has been entered"
+        << "";
     QTest::newRow("location-gone") << Values {} << with({ { "WarehouseID", 9 } }) << true
                                    << QList<Answer> {} << "Location no longer exists"
                                    << "WarehouseID";
     QTest::newRow("no-location-before-required")
         << Values {} << with({ { "WarehouseID", QVariant() }, { "InventoryDate", QVariant() } })
-        << true << QList<Answer> {} << "Location no longer exists" << "WarehouseID";
+        << true << QList<Answer> {} << "Location no longer exists"
+        << "WarehouseID";
     QTest::newRow("no-date") << Values {} << with({ { "InventoryDate", QVariant() } }) << true
                              << QList<Answer> {} << "Field 'Date' must have a value"
                              << "InventoryDate";
@@ -396,9 +399,8 @@ void tst_UsageRulesInv::headerChecksInOrder()
         add(QStringLiteral("IUsageDet"), { { "UsageID", 40 }, { "Seq", 1 }, { "ItemID", 1 } });
     for (Answer a : answers)
         m_prompter->queue(a);
-    const Outcome o = outcomeOf([&] {
-        UsageRules::checkHeader(db(), usage, *m_lookups->tblWarehse, *m_lines, nullptr);
-    });
+    const Outcome o = outcomeOf(
+        [&] { UsageRules::checkHeader(db(), usage, *m_lookups->tblWarehse, *m_lines, nullptr); });
     QCOMPARE(o.message, message);
     QCOMPARE(o.field, field);
     QCOMPARE(o.passed, message.isEmpty() && field.isEmpty());
@@ -454,8 +456,8 @@ void tst_UsageRulesInv::unitCostByCostingMethod()
     UsageRules::UnitCostsInv costs(db());
     QCOMPARE(costs.cost(item), db::Currency::fromDouble(cost));
     // Kept until read again: an average moved by a receipt is seen after reread().
-    db().exec(QStringLiteral("UPDATE %1 SET %2 = 3, %3 = 4").arg(n("Item"), n("WgtAvgCost"),
-        n("StandardCost")));
+    db().exec(QStringLiteral("UPDATE %1 SET %2 = 3, %3 = 4")
+                  .arg(n("Item"), n("WgtAvgCost"), n("StandardCost")));
     QCOMPARE(costs.cost(item), db::Currency::fromDouble(cost));
     const double moved = item == 1 ? 3.0 : item == 2 ? 4.0 : 0.0;
     QCOMPARE(costs.reread(item), db::Currency::fromDouble(moved));
@@ -550,7 +552,8 @@ void tst_UsageRulesInv::deleteByDateWaitsForNoOneWhileAUsageIsInEdit()
     QVERIFY(editor.locate(QStringLiteral("UsageID"), 2));
     editor.edit(); // another date's usage, being changed in an entry screen
     try {
-        UsageRules::deleteUnpostedOn(db(), day, QStringLiteral("cook"), QDateTime::currentDateTime());
+        UsageRules::deleteUnpostedOn(
+            db(), day, QStringLiteral("cook"), QDateTime::currentDateTime());
         QFAIL("the delete ran while a usage was in edit");
     } catch (const db::EngineError& e) {
         QCOMPARE(e.code(), db::TableLocked);
@@ -558,8 +561,8 @@ void tst_UsageRulesInv::deleteByDateWaitsForNoOneWhileAUsageIsInEdit()
     QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(n("IUsage"))).toInt(), 2);
     QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(n("History"))).toInt(), 0);
     editor.cancel();
-    QCOMPARE(UsageRules::deleteUnpostedOn(db(), day, QStringLiteral("cook"),
-                 QDateTime::currentDateTime()),
+    QCOMPARE(UsageRules::deleteUnpostedOn(
+                 db(), day, QStringLiteral("cook"), QDateTime::currentDateTime()),
         1);
 }
 

@@ -14,8 +14,8 @@
 
 #include <QTest>
 
-using postingkinds::Kind;
 using pantrio::DocumentReversalInv;
+using postingkinds::Kind;
 
 namespace {
 
@@ -150,8 +150,8 @@ void tst_DocumentReversalInv::receiptRoundTrip_data()
     QTest::newRow("received-onto-nothing") << 0.0 << 1.0 << 4.0 << 2.5 << 0.0 << 2.5 << 2.5;
     // 1.45 / 1.5 gives 0.97; back, T = 1.5: V0 = 1.455, V1 = 0.505, N = 0.5: 1.01, the cent
     // the receipt's average was rounded to coming back doubled.
-    QTest::newRow("fractional-keeps-the-rounding") << 0.5 << 1.0 << 1.0 << 0.95 << 0.0 << 0.97
-                                                   << 1.01;
+    QTest::newRow("fractional-keeps-the-rounding")
+        << 0.5 << 1.0 << 1.0 << 0.95 << 0.0 << 0.97 << 1.01;
 }
 
 void tst_DocumentReversalInv::receiptRoundTrip()
@@ -276,7 +276,8 @@ void tst_DocumentReversalInv::whatAReversalHolds()
     f->db().exec(QStringLiteral("UPDATE %1 SET %2 = ?").arg(f->n(k->headerTable()), f->n("Posted")),
         { true });
     if (kind == Kind::Usage)
-        f->db().exec(QStringLiteral("UPDATE %1 SET %2 = ?").arg(f->n("IUsageDet"), f->n("ItemOvDesc")),
+        f->db().exec(
+            QStringLiteral("UPDATE %1 SET %2 = ?").arg(f->n("IUsageDet"), f->n("ItemOvDesc")),
             { QStringLiteral("Soup base") });
 
     const int key = reverse(kind, 50);
@@ -300,9 +301,10 @@ void tst_DocumentReversalInv::whatAReversalHolds()
         QCOMPARE(h.asInteger(QStringLiteral("VendorID")), 1);
         lineTable = QStringLiteral("IRecDet");
         qtyField = QStringLiteral("QtyReceived");
-        QCOMPARE(f->value(QStringLiteral("SELECT %1 FROM %2").arg(f->n("NextInvReceiptNo"),
-                     f->n("ItemCtl")))
-                     .toInt(),
+        QCOMPARE(
+            f->value(
+                 QStringLiteral("SELECT %1 FROM %2").arg(f->n("NextInvReceiptNo"), f->n("ItemCtl")))
+                .toInt(),
             2002);
         break;
     case Kind::Adjustment:
@@ -323,9 +325,10 @@ void tst_DocumentReversalInv::whatAReversalHolds()
         QCOMPARE(h.asCurrency(QStringLiteral("InvoiceAmount")), db::Currency::fromDouble(-5.75));
         lineTable = QStringLiteral("IUsageDet");
         qtyField = QStringLiteral("Quantity");
-        QCOMPARE(f->value(QStringLiteral("SELECT %1 FROM %2").arg(f->n("NextInvoiceNo"),
-                     f->n("ARInvCtl")))
-                     .toInt(),
+        QCOMPARE(
+            f->value(
+                 QStringLiteral("SELECT %1 FROM %2").arg(f->n("NextInvoiceNo"), f->n("ARInvCtl")))
+                .toInt(),
             10051);
         break;
     }
@@ -355,8 +358,8 @@ void tst_DocumentReversalInv::whatAReversalHolds()
         QCOMPARE(lines, (QStringList { "1: -4 x 1", "2: 1.5 x 2" }));
         break;
     case Kind::Usage:
-        QCOMPARE(lines,
-            (QStringList { "1: -4 x 1 at 0.5 Soup base", "2: 1.5 x 2 at 0.5 Soup base" }));
+        QCOMPARE(
+            lines, (QStringList { "1: -4 x 1 at 0.5 Soup base", "2: 1.5 x 2 at 0.5 Soup base" }));
         break;
     }
 }
@@ -385,8 +388,10 @@ void tst_DocumentReversalInv::refusals_data()
         << Kind::Usage << "reversal"
         << "Usage 10050 is the reversal of usage 60...\rA reversal is not reversed itself.";
     QTest::newRow("receipt-without-lines")
-        << Kind::Receipt << "no-lines" << "Receipt 60 has no lines...\rThere is nothing to reverse.";
-    QTest::newRow("gone") << Kind::Adjustment << "gone" << "The document to reverse no longer exists.";
+        << Kind::Receipt << "no-lines"
+        << "Receipt 60 has no lines...\rThere is nothing to reverse.";
+    QTest::newRow("gone") << Kind::Adjustment << "gone"
+                          << "The document to reverse no longer exists.";
 }
 
 void tst_DocumentReversalInv::refusals()
@@ -415,7 +420,8 @@ void tst_DocumentReversalInv::refusals()
         if (state == QLatin1String("reversal"))
             asked = reversal;
     }
-    const int documents = f->value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(f->n(k->headerTable()))).toInt();
+    const int documents
+        = f->value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(f->n(k->headerTable()))).toInt();
     QCOMPARE(refusalOf(kind, asked), message);
     // reverse() refuses the same way and writes nothing.
     try {
@@ -424,7 +430,8 @@ void tst_DocumentReversalInv::refusals()
     } catch (const ui::UserError& e) {
         QCOMPARE(e.message(), message);
     }
-    QCOMPARE(f->value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(f->n(k->headerTable()))).toInt(),
+    QCOMPARE(
+        f->value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(f->n(k->headerTable()))).toInt(),
         documents);
 }
 
@@ -435,10 +442,11 @@ void tst_DocumentReversalInv::aDeletedReversalLetsTheDocumentBeReversedAgain()
     f->addUsageLine(60, 1, 1, 3.0, 2.0);
     const int first = reverse(Kind::Usage, 60);
     QVERIFY(!refusalOf(Kind::Usage, 60).isEmpty());
-    f->db().exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(f->n("IUsageDet"), f->n("UsageID")),
-        { first });
     f->db().exec(
-        QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(f->n("IUsage"), f->n("UsageID")), { first });
+        QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(f->n("IUsageDet"), f->n("UsageID")),
+        { first });
+    f->db().exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(f->n("IUsage"), f->n("UsageID")),
+        { first });
     QCOMPARE(refusalOf(Kind::Usage, 60), QString());
     QCOMPARE(reverse(Kind::Usage, 60), first + 1);
 }
@@ -455,13 +463,13 @@ void tst_DocumentReversalInv::aFailedReversalWritesNothingAndTakesNoNumber()
     } catch (const db::EngineError& e) {
         QCOMPARE(e.code(), db::KeyViolation);
     }
-    QCOMPARE(f->value(QStringLiteral("SELECT %1 FROM %2").arg(f->n("NextInvReceiptID"),
-                 f->n("ItemCtl")))
-                 .toInt(),
+    QCOMPARE(
+        f->value(QStringLiteral("SELECT %1 FROM %2").arg(f->n("NextInvReceiptID"), f->n("ItemCtl")))
+            .toInt(),
         600);
-    QCOMPARE(f->value(QStringLiteral("SELECT %1 FROM %2").arg(f->n("NextInvReceiptNo"),
-                 f->n("ItemCtl")))
-                 .toInt(),
+    QCOMPARE(
+        f->value(QStringLiteral("SELECT %1 FROM %2").arg(f->n("NextInvReceiptNo"), f->n("ItemCtl")))
+            .toInt(),
         2001);
     QCOMPARE(f->value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = 10")
                           .arg(f->n("IReceipt"), f->n("ReversalOf")))
