@@ -63,6 +63,7 @@ private slots:
     void newUsageNumbering_data();
     void newUsageNumbering();
     void aUsageIsTypedAndStored();
+    void linesAreTypedOneAfterAnother();
     void unitCostFollowsTheCostingMethod_data();
     void unitCostFollowsTheCostingMethod();
     void runningTotalThroughLineChangesAndCancel();
@@ -366,6 +367,32 @@ void tst_UsageForms::aUsageIsTypedAndStored()
                  .toString(),
         QStringLiteral("Lunch service"));
     QCOMPARE(list()->table().asInteger(QStringLiteral("UsageID")), 100);
+}
+
+void tst_UsageForms::linesAreTypedOneAfterAnother()
+{
+    TfrmUsage* form = newUsage();
+    QVERIFY(form);
+    ui::DataGrid* grid = form->grdLines();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+    for (const auto& [qty, item] : { std::pair { "4", "A-1" }, { "6", "B-2" }, { "2", "C-3" } }) {
+        QCOMPARE(grid->currentIndex().column(), form->quantityColumn());
+        f->modal->queue([](QDialog&) {}); // the item search opened by entering "Item"
+        TransactionsFixture::typeCell(grid, QLatin1String(qty));
+        TransactionsFixture::settle();
+        QCOMPARE(grid->currentIndex().column(), form->itemNoColumn());
+        QCOMPARE(f->modal->pending(), 0);
+        TransactionsFixture::typeCell(grid, QLatin1String(item));
+        TransactionsFixture::settle();
+        QCOMPARE(grid->currentIndex().column(), form->overrideColumn());
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        TransactionsFixture::settle();
+        QVERIFY2(f->prompter->prompts().isEmpty(), qPrintable(f->prompter->lastText()));
+    }
+    QCOMPARE(usageLines(100).size(), 3);
+    QCOMPARE(form->editTotal()->text(), QStringLiteral("28.00")); // 10.00 + 18.00 + 0.00
+    form->btnCancelClick();
 }
 
 void tst_UsageForms::unitCostFollowsTheCostingMethod_data()
