@@ -4,25 +4,84 @@
 #include "platform/db/Session.h"
 #include "tests/support/SampleTables.h"
 
+#include <QDate>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define PANTRIO_BENCH_CALLGRIND 1
+#endif
+
 namespace bench {
+
+/** Command-line options: "--name value". */
+class Args {
+public:
+    explicit Args(QStringList arguments)
+        : m_args(std::move(arguments))
+    {
+    }
+    QString value(const QString& name, const QString& fallback = QString()) const
+    {
+        const qsizetype i = m_args.indexOf(name);
+        return i >= 0 && i + 1 < m_args.size() ? m_args.at(i + 1) : fallback;
+    }
+    int intValue(const QString& name, int fallback) const
+    {
+        bool ok = false;
+        const int v = value(name).toInt(&ok);
+        return ok && v > 0 ? v : fallback;
+    }
+    /** "1000,20000" as numbers. */
+    QList<int> intList(const QString& name, const QList<int>& fallback) const
+    {
+        QList<int> out;
+        for (const QString& part : value(name).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            out << part.trimmed().toInt();
+        out.removeAll(0);
+        return out.isEmpty() ? fallback : out;
+    }
+
+private:
+    QStringList m_args;
+};
+
+/** While it lives, callgrind counts instructions (when the benchmark runs under
+ *  valgrind --tool=callgrind --collect-atstart=no); elsewhere it does nothing. */
+class Profile {
+public:
+    Profile()
+    {
+#ifdef PANTRIO_BENCH_CALLGRIND
+        CALLGRIND_TOGGLE_COLLECT;
+#endif
+    }
+    ~Profile()
+    {
+#ifdef PANTRIO_BENCH_CALLGRIND
+        CALLGRIND_TOGGLE_COLLECT;
+#endif
+    }
+    Profile(const Profile&) = delete;
+    Profile& operator=(const Profile&) = delete;
+};
 
 /** True when the benchmarks run on PostgreSQL: PANTRIO_BENCH_BACKEND=postgres (or
  *  PANTRIO_TEST_BACKEND=postgres) with a server given by PANTRIO_TEST_PG_HOST / _PORT / _USER, as
  *  scripts/pg-cluster.sh starts one; the password comes from PGPASSFILE through libpq. */
 inline bool onPostgres()
 {
-    const QString b = qEnvironmentVariable("PANTRIO_BENCH_BACKEND",
-        qEnvironmentVariable("PANTRIO_TEST_BACKEND"));
+    const QString b = qEnvironmentVariable(
+        "PANTRIO_BENCH_BACKEND", qEnvironmentVariable("PANTRIO_TEST_BACKEND"));
     return b.trimmed().compare(QLatin1String("postgres"), Qt::CaseInsensitive) == 0;
 }
 
@@ -33,7 +92,8 @@ inline bool postgresAdmin(const QString& statement)
     bool ok = false;
     {
         QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        admin.setHostName(qEnvironmentVariable("PANTRIO_TEST_PG_HOST", QStringLiteral("127.0.0.1")));
+        admin.setHostName(
+            qEnvironmentVariable("PANTRIO_TEST_PG_HOST", QStringLiteral("127.0.0.1")));
         admin.setPort(qEnvironmentVariable("PANTRIO_TEST_PG_PORT").toInt());
         admin.setUserName(qEnvironmentVariable("PANTRIO_TEST_PG_USER"));
         admin.setDatabaseName(QStringLiteral("postgres"));
@@ -56,10 +116,12 @@ struct FreshDatabase {
         db = std::make_unique<db::Database>(session, QStringLiteral("Brovane"));
         if (onPostgres()) {
             session.type = db::Session::Type::Remote;
-            session.remoteAddress = qEnvironmentVariable("PANTRIO_TEST_PG_HOST", QStringLiteral("127.0.0.1"));
+            session.remoteAddress
+                = qEnvironmentVariable("PANTRIO_TEST_PG_HOST", QStringLiteral("127.0.0.1"));
             session.remotePort = qEnvironmentVariable("PANTRIO_TEST_PG_PORT").toInt();
             session.remoteUser = qEnvironmentVariable("PANTRIO_TEST_PG_USER");
-            serverDatabase = QStringLiteral("pantrio_bench_%1").arg(QRandomGenerator::global()->generate64(), 0, 36);
+            serverDatabase = QStringLiteral("pantrio_bench_%1")
+                                 .arg(QRandomGenerator::global()->generate64(), 0, 36);
             if (!postgresAdmin(QStringLiteral("CREATE DATABASE %1").arg(serverDatabase)))
                 qFatal("Cannot create the benchmark database on the PostgreSQL server");
             db->setRemoteDatabaseName(serverDatabase);
@@ -72,15 +134,45 @@ struct FreshDatabase {
     {
         db.reset();
         if (!serverDatabase.isEmpty())
-            postgresAdmin(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(serverDatabase));
+            postgresAdmin(
+                QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(serverDatabase));
     }
 };
 
-/** The median of `runs` timings of `work`, in microseconds. */
-inline double medianMicros(int runs, const std::function<void()>& work)
+/** Fills IHist with `rows` history rows of ten years and 500 items in one statement. A server
+ *  analyses a table by itself once it has grown (autovacuum): that is done at once here, so
+ *  that the figures show a table as it stands in use, not one just bulk-loaded. */
+inline void fillHistory(db::Database& db, int rows)
+{
+    if (rows <= 0)
+        return;
+    // Identifiers quoted: PostgreSQL folds unquoted names to lower case.
+    const QString date = onPostgres()
+        ? QStringLiteral("DATE '2000-01-01' + (x % 3650)")
+        : QStringLiteral("date('2000-01-01', '+' || (x % 3650) || ' days')");
+    db::Transaction txn(db);
+    db.exec(QStringLiteral(
+        "INSERT INTO \"IHist\" (\"ItemID\", \"WarehouseID\", \"GLYear\", \"GLPeriod\", "
+        "\"TransType\", \"TransDate\", \"Quantity\", \"UnitCost\", \"TransDescription\") "
+        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %1) "
+        "SELECT x % 500, 1, 2000 + (x % 10), 1 + (x % 12), 3, "
+        "%2, x * 0.5, 1.25, 'Receipt ' || x FROM c")
+                .arg(rows)
+                .arg(date));
+    txn.commit();
+    if (onPostgres())
+        db.exec(QStringLiteral("VACUUM ANALYZE \"IHist\""));
+}
+
+/** The median of `runs` timings of `work`, in microseconds; `prepare` (untimed) runs before
+ *  each. */
+inline double medianMicros(
+    int runs, const std::function<void()>& work, const std::function<void()>& prepare = {})
 {
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
+        if (prepare)
+            prepare();
         QElapsedTimer timer;
         timer.start();
         work();

@@ -161,7 +161,7 @@ int perpetual(int history, int items)
               .arg(period);
     auto bare = [&] {
         checkBare = 0;
-        db::forQuery(d, bareSql, {}, QString(), [&](QSqlQuery& r) {
+        db::forQuery(d, bareSql, {}, QString(), [&](db::Rows& r) {
             while (r.next()) {
                 const double onHand = r.value(1).toDouble(), rec = r.value(4).toDouble(),
                              adj = r.value(5).toDouble(), use = r.value(6).toDouble(),
@@ -219,7 +219,7 @@ int value(int items)
               .arg(q(d, "Item"), q(d, "ItemType"));
     auto bare = [&] {
         checkBare = 0;
-        db::forQuery(d, bareSql, {}, QString(), [&](QSqlQuery& r) {
+        db::forQuery(d, bareSql, {}, QString(), [&](db::Rows& r) {
             while (r.next()) {
                 const double cost
                     = r.value(7).toInt() == 2 ? r.value(5).toDouble() : r.value(6).toDouble();

@@ -1,7 +1,16 @@
 // Posting-shaped writes: per document line, insert a history row, update-or-insert the
 // balance row of the item and location, update the item; one transaction per document. The
 // engine's cursors (record locks included) against the same statements through bare prepared
-// QSqlQuery.
+// QSqlQuery, on a history table that already holds 100k and then 1M rows.
+//
+//   bench_writes [--rounds N] [--history ROWS[,ROWS...]] [--only engine|bare|locked]
+//
+// Three ways are timed, alternating, each on the same database (the balances and item costs
+// are put back before every run, the history keeps what each run added):
+// - engine: cursors as an edit screen uses them, a record lock per edited row;
+// - locked: the same with IBalance and Item locked first, as a posting run locks them;
+// - bare: prepared INSERT/UPDATE statements and nothing else.
+// --only runs one of them alone (for a profile); under callgrind only that run is counted.
 #include "bench/BenchSupport.h"
 #include "platform/db/Table.h"
 
@@ -22,8 +31,19 @@ void seedItems(db::Database& db)
 {
     db::Transaction txn(db);
     for (int i = 1; i <= Items; ++i)
-        db.exec(QStringLiteral("INSERT INTO \"Item\" (\"ItemID\", \"ItemNo\", \"WgtAvgCost\") VALUES (?, ?, 1.0)"),
+        db.exec(
+            QStringLiteral(
+                "INSERT INTO \"Item\" (\"ItemID\", \"ItemNo\", \"WgtAvgCost\") VALUES (?, ?, 1.0)"),
             { i, QString::number(i) });
+    txn.commit();
+}
+
+/** Puts balances and item costs back, so that every run does the same work. */
+void resetBalances(db::Database& db)
+{
+    db::Transaction txn(db);
+    db.exec(QStringLiteral("DELETE FROM \"IBalance\""));
+    db.exec(QStringLiteral("UPDATE \"Item\" SET \"WgtAvgCost\" = 1.0"));
     txn.commit();
 }
 
@@ -38,7 +58,7 @@ Line lineOf(int doc, int n)
     return Line { 1 + (k * 7) % Items, 1 + k % Warehouses, 1.0 + k % 5, 2.0 + (k % 11) * 0.25 };
 }
 
-double engineRun(db::Database& db)
+double engineRun(db::Database& db, bool lockTables)
 {
     db::Table hist(db, QStringLiteral("IHist"));
     db::Table bal(db, QStringLiteral("IBalance"));
@@ -46,6 +66,11 @@ double engineRun(db::Database& db)
     hist.open();
     bal.open();
     item.open();
+    if (lockTables) {
+        bal.lockTable();
+        item.lockTable();
+    }
+    bench::Profile profile;
     return bench::medianMicros(1, [&] {
         for (int doc = 0; doc < Documents; ++doc) {
             db::Transaction txn(db);
@@ -100,9 +125,11 @@ double bareRun(db::Database& db)
         QStringLiteral("INSERT INTO \"IBalance\" (\"ItemID\", \"WarehouseID\", \"QtyOnHand\") "
                        "VALUES (?, ?, ?)"));
     updItem.prepare(QStringLiteral("UPDATE \"Item\" SET \"WgtAvgCost\" = ? WHERE \"ItemID\" = ?"));
+    bench::Profile profile;
     return bench::medianMicros(1, [&] {
         for (int doc = 0; doc < Documents; ++doc) {
-            QSqlQuery(sql).exec(bench::onPostgres() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
+            QSqlQuery(sql).exec(
+                bench::onPostgres() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
             for (int n = 0; n < LinesPerDocument; ++n) {
                 const Line l = lineOf(doc, n);
                 ins.addBindValue(l.item);
@@ -130,38 +157,77 @@ double bareRun(db::Database& db)
     });
 }
 
+enum class Way { Engine, Locked, Bare };
+
+const char* nameOf(Way w)
+{
+    switch (w) {
+    case Way::Engine:
+        return "engine";
+    case Way::Locked:
+        return "locked";
+    case Way::Bare:
+        return "bare";
+    }
+    return "";
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    std::printf("bench_writes: %d documents x %d lines (history insert, balance update-or-insert, "
-                "item update), "
-                "one transaction per document, %s, median of 5 "
-                "alternating rounds\n",
-        Documents, LinesPerDocument,
-        bench::onPostgres() ? "PostgreSQL (server without fsync: a test cluster)" : "SQLite WAL synchronous=FULL");
-    // Alternate the two, each on a fresh database, and take the median of each.
-    constexpr int Rounds = 5;
-    std::vector<double> engineTimes, bareTimes;
-    for (int round = 0; round < Rounds; ++round) {
-        for (bool useEngine : { true, false }) {
-            bench::FreshDatabase f;
-            sample::ihist().create(*f.db);
-            sample::ibalance().create(*f.db);
-            sample::item().create(*f.db);
-            seedItems(*f.db);
-            (useEngine ? engineTimes : bareTimes)
-                .push_back(useEngine ? engineRun(*f.db) : bareRun(*f.db));
-        }
+    const bench::Args args(app.arguments());
+    const int rounds = args.intValue(QStringLiteral("--rounds"), 5);
+    const QList<int> sizes = args.intList(QStringLiteral("--history"), { 100000, 1000000 });
+    std::vector<Way> ways { Way::Engine, Way::Locked, Way::Bare };
+    const QString only = args.value(QStringLiteral("--only"));
+    if (!only.isEmpty()) {
+        ways.erase(std::remove_if(ways.begin(), ways.end(),
+                       [&](Way w) { return only != QLatin1String(nameOf(w)); }),
+            ways.end());
     }
-    std::sort(engineTimes.begin(), engineTimes.end());
-    std::sort(bareTimes.begin(), bareTimes.end());
-    const double engine = engineTimes[Rounds / 2];
-    const double bare = bareTimes[Rounds / 2];
+    std::printf("bench_writes: %d documents x %d lines (history insert, balance update-or-insert, "
+                "item update), one transaction per document, %s, median of %d alternating "
+                "rounds\n",
+        Documents, LinesPerDocument,
+        bench::onPostgres() ? "PostgreSQL (server without fsync: a test cluster)"
+                            : "SQLite WAL synchronous=FULL",
+        rounds);
     const int lines = Documents * LinesPerDocument;
-    std::printf("  lines=%d  engine=%.1f ms (%.1f us/line)  bare SQL=%.1f ms (%.1f us/line)  ratio "
-                "engine/bare=%.2f\n",
-        lines, engine / 1000, engine / lines, bare / 1000, bare / lines, engine / bare);
+    QList<double> perLine; // engine us/line per history size
+    for (int size : sizes) {
+        bench::FreshDatabase f;
+        sample::ihist().create(*f.db);
+        sample::ibalance().create(*f.db);
+        sample::item().create(*f.db);
+        seedItems(*f.db);
+        bench::fillHistory(*f.db, size);
+        std::vector<std::vector<double>> times(3);
+        for (int round = 0; round < rounds; ++round) {
+            for (Way w : ways) {
+                resetBalances(*f.db);
+                times[int(w)].push_back(
+                    w == Way::Bare ? bareRun(*f.db) : engineRun(*f.db, w == Way::Locked));
+            }
+        }
+        auto median = [](std::vector<double> v) {
+            if (v.empty())
+                return 0.0;
+            std::sort(v.begin(), v.end());
+            return v[v.size() / 2];
+        };
+        const double engine = median(times[int(Way::Engine)]);
+        const double locked = median(times[int(Way::Locked)]);
+        const double bare = median(times[int(Way::Bare)]);
+        std::printf("  history=%7d  engine=%7.1f us/line  locked=%7.1f us/line  bare SQL=%7.1f "
+                    "us/line  ratio engine/bare=%5.2f  locked/bare=%5.2f\n",
+            size, engine / lines, locked / lines, bare / lines, bare > 0 ? engine / bare : 0.0,
+            bare > 0 ? locked / bare : 0.0);
+        perLine << engine / lines;
+    }
+    if (perLine.size() > 1 && perLine.first() > 0)
+        std::printf("  engine cost per line at %d rows against %d rows: %.2f\n", sizes.last(),
+            sizes.first(), perLine.last() / perLine.first());
     return 0;
 }

@@ -3,14 +3,12 @@
 #include "pantrio/data/LookUpsDataInv.h"
 #include "pantrio/masters/BrowseTargetsInv.h"
 #include "pantrio/masters/MasterScreensInv.h"
+#include "pantrio/masters/NumberLookupPairInv.h"
 #include "platform/db/Table.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/Errors.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/LookupCombo.h"
 
-#include <QApplication>
-#include <QFocusEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -63,7 +61,6 @@ TfrmInquiryFilterInv::TfrmInquiryFilterInv(
     m_editItemNo = new QLineEdit(this);
     m_editItemNo->setObjectName(QStringLiteral("editItemNo"));
     m_editItemNo->setMaxLength(20);
-    m_editItemNo->installEventFilter(this);
     pantrio::addFieldRow(m_form, tr("&Item no.:"), m_editItemNo);
     m_cboDescription = new ui::LookupCombo(this);
     m_cboDescription->setObjectName(QStringLiteral("cboDescription"));
@@ -89,13 +86,9 @@ TfrmInquiryFilterInv::TfrmInquiryFilterInv(
     connect(m_btnOK, &QPushButton::clicked, this, &TfrmInquiryFilterInv::btnOKClick);
     connect(m_btnCancel, &QPushButton::clicked, this, &TfrmInquiryFilterInv::btnCancelClick);
     connect(m_btnReset, &QPushButton::clicked, this, &TfrmInquiryFilterInv::btnResetClick);
-    connect(m_cboDescription, &ui::LookupCombo::keyEdited, this, [this](const QVariant& key) {
-        if (key.isNull())
-            m_editItemNo->clear();
-        else
-            m_editItemNo->setText(
-                m_cboDescription->chosenValue(QStringLiteral("ItemNo")).toString());
-    });
+    m_itemNo = new pantrio::NumberLookupPair(this, m_editItemNo, m_cboDescription, *lookups.tblItem,
+        { QStringLiteral("ItemNo"), QStringLiteral("ItemID"), tr("Item no. '") });
+    m_itemNo->setButtons({ m_btnOK, m_btnCancel, m_btnReset });
 }
 
 TfrmInquiryFilterInv::~TfrmInquiryFilterInv() = default;
@@ -123,57 +116,7 @@ pantrio::InquiryFilterChoices TfrmInquiryFilterInv::choices() const
     return c;
 }
 
-bool TfrmInquiryFilterInv::searchItemNo()
-{
-    const QString text = m_editItemNo->text();
-    const QVariant key = text.isEmpty() ? QVariant()
-                                        : m_lookups.tblItem->lookup({ QStringLiteral("ItemNo") },
-                                            { text }, QStringLiteral("ItemID"));
-    m_cboDescription->setKey(key);
-    return !key.isNull();
-}
-
-void TfrmInquiryFilterInv::refuseItemNo(const QString& text)
-{
-    m_cboDescription->clearKey();
-    throw ui::UserError(
-        tr("Item no. '") + text + QLatin1Char('\'') + tr(" not found"), m_editItemNo);
-}
-
-bool TfrmInquiryFilterInv::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_editItemNo) {
-        if (event->type() == QEvent::KeyRelease) {
-            ui::guarded(this, [this] { searchItemNo(); });
-        } else if (event->type() == QEvent::FocusOut) {
-            const auto reason = static_cast<QFocusEvent*>(event)->reason();
-            QWidget* next = QApplication::focusWidget();
-            // Leaving for the buttons: OK runs the same step itself, Cancel and Reset need none.
-            const bool toButtons = next == m_btnOK || next == m_btnCancel || next == m_btnReset;
-            if (!toButtons
-                && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
-                    || reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason))
-                QMetaObject::invokeMethod(
-                    this,
-                    [this] {
-                        if (isVisible()) // not when the dialog closed meanwhile
-                            editItemNoExit();
-                    },
-                    Qt::QueuedConnection);
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-void TfrmInquiryFilterInv::editItemNoExit()
-{
-    ui::guarded(this, [this] {
-        const QString text = m_editItemNo->text();
-        if (text.isEmpty() || searchItemNo())
-            return;
-        refuseItemNo(text);
-    });
-}
+void TfrmInquiryFilterInv::editItemNoExit() { m_itemNo->exitNumber(); }
 
 void TfrmInquiryFilterInv::showEvent(QShowEvent* event)
 {
@@ -190,22 +133,9 @@ void TfrmInquiryFilterInv::btnOKClick()
 {
     ui::guarded(this, [this] {
         m_cboLocation->closeUpAccepting();
-        m_cboDescription->closeUpAccepting();
-        const QString text = m_editItemNo->text();
-        if (!text.isEmpty() && itemID() == 0 && !searchItemNo())
-            refuseItemNo(text);
-        const pantrio::FilterResult result = filter();
-        if (m_target) {
-            if (!result.filterOn) {
-                m_target->setFilterMark(false);
-                m_target->setFiltered(false);
-            } else {
-                m_target->setFilterMark(true);
-                m_target->setFilterExpression(result.expression);
-                m_target->setFiltered(true);
-            }
-            m_target->runShowStep();
-        }
+        m_itemNo->requireMatch();
+        if (m_target)
+            pantrio::applyFilter(*m_target, filter());
         m_editItemNo->setFocus();
         accept();
     });

@@ -18,6 +18,7 @@ class LookupCombo;
 namespace pantrio {
 
 class FilterTarget;
+class NumberLookupPair;
 
 /** What an inquiry filter dialog has chosen: 0 for no item, location or type; no year or
  *  period for "All". */
@@ -89,13 +90,8 @@ protected:
     virtual void restoreSnapshot() { }
 
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    /** Shows the item whose number is the box's whole text; false (none shown) when none. */
-    bool searchItemNo();
-    [[noreturn]] void refuseItemNo(const QString& text);
-
     TdmLookUpsInv& m_lookups;
     pantrio::FilterTarget* m_target = nullptr;
     QFormLayout* m_form = nullptr;
@@ -105,6 +101,7 @@ private:
     QPushButton* m_btnOK = nullptr;
     QPushButton* m_btnCancel = nullptr;
     QPushButton* m_btnReset = nullptr;
+    pantrio::NumberLookupPair* m_itemNo = nullptr;
     int m_snapshotItem = 0;
     QString m_snapshotItemNo;
     int m_snapshotLocation = 0;

@@ -30,7 +30,7 @@ TfrmInvHistory::TfrmInvHistory(db::Database& db, TdmLookUpsInv& lookups, QWidget
     m_table->onCalcFields.add([this](db::Dataset& ds) { tblIHistCalcFields(ds); });
     setDataset(*m_table);
 
-    setBaseCaption(tr("Inventory History"));
+    setBaseCaption(tr("Inventory History"), true);
     setHelpTopic(pantrio::Help::History);
     setHelpCaption(tr("Inventory History &Help"));
 
@@ -104,7 +104,7 @@ void TfrmInvHistory::reRead()
         m_table->refresh();
 }
 
-void TfrmInvHistory::printList()
+void TfrmInvHistory::printRows()
 {
     TrptInvHistory::PreviewList(
         database(), quickReportA4(), m_table->filter(), m_table->filtered());

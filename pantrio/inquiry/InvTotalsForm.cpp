@@ -34,7 +34,7 @@ TfrmInvTotals::TfrmInvTotals(db::Database& db, TdmLookUpsInv& lookups, QWidget* 
     m_query->setSql(totalsSql(db, m_order));
     setDataset(*m_query);
 
-    setBaseCaption(tr("Inventory Totals"));
+    setBaseCaption(tr("Inventory Totals"), true);
     setHelpTopic(pantrio::Help::Totals);
     setHelpCaption(tr("Inventory Totals &Help"));
     grid()->addColumn(QStringLiteral("ItemNo"), tr("Item no."), 90);
@@ -179,7 +179,7 @@ void TfrmInvTotals::sortBy(Order order)
     });
 }
 
-void TfrmInvTotals::printList()
+void TfrmInvTotals::printRows()
 {
     TrptInvTotals::PreviewList(
         database(), quickReportA4(), m_query->sql(), m_query->filter(), m_query->filtered());

@@ -60,7 +60,7 @@ public:
 
 protected:
     TfrmInquiryFilterInv* createFilterDialog() override;
-    void printList() override;
+    void printRows() override;
     void reRead() override;
 
 private:

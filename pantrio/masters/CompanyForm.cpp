@@ -4,8 +4,8 @@
 #include "pantrio/data/TablesInv.h"
 #include "pantrio/masters/CompanyLinksInv.h"
 #include "pantrio/masters/CompanyRulesInv.h"
-#include "pantrio/shell/ComponentsInv.h"
 #include "pantrio/masters/MasterScreensInv.h"
+#include "pantrio/shell/ComponentsInv.h"
 #include "pantrio/shell/MainServicesInv.h"
 #include "platform/db/Table.h"
 #include "platform/ui/Application.h"
@@ -27,28 +27,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-/** The period pairs in the order the screen shows them: period field, year field, caption. */
-struct PairRow {
-    const char* periodField;
-    const char* yearField;
-    const char* caption;
-    const char* hint;
-};
-
-constexpr PairRow PairRows[] = {
-    { "DefaultPeriodPP", "DefaultPeriodYYYY", QT_TRANSLATE_NOOP("TfrmCompany", "Default Period:"),
-        QT_TRANSLATE_NOOP("TfrmCompany", "Default period for new transactions (see Help)") },
-    { "WPeriodFromPP", "WPeriodFromYYYY", QT_TRANSLATE_NOOP("TfrmCompany", "Warn if before:"),
-        QT_TRANSLATE_NOOP(
-            "TfrmCompany", "Enable warning message to prevent keypunch errors (see Help) ") },
-    { "EPeriodFromPP", "EPeriodFromYYYY", QT_TRANSLATE_NOOP("TfrmCompany", "Error if before:"),
-        QT_TRANSLATE_NOOP(
-            "TfrmCompany", "Set allowed period range to prevent keypunch errors (see Help) ") },
-    { "WPeriodToPP", "WPeriodToYYYY", QT_TRANSLATE_NOOP("TfrmCompany", "Warn if after:"), nullptr },
-    { "EPeriodToPP", "EPeriodToYYYY", QT_TRANSLATE_NOOP("TfrmCompany", "Error if after:"),
-        nullptr },
-};
 
 QLineEdit* newEdit(const QString& name, const QString& hint = QString())
 {
@@ -109,7 +87,7 @@ TfrmCompany::TfrmCompany(
     general->addRow(tr("Fiscal Year:"), m_editFiscalYear);
     new TwoDigitYearLink(m_editFiscalYear, company, QStringLiteral("FiscalYear"),
         pantrio::CompanyRules::yearInvalidMessage(QStringLiteral("FiscalYear")));
-    for (const PairRow& pair : PairRows) {
+    for (const pantrio::CompanyRules::PeriodPair& pair : pantrio::CompanyRules::periodPairs()) {
         const QString periodField = QLatin1String(pair.periodField);
         const QString yearField = QLatin1String(pair.yearField);
         QLineEdit* period = newShortEdit(QStringLiteral("edit") + periodField);

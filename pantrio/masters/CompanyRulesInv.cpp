@@ -12,24 +12,27 @@ namespace {
 
     QString tr(const char* text) { return QCoreApplication::translate("CompanyRules", text); }
 
-    struct PeriodPair {
-        const char* periodField;
-        const char* yearField;
-        const char* label;
-        const char* yearMessage;
-    };
-
     constexpr PeriodPair Pairs[] = {
         { "DefaultPeriodPP", "DefaultPeriodYYYY", "Default Period",
-            "Default Period invalid...\rEnter year as 2 digits" },
+            "Default Period invalid...\rEnter year as 2 digits",
+            QT_TRANSLATE_NOOP("TfrmCompany", "Default Period:"),
+            QT_TRANSLATE_NOOP("TfrmCompany", "Default period for new transactions (see Help)") },
         { "WPeriodFromPP", "WPeriodFromYYYY", "Warn Before Period",
-            "Warn Before Period invalid...\rEnter year as 2 digits" },
+            "Warn Before Period invalid...\rEnter year as 2 digits",
+            QT_TRANSLATE_NOOP("TfrmCompany", "Warn if before:"),
+            QT_TRANSLATE_NOOP(
+                "TfrmCompany", "Enable warning message to prevent keypunch errors (see Help) ") },
         { "EPeriodFromPP", "EPeriodFromYYYY", "Error Before Period",
-            "Error Before Period invalid...\rEnter year as 2 digits" },
+            "Error Before Period invalid...\rEnter year as 2 digits",
+            QT_TRANSLATE_NOOP("TfrmCompany", "Error if before:"),
+            QT_TRANSLATE_NOOP(
+                "TfrmCompany", "Set allowed period range to prevent keypunch errors (see Help) ") },
         { "WPeriodToPP", "WPeriodToYYYY", "Warn After Period",
-            "Warn After Period invalid...\rEnter year as 2 digits" },
+            "Warn After Period invalid...\rEnter year as 2 digits",
+            QT_TRANSLATE_NOOP("TfrmCompany", "Warn if after:"), nullptr },
         { "EPeriodToPP", "EPeriodToYYYY", "Error After Period",
-            "Error After Period invalid...\rEnter year as 2 digits" },
+            "Error After Period invalid...\rEnter year as 2 digits",
+            QT_TRANSLATE_NOOP("TfrmCompany", "Error if after:"), nullptr },
     };
 
     bool is(const QString& field, const char* name)
@@ -38,6 +41,8 @@ namespace {
     }
 
 } // namespace
+
+std::span<const PeriodPair> periodPairs() { return Pairs; }
 
 QVariant twoDigitYear(const QString& text, const QString& invalidMessage)
 {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <span>
 
 namespace db {
 class Dataset;
@@ -15,6 +16,22 @@ constexpr int FirstFiscalYear = 1989;
 constexpr int LastFiscalYear = 2050;
 constexpr int FirstPeriod = 1;
 constexpr int LastPeriod = 12;
+
+/** A period box and its year box of the organisation row: the fields, the label of its
+ *  messages, the refusal of its year box, and the screen's caption and hint (the hint may be
+ *  null) as the organisation screen (TfrmCompany) translates them. */
+struct PeriodPair {
+    const char* periodField;
+    const char* yearField;
+    const char* label;
+    const char* yearMessage;
+    const char* caption;
+    const char* hint;
+};
+
+/** The five pairs in the order the screen shows them: the default period, warn if before,
+ *  error if before, warn if after, error if after. */
+std::span<const PeriodPair> periodPairs();
 
 /** The year a two-digit entry stands for: empty text gives a null value (the field becomes
  *  empty); 50 to 99 give 1950 to 1999 and 0 to 49 give 2000 to 2049. A non-number throws

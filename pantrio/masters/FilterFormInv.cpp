@@ -37,6 +37,19 @@ FilterResult buildFilter(const QString& keyField, int key, FilterChoice choice,
     return result;
 }
 
+void applyFilter(FilterTarget& target, const FilterResult& result)
+{
+    if (!result.filterOn) {
+        target.setFilterMark(false);
+        target.setFiltered(false);
+    } else {
+        target.setFilterMark(true);
+        target.setFilterExpression(result.expression);
+        target.setFiltered(true);
+    }
+    target.runShowStep();
+}
+
 } // namespace pantrio
 
 TfrmFilterInv::TfrmFilterInv(const Setup& setup, db::Table& lookup, QWidget* owner)
@@ -133,17 +146,8 @@ void TfrmFilterInv::btnOKClick()
         m_cboLookup->closeUpAccepting();
         const pantrio::FilterResult result = pantrio::buildFilter(
             m_setup.keyField, key(), choice(), m_setup.yesExpression, m_setup.noExpression);
-        if (m_target) {
-            if (!result.filterOn) {
-                m_target->setFilterMark(false);
-                m_target->setFiltered(false);
-            } else {
-                m_target->setFilterMark(true);
-                m_target->setFilterExpression(result.expression);
-                m_target->setFiltered(true);
-            }
-            m_target->runShowStep();
-        }
+        if (m_target)
+            pantrio::applyFilter(*m_target, result);
         m_cboLookup->setFocus();
         accept();
     });

@@ -34,6 +34,11 @@ struct FilterResult {
 FilterResult buildFilter(const QString& keyField, int key, FilterChoice choice,
     const QString& yesExpression, const QString& noExpression);
 
+/** Narrows `target` to `result` as a filter dialog's OK does: the mark set and the filter
+ *  switched on with the expression, or the mark cleared and the filter switched off; then the
+ *  target's show step. */
+void applyFilter(FilterTarget& target, const FilterResult& result);
+
 } // namespace pantrio
 
 /** The common filter dialog: a lookup list ("Type:") over a lookup cursor, a group of three

@@ -14,6 +14,10 @@ namespace ui {
 class LookupCombo;
 }
 
+namespace pantrio {
+class NumberLookupPair;
+}
+
 /** The common find dialog: a number box ("Item no.") searched exactly (case-sensitive, the
  *  whole text) after every key, a lookup list ("Description") of the lookup cursor's rows, and
  *  "OK" (default) and "Cancel" (Escape). OK moves the screen named by the caller name (a
@@ -52,18 +56,12 @@ public:
 
     void done(int result) override; // every close clears the dialog
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    /** Shows the row whose number is the box's whole text; false (list cleared) when none. */
-    bool searchNumber();
-
     Setup m_setup;
-    db::Table& m_lookup;
     QString m_callerName;
     QLineEdit* m_editNumber = nullptr;
     ui::LookupCombo* m_cboLookup = nullptr;
     QPushButton* m_btnOK = nullptr;
     QPushButton* m_btnCancel = nullptr;
+    pantrio::NumberLookupPair* m_pair = nullptr;
 };

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "pantrio/masters/BrowseFormInv.h"
 #include "pantrio/masters/BrowseTargetsInv.h"
 #include "pantrio/masters/DeleteChecksInv.h"
 #include "pantrio/masters/MasterScreensInv.h"
 
 #include <QList>
-#include <QMainWindow>
 #include <QString>
 #include <QVariant>
 #include <optional>
@@ -30,10 +30,11 @@ class TfrmEditInv;
 class TfrmFilterInv;
 class TfrmFindInv;
 
-/** The common list screen: a grid over a table cursor in a chosen index, optionally narrowed
- *  by a filter, with the commands New, Edit, Delete, Find, Filter, Sort by, Refresh, Print,
- *  Exit and Help. One instance per kind, owned by the application and named by its component
- *  name; closing only hides it. Its index, filter, filter mark and saved size survive hiding.
+/** The common list screen: a browse window (TfrmBrowseInv) over a table cursor in a chosen
+ *  index, optionally narrowed by a filter, with the commands New, Edit, Delete, Find, Filter,
+ *  Sort by, Refresh, Print, Export CSV, Exit and Help. One instance per kind, owned by the
+ * application and named by its component name; closing only hides it. Its index, filter, filter
+ * mark and saved size survive hiding.
  *
  *  A concrete list gives, in its constructor: the caption, the grid's columns, the key field,
  *  the fields that name a row in messages, the sort entries, help topic, the filter and find
@@ -57,14 +58,13 @@ class TfrmFindInv;
  *  The edit screen (TfrmEditInv) adds its pages and links, its table's onNewRecord (defaults,
  *  numbering) and beforePost (row checks throwing ui::FieldError), the new-row caption, the
  *  name and key fields, the duplicate message and the list's name. */
-class TfrmListInv : public QMainWindow, public pantrio::FindTarget, public pantrio::FilterTarget {
+class TfrmListInv : public TfrmBrowseInv, public pantrio::FindTarget {
     Q_OBJECT
 public:
     ~TfrmListInv() override;
 
     db::Table& table() const { return *m_table; }
     db::Database& database() const { return m_db; }
-    ui::DataGrid* grid() const { return m_grid; }
 
     // The commands (also run by tests and by the main window).
     void btnNewClick();
@@ -72,13 +72,9 @@ public:
     void btnDeleteClick();
     /** Opens the find dialog; a list whose find dialog is not the common one opens its own. */
     virtual void btnFindClick();
-    void btnFilterClick();
-    void mnuRefreshClick();
-    void mnuPrintClick();
+    void btnFilterClick() override;
     /** Asks for a file name and writes the list's rows as CSV (ExportGridCsv). */
     void mnuExportCsvClick();
-    void mnuExitClick() { close(); }
-    void mnuHelpClick();
     /** Chooses a sort entry by its index name (as its radio entry does). */
     void sortBy(const QString& indexName);
 
@@ -94,10 +90,6 @@ public:
     /** The key of the selected row; null when the list is empty. */
     QVariant selectedKey() const;
 
-    /** The show step: the first time, sizes the window to twelve grid rows and keeps that
-     *  size; then refreshes the table and goes to its first row (or only goes to the first row
-     *  when set so), then sets the caption. Runs when the screen becomes visible. */
-    void runShowStep() override;
     /** What the main window's action does: restores a minimised screen, runs the show step
      *  again when it is already visible, shows it and brings it to the front. */
     void bringUp();
@@ -110,48 +102,21 @@ public:
     QString filterExpression() const override;
     void setFiltered(bool filtered) override;
     bool isFiltered() const override;
-    void setFilterMark(bool mark) override;
-    bool filterMark() const override { return m_filterMark; }
     // FindTarget
     bool locateKey(const QString& field, const QVariant& key) override;
 
-    QSize savedSize() const { return m_savedSize; }
-    void restoreSavedSize();
-
-    /** The paper for printed lists (the data module's A4 flag); until set, the default
-     *  printer's paper decides. */
-    void setQuickReportA4(bool a4) { m_quickReportA4 = a4 ? 1 : 0; }
-    bool quickReportA4() const;
-
-    /** The caption without the filtered suffix. */
-    const QString& baseCaption() const { return m_baseCaption; }
-
     // Menus and commands, for lists that add, hide or reorder entries.
-    QMenu* mnuFile() const { return m_mnuFile; }
     QMenu* mnuRecords() const { return m_mnuRecords; }
-    QMenu* mnuView() const { return m_mnuView; }
-    QMenu* mnuHelp() const { return m_mnuHelp; }
-    QMenu* popupMenu() const { return m_popup; }
-    QWidget* buttonBar() const { return m_buttonBar; }
     QAction* actNew() const { return m_actNew; }
     QAction* actEdit() const { return m_actEdit; }
     QAction* actDelete() const { return m_actDelete; }
     QAction* actFind() const { return m_actFind; }
-    QAction* actFilter() const { return m_actFilter; }
-    QAction* actRefresh() const { return m_actRefresh; }
-    QAction* actPrint() const { return m_actPrint; }
     QAction* actExportCsv() const { return m_actExportCsv; }
-    QAction* actExit() const { return m_actExit; }
-    QAction* actHelp() const { return m_actHelp; }
     QPushButton* btnNew() const { return m_btnNew; }
     QPushButton* btnEdit() const { return m_btnEdit; }
     QPushButton* btnDelete() const { return m_btnDelete; }
     QPushButton* btnFind() const { return m_btnFind; }
     QPushButton* btnFilter() const { return m_btnFilter; }
-
-signals:
-    /** The caption or the filter state changed. */
-    void filterStateChanged();
 
 protected:
     /** componentName: the objectName the application finds the screen by ("frmItemsInv"). */
@@ -159,19 +124,12 @@ protected:
         const QString& indexName, QWidget* owner = nullptr);
 
     // ---- configuration, from the concrete list's constructor ----
-    /** The caption; with captionShowsFilter it becomes "<caption> (Filtered)" while the
-     *  filter mark is set. */
-    void setBaseCaption(const QString& caption, bool captionShowsFilter = false);
     void setKeyField(const QString& field) { m_keyField = field; }
     /** The fields naming a row in the delete messages: "<number>: <name>", or "<name>" alone
      *  when there is no number field. */
     void setRecordFields(const QString& numberField, const QString& nameField);
     /** Adds a radio entry under View "&Sort by"; the first one added is marked. */
     void addSortEntry(const QString& caption, const QString& indexName, bool marked = false);
-    /** The screen's help topic, opened by its help command and by F1. */
-    void setHelpTopic(int topic);
-    /** The help entry's text, for example "Items &Help". */
-    void setHelpCaption(const QString& caption);
     void setFilterDialogName(const QString& name);
     void setFindDialogName(const QString& name);
     /** The checks run before a row is deleted; `kind` goes into their refusal ("tax "). */
@@ -180,8 +138,6 @@ protected:
         m_checks = std::move(checks);
         m_refusalKind = kind;
     }
-    /** Print first checks that a default printer is defined. */
-    void setPrinterCheck(bool check) { m_printerCheck = check; }
     /** The show step only goes to the first row (no refresh). */
     void setShowStepPositionsOnly(bool only) { m_showStepPositionsOnly = only; }
     /** Repaints the list before its integrity checks run. */
@@ -209,47 +165,32 @@ protected:
 
     /** The table's before-delete step: confirmation, repaint, integrity checks, dependents. */
     void tableBeforeDelete();
-    void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void updateCaption();
     /** Opens an edit screen on the selected row's key. */
     void openEditForm(const QVariant& key);
+
+    void reRead() override;
+    void readForShowStep() override;
+    void printRows() override;
 
     QList<QPushButton*> m_extraButtons;
 
 private:
-    QAction* addCommand(const QString& text, void (TfrmListInv::*slot)());
-    QPushButton* addButton(const QString& text, QAction* action);
-
     db::Database& m_db;
     pantrio::ScreenCursor<db::Table> m_table;
-    ui::DataGrid* m_grid = nullptr;
-    QWidget* m_buttonBar = nullptr;
-    QMenu* m_mnuFile = nullptr;
     QMenu* m_mnuRecords = nullptr;
-    QMenu* m_mnuView = nullptr;
     QMenu* m_mnuSort = nullptr;
-    QMenu* m_mnuHelp = nullptr;
-    QMenu* m_popup = nullptr;
     QActionGroup* m_sortGroup = nullptr;
     QAction* m_actNew = nullptr;
     QAction* m_actEdit = nullptr;
     QAction* m_actDelete = nullptr;
     QAction* m_actFind = nullptr;
-    QAction* m_actFilter = nullptr;
-    QAction* m_actRefresh = nullptr;
-    QAction* m_actPrint = nullptr;
     QAction* m_actExportCsv = nullptr;
-    QAction* m_actExit = nullptr;
-    QAction* m_actHelp = nullptr;
     QPushButton* m_btnNew = nullptr;
     QPushButton* m_btnEdit = nullptr;
     QPushButton* m_btnDelete = nullptr;
     QPushButton* m_btnFind = nullptr;
     QPushButton* m_btnFilter = nullptr;
 
-    QString m_baseCaption;
-    bool m_captionShowsFilter = false;
     QString m_keyField;
     QString m_numberField;
     QString m_nameField;
@@ -258,11 +199,6 @@ private:
     QList<pantrio::IntegrityCheck> m_checks;
     QString m_refusalKind;
     std::optional<db::Transaction>* m_deleteTransaction = nullptr; // while Delete runs
-    int m_helpTopic = 0;
-    bool m_printerCheck = false;
     bool m_showStepPositionsOnly = false;
     bool m_repaintBeforeChecks = false;
-    bool m_filterMark = false;
-    int m_quickReportA4 = -1;
-    QSize m_savedSize;
 };

@@ -1,8 +1,8 @@
 #include "pantrio/reports/CostPerMealReport.h"
 
 #include "platform/print/MemoryDataset.h"
-#include "platform/text/NumberFormat.h"
 #include "platform/print/RowSink.h"
+#include "platform/text/NumberFormat.h"
 #include "platform/ui/Format.h"
 
 #include <optional>
@@ -37,10 +37,7 @@ TrptCostPerMeal::TrptCostPerMeal(db::Database& database, bool quickReportA4, QOb
     headingFont.setPointSizeF(8);
     headingFont.setBold(true);
 
-    print::Group& part = addGroup([this](db::Dataset& ds) {
-        const int row = ds.recNo();
-        return row < 0 ? QVariant() : QVariant(isMealRow(row) ? 0 : 1);
-    });
+    print::Group& part = addGroupOn([this](int row) { return isMealRow(row) ? 0 : 1; });
     print::Band& header = part.header();
     header.setHeight(50);
     header.setRepeatOnNewPage(true);

@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/print/MemoryDataset.h"
+#include "platform/print/RowSink.h"
 #include "platform/text/NumberFormat.h"
 #include "platform/ui/Format.h"
 
@@ -130,6 +131,15 @@ print::Element& TInvPeriodReport::cell(print::Band& band, const QString& name, q
     return e;
 }
 
+void TInvPeriodReport::itemHeadings(
+    qreal noX, qreal noW, qreal descX, qreal descW, bool perLocation, qreal locX, qreal locW)
+{
+    heading(QStringLiteral("ItemNo"), tr("Item no."), noX, noW, false);
+    heading(QStringLiteral("ItemDescription"), tr("Description"), descX, descW, false);
+    if (perLocation)
+        heading(QStringLiteral("Location"), tr("Location"), locX, locW, false);
+}
+
 void TInvPeriodReport::itemCells(print::Band& band, qreal noX, qreal noW, qreal descX, qreal descW,
     bool perLocation, qreal locX, qreal locW, std::function<const pantrio::ItemLine&(int row)> line)
 {
@@ -169,3 +179,48 @@ QString TInvPeriodReport::moneyText(qint64 cents)
 }
 
 QString TInvPeriodReport::quantityText(double quantity) { return text::formatGeneral(quantity); }
+
+print::Group& TInvPeriodReport::addGroupOn(std::function<int(int row)> key)
+{
+    return addGroup([key = std::move(key)](db::Dataset& ds) {
+        const int row = ds.recNo();
+        return row >= 0 ? QVariant(key(row)) : QVariant();
+    });
+}
+
+void TInvPeriodReport::setTypeHeading(
+    print::Band& header, const QFont& font, std::function<const pantrio::ItemLine&(int row)> line)
+{
+    header.setFont(font);
+    header.setHeight(20);
+    header.setRepeatOnNewPage(true);
+    header.addComputed(QStringLiteral("fldTypeName"), QRectF(0, 5, contentWidth(), 14),
+        [line = std::move(line)](const print::RenderContext& ctx) {
+            const int row = rowOf(ctx);
+            if (row < 0)
+                return QString();
+            const QString name = typeCaption(line(row));
+            return ctx.continued ? name + tr(" (continued)") : name;
+        });
+}
+
+void TInvPeriodReport::setTotalsBand(
+    print::Band& band, const QString& name, const QFont& font, qreal ruleFrom)
+{
+    band.setFont(font);
+    band.setHeight(20);
+    band.addLine(QStringLiteral("lin") + name, ruleFrom, 3, contentWidth(), 3, 0.5);
+}
+
+QString TInvPeriodReport::typeCaption(const pantrio::ItemLine& line)
+{
+    return line.typeName.isEmpty() && line.itemTypeID ? tr("Type %1").arg(line.itemTypeID)
+                                                      : line.typeName;
+}
+
+void TInvPeriodReport::exportTypeRow(print::RowSink& sink, const pantrio::ItemLine& line, int width)
+{
+    QVariantList cells(width);
+    cells[0] = typeCaption(line);
+    sink.row(tr("Group"), cells);
+}

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <functional>
+#include <vector>
 
 namespace db {
 class Database;
@@ -76,6 +77,10 @@ protected:
     /** The same, for a text that depends on where it is printed (the top of a page, say). */
     print::Element& cell(print::Band& band, const QString& name, qreal x, qreal width,
         std::function<QString(int row, const print::RenderContext& ctx)> text, bool number = false);
+    /** The headings over the item cells: "Item no.", "Description" and, per location,
+     *  "Location". */
+    void itemHeadings(
+        qreal noX, qreal noW, qreal descX, qreal descW, bool perLocation, qreal locX, qreal locW);
     /** The item number and description cells of a line band (and the location's, per
      *  location); `line` gives the figure line of a row. */
     void itemCells(print::Band& band, qreal noX, qreal noW, qreal descX, qreal descW,
@@ -90,6 +95,22 @@ protected:
     }
     /** Makes the column headings `height` points high with the rule under them. */
     void setHeadingsHeight(qreal height);
+
+    /** A group whose key is `key` of the row the layout is on. */
+    print::Group& addGroupOn(std::function<int(int row)> key);
+    /** Makes `header` the heading of an item type's lines: the type's name (typeCaption) in
+     *  `font`, repeated at the top of a page with " (continued)"; `line` gives the figure line
+     *  of a row. */
+    void setTypeHeading(print::Band& header, const QFont& font,
+        std::function<const pantrio::ItemLine&(int row)> line);
+    /** Makes `band` a totals band in `font`, 20 points high, with a rule from `ruleFrom` to the
+     *  right margin over its figures (named "lin<name>"). */
+    void setTotalsBand(print::Band& band, const QString& name, const QFont& font, qreal ruleFrom);
+    /** An item type as its heading names it: its name, or "Type <id>" when it has none. */
+    static QString typeCaption(const pantrio::ItemLine& line);
+    /** Writes the export's row that starts an item type: its caption in the first of `width`
+     *  cells, marked "Group". */
+    static void exportTypeRow(print::RowSink& sink, const pantrio::ItemLine& line, int width);
 
     /** Cents as money is shown ("#,###,##0.00#;(#,###,##0.00#)"), a quantity in up to 15
      *  significant digits, cents as the number an export writes. */
@@ -109,4 +130,52 @@ private:
     print::MemoryDataset* m_rows = nullptr;
     print::Element* m_lblSelection = nullptr;
     print::Element* m_lblPeriod = nullptr;
+};
+
+/** A family of period reports whose members differ only in their description (`MemberT`: a
+ *  title and the flags the family's layout reads), computing figure lines of type `LineT`. */
+template <class MemberT, class LineT> class TInvPeriodFamily : public TInvPeriodReport {
+public:
+    using Member = MemberT;
+    using Line = LineT;
+
+    const Member& member() const { return m_member; }
+    /** The figures of the last open(). */
+    const std::vector<Line>& lines() const { return m_lines; }
+
+protected:
+    /** `title`: the member's title as the family translates it. */
+    TInvPeriodFamily(db::Database& database, const Member& member, const QString& title,
+        bool quickReportA4, bool hasSelectionLabel, bool hasPeriod, QObject* parent)
+        : TInvPeriodReport(database, title, quickReportA4, hasSelectionLabel, hasPeriod, parent)
+        , m_member(member)
+    {
+    }
+
+    /** Whether line i is the first, or the last, of its item type (or of its item). */
+    bool typeStartsAt(size_t i) const
+    {
+        return i == 0 || m_lines[i - 1].itemTypeID != m_lines[i].itemTypeID;
+    }
+    bool typeEndsAt(size_t i) const
+    {
+        return i + 1 == m_lines.size() || m_lines[i + 1].itemTypeID != m_lines[i].itemTypeID;
+    }
+    bool itemEndsAt(size_t i) const
+    {
+        return i + 1 == m_lines.size() || m_lines[i + 1].itemID != m_lines[i].itemID;
+    }
+
+    const Member m_member;
+    std::vector<Line> m_lines;
+};
+
+/** One member of a report family: the family's report made with the member's description `M`.
+ *  Each member is a class of its own, named as the report is known. */
+template <class Family, const typename Family::Member& M> class TInvPeriodMember : public Family {
+public:
+    TInvPeriodMember(db::Database& database, bool quickReportA4, QObject* parent = nullptr)
+        : Family(database, M, quickReportA4, parent)
+    {
+    }
 };

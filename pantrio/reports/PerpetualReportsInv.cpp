@@ -53,23 +53,22 @@ struct SummaryTotals {
     }
 };
 
-QString typeHeading(const Line& l)
-{
-    return l.typeName.isEmpty() && l.itemTypeID
-        ? QCoreApplication::translate("TInvPerpetualReport", "Type %1").arg(l.itemTypeID)
-        : l.typeName;
-}
-
 } // namespace
 
 TInvPerpetualReport::TInvPerpetualReport(
     db::Database& database, const Member& member, bool quickReportA4, QObject* parent)
-    : TInvPeriodReport(database, tr(member.title), quickReportA4,
+    : TInvPeriodFamily(database, member, tr(member.title), quickReportA4,
         !(member.byType && member.perLocation), true, parent)
-    , m_member(member)
 {
-    if (m_member.byType)
-        buildTypeGroup();
+    if (m_member.byType) {
+        QFont bold = defaultFont();
+        bold.setBold(true);
+        print::Band& header
+            = addGroupOn([this](int row) { return lineAt(row).itemTypeID; }).header();
+        setTypeHeading(
+            header, bold, [this](int row) -> const pantrio::ItemLine& { return lineAt(row); });
+        header.setExportMark(tr("Group"));
+    }
     if (m_member.summary)
         buildSummary();
     else
@@ -96,36 +95,10 @@ int TInvPerpetualReport::computeFigures()
     return int(m_rows.size());
 }
 
-void TInvPerpetualReport::buildTypeGroup()
-{
-    print::Group& byType = addGroup([this](db::Dataset& ds) {
-        const int row = ds.recNo();
-        return row >= 0 ? QVariant(lineAt(row).itemTypeID) : QVariant();
-    });
-    print::Band& header = byType.header();
-    QFont bold = defaultFont();
-    bold.setBold(true);
-    header.setFont(bold);
-    header.setHeight(20);
-    header.setRepeatOnNewPage(true);
-    header.setExportMark(tr("Group"));
-    header.addComputed(QStringLiteral("fldTypeName"), QRectF(0, 5, contentWidth(), 14),
-        [this](const print::RenderContext& ctx) {
-            const int row = rowOf(ctx);
-            if (row < 0)
-                return QString();
-            const QString name = typeHeading(lineAt(row));
-            return ctx.continued ? name + tr(" (continued)") : name;
-        });
-}
-
 void TInvPerpetualReport::buildDetail()
 {
     const DetailColumns c(contentWidth(), m_member.perLocation);
-    heading(QStringLiteral("ItemNo"), tr("Item no."), c.itemNo, c.itemNoW, false);
-    heading(QStringLiteral("ItemDescription"), tr("Description"), c.desc, c.descW, false);
-    if (m_member.perLocation)
-        heading(QStringLiteral("Location"), tr("Location"), c.loc, c.locW, false);
+    itemHeadings(c.itemNo, c.itemNoW, c.desc, c.descW, m_member.perLocation, c.loc, c.locW);
     heading(QStringLiteral("Type"), tr("Type"), c.type, c.typeW, false);
     heading(QStringLiteral("Date"), tr("Date"), c.date, c.dateW, false);
     heading(QStringLiteral("TransDescription"), tr("Description"), c.trans, c.transW, false);
@@ -133,10 +106,7 @@ void TInvPerpetualReport::buildDetail()
     heading(QStringLiteral("Balance"), tr("Balance"), c.bal, c.balW, true);
 
     // The item line: a group of its own over the item's movement rows.
-    print::Group& item = addGroup([this](db::Dataset& ds) {
-        const int row = ds.recNo();
-        return row >= 0 ? QVariant(m_rows[size_t(row)].line) : QVariant();
-    });
+    print::Group& item = addGroupOn([this](int row) { return m_rows[size_t(row)].line; });
     print::Band& line = item.header();
     QFont itemFont = defaultFont();
     itemFont.setPointSizeF(8);
@@ -250,9 +220,7 @@ void TInvPerpetualReport::buildSummary()
                           std::function<SummaryTotals(int row)> totals) {
         QFont bold = rowFont;
         bold.setBold(true);
-        band.setFont(bold);
-        band.setHeight(20);
-        band.addLine(QStringLiteral("lin") + name, first, 3, w, 3, 0.5);
+        setTotalsBand(band, name, bold, first);
         band.addText(QStringLiteral("lbl") + name, QRectF(58, 5, first - 62, 14), caption,
             Qt::AlignRight | Qt::AlignVCenter);
         for (int i = 0; i < 5; ++i) {
@@ -303,27 +271,20 @@ void TInvPerpetualReport::exportRows(print::RowSink& sink)
     }
     sink.columns(headings);
     const int width = int(headings.size());
-    auto blank = [width] { return QVariantList(width); };
 
     std::map<int, SummaryTotals> byType;
     SummaryTotals all;
     for (size_t i = 0; i < m_lines.size(); ++i) {
         const Line& l = m_lines[i];
-        const bool newType = i == 0 || m_lines[i - 1].itemTypeID != l.itemTypeID;
-        if (m_member.byType && newType) {
-            QVariantList cells = blank();
-            cells[0] = typeHeading(l);
-            sink.row(tr("Group"), cells);
-        }
+        if (m_member.byType && typeStartsAt(i))
+            exportTypeRow(sink, l, width);
         if (m_member.summary) {
             sink.row(QString(),
                 { l.itemNo, l.itemDescription, l.opening, l.receipts, l.adjustments, l.usage,
                     l.closing });
             byType[l.itemTypeID].add(l);
             all.add(l);
-            const bool typeEnds
-                = i + 1 == m_lines.size() || m_lines[i + 1].itemTypeID != l.itemTypeID;
-            if (m_member.byType && typeEnds) {
+            if (m_member.byType && typeEndsAt(i)) {
                 const SummaryTotals& t = byType[l.itemTypeID];
                 sink.row(tr("Type Total:"),
                     { QVariant(), QVariant(), t.opening, t.receipts, t.adjustments, t.usage,
@@ -351,53 +312,4 @@ void TInvPerpetualReport::exportRows(print::RowSink& sink)
         sink.row(tr("Report Total:"),
             { QVariant(), QVariant(), all.opening, all.receipts, all.adjustments, all.usage,
                 all.closing });
-}
-
-namespace {
-using M = TInvPerpetualReport::Member;
-constexpr M ByItem { QT_TRANSLATE_NOOP("TInvPerpetualReport", "Perpetual Inventory by Item"), false,
-    false, false, true };
-constexpr M ByTypeItem { QT_TRANSLATE_NOOP(
-                             "TInvPerpetualReport", "Perpetual Inventory by Type /Item"),
-    true, false, false, true };
-constexpr M ByItemWhse { QT_TRANSLATE_NOOP(
-                             "TInvPerpetualReport", "Perpetual Inventory by Item /Location"),
-    false, true, false, false };
-constexpr M ByTypeItemWhse { QT_TRANSLATE_NOOP("TInvPerpetualReport",
-                                 "Perpetual Inventory by Type /Item /Location"),
-    true, true, false, false };
-constexpr M SummaryByItem { QT_TRANSLATE_NOOP(
-                                "TInvPerpetualReport", "Perpetual Inventory Summary by Item"),
-    false, false, true, true };
-constexpr M SummaryByTypeItem { QT_TRANSLATE_NOOP("TInvPerpetualReport",
-                                    "Perpetual Inventory Summary by Type /Item"),
-    true, false, true, true };
-} // namespace
-
-TrptPerpetualByItem::TrptPerpetualByItem(db::Database& database, bool a4, QObject* parent)
-    : TInvPerpetualReport(database, ByItem, a4, parent)
-{
-}
-TrptPerpetualByTypeItem::TrptPerpetualByTypeItem(db::Database& database, bool a4, QObject* parent)
-    : TInvPerpetualReport(database, ByTypeItem, a4, parent)
-{
-}
-TrptPerpetualByItemWhse::TrptPerpetualByItemWhse(db::Database& database, bool a4, QObject* parent)
-    : TInvPerpetualReport(database, ByItemWhse, a4, parent)
-{
-}
-TrptPerpetualByTypeItemWhse::TrptPerpetualByTypeItemWhse(
-    db::Database& database, bool a4, QObject* parent)
-    : TInvPerpetualReport(database, ByTypeItemWhse, a4, parent)
-{
-}
-TrptPerpetualSummaryByItem::TrptPerpetualSummaryByItem(
-    db::Database& database, bool a4, QObject* parent)
-    : TInvPerpetualReport(database, SummaryByItem, a4, parent)
-{
-}
-TrptPerpetualSummaryByTypeItem::TrptPerpetualSummaryByTypeItem(
-    db::Database& database, bool a4, QObject* parent)
-    : TInvPerpetualReport(database, SummaryByTypeItem, a4, parent)
-{
 }

@@ -5,26 +5,23 @@
 
 #include <vector>
 
+/** What tells the perpetual inventory reports apart. */
+struct TInvPerpetualMember {
+    const char* title;
+    bool byType;
+    bool perLocation;
+    bool summary;
+    bool locationOption; // the dialog offers a location
+};
+
 /** The perpetual inventory reports of one fiscal period, one family: per item (or item and
  *  location) the opening balance and the period's movements with the balance after each
  *  (detail members), or the opening balance, receipts, adjustments, usage and closing balance
  *  in columns (summary members, with type and report totals), optionally grouped by item type.
  *  The members differ only in their Member description. */
-class TInvPerpetualReport : public TInvPeriodReport {
+class TInvPerpetualReport : public TInvPeriodFamily<TInvPerpetualMember, pantrio::Perpetual::Line> {
     Q_OBJECT
 public:
-    struct Member {
-        const char* title;
-        bool byType;
-        bool perLocation;
-        bool summary;
-        bool locationOption; // the dialog offers a location
-    };
-
-    const Member& member() const { return m_member; }
-    /** The figures of the last open(). */
-    const std::vector<pantrio::Perpetual::Line>& lines() const { return m_lines; }
-
     void exportRows(print::RowSink& sink) override;
 
 protected:
@@ -39,58 +36,77 @@ private:
     };
     void buildDetail();
     void buildSummary();
-    void buildTypeGroup();
-    const pantrio::Perpetual::Line& lineAt(int row) const
-    {
-        return m_lines[size_t(m_rows[size_t(row)].line)];
-    }
+    const Line& lineAt(int row) const { return m_lines[size_t(m_rows[size_t(row)].line)]; }
 
-    Member m_member;
-    std::vector<pantrio::Perpetual::Line> m_lines;
     std::vector<Row> m_rows;
 };
 
+/** The members' descriptions: title, byType, perLocation, summary, locationOption. */
+namespace pantrio::PerpetualMembers {
+using M = TInvPerpetualMember;
+inline constexpr M ByItem { QT_TRANSLATE_NOOP("TInvPerpetualReport", "Perpetual Inventory by Item"),
+    false, false, false, true };
+inline constexpr M ByTypeItem { QT_TRANSLATE_NOOP(
+                                    "TInvPerpetualReport", "Perpetual Inventory by Type /Item"),
+    true, false, false, true };
+inline constexpr M ByItemWhse { QT_TRANSLATE_NOOP(
+                                    "TInvPerpetualReport", "Perpetual Inventory by Item /Location"),
+    false, true, false, false };
+inline constexpr M ByTypeItemWhse { QT_TRANSLATE_NOOP("TInvPerpetualReport",
+                                        "Perpetual Inventory by Type /Item /Location"),
+    true, true, false, false };
+inline constexpr M SummaryByItem { QT_TRANSLATE_NOOP("TInvPerpetualReport",
+                                       "Perpetual Inventory Summary by Item"),
+    false, false, true, true };
+inline constexpr M SummaryByTypeItem { QT_TRANSLATE_NOOP("TInvPerpetualReport",
+                                           "Perpetual Inventory Summary by Type /Item"),
+    true, false, true, true };
+} // namespace pantrio::PerpetualMembers
+
 /** "Perpetual Inventory by Item". */
-class TrptPerpetualByItem : public TInvPerpetualReport {
+class TrptPerpetualByItem
+    : public TInvPeriodMember<TInvPerpetualReport, pantrio::PerpetualMembers::ByItem> {
     Q_OBJECT
 public:
-    TrptPerpetualByItem(db::Database& database, bool quickReportA4, QObject* parent = nullptr);
+    using TInvPeriodMember::TInvPeriodMember;
 };
 
 /** "Perpetual Inventory by Type /Item". */
-class TrptPerpetualByTypeItem : public TInvPerpetualReport {
+class TrptPerpetualByTypeItem
+    : public TInvPeriodMember<TInvPerpetualReport, pantrio::PerpetualMembers::ByTypeItem> {
     Q_OBJECT
 public:
-    TrptPerpetualByTypeItem(db::Database& database, bool quickReportA4, QObject* parent = nullptr);
+    using TInvPeriodMember::TInvPeriodMember;
 };
 
 /** "Perpetual Inventory by Item /Location". */
-class TrptPerpetualByItemWhse : public TInvPerpetualReport {
+class TrptPerpetualByItemWhse
+    : public TInvPeriodMember<TInvPerpetualReport, pantrio::PerpetualMembers::ByItemWhse> {
     Q_OBJECT
 public:
-    TrptPerpetualByItemWhse(db::Database& database, bool quickReportA4, QObject* parent = nullptr);
+    using TInvPeriodMember::TInvPeriodMember;
 };
 
 /** "Perpetual Inventory by Type /Item /Location" (no selection caption). */
-class TrptPerpetualByTypeItemWhse : public TInvPerpetualReport {
+class TrptPerpetualByTypeItemWhse
+    : public TInvPeriodMember<TInvPerpetualReport, pantrio::PerpetualMembers::ByTypeItemWhse> {
     Q_OBJECT
 public:
-    TrptPerpetualByTypeItemWhse(
-        db::Database& database, bool quickReportA4, QObject* parent = nullptr);
+    using TInvPeriodMember::TInvPeriodMember;
 };
 
 /** "Perpetual Inventory Summary by Item". */
-class TrptPerpetualSummaryByItem : public TInvPerpetualReport {
+class TrptPerpetualSummaryByItem
+    : public TInvPeriodMember<TInvPerpetualReport, pantrio::PerpetualMembers::SummaryByItem> {
     Q_OBJECT
 public:
-    TrptPerpetualSummaryByItem(
-        db::Database& database, bool quickReportA4, QObject* parent = nullptr);
+    using TInvPeriodMember::TInvPeriodMember;
 };
 
 /** "Perpetual Inventory Summary by Type /Item". */
-class TrptPerpetualSummaryByTypeItem : public TInvPerpetualReport {
+class TrptPerpetualSummaryByTypeItem
+    : public TInvPeriodMember<TInvPerpetualReport, pantrio::PerpetualMembers::SummaryByTypeItem> {
     Q_OBJECT
 public:
-    TrptPerpetualSummaryByTypeItem(
-        db::Database& database, bool quickReportA4, QObject* parent = nullptr);
+    using TInvPeriodMember::TInvPeriodMember;
 };

@@ -2,8 +2,8 @@
 
 #include "pantrio/reports/figures/FigureSqlInv.h"
 #include "platform/print/MemoryDataset.h"
-#include "platform/text/NumberFormat.h"
 #include "platform/print/RowSink.h"
+#include "platform/text/NumberFormat.h"
 #include "platform/ui/Format.h"
 
 using pantrio::Valuation::Line;
@@ -36,9 +36,8 @@ struct Columns {
 
 TInvValueReport::TInvValueReport(
     db::Database& database, const Member& member, bool quickReportA4, QObject* parent)
-    : TInvPeriodReport(
-        database, tr(member.title), quickReportA4, member.selectionLabel, false, parent)
-    , m_member(member)
+    : TInvPeriodFamily(
+        database, member, tr(member.title), quickReportA4, member.selectionLabel, false, parent)
 {
     const qreal w = contentWidth();
     const Columns c(w, member.perLocation);
@@ -51,9 +50,7 @@ TInvValueReport::TInvValueReport(
     auto total = [&](print::Band& band, const QString& name,
                      std::function<QString(int row)> caption,
                      std::function<qint64(int row)> cents) {
-        band.setFont(bold);
-        band.setHeight(20);
-        band.addLine(QStringLiteral("lin") + name, c.value, 3, w, 3, 0.5);
+        setTotalsBand(band, name, bold, c.value);
         band.addComputed(
                 QStringLiteral("lbl") + name, QRectF(0, 5, c.value - 6, 14),
                 [caption](const print::RenderContext& ctx) { return caption(rowOf(ctx)); },
@@ -69,20 +66,14 @@ TInvValueReport::TInvValueReport(
         heading(QStringLiteral("Type"), tr("Type"), 0, 250, false);
         heading(QStringLiteral("Value"), tr("Value"), c.value, c.valueW, true);
     } else {
-        heading(QStringLiteral("ItemNo"), tr("Item no."), c.itemNo, c.itemNoW, false);
-        heading(QStringLiteral("ItemDescription"), tr("Description"), c.desc, c.descW, false);
-        if (member.perLocation)
-            heading(QStringLiteral("Location"), tr("Location"), c.loc, c.locW, false);
+        itemHeadings(c.itemNo, c.itemNoW, c.desc, c.descW, member.perLocation, c.loc, c.locW);
         heading(QStringLiteral("QtyOnHand"), tr("Quantity On Hand"), c.qty, c.qtyW, true);
         heading(QStringLiteral("UnitCost"), tr("Unit Cost"), c.cost, c.costW, true);
         heading(QStringLiteral("Value"), tr("Value"), c.value, c.valueW, true);
     }
 
     if (member.byType) {
-        print::Group& byType = addGroup([this](db::Dataset& ds) {
-            const int row = ds.recNo();
-            return row >= 0 ? QVariant(lineAt(row).itemTypeID) : QVariant();
-        });
+        print::Group& byType = addGroupOn([this](int row) { return lineAt(row).itemTypeID; });
         if (member.typeLinesOnly) {
             // The type's line is its group footer: the name and the type's value.
             byType.header().setEnabled(false);
@@ -91,24 +82,14 @@ TInvValueReport::TInvValueReport(
             line.setHeight(15);
             line.setExportMark(QString());
             cell(line, QStringLiteral("TypeName"), 0, 250,
-                [this](int row) { return typeText(lineAt(row)); });
+                [this](int row) { return typeCaption(lineAt(row)); });
             cell(
                 line, QStringLiteral("TypeValue"), c.value, c.valueW,
                 [this](int row) { return moneyText(m_typeCents.value(lineAt(row).itemTypeID)); },
                 true);
         } else {
-            print::Band& header = byType.header();
-            header.setFont(bold);
-            header.setHeight(20);
-            header.setRepeatOnNewPage(true);
-            header.addComputed(QStringLiteral("fldTypeName"), QRectF(0, 5, w, 14),
-                [this](const print::RenderContext& ctx) {
-                    const int row = rowOf(ctx);
-                    if (row < 0)
-                        return QString();
-                    const QString name = typeText(lineAt(row));
-                    return ctx.continued ? name + tr(" (continued)") : name;
-                });
+            setTypeHeading(byType.header(), bold,
+                [this](int row) -> const pantrio::ItemLine& { return lineAt(row); });
             total(
                 byType.footer(), QStringLiteral("TypeTotal"), [](int) { return tr("Type Total:"); },
                 [this](int row) { return m_typeCents.value(lineAt(row).itemTypeID); });
@@ -117,10 +98,7 @@ TInvValueReport::TInvValueReport(
     }
 
     if (member.perLocation) {
-        print::Group& byItem = addGroup([this](db::Dataset& ds) {
-            const int row = ds.recNo();
-            return row >= 0 ? QVariant(lineAt(row).itemID) : QVariant();
-        });
+        print::Group& byItem = addGroupOn([this](int row) { return lineAt(row).itemID; });
         byItem.header().setEnabled(false); // the item's lines carry its number
         print::Band& footer = byItem.footer();
         footer.setFont(bold);
@@ -175,11 +153,6 @@ TInvValueReport::TInvValueReport(
     summaryBand().setHeight(24);
 }
 
-QString TInvValueReport::typeText(const Line& l) const
-{
-    return l.typeName.isEmpty() && l.itemTypeID ? tr("Type %1").arg(l.itemTypeID) : l.typeName;
-}
-
 int TInvValueReport::computeFigures()
 {
     pantrio::Valuation::Request r;
@@ -207,8 +180,9 @@ void TInvValueReport::exportRows(print::RowSink& sink)
         sink.columns({ tr("Type"), tr("Value") });
         for (size_t i = 0; i < m_lines.size(); ++i) {
             const Line& l = m_lines[i];
-            if (i + 1 == m_lines.size() || m_lines[i + 1].itemTypeID != l.itemTypeID)
-                sink.row(QString(), { typeText(l), moneyValue(m_typeCents.value(l.itemTypeID)) });
+            if (typeEndsAt(i))
+                sink.row(
+                    QString(), { typeCaption(l), moneyValue(m_typeCents.value(l.itemTypeID)) });
         }
         sink.row(tr("Report Total:"), { QVariant(), moneyValue(m_totalCents) });
         return;
@@ -227,60 +201,19 @@ void TInvValueReport::exportRows(print::RowSink& sink)
     };
     for (size_t i = 0; i < m_lines.size(); ++i) {
         const Line& l = m_lines[i];
-        if (m_member.byType && (i == 0 || m_lines[i - 1].itemTypeID != l.itemTypeID)) {
-            QVariantList cells(width);
-            cells[0] = typeText(l);
-            sink.row(tr("Group"), cells);
-        }
+        if (m_member.byType && typeStartsAt(i))
+            exportTypeRow(sink, l, width);
         QVariantList cells { l.itemNo, l.itemDescription };
         if (perLocation)
             cells << l.warehouseName;
         cells << l.quantity << l.unitCost.toDouble() << moneyValue(l.valueCents);
         sink.row(QString(), cells);
-        const bool itemEnds = i + 1 == m_lines.size() || m_lines[i + 1].itemID != l.itemID;
-        if (perLocation && itemEnds && l.linesOfItem >= 2) {
+        if (perLocation && itemEndsAt(i) && l.linesOfItem >= 2) {
             const ItemTotal t = m_itemTotals.value(l.itemID);
             totalRow(tr("Item Total:"), t.quantity, t.cents);
         }
-        const bool typeEnds = i + 1 == m_lines.size() || m_lines[i + 1].itemTypeID != l.itemTypeID;
-        if (m_member.byType && typeEnds)
+        if (m_member.byType && typeEndsAt(i))
             totalRow(tr("Type Total:"), QVariant(), m_typeCents.value(l.itemTypeID));
     }
     totalRow(tr("Report Total:"), QVariant(), m_totalCents);
-}
-
-namespace {
-using M = TInvValueReport::Member;
-constexpr M ByItem { QT_TRANSLATE_NOOP("TInvValueReport", "Inventory Value by Item"), false, false,
-    false, true };
-constexpr M ByItemWhse { QT_TRANSLATE_NOOP("TInvValueReport", "Inventory Value by Item /Location"),
-    false, true, false, true };
-constexpr M ByType { QT_TRANSLATE_NOOP("TInvValueReport", "Inventory Value by Type"), true, false,
-    true, true };
-constexpr M ByTypeItem { QT_TRANSLATE_NOOP("TInvValueReport", "Inventory Value by Type /Item"),
-    true, false, false, true };
-constexpr M ByTypeItemWhse { QT_TRANSLATE_NOOP(
-                                 "TInvValueReport", "Inventory Value by Type /Item /Location"),
-    true, true, false, false };
-} // namespace
-
-TrptValueByItem::TrptValueByItem(db::Database& database, bool a4, QObject* parent)
-    : TInvValueReport(database, ByItem, a4, parent)
-{
-}
-TrptValueByItemWhse::TrptValueByItemWhse(db::Database& database, bool a4, QObject* parent)
-    : TInvValueReport(database, ByItemWhse, a4, parent)
-{
-}
-TrptValueByType::TrptValueByType(db::Database& database, bool a4, QObject* parent)
-    : TInvValueReport(database, ByType, a4, parent)
-{
-}
-TrptValueByTypeItem::TrptValueByTypeItem(db::Database& database, bool a4, QObject* parent)
-    : TInvValueReport(database, ByTypeItem, a4, parent)
-{
-}
-TrptValueByTypeItemWhse::TrptValueByTypeItemWhse(db::Database& database, bool a4, QObject* parent)
-    : TInvValueReport(database, ByTypeItemWhse, a4, parent)
-{
 }

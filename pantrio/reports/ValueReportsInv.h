@@ -6,23 +6,23 @@
 #include <QHash>
 #include <vector>
 
+/** What tells the valuation reports apart. */
+struct TInvValueMember {
+    const char* title;
+    bool byType;
+    bool perLocation;
+    bool typeLinesOnly; // one line per type, no item lines
+    bool selectionLabel;
+};
+
 /** The valuation reports, one family: today's stock at its unit cost by costing method, per
  *  item or per item and location, optionally grouped by item type (or by type alone), with
  *  item totals (items at two locations or more), type totals and the report total. Totals
- *  are exact sums of the printed values (cents). */
-class TInvValueReport : public TInvPeriodReport {
+ *  are exact sums of the printed values (cents). The members differ only in their Member
+ *  description. */
+class TInvValueReport : public TInvPeriodFamily<TInvValueMember, pantrio::Valuation::Line> {
     Q_OBJECT
 public:
-    struct Member {
-        const char* title;
-        bool byType;
-        bool perLocation;
-        bool typeLinesOnly; // one line per type, no item lines
-        bool selectionLabel;
-    };
-
-    const Member& member() const { return m_member; }
-    const std::vector<pantrio::Valuation::Line>& lines() const { return m_lines; }
     qint64 totalCents() const { return m_totalCents; }
 
     void exportRows(print::RowSink& sink) override;
@@ -33,51 +33,69 @@ protected:
     int computeFigures() override;
 
 private:
-    const pantrio::Valuation::Line& lineAt(int row) const { return m_lines[size_t(row)]; }
-    QString typeText(const pantrio::Valuation::Line& l) const;
+    const Line& lineAt(int row) const { return m_lines[size_t(row)]; }
     struct ItemTotal {
         double quantity = 0;
         qint64 cents = 0;
     };
 
-    Member m_member;
-    std::vector<pantrio::Valuation::Line> m_lines;
     QHash<int, qint64> m_typeCents;
     QHash<int, ItemTotal> m_itemTotals; // per-location members
     qint64 m_totalCents = 0;
 };
 
+/** The members' descriptions: title, byType, perLocation, typeLinesOnly, selectionLabel. */
+namespace pantrio::ValueMembers {
+using M = TInvValueMember;
+inline constexpr M ByItem { QT_TRANSLATE_NOOP("TInvValueReport", "Inventory Value by Item"), false,
+    false, false, true };
+inline constexpr M ByItemWhse { QT_TRANSLATE_NOOP(
+                                    "TInvValueReport", "Inventory Value by Item /Location"),
+    false, true, false, true };
+inline constexpr M ByType { QT_TRANSLATE_NOOP("TInvValueReport", "Inventory Value by Type"), true,
+    false, true, true };
+inline constexpr M ByTypeItem {
+    QT_TRANSLATE_NOOP("TInvValueReport", "Inventory Value by Type /Item"), true, false, false, true
+};
+inline constexpr M ByTypeItemWhse { QT_TRANSLATE_NOOP("TInvValueReport",
+                                        "Inventory Value by Type /Item /Location"),
+    true, true, false, false };
+} // namespace pantrio::ValueMembers
+
 /** "Inventory Value by Item". */
-class TrptValueByItem : public TInvValueReport {
+class TrptValueByItem : public TInvPeriodMember<TInvValueReport, pantrio::ValueMembers::ByItem> {
     Q_OBJECT
 public:
-    TrptValueByItem(db::Database& database, bool quickReportA4, QObject* parent = nullptr);
+    using TInvPeriodMember::TInvPeriodMember;
 };
 
 /** "Inventory Value by Item /Location". */
-class TrptValueByItemWhse : public TInvValueReport {
+class TrptValueByItemWhse
+    : public TInvPeriodMember<TInvValueReport, pantrio::ValueMembers::ByItemWhse> {
     Q_OBJECT
 public:
-    TrptValueByItemWhse(db::Database& database, bool quickReportA4, QObject* parent = nullptr);
+    using TInvPeriodMember::TInvPeriodMember;
 };
 
 /** "Inventory Value by Type". */
-class TrptValueByType : public TInvValueReport {
+class TrptValueByType : public TInvPeriodMember<TInvValueReport, pantrio::ValueMembers::ByType> {
     Q_OBJECT
 public:
-    TrptValueByType(db::Database& database, bool quickReportA4, QObject* parent = nullptr);
+    using TInvPeriodMember::TInvPeriodMember;
 };
 
 /** "Inventory Value by Type /Item". */
-class TrptValueByTypeItem : public TInvValueReport {
+class TrptValueByTypeItem
+    : public TInvPeriodMember<TInvValueReport, pantrio::ValueMembers::ByTypeItem> {
     Q_OBJECT
 public:
-    TrptValueByTypeItem(db::Database& database, bool quickReportA4, QObject* parent = nullptr);
+    using TInvPeriodMember::TInvPeriodMember;
 };
 
 /** "Inventory Value by Type /Item /Location" (no selection caption). */
-class TrptValueByTypeItemWhse : public TInvValueReport {
+class TrptValueByTypeItemWhse
+    : public TInvPeriodMember<TInvValueReport, pantrio::ValueMembers::ByTypeItemWhse> {
     Q_OBJECT
 public:
-    TrptValueByTypeItemWhse(db::Database& database, bool quickReportA4, QObject* parent = nullptr);
+    using TInvPeriodMember::TInvPeriodMember;
 };

@@ -20,6 +20,36 @@ namespace db {
 class Database;
 class Dialect;
 class LockManager;
+class SchemaBuilder;
+
+/** What a statement may do, for a backend that must undo a failed one alone. */
+enum class StatementUse {
+    Any, // may fail on the data (a key violation): undone alone, the transaction goes on
+    CursorRead, // a read of the cursors' own making: it fails only when the connection does
+};
+
+/** The result of one statement, read forward once: what forQuery hands its reader. */
+class Rows {
+public:
+    virtual ~Rows() = default;
+    /** Moves to the next row; false past the last one. */
+    virtual bool next() = 0;
+    /** Column i of the current row, as the backend stores it (see Backend::fromStorage). */
+    virtual QVariant value(int column) const = 0;
+    /** Rows an INSERT, UPDATE or DELETE changed. */
+    virtual int rowsAffected() const = 0;
+    virtual int columnCount() const = 0;
+    /** The current row's columns, all of them. */
+    QVariantList values() const
+    {
+        QVariantList row;
+        const int n = columnCount();
+        row.reserve(n);
+        for (int i = 0; i < n; ++i)
+            row << value(i);
+        return row;
+    }
+};
 
 /** What one database engine supplies to the engine layer: the connection, the SQL dialect, the
  *  locks, the mapping of its errors to EngineError codes, value conversion to and from storage,
@@ -31,7 +61,8 @@ public:
     virtual ~Backend() = default;
 
     /** The backend for a session type (Local: SQLite; Remote: PostgreSQL). Ownership passes to
-     *  the caller. Throws EngineError(ConnectionFailed) when this build lacks that backend. */
+     *  the caller. Throws EngineError(ConnectionFailed) when this build lacks that backend.
+     *  (BackendFactory.cpp: the one unit that knows the backends.) */
     static std::unique_ptr<Backend> create(Database& db);
 
     virtual QString name() const = 0; // "sqlite" or "postgres"
@@ -43,6 +74,8 @@ public:
 
     virtual std::unique_ptr<Dialect> makeDialect() const = 0;
     virtual std::unique_ptr<LockManager> makeLockManager() = 0;
+    /** The builder of this backend's tables. Ownership passes to the caller. */
+    virtual std::unique_ptr<SchemaBuilder> makeSchemaBuilder() = 0;
 
     /** The EngineError for a failed statement; `what` says what was being done. */
     virtual EngineError mapError(const QSqlError& error, const QString& what) const = 0;
@@ -53,11 +86,32 @@ public:
     /** A column that identifies a row of a table without a primary key ("rowid", "ctid"). */
     virtual QString rowIdColumn() const = 0;
 
-    /** Inserts one row and returns `select` (column expressions) as stored, so that values
-     *  assigned by the database (auto-increment) are known. Throws the mapped EngineError. */
-    virtual QVariantList insertReturning(const QString& table, const QStringList& columns,
-        const QVariantList& values, const QStringList& select)
+    /** An INSERT of one row giving `columns` (in that order) and how the row is read back as
+     *  stored: built once, run by insertRow() as often as wanted. */
+    struct InsertStatement {
+        QString sql;
+        QString readBack; // a SELECT of the row by its row id; empty when not needed
+        // Without a read back: where each selected column's stored value comes from (a
+        // given value's index, RowIdSource, or NullSource).
+        QList<int> sources;
+        int columns = 0; // selected
+        QString what; // for messages
+        static constexpr int RowIdSource = -2;
+        static constexpr int NullSource = -1;
+    };
+    /** def is the table as stored; select names its columns quoted, or the row id. */
+    virtual InsertStatement insertStatement(
+        const TableDef& def, const QStringList& columns, const QStringList& select) const = 0;
+    /** Inserts one row with the values for the statement's columns (in storage form) and
+     *  returns the `select` column expressions as stored, so that values assigned by the
+     *  database (auto-increment) are known. Throws the mapped EngineError. */
+    virtual QVariantList insertRow(const InsertStatement& statement, const QVariantList& values)
         = 0;
+    QVariantList insertReturning(const QString& table, const QStringList& columns,
+        const QVariantList& values, const QStringList& select)
+    {
+        return insertRow(insertStatement(readTableDef(table), columns, select), values);
+    }
 
     /** A value of a field as it is bound in SQL, and a stored value as the field reads it. */
     virtual QVariant toStorage(FieldType type, const QVariant& value) const;
@@ -81,10 +135,19 @@ public:
     virtual QSqlQuery run(Database& db, const QString& sql, const QVariantList& params,
         const QString& what, bool forwardOnly);
 
-    /** Runs sql like run() and hands the query on its result to `read`, finishing it after.
-     *  A backend may keep the prepared statement for the next run of the same text. */
+    /** Runs sql like run() and hands its result to `read`, finishing it after. A backend may
+     *  keep the prepared statement for the next run of the same text. */
     virtual void withQuery(Database& db, const QString& sql, const QVariantList& params,
-        const QString& what, const std::function<void(QSqlQuery&)>& read);
+        const QString& what, const std::function<void(Rows&)>& read, StatementUse use);
+
+    /** The tables' structure was changed through this connection: what was kept of it (and
+     *  statements prepared against it) is forgotten. */
+    virtual void schemaChanged() { }
+
+protected:
+    /** "INSERT INTO table (columns) VALUES (?, ...)", or DEFAULT VALUES without columns. */
+    static QString insertSql(
+        const Dialect& dialect, const QString& table, const QStringList& columns);
 };
 
 /** Runs a prepared query, throwing the mapped EngineError on failure. */
@@ -94,6 +157,26 @@ QSqlQuery runQuery(Database& db, const QString& sql, const QVariantList& params,
     const QString& what, bool forwardOnly = true);
 /** Runs sql through Backend::withQuery: `read` sees the result, nothing stays open after. */
 void forQuery(Database& db, const QString& sql, const QVariantList& params, const QString& what,
-    const std::function<void(QSqlQuery&)>& read = {});
+    const std::function<void(Rows&)>& read = {});
+/** forQuery for the cursors' own reads (StatementUse::CursorRead). */
+void forCursorRead(Database& db, const QString& sql, const QVariantList& params,
+    const QString& what, const std::function<void(Rows&)>& read);
+
+/** A Qt query's result as Rows (for backends that read through QSqlQuery). */
+class QueryRows : public Rows {
+public:
+    explicit QueryRows(QSqlQuery& query)
+        : m_query(query)
+    {
+    }
+    bool next() override;
+    QVariant value(int column) const override;
+    int rowsAffected() const override;
+    int columnCount() const override;
+
+private:
+    QSqlQuery& m_query;
+    mutable int m_columns = -1;
+};
 
 } // namespace db

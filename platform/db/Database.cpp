@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 
 namespace db {
 
@@ -82,6 +83,19 @@ void Database::disconnect()
 
 bool Database::isConnected() const { return m_open; }
 
+bool Database::withLockRetries(const std::function<bool()>& attempt)
+{
+    for (int i = 0; i <= m_session.lockRetryCount; ++i) {
+        if (attempt())
+            return true;
+        if (i < m_session.lockRetryCount) {
+            ++m_lockRetries;
+            QThread::msleep(qMax(0, m_session.lockWaitMs));
+        }
+    }
+    return false;
+}
+
 bool Database::isOnNetworkPath() const
 {
     if (m_backend)
@@ -136,10 +150,13 @@ void Database::flush()
 
 void Database::beginTransaction()
 {
-    if (m_transactionDepth == 0)
-        exec(backend().beginTransactionSql());
-    else
-        exec(QStringLiteral("SAVEPOINT pantrio_sp%1").arg(m_transactionDepth));
+    if (m_transactionDepth == 0) {
+        forQuery(*this, backend().beginTransactionSql(), {}, QString());
+        m_locks->transactionChanged(true);
+    } else {
+        forQuery(
+            *this, QStringLiteral("SAVEPOINT pantrio_sp%1").arg(m_transactionDepth), {}, QString());
+    }
     ++m_transactionDepth;
 }
 
@@ -147,10 +164,14 @@ void Database::commit()
 {
     if (m_transactionDepth <= 0)
         throw EngineError(GeneralError, QStringLiteral("Commit without a transaction"));
-    if (m_transactionDepth == 1)
-        exec(QStringLiteral("COMMIT"));
-    else
-        exec(QStringLiteral("RELEASE SAVEPOINT pantrio_sp%1").arg(m_transactionDepth - 1));
+    if (m_transactionDepth == 1) {
+        forQuery(*this, QStringLiteral("COMMIT"), {}, QString());
+        m_transactionDepth = 0;
+        m_locks->transactionChanged(false);
+        return;
+    }
+    forQuery(*this, QStringLiteral("RELEASE SAVEPOINT pantrio_sp%1").arg(m_transactionDepth - 1),
+        {}, QString());
     --m_transactionDepth;
 }
 
@@ -161,7 +182,13 @@ void Database::rollback()
     const int depth = m_transactionDepth;
     if (depth == 1) {
         m_transactionDepth = 0; // whatever the engine says, the transaction is over
-        exec(QStringLiteral("ROLLBACK"));
+        try {
+            forQuery(*this, QStringLiteral("ROLLBACK"), {}, QString());
+        } catch (...) {
+            m_locks->transactionChanged(false);
+            throw;
+        }
+        m_locks->transactionChanged(false);
     } else {
         m_transactionDepth = depth - 1;
         exec(QStringLiteral("ROLLBACK TO SAVEPOINT pantrio_sp%1").arg(depth - 1));
@@ -172,6 +199,7 @@ void Database::rollback()
 
 void Database::exec(const QString& sql, const QVariantList& params)
 {
+    noteWrite();
     Backend& b = backend();
     QVariantList bound;
     bound.reserve(params.size());

@@ -6,7 +6,6 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 #include <memory>
 
@@ -45,6 +44,12 @@ public:
 
     void setBeforeConnect(BeforeConnect hook) { m_beforeConnect = std::move(hook); }
 
+    /** A connection that only reads (set before connecting): nothing is written, not even
+     *  the journal's settings, so a database in a read-only folder can be read. Writes are
+     *  refused with EngineError(ReadOnly). */
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    bool isReadOnly() const { return m_readOnly; }
+
     /** Connects unless connected; EngineError(ConnectionFailed) or (ConnectionAbandoned). */
     void connect();
     void disconnect();
@@ -77,6 +82,18 @@ public:
     /** Runs a statement with positional parameters; throws EngineError mapped from the backend. */
     void exec(const QString& sql, const QVariantList& params = {});
 
+    /** Counts a statement that may have changed rows other than through a table cursor
+     *  (exec(), a query's execSQL()); writeSerial() tells whether one ran since. */
+    void noteWrite() { ++m_writeSerial; }
+    quint64 writeSerial() const { return m_writeSerial; }
+
+    /** How many times a cursor of this connection has waited for a lock (lockWaitMs each)
+     *  before trying again, since the connection was made. */
+    quint64 lockRetries() const { return m_lockRetries; }
+    /** Tries `attempt` once and then the session's lockRetryCount more times, lockWaitMs
+     *  apart (each wait counted in lockRetries()); true as soon as it succeeds. */
+    bool withLockRetries(const std::function<bool()>& attempt);
+
 signals:
     void connected();
     /** A transaction (or an inner savepoint) was rolled back: rows read since may be gone. */
@@ -91,10 +108,13 @@ private:
     QString m_connectionName;
     BeforeConnect m_beforeConnect;
     int m_transactionDepth = 0;
+    quint64 m_lockRetries = 0;
+    quint64 m_writeSerial = 0;
     std::unique_ptr<Backend> m_backend;
     std::unique_ptr<Dialect> m_dialect;
     std::unique_ptr<LockManager> m_locks;
     bool m_open = false;
+    bool m_readOnly = false;
 };
 
 /** Rolls back unless commit() was called. */

@@ -8,129 +8,6 @@
 
 namespace db {
 
-// ---------------------------------------------------------------- Field
-
-QVariant Field::value() const { return m_dataset->bufferValue(m_index); }
-
-bool Field::isNull() const { return value().isNull(); }
-
-int Field::asInteger() const { return int(asLargeInt()); }
-
-qint64 Field::asLargeInt() const
-{
-    const QVariant v = value();
-    if (v.isNull())
-        return 0;
-    switch (v.metaType().id()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return std::llround(v.toDouble());
-    case QMetaType::Bool:
-        return v.toBool() ? 1 : 0;
-    case QMetaType::QString:
-        return v.toString().trimmed().toLongLong();
-    default:
-        if (v.metaType() == QMetaType::fromType<Currency>())
-            return std::llround(v.value<Currency>().toDouble());
-        return v.toLongLong();
-    }
-}
-
-double Field::asFloat() const
-{
-    const QVariant v = value();
-    if (v.isNull())
-        return 0.0;
-    if (v.metaType() == QMetaType::fromType<Currency>())
-        return v.value<Currency>().toDouble();
-    if (v.metaType().id() == QMetaType::QString)
-        return v.toString().trimmed().toDouble();
-    return v.toDouble();
-}
-
-Currency Field::asCurrency() const
-{
-    const QVariant v = value();
-    if (v.isNull())
-        return Currency();
-    if (v.metaType() == QMetaType::fromType<Currency>())
-        return v.value<Currency>();
-    if (v.metaType().id() == QMetaType::QString) {
-        Currency c;
-        return Currency::fromString(v.toString(), &c) ? c : Currency();
-    }
-    return Currency::fromDouble(v.toDouble());
-}
-
-QString Field::asString() const
-{
-    const QVariant v = value();
-    if (v.isNull())
-        return QString();
-    switch (v.metaType().id()) {
-    case QMetaType::QDate:
-        return v.toDate().toString(Qt::ISODate);
-    case QMetaType::Bool:
-        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return QString::number(v.toDouble(), 'g', 15);
-    default:
-        if (v.metaType() == QMetaType::fromType<Currency>())
-            return QString::number(v.value<Currency>().toDouble(), 'g', 15);
-        return v.toString();
-    }
-}
-
-QDate Field::asDate() const
-{
-    const QVariant v = value();
-    if (v.isNull())
-        return QDate();
-    switch (v.metaType().id()) {
-    case QMetaType::QDate:
-        return v.toDate();
-    case QMetaType::QDateTime:
-        return v.toDateTime().date();
-    default:
-        return QDate::fromString(v.toString().left(10), Qt::ISODate);
-    }
-}
-
-bool Field::asBoolean() const
-{
-    const QVariant v = value();
-    if (v.isNull())
-        return false;
-    if (v.metaType().id() == QMetaType::QString) {
-        const QString t = v.toString().trimmed().toLower();
-        return t == QLatin1String("true") || t == QLatin1String("t") || t == QLatin1String("1")
-            || t == QLatin1String("yes");
-    }
-    return v.toBool();
-}
-
-void Field::setValue(const QVariant& value)
-{
-    m_dataset->setBufferValue(*this, toFieldValue(FieldDef { m_name, m_type, m_size }, value));
-}
-
-void Field::setAsInteger(int v) { setValue(v); }
-
-void Field::setAsFloat(double v) { setValue(v); }
-
-void Field::setAsCurrency(Currency v) { setValue(QVariant::fromValue(v)); }
-
-void Field::setAsString(const QString& v) { setValue(v); }
-
-void Field::setAsDate(const QDate& v) { setValue(v.isValid() ? QVariant(v) : QVariant()); }
-
-void Field::setAsBoolean(bool v) { setValue(v); }
-
-void Field::clear() { m_dataset->setBufferValue(*this, QVariant()); }
-
-// ---------------------------------------------------------------- Dataset
-
 Dataset::Dataset(QObject* parent)
     : QObject(parent)
 {
@@ -205,6 +82,7 @@ Field* Dataset::addDataField(const FieldDef& def)
     f->m_size = def.size;
     f->m_kind = Field::Kind::Data;
     Field* raw = f.get();
+    m_fieldLookup.clear();
     m_fields.insert(m_fields.begin() + m_dataFieldCount, std::move(f));
     ++m_dataFieldCount;
     for (int i = 0; i < int(m_fields.size()); ++i)
@@ -227,15 +105,22 @@ Field& Dataset::addCalculatedField(const QString& name, FieldType type, int size
     f->m_size = size;
     f->m_kind = Field::Kind::Calculated;
     f->m_index = int(m_fields.size());
+    m_fieldLookup.clear();
     m_fields.push_back(std::move(f));
     return *m_fields.back();
 }
 
 Field* Dataset::findField(const QString& name)
 {
-    for (const auto& f : m_fields) {
-        if (f->m_name.compare(name, Qt::CaseInsensitive) == 0)
-            return f.get();
+    // Names are asked for again and again, spelled the same way: remember each spelling.
+    const auto known = m_fieldLookup.constFind(name);
+    if (known != m_fieldLookup.constEnd())
+        return *known < int(m_fields.size()) ? m_fields[*known].get() : nullptr;
+    for (int i = 0; i < int(m_fields.size()); ++i) {
+        if (m_fields[i]->m_name.compare(name, Qt::CaseInsensitive) == 0) {
+            m_fieldLookup.insert(name, i);
+            return m_fields[i].get();
+        }
     }
     return nullptr;
 }
@@ -339,6 +224,7 @@ void Dataset::open()
     if (isActive())
         return;
     const QList<FieldDef> defs = doDescribe();
+    m_fieldLookup.clear();
     // Keep Field objects by name, so that links made while the dataset was closed stay valid.
     std::vector<std::unique_ptr<Field>> oldData;
     std::vector<std::unique_ptr<Field>> calculated;
@@ -374,15 +260,8 @@ void Dataset::open()
     m_modified = false;
     m_state = State::Browse;
     try {
-        const QVariantList row = doReadRow(0);
-        if (row.isEmpty()) {
-            clearCurrent();
-            m_eof = m_bof = true;
-        } else {
-            loadRow(0, row);
-            m_bof = true;
-            m_eof = false;
-        }
+        land(doFirst());
+        m_bof = true;
     } catch (...) {
         m_state = State::Inactive;
         doClose();
@@ -413,48 +292,34 @@ void Dataset::close()
 void Dataset::first()
 {
     checkBrowse();
-    const QVariantList row = doReadRow(0);
-    if (row.isEmpty()) {
-        clearCurrent();
-        m_eof = m_bof = true;
-    } else {
-        loadRow(0, row);
-        m_bof = true;
-        m_eof = false;
-    }
+    land(doFirst());
+    m_bof = true;
     scrolled();
 }
 
 void Dataset::last()
 {
     checkBrowse();
-    const int count = recordCount();
-    QVariantList row = count > 0 ? doReadRow(count - 1) : QVariantList();
-    if (row.isEmpty()) {
-        clearCurrent();
-        m_eof = m_bof = true;
-    } else {
-        loadRow(count - 1, row);
-        m_eof = true;
-        m_bof = false;
-    }
+    land(doLast());
+    m_bof = m_original.isEmpty();
+    m_eof = true;
     scrolled();
 }
 
 void Dataset::next()
 {
     checkBrowse();
-    if (m_current < 0) {
+    if (m_current == -1) {
         m_eof = true;
         return;
     }
-    const QVariantList row = doReadRow(m_current + 1);
-    if (row.isEmpty()) {
+    const Landing next = doStep(m_original, m_current, true);
+    if (next.row.isEmpty()) {
         m_eof = true;
         m_bof = false;
         return;
     }
-    loadRow(m_current + 1, row);
+    loadRow(next.position, next.row);
     m_eof = m_bof = false;
     scrolled();
 }
@@ -462,16 +327,16 @@ void Dataset::next()
 void Dataset::prior()
 {
     checkBrowse();
-    if (m_current <= 0) {
+    if (m_current == -1 || m_current == 0) {
         m_bof = true;
         return;
     }
-    const QVariantList row = doReadRow(m_current - 1);
-    if (row.isEmpty()) {
+    const Landing prior = doStep(m_original, m_current, false);
+    if (prior.row.isEmpty()) {
         m_bof = true;
         return;
     }
-    loadRow(m_current - 1, row);
+    loadRow(prior.position, prior.row);
     m_eof = m_bof = false;
     scrolled();
 }
@@ -479,9 +344,15 @@ void Dataset::prior()
 bool Dataset::moveBy(int distance)
 {
     checkBrowse();
-    if (distance == 0 || m_current < 0)
+    if (distance == 0 || m_current == -1)
         return distance == 0;
-    const int target = m_current + distance;
+    // One step needs no position: the neighbour is found by its key.
+    if (distance == 1 || distance == -1) {
+        const bool forward = distance > 0;
+        forward ? next() : prior();
+        return forward ? !m_eof : !m_bof;
+    }
+    const int target = recNo() + distance;
     if (target < 0) {
         first();
         m_bof = true;
@@ -498,9 +369,9 @@ bool Dataset::isEmpty()
 {
     if (!isActive())
         return true;
-    if (m_current >= 0 || m_state == State::Insert)
+    if (m_current != -1 || m_state == State::Insert)
         return false;
-    return doReadRow(0).isEmpty();
+    return doFirst().row.isEmpty();
 }
 
 int Dataset::recordCount()
@@ -516,6 +387,15 @@ int Dataset::recNo()
 {
     if (!isActive())
         return -1;
+    if (m_current == UnknownPosition) {
+        // While inserting, the position is the one of the row the insert began on.
+        const QVariantList& row = m_state == State::Insert ? m_beforeInsert : m_original;
+        const int position = row.isEmpty() ? -1 : doPositionOf(row);
+        m_current = position >= 0 ? position : UnknownPosition;
+        if (m_state == State::Insert && m_current >= 0)
+            m_beforeInsertPosition = m_current;
+        return position;
+    }
     return m_current;
 }
 
@@ -538,7 +418,7 @@ bool Dataset::moveTo(int n)
 QVariantList Dataset::row(int n)
 {
     checkActive();
-    if (n == m_current && !isEditing() && !m_buffer.isEmpty())
+    if (n >= 0 && n == m_current && !isEditing() && !m_buffer.isEmpty())
         return m_buffer;
     QVariantList values = doReadRow(n);
     if (values.isEmpty())
@@ -546,6 +426,48 @@ QVariantList Dataset::row(int n)
     values = values.mid(0, m_dataFieldCount);
     calcFields(values);
     return values;
+}
+
+int Dataset::positionOf(const QString& field, const QVariant& value)
+{
+    checkActive();
+    const Field* f = findField(field);
+    if (!f || f->kind() != Field::Kind::Data || value.isNull())
+        return -1;
+    return doPositionOfValue(f->index(), value);
+}
+
+QVariantList Dataset::rowWith(const QString& field, const QVariant& value)
+{
+    checkActive();
+    const Field* f = findField(field);
+    if (!f || f->kind() != Field::Kind::Data || value.isNull())
+        return {};
+    QVariantList values = doRowWithValue(f->index(), value);
+    if (values.isEmpty())
+        return values;
+    values = values.mid(0, m_dataFieldCount);
+    calcFields(values);
+    return values;
+}
+
+QVariantList Dataset::doRowWithValue(int index, const QVariant& value)
+{
+    const int n = doPositionOfValue(index, value);
+    return n < 0 ? QVariantList() : doReadRow(n);
+}
+
+int Dataset::doPositionOfValue(int index, const QVariant& value)
+{
+    const QString wanted = value.toString();
+    for (int n = 0;; ++n) {
+        const QVariantList values = doReadRow(n);
+        if (values.isEmpty())
+            return -1;
+        const QVariant& v = values.at(index);
+        if (!v.isNull() && v.toString() == wanted)
+            return n;
+    }
 }
 
 bool Dataset::canModify() const { return isActive() && !m_readOnly && doCanModify(); }
@@ -558,6 +480,8 @@ void Dataset::append()
     fire(beforeInsert);
     const QVariantList savedOriginal = m_original;
     const QVariantList savedBuffer = m_buffer;
+    m_beforeInsert = m_original;
+    m_beforeInsertPosition = m_current;
     m_buffer.clear();
     for (int i = 0; i < int(m_fields.size()); ++i)
         m_buffer << QVariant();
@@ -586,7 +510,7 @@ void Dataset::edit()
     checkActive();
     if (isEditing())
         return;
-    if (m_current < 0 && isEmpty()) {
+    if (m_current == -1 && isEmpty()) {
         append(); // editing an empty dataset starts a new row
         return;
     }
@@ -619,12 +543,13 @@ void Dataset::post()
     doEndEdit();
     m_state = State::Browse;
     m_modified = false;
-    const int previous = m_current;
+    // A stored row outside the range or filter leaves the cursor near where it was.
+    const QVariantList was = inserting ? m_beforeInsert : m_original;
+    const int position = inserting ? m_beforeInsertPosition : m_current;
+    m_beforeInsert.clear();
     doInvalidate();
     m_rowCount = -1;
-    // A stored row outside the range or filter leaves the cursor near where it was.
-    const int pos = doFindRow(stored);
-    landNear(pos >= 0 ? pos : qMax(0, previous));
+    land(doLandNear(&stored, was, position));
     notifyState();
     notifyReset();
     notifyRow();
@@ -637,17 +562,20 @@ void Dataset::cancel()
         return;
     fire(beforeCancel);
     doEndEdit();
+    const bool inserting = m_state == State::Insert;
     m_state = State::Browse;
     m_modified = false;
-    if (m_current >= 0) {
-        const QVariantList row = doReadRow(m_current);
-        if (row.isEmpty())
-            clearCurrent();
-        else
-            loadRow(m_current, row);
-    } else {
+    // Back to the row as it was read when the edit began, or to the row the insert began on.
+    const QVariantList was = inserting ? m_beforeInsert : m_original;
+    const int position = inserting ? m_beforeInsertPosition : m_current;
+    m_beforeInsert.clear();
+    const QVariantList row = was.isEmpty() ? was : doRowAfterCancel(was);
+    if (!row.isEmpty())
+        loadRow(position, row);
+    else if (was.isEmpty())
         clearCurrent();
-    }
+    else
+        land(doLandNear(nullptr, was, position));
     notifyState();
     notifyRow();
     fire(afterCancel);
@@ -660,34 +588,22 @@ void Dataset::remove()
         cancel();
         return;
     }
-    if (m_current < 0)
+    if (m_current == -1)
         throw EngineError(
             RecordNotFound, QStringLiteral("Cannot perform this operation on an empty dataset"));
     if (!canModify())
         throw EngineError(ReadOnly, QStringLiteral("Cannot modify a read-only dataset"));
     fire(beforeDelete);
     const bool wasEditing = m_state == State::Edit;
-    doDelete(m_original);
+    const QVariantList was = m_original;
+    doDelete(was);
     if (wasEditing)
         doEndEdit();
     m_state = State::Browse;
     m_modified = false;
-    const int previous = m_current;
     doInvalidate();
     m_rowCount = -1;
-    QVariantList row = doReadRow(previous);
-    int pos = previous;
-    if (row.isEmpty() && previous > 0) {
-        pos = previous - 1;
-        row = doReadRow(pos);
-    }
-    if (row.isEmpty()) {
-        clearCurrent();
-        m_eof = m_bof = true;
-    } else {
-        loadRow(pos, row);
-        m_eof = m_bof = false;
-    }
+    land(doLandNear(nullptr, was, m_current));
     if (wasEditing)
         notifyState();
     notifyReset();
@@ -699,39 +615,64 @@ QVariantList Dataset::doBeginEdit(const QVariantList& original) { return origina
 
 void Dataset::doEndEdit() { }
 
-void Dataset::landNear(int pos)
+Dataset::Landing Dataset::doFirst() { return Landing { doReadRow(0), 0 }; }
+
+Dataset::Landing Dataset::doLast()
 {
+    const int count = recordCount();
+    return count > 0 ? Landing { doReadRow(count - 1), count - 1 } : Landing {};
+}
+
+Dataset::Landing Dataset::doStep(const QVariantList& current, int position, bool forward)
+{
+    if (position < 0)
+        position = doPositionOf(current);
+    if (position < 0)
+        return {};
+    const int n = position + (forward ? 1 : -1);
+    return n < 0 ? Landing {} : Landing { doReadRow(n), n };
+}
+
+Dataset::Landing Dataset::doLandNear(
+    const QVariantList* keep, const QVariantList& was, int position)
+{
+    int pos = keep && !keep->isEmpty() ? doPositionOf(*keep) : -1;
+    if (pos < 0)
+        pos = position >= 0 ? position : (was.isEmpty() ? 0 : qMax(0, doPositionOf(was)));
     QVariantList row = doReadRow(pos);
     if (row.isEmpty() && pos > 0) {
         pos = recordCount() - 1;
         row = pos >= 0 ? doReadRow(pos) : QVariantList();
     }
-    if (row.isEmpty()) {
+    return Landing { row, pos };
+}
+
+void Dataset::land(const Landing& landing)
+{
+    if (landing.row.isEmpty()) {
         clearCurrent();
         m_eof = m_bof = true;
     } else {
-        loadRow(pos, row);
+        loadRow(landing.position, landing.row);
         m_eof = m_bof = false;
     }
 }
 
 void Dataset::resetRows(const QVariantList* keep)
 {
-    const int previous = m_current;
+    const QVariantList was = m_original;
     doInvalidate();
     m_rowCount = -1;
-    const int pos = keep && !keep->isEmpty() ? doFindRow(*keep) : -1;
-    landNear(pos >= 0 ? pos : qMax(0, previous));
+    land(doLandNear(keep, was, m_current));
     notifyReset();
     notifyRow();
 }
 
-bool Dataset::setCurrent(int n)
+bool Dataset::landOn(const Landing& landing)
 {
-    const QVariantList row = doReadRow(n);
-    if (row.isEmpty())
+    if (landing.row.isEmpty())
         return false;
-    loadRow(n, row);
+    loadRow(landing.position, landing.row);
     m_eof = m_bof = false;
     scrolled();
     return true;
@@ -741,15 +682,8 @@ void Dataset::resetToFirst()
 {
     doInvalidate();
     m_rowCount = -1;
-    const QVariantList row = doReadRow(0);
-    if (row.isEmpty()) {
-        clearCurrent();
-        m_eof = m_bof = true;
-    } else {
-        loadRow(0, row);
-        m_bof = true;
-        m_eof = false;
-    }
+    land(doFirst());
+    m_bof = true;
     notifyReset();
     scrolled();
 }

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "platform/db/Currency.h"
 #include "platform/db/Event.h"
+#include "platform/db/Field.h"
 #include "platform/db/TableDef.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -14,64 +15,6 @@
 #include <vector>
 
 namespace db {
-
-class Dataset;
-
-/** One column of a dataset, as seen through the current row. An empty (null) value reads as
- *  0, false, an invalid date or the empty string. Writes need the dataset in Edit or Insert
- *  (calculated fields are written only inside onCalcFields). */
-class Field {
-public:
-    enum class Kind { Data, Calculated };
-
-    const QString& name() const { return m_name; }
-    FieldType type() const { return m_type; }
-    int size() const { return m_size; }
-    Kind kind() const { return m_kind; }
-    int index() const { return m_index; }
-    Dataset& dataset() const { return *m_dataset; }
-    /** A label for grids and messages; the field name unless set. */
-    QString displayLabel() const { return m_displayLabel.isEmpty() ? m_name : m_displayLabel; }
-    void setDisplayLabel(const QString& label) { m_displayLabel = label; }
-    bool isReadOnly() const { return m_readOnly; }
-    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
-
-    QVariant value() const; // null QVariant when empty
-    bool isNull() const;
-    int asInteger() const;
-    qint64 asLargeInt() const;
-    double asFloat() const;
-    Currency asCurrency() const;
-    QString asString() const; // numbers in plain C-locale text, dates ISO
-    QDate asDate() const;
-    bool asBoolean() const;
-
-    void setValue(
-        const QVariant& value); // converted to the field's type; EngineError when it can't be
-    void setAsInteger(int v);
-    void setAsFloat(double v);
-    void setAsCurrency(Currency v);
-    void setAsString(const QString& v); // longer than size(): EngineError(ValueTooLong)
-    void setAsDate(const QDate& v);
-    void setAsBoolean(bool v);
-    void clear(); // make it empty (null)
-
-    /** Runs before a new value is accepted (a listener throws to refuse it). */
-    Event<Field&, const QVariant&> onValidate;
-    /** Runs after the value changed. */
-    Event<Field&> onChange;
-
-private:
-    friend class Dataset;
-    Dataset* m_dataset = nullptr;
-    QString m_name;
-    QString m_displayLabel;
-    FieldType m_type = FieldType::Integer;
-    int m_size = 0;
-    int m_index = -1;
-    Kind m_kind = Kind::Data;
-    bool m_readOnly = false;
-};
 
 /** What table cursors and queries share: a current row over an ordered set of rows, states,
  *  typed field access, editing, calculated fields and events.
@@ -114,6 +57,12 @@ public:
     bool moveTo(int n);
     /** The values of row n (0-based) without moving; calculated fields included. */
     QVariantList row(int n);
+    /** The position of the first row (in the current order, range and filter) whose field
+     *  holds `value`; -1 when none does. Does not move. */
+    int positionOf(const QString& field, const QVariant& value);
+    /** The values of that first row (calculated fields included), without moving and without
+     *  working out its position; empty when none. */
+    QVariantList rowWith(const QString& field, const QVariant& value);
 
     // Fields
     const std::vector<std::unique_ptr<Field>>& fields() const { return m_fields; }
@@ -188,9 +137,22 @@ protected:
     explicit Dataset(QObject* parent = nullptr);
 
     // ---- what Table and Query supply ----
-    // A "row" below is what doReadRow gives: the data fields' values in field order, in the
-    // fields' own types, possibly followed by hidden values the subclass needs to find the row
-    // again (a row id). Only the first data-field-count values are shown.
+    // A "row" below is what the subclass reads: the data fields' values in field order, in
+    // the fields' own types, possibly followed by hidden values the subclass needs to find
+    // the row again (a row id). Only the first data-field-count values are shown.
+    //
+    // The current row is known by its values; its position in the order may not be: a search
+    // or a store lands on a row without counting the rows before it. The position is worked
+    // out (doPositionOf) only when someone asks for it: recNo(), moveTo(), a grid.
+
+    /** The position of a row whose place in the order has not been worked out. */
+    static constexpr int UnknownPosition = -2;
+    /** A row a move lands on: its values (empty: no row there) and its position, when known. */
+    struct Landing {
+        QVariantList row;
+        int position = UnknownPosition;
+    };
+
     /** Describes the columns; called by open() before doOpen(). */
     virtual QList<FieldDef> doDescribe() = 0;
     virtual void doOpen() = 0;
@@ -198,6 +160,25 @@ protected:
     virtual int doRowCount() = 0;
     /** Row n (0-based) in the current order; empty when there is no row n. */
     virtual QVariantList doReadRow(int n) = 0;
+    /** Where `row` stands in the order now; -1 when it is not among the rows. */
+    virtual int doPositionOf(const QVariantList& row) = 0;
+    /** The position of the first row whose data field `index` holds `value`; -1 when none.
+     *  The default reads the rows in order. */
+    virtual int doPositionOfValue(int index, const QVariant& value);
+    /** The first row whose data field `index` holds `value`; empty when none. The default
+     *  reads the rows in order. */
+    virtual QVariantList doRowWithValue(int index, const QVariant& value);
+    /** The first and the last row. The defaults read rows 0 and count - 1. */
+    virtual Landing doFirst();
+    virtual Landing doLast();
+    /** The row after (forward) or before `current`, which stands at `position` (possibly
+     *  UnknownPosition); empty when there is none. The default works by position. */
+    virtual Landing doStep(const QVariantList& current, int position, bool forward);
+    /** After the rows changed (a store, a delete, a refresh; cached rows are forgotten): the
+     *  row to stand on. That is `keep` where it is among the rows, else the row that now
+     *  stands where `was` stood (at `position`): the next one, or the last row when none
+     *  follows. The default works by position. */
+    virtual Landing doLandNear(const QVariantList* keep, const QVariantList& was, int position);
     /** Stores the edit buffer (data values); `original` is the row as read for an edit, empty
      *  for an insert. Returns the row as stored (values the database assigned included). */
     virtual QVariantList doStore(
@@ -207,21 +188,23 @@ protected:
     /** Before an edit: locks and re-reads the row; returns it as it is now. */
     virtual QVariantList doBeginEdit(const QVariantList& original);
     virtual void doEndEdit(); // after post or cancel: release what doBeginEdit took
-    /** Position of a row (as doStore returned it) in the current order; -1 when not visible. */
-    virtual int doFindRow(const QVariantList& row) = 0;
     /** Forgets cached rows (after a store, a refresh or a change of order). */
     virtual void doInvalidate() = 0;
+    /** The row to go back to after a cancel, as it is now: `row`, unless what was read may
+     *  have gone meanwhile (a rolled-back transaction); empty when it is gone. */
+    virtual QVariantList doRowAfterCancel(const QVariantList& row) { return row; }
     virtual bool doCanModify() const { return true; }
 
     /** Forgets cached rows and the row count, then stays on `keep` where it is still visible,
-     *  else on the row at the same position (or the last one). Announces rowsReset. */
+     *  else near the row that was current (see doLandNear). Announces rowsReset. */
     void resetRows(const QVariantList* keep = nullptr);
-    /** Makes row n current (after a locate); false when there is no row n. */
-    bool setCurrent(int n);
+    /** Makes a row found by a search current (scrolls); false when the landing is empty. */
+    bool landOn(const Landing& landing);
     /** Goes to the first row, as after a change of range, filter or order. */
     void resetToFirst();
     /** The current row as read (hidden values included); empty when there is none. */
     const QVariantList& currentRow() const { return m_original; }
+    /** The current row's position: -1 when there is none, UnknownPosition when not yet known. */
     int currentIndex() const { return m_current; }
     int dataFieldCount() const { return m_dataFieldCount; }
     Field* addDataField(const FieldDef& def);
@@ -232,8 +215,8 @@ private:
     void setBufferValue(Field& field, QVariant value);
     void loadRow(int n, const QVariantList& row); // makes a row read current
     void clearCurrent();
-    /** Makes row pos current; past the end, the last row; no row at all when empty. */
-    void landNear(int pos);
+    /** Makes the landing current (bof/eof cleared); no current row when it is empty. */
+    void land(const Landing& landing);
     void calcFields(QVariantList& values);
     void fire(const Event<Dataset&>& event);
     void checkActive() const;
@@ -247,10 +230,14 @@ private:
 
     State m_state = State::Inactive;
     std::vector<std::unique_ptr<Field>> m_fields;
+    QHash<QString, int> m_fieldLookup; // a name as asked for -> its field's index
     int m_dataFieldCount = 0;
     QVariantList m_buffer; // current row: data fields then calculated
     QVariantList m_original; // row as read, for the store's key
-    int m_current = -1;
+    int m_current = -1; // position, UnknownPosition, or -1 without a current row
+    // The row that was current when an insert began, to return to on cancel.
+    QVariantList m_beforeInsert;
+    int m_beforeInsertPosition = -1;
     int m_rowCount = -1;
     bool m_eof = true;
     bool m_bof = true;

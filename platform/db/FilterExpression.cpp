@@ -18,6 +18,9 @@ namespace {
         int pos = 0;
     };
 
+    /** Conditions in one group of a flat chain. */
+    constexpr qsizetype ChainGroup = 32;
+
     [[noreturn]] void invalid(const QString& detail)
     {
         throw EngineError(
@@ -163,7 +166,7 @@ namespace {
                 invalid(QStringLiteral("unexpected '%1' at position %2")
                             .arg(describe(peek()))
                             .arg(peek().pos + 1));
-            return SqlCondition { sql, m_params };
+            return SqlCondition { sql, m_params, m_fieldNames };
         }
 
     private:
@@ -192,41 +195,79 @@ namespace {
             }
         }
 
+        // Chains of OR and AND become one flat list in the SQL, NOTs fold in pairs and a
+        // parenthesised condition keeps no parentheses of its own: however the text is
+        // written, the SQL nests only as deep as its conditions really do. Past MaxNesting
+        // levels or MaxComparisons comparisons the filter is refused.
+
         QString parseOr()
         {
-            QString left = parseAnd();
+            QStringList terms { parseAnd() };
             while (isKeyword(peek(), "OR")) {
                 take();
-                left = QStringLiteral("(%1 OR %2)").arg(left, parseAnd());
+                terms << parseAnd();
             }
-            return left;
+            return chain(terms, QStringLiteral(" OR "));
         }
 
         QString parseAnd()
         {
-            QString left = parseNot();
+            QStringList factors { parseNot() };
             while (isKeyword(peek(), "AND")) {
                 take();
-                left = QStringLiteral("(%1 AND %2)").arg(left, parseNot());
+                factors << parseNot();
             }
-            return left;
+            return chain(factors, QStringLiteral(" AND "));
+        }
+
+        /** One condition from several joined by `op`: flat, in groups of at most ChainGroup
+         *  (SQLite nests a chain as deep as it is long). */
+        static QString chain(QStringList parts, const QString& op)
+        {
+            while (parts.size() > 1) {
+                QStringList grouped;
+                for (qsizetype i = 0; i < parts.size(); i += ChainGroup)
+                    grouped << QLatin1Char('(') + parts.mid(i, ChainGroup).join(op)
+                            + QLatin1Char(')');
+                parts = grouped;
+                if (parts.size() == 1)
+                    break;
+            }
+            return parts.first();
         }
 
         QString parseNot()
         {
-            if (isKeyword(peek(), "NOT")) {
+            int nots = 0;
+            while (isKeyword(peek(), "NOT")) {
                 take();
-                return QStringLiteral("(NOT %1)").arg(parseNot());
+                ++nots;
             }
+            QString condition;
             if (peek().kind == Token::LParen) {
                 // Either a parenthesised condition or a parenthesised operand: try the condition.
-                take();
-                QString inner = parseOr();
+                const Token& open = take();
+                if (++m_depth > FilterExpression::MaxNesting)
+                    invalid(
+                        QStringLiteral("the expression nests deeper than %1 levels at position %2")
+                            .arg(FilterExpression::MaxNesting)
+                            .arg(open.pos + 1));
+                condition = parseOr();
                 if (take().kind != Token::RParen)
                     invalid(QStringLiteral("missing ')' at position %1").arg(m_t[m_i - 1].pos + 1));
-                return QStringLiteral("(%1)").arg(inner);
+                --m_depth;
+            } else {
+                condition = parseComparison();
             }
-            return parseComparison();
+            // NOT NOT c is c, in SQL's three-valued logic too.
+            return nots % 2 == 0 ? condition : QStringLiteral("(NOT %1)").arg(condition);
+        }
+
+        void countComparison()
+        {
+            if (++m_comparisons > FilterExpression::MaxComparisons)
+                invalid(QStringLiteral("the expression has more than %1 comparisons")
+                            .arg(FilterExpression::MaxComparisons));
         }
 
         Operand parseOperand()
@@ -273,6 +314,8 @@ namespace {
                     if (f.name.compare(name, Qt::CaseInsensitive) == 0) {
                         o.kind = Operand::FieldRef;
                         o.field = &f;
+                        if (!m_fieldNames.contains(f.name))
+                            m_fieldNames << f.name;
                         return o;
                     }
                 }
@@ -357,6 +400,7 @@ namespace {
 
         QString parseComparison()
         {
+            countComparison();
             const int start = m_i;
             const Operand left = parseOperand();
             if (isKeyword(peek(), "IS")) {
@@ -419,6 +463,9 @@ namespace {
         const Dialect& m_dialect;
         const std::function<QString(const FieldDef&)>& m_columnSql;
         QVariantList m_params;
+        QStringList m_fieldNames;
+        int m_depth = 0;
+        int m_comparisons = 0;
     };
 
 } // namespace

@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QVariantList>
-
 #include <cstdint>
 
 namespace db {
@@ -23,17 +22,32 @@ public:
     virtual void unlockRecord(HolderId holder, const QString& table, const QVariantList& key) = 0;
     virtual bool tryLockTable(HolderId holder, const QString& table) = 0;
     virtual void unlockTable(HolderId holder, const QString& table) = 0;
+    /** A shared hold on the table alone, as a record lock takes it: it meets table locks
+     *  (an insert holds it while it writes). */
+    virtual bool tryShareTable(HolderId holder, const QString& table) = 0;
+    virtual void unshareTable(HolderId holder, const QString& table) = 0;
     /** For exclusive opens: a shared hold that conflicts only with exclusive opens. */
     virtual bool tryOpenTable(HolderId holder, const QString& table, bool exclusive) = 0;
     virtual void closeTable(HolderId holder, const QString& table) = 0;
+
+    /** The connection began (true) or ended (false) its outermost transaction. While one is
+     *  open, record and table holds that are let go stay held for other processes until it
+     *  ends (the rows written under them are not committed before), and a manager may send
+     *  those releases to its server together at the end. Cursors of this process see them
+     *  released at once. */
+    virtual void transactionChanged(bool open) { Q_UNUSED(open); }
 
 protected:
     /** A stable 64-bit hash of what a lock is on: a kind ("table", "open", "record", ...), the
      *  table name without regard to case and, for records, the key values, read alike whichever
      *  numeric type a cursor holds them in. The same on every workstation and build, so that
      *  all of them find the same lock for the same row. */
-    static std::uint64_t lockHash(const char* kind, const QString& table,
-                                  const QVariantList& key = {});
+    static std::uint64_t lockHash(
+        const char* kind, const QString& table, const QVariantList& key = {});
+    /** lockHash in two steps, for many keys of one table: the hash of kind and table, then
+     *  the key values fed on. lockHash(k, t, key) == keyHash(tableHash(k, t), key). */
+    static std::uint64_t tableHash(const char* kind, const QString& table);
+    static std::uint64_t keyHash(std::uint64_t tableHash, const QVariantList& key);
 };
 
 } // namespace db

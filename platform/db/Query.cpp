@@ -280,6 +280,7 @@ void Query::execSQL()
 {
     if (isActive())
         close();
+    m_db.noteWrite();
     QSqlQuery q = runBound(m_db, sqlText(), *this, QString());
     m_rowsAffected = q.numRowsAffected();
     q.finish();
@@ -347,7 +348,7 @@ QList<FieldDef> Query::doDescribe()
         forQuery(m_db,
             QStringLiteral("SELECT * FROM (%1) pantrio_filtered WHERE %2")
                 .arg(asSubquery(sql), cond.sql),
-            bound, QString(), [&](QSqlQuery& fq) {
+            bound, QString(), [&](Rows& fq) {
                 while (fq.next()) {
                     if (d->rows.size() >= MaxRows) {
                         d->rows.clear();
@@ -398,7 +399,7 @@ void Query::doDelete(const QVariantList&)
     throw EngineError(ReadOnly, QStringLiteral("A query result cannot be modified"));
 }
 
-int Query::doFindRow(const QVariantList& row) { return d->rows.indexOf(row); }
+int Query::doPositionOf(const QVariantList& row) { return d->rows.indexOf(row); }
 
 void Query::doInvalidate() { }
 

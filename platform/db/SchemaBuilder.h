@@ -38,9 +38,22 @@ public:
         const QString& table, const IndexDef& index, const QList<FieldDef>& fields) const;
 
     /** An expression that turns `quotedColumn`, stored as `from`, into a value of `to`. Only
-     *  asked for values TableDef has checked to fit. */
-    virtual QString convertSql(
-        const QString& quotedColumn, const FieldDef& from, const FieldDef& to) const;
+     *  asked for values TableDef has checked to fit. Written once, from conversions(). */
+    QString convertSql(const QString& quotedColumn, const FieldDef& from, const FieldDef& to) const;
+
+    /** The pieces of a backend's SQL that conversions are made of; each pattern has the
+     *  column as %1. */
+    struct Conversions {
+        QString textType; // CAST(... AS textType)
+        QString wholeType;
+        QString realType;
+        QString trueValue, falseValue; // as stored in a Boolean column
+        QString isTrue; // a stored Boolean as a condition
+        QString textToWhole; // a trimmed, non-empty text to a whole number
+        QString textToDate; // a trimmed, non-empty text to a date
+        QString toDate; // any other value to a date
+    };
+    virtual Conversions conversions() const = 0;
 
     /** The last number handed out so far for each auto-increment field of `stored` (keys in
      *  lower case); deleted rows included, so that no number is handed out twice. */
@@ -60,6 +73,8 @@ public:
 
 protected:
     QString quote(const QString& name) const;
+    /** A text as a quoted SQL literal (for the schema's own statements: names, not input). */
+    static QString textLiteral(const QString& text);
     QString columnList(const QStringList& names) const;
 
 private:

@@ -60,7 +60,8 @@ public:
     bool locate(const QStringList& fields, const QVariantList& values, LocateOptions options = {});
     bool locate(const QString& field, const QVariant& value, LocateOptions options = {});
     /** The resultField of the first row matching, without moving; null QVariant when none. */
-    QVariant lookup(const QStringList& fields, const QVariantList& values, const QString& resultField);
+    QVariant lookup(
+        const QStringList& fields, const QVariantList& values, const QString& resultField);
     /** Moves to the row whose current-index key equals key (a prefix allowed); false when none. */
     bool findKey(const QVariantList& key);
     /** Moves to the first row whose key is >= key in the current order. */
@@ -94,18 +95,35 @@ protected:
     void doClose() override;
     int doRowCount() override;
     QVariantList doReadRow(int n) override;
-    QVariantList doStore(bool inserting, const QVariantList& values,
-                         const QVariantList& original) override;
+    int doPositionOf(const QVariantList& row) override;
+    int doPositionOfValue(int index, const QVariant& value) override;
+    QVariantList doRowWithValue(int index, const QVariant& value) override;
+    Landing doFirst() override;
+    Landing doLast() override;
+    Landing doStep(const QVariantList& current, int position, bool forward) override;
+    Landing doLandNear(const QVariantList* keep, const QVariantList& was, int position) override;
+    QVariantList doStore(
+        bool inserting, const QVariantList& values, const QVariantList& original) override;
     void doDelete(const QVariantList& original) override;
     QVariantList doBeginEdit(const QVariantList& original) override;
     void doEndEdit() override;
-    int doFindRow(const QVariantList& row) override;
     void doInvalidate() override;
-
-public:
-    struct Private; // the cursor's internals, defined in Table.cpp
+    QVariantList doRowAfterCancel(const QVariantList& row) override;
+    bool doCanModify() const override;
 
 private:
+    struct Private;
+    /** Order, range and filter as set: the statements are built again. */
+    void rebuildOrder();
+    void rebuildBase();
+    /** Lands on a row found by a search, at its position when a window holds it. */
+    bool landOnFound(const QVariantList& row);
+    /** This cursor holds the table lock and every row it has read since is as stored. */
+    bool holdsFreshTableLock() const;
+    /** Keeps (or drops) a row found or stored under such a lock by its whole key. */
+    void remember(const QVariantList& row);
+    void forget(const QVariantList& row);
+
     Database& m_db;
     QString m_tableName;
     QString m_indexName;

@@ -4,14 +4,10 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/EngineError.h"
-#include "platform/db/LockManager.h"
 #include "platform/db/SchemaBuilder.h"
 
-#include <QDate>
 #include <QSet>
 #include <QSqlQuery>
-#include <cmath>
-#include <limits>
 
 /*  How a table is stored (SQLite; the PostgreSQL backend mirrors it with its own means).
  *
@@ -25,20 +21,17 @@
  *    descending one DESC on every column.
  *  - Auto-increment: as the whole primary key, INTEGER PRIMARY KEY AUTOINCREMENT; otherwise a
  *    row of _pantrio_sequence(table_name, field_name, next_value) and triggers that number a
- *    row inserted without a value (see SqliteSchemaBuilder). Either way an insert must read
- *    the row back by rowid to learn the number, and no number is ever given twice: the
+ *    row inserted without a value (see SqliteSchemaBuilder). The whole key's number is the
+ *    row id; a trigger's number is read back by rowid. No number is ever given twice: the
  *    sequences survive deletes and restructures.
  *
- *  A restructure runs in one transaction: every value is checked against its new field first
- *  (nothing is changed when one does not fit), then a new table is created, the rows are
- *  copied with their conversions, the old table is dropped, the new one renamed and its indexes
- *  and numbering recreated. Another cursor having the table open stops it beforehand. */
+ *  Restructure.cpp changes a stored table to its definition. */
 
 namespace db {
 
 namespace {
 
-    QString typeText(const FieldDef& f)
+    QString typeTextOf(const FieldDef& f)
     {
         switch (f.type) {
         case FieldType::Integer:
@@ -124,172 +117,9 @@ namespace {
         return true;
     }
 
-    QString valueText(const QVariant& v)
-    {
-        if (v.isNull())
-            return QStringLiteral("(empty)");
-        if (v.typeId() == QMetaType::QString)
-            return QLatin1Char('"') + v.toString() + QLatin1Char('"');
-        return v.toString();
-    }
-
-    bool parseWhole(const QVariant& v, qint64* out)
-    {
-        bool ok = false;
-        if (v.typeId() == QMetaType::QString) {
-            const QString t = v.toString().trimmed();
-            if (t.isEmpty()) {
-                *out = 0;
-                return true;
-            }
-            *out = t.toLongLong(&ok);
-            if (ok)
-                return true;
-            const double d = t.toDouble(&ok);
-            if (!ok || !std::isfinite(d) || d != std::floor(d) || std::fabs(d) > 9.0e15)
-                return false;
-            *out = qint64(d);
-            return true;
-        }
-        if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
-            const double d = v.toDouble();
-            if (!std::isfinite(d) || d != std::floor(d) || std::fabs(d) > 9.0e15)
-                return false;
-            *out = qint64(d);
-            return true;
-        }
-        if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)
-            return false;
-        *out = v.toLongLong(&ok);
-        return ok;
-    }
-
-    /** Why a stored value cannot become a value of `to`; empty when it can. Text lengths are
-     *  checked in SQL, so strings are not judged here. */
-    QString misfit(const QVariant& v, const FieldDef& to)
-    {
-        switch (to.type) {
-        case FieldType::Integer:
-        case FieldType::SmallInt:
-        case FieldType::AutoInc: {
-            qint64 n = 0;
-            if (!parseWhole(v, &n))
-                return QStringLiteral("not a whole number");
-            const qint64 lo = to.type == FieldType::SmallInt ? std::numeric_limits<qint16>::min()
-                                                             : std::numeric_limits<qint32>::min();
-            const qint64 hi = to.type == FieldType::SmallInt ? std::numeric_limits<qint16>::max()
-                                                             : std::numeric_limits<qint32>::max();
-            if (n < lo || n > hi)
-                return QStringLiteral("outside %1 to %2").arg(lo).arg(hi);
-            return QString();
-        }
-        case FieldType::Float:
-        case FieldType::Currency: {
-            if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)
-                return QStringLiteral("not a number");
-            if (v.typeId() == QMetaType::QString) {
-                const QString t = v.toString().trimmed();
-                bool ok = t.isEmpty();
-                if (!ok)
-                    t.toDouble(&ok);
-                return ok ? QString() : QStringLiteral("not a number");
-            }
-            bool ok = false;
-            v.toDouble(&ok);
-            return ok ? QString() : QStringLiteral("not a number");
-        }
-        case FieldType::Boolean: {
-            if (v.typeId() == QMetaType::Bool)
-                return QString();
-            if (v.typeId() == QMetaType::QString) {
-                static const QSet<QString> words { QString(), QStringLiteral("0"),
-                    QStringLiteral("1"), QStringLiteral("true"), QStringLiteral("false"),
-                    QStringLiteral("t"), QStringLiteral("f"), QStringLiteral("yes"),
-                    QStringLiteral("no"), QStringLiteral("y"), QStringLiteral("n") };
-                return words.contains(v.toString().trimmed().toLower())
-                    ? QString()
-                    : QStringLiteral("not true or false");
-            }
-            qint64 n = 0;
-            if (parseWhole(v, &n) && (n == 0 || n == 1))
-                return QString();
-            return QStringLiteral("not true or false");
-        }
-        case FieldType::Date: {
-            if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)
-                return QString();
-            if (v.typeId() == QMetaType::QString) {
-                const QString t = v.toString().trimmed();
-                if (t.isEmpty())
-                    return QString();
-                const bool ok = QDate::fromString(t.left(10), Qt::ISODate).isValid()
-                    && (t.size() == 10 || t.at(10) == QLatin1Char('T')
-                        || t.at(10) == QLatin1Char(' '));
-                return ok ? QString() : QStringLiteral("not a date");
-            }
-            return QStringLiteral("not a date");
-        }
-        case FieldType::String:
-        case FieldType::Memo:
-            return QString();
-        }
-        return QString();
-    }
-
-    /** True when a stored field of type `from` must have its values checked to become `to`. */
-    bool needsValueCheck(const FieldDef& from, const FieldDef& to)
-    {
-        if (to.type == FieldType::Memo)
-            return false;
-        if (to.type == FieldType::String)
-            return from.type != FieldType::String || from.size > to.size || from.size <= 0;
-        if (from.type == to.type)
-            return false;
-        const bool wideInt = to.type == FieldType::Integer || to.type == FieldType::AutoInc;
-        if (wideInt
-            && (from.type == FieldType::Integer || from.type == FieldType::AutoInc
-                || from.type == FieldType::SmallInt))
-            return false;
-        const bool real = to.type == FieldType::Float || to.type == FieldType::Currency;
-        if (real
-            && (from.type == FieldType::Float || from.type == FieldType::Currency
-                || from.type == FieldType::Integer || from.type == FieldType::SmallInt
-                || from.type == FieldType::AutoInc))
-            return false;
-        return true;
-    }
-
-    /** Holds a table opened exclusively for as long as it lives. */
-    class ExclusiveUse {
-    public:
-        ExclusiveUse(Database& db, const QString& table)
-            : m_locks(db.locks())
-            , m_table(table)
-        {
-            m_holder = m_locks.newHolder();
-            if (!m_locks.tryOpenTable(m_holder, table, true)) {
-                m_locks.releaseHolder(m_holder);
-                throw EngineError(TableLocked,
-                    QStringLiteral("Table %1 is in use and cannot be restructured now. It must be "
-                                   "closed by every user first.")
-                        .arg(table));
-            }
-        }
-        ~ExclusiveUse()
-        {
-            m_locks.closeTable(m_holder, m_table);
-            m_locks.releaseHolder(m_holder);
-        }
-        ExclusiveUse(const ExclusiveUse&) = delete;
-        ExclusiveUse& operator=(const ExclusiveUse&) = delete;
-
-    private:
-        LockManager& m_locks;
-        QString m_table;
-        LockManager::HolderId m_holder = 0;
-    };
-
 } // namespace
+
+QString fieldTypeText(const FieldDef& field) { return typeTextOf(field); }
 
 const FieldDef* TableDef::findField(const QString& name) const
 {
@@ -363,14 +193,29 @@ TableDef TableDef::stored(Database& db, const QString& tableName)
     return db.backend().readTableDef(tableName);
 }
 
+bool TableDef::existsAsDefined(Database& db) const
+{
+    if (!exists(db))
+        return false;
+    if (!needsRestructure(compareWith(stored(db, m_name))))
+        return true;
+    throw EngineError(TableExists, QStringLiteral("Table %1 already exists.").arg(m_name));
+}
+
 void TableDef::create(Database& db) const
 {
     validate();
-    if (exists(db))
-        throw EngineError(TableExists, QStringLiteral("Table %1 already exists.").arg(m_name));
+    // Another workstation may have created it since the caller looked: a table made just as
+    // this definition has it is left as it is.
+    if (existsAsDefined(db))
+        return;
     std::unique_ptr<SchemaBuilder> builder = SchemaBuilder::create(db);
     const IndexDef* primary = primaryIndex();
     Transaction tx(db);
+    // Looked for again under the database's write lock, which the transaction now holds: of
+    // two workstations creating it at once, one creates it and the other finds it made.
+    if (existsAsDefined(db))
+        return;
     db.exec(builder->createTableSql(m_name, m_fields, primary));
     for (const IndexDef& index : m_indexes) {
         if (!index.isPrimary())
@@ -378,6 +223,7 @@ void TableDef::create(Database& db) const
     }
     builder->installAutoIncrement(m_name, m_fields, primary, {});
     tx.commit();
+    db.backend().schemaChanged();
 }
 
 QList<SchemaDifference> TableDef::compare(Database& db) const
@@ -407,11 +253,11 @@ QList<SchemaDifference> TableDef::compareWith(const TableDef& stored) const
         if (s.type != f.type) {
             out.append({ SchemaDifference::FieldTypeDiffers, f.name,
                 QStringLiteral("Field %1 is %2, defined as %3")
-                    .arg(f.name, typeText(s), typeText(f)) });
+                    .arg(f.name, typeTextOf(s), typeTextOf(f)) });
         } else if (f.type == FieldType::String && s.size != f.size) {
             out.append({ SchemaDifference::FieldSizeDiffers, f.name,
                 QStringLiteral("Field %1 is %2, defined as %3")
-                    .arg(f.name, typeText(s), typeText(f)) });
+                    .arg(f.name, typeTextOf(s), typeTextOf(f)) });
         }
     }
     // The k-th defined field that is present must be the k-th stored column: fields the
@@ -435,7 +281,7 @@ QList<SchemaDifference> TableDef::compareWith(const TableDef& stored) const
         if (indexOfField(m_fields, s.name) < 0)
             out.append({ SchemaDifference::ExtraField, s.name,
                 QStringLiteral("Field %1 (%2) is not in the definition")
-                    .arg(s.name, typeText(s)) });
+                    .arg(s.name, typeTextOf(s)) });
     }
 
     // Indexes: the primary ones are matched as such, the others by name.
@@ -493,210 +339,6 @@ bool TableDef::needsRestructure(const QList<SchemaDifference>& differences)
             return true;
     }
     return false;
-}
-
-namespace {
-
-    /** The text naming one row for messages: its key fields and values. */
-    class RowNamer {
-    public:
-        RowNamer(Database& db, const TableDef& stored, const IndexDef* wanted)
-        {
-            const IndexDef* key = nullptr;
-            if (wanted) {
-                bool all = true;
-                for (const QString& f : wanted->fields)
-                    all = all && stored.findField(f);
-                if (all)
-                    key = wanted;
-            }
-            if (!key)
-                key = stored.primaryIndex();
-            if (key) {
-                for (const QString& f : key->fields) {
-                    m_names << stored.findField(f)->name;
-                    m_exprs << db.dialect().quoteIdentifier(stored.findField(f)->name);
-                }
-            } else {
-                m_names << QStringLiteral("row");
-                m_exprs << db.backend().rowIdColumn();
-            }
-        }
-        const QStringList& exprs() const { return m_exprs; }
-        int count() const { return int(m_exprs.size()); }
-        QString text(const QSqlQuery& q) const
-        {
-            QStringList parts;
-            for (int i = 0; i < m_names.size(); ++i)
-                parts << QStringLiteral("%1 = %2").arg(m_names[i], valueText(q.value(i)));
-            return parts.join(QLatin1String(", "));
-        }
-
-    private:
-        QStringList m_names;
-        QStringList m_exprs;
-    };
-
-    EngineError misfitError(
-        const QString& table, const QString& field, const QString& row, const QString& why)
-    {
-        return EngineError(RestructureFailed,
-            QStringLiteral("Table %1 cannot be restructured: the value of field %2 in the row "
-                           "with %3 %4. The table has been left as it was.")
-                .arg(table, field, row, why));
-    }
-
-} // namespace
-
-void TableDef::restructure(Database& db) const
-{
-    validate();
-    if (!exists(db)) {
-        create(db);
-        return;
-    }
-    ExclusiveUse use(db, m_name);
-    const TableDef old = stored(db, m_name);
-    if (!needsRestructure(compareWith(old)))
-        return;
-
-    std::unique_ptr<SchemaBuilder> builder = SchemaBuilder::create(db);
-    Dialect& dialect = db.dialect();
-    auto q = [&](const QString& n) { return dialect.quoteIdentifier(n); };
-    const IndexDef* primary = primaryIndex();
-
-    // The new columns: the defined fields, then the stored ones the definition lacks.
-    QList<FieldDef> target = m_fields;
-    for (const FieldDef& s : old.fields()) {
-        if (!findField(s.name))
-            target << s;
-    }
-
-    // Every value must fit its new field before anything is changed.
-    const RowNamer rows(db, old, primary);
-    const QString oldTable = q(old.name());
-    for (const FieldDef& to : target) {
-        const FieldDef* from = old.findField(to.name);
-        if (!from || !needsValueCheck(*from, to))
-            continue;
-        const QString column = q(from->name);
-        const QString what = QStringLiteral("Check table %1 for restructuring").arg(m_name);
-        if (to.type == FieldType::String) {
-            const QString converted = builder->convertSql(column, *from, to);
-            QSqlQuery check = runQuery(db,
-                QStringLiteral("SELECT %1, %2 FROM %3 WHERE length(%2) > ? LIMIT 1")
-                    .arg(rows.exprs().join(QLatin1String(", ")), converted, oldTable),
-                { to.size }, what);
-            if (check.next()) {
-                const QString text = check.value(rows.count()).toString();
-                throw misfitError(m_name, to.name, rows.text(check),
-                    QStringLiteral("is %1 characters long (%2), longer than the new size %3")
-                        .arg(text.size())
-                        .arg(valueText(text))
-                        .arg(to.size));
-            }
-            continue;
-        }
-        QSqlQuery check = runQuery(db,
-            QStringLiteral("SELECT %1, %2 FROM %3 WHERE %2 IS NOT NULL")
-                .arg(rows.exprs().join(QLatin1String(", ")), column, oldTable),
-            {}, what);
-        while (check.next()) {
-            const QVariant value = check.value(rows.count());
-            const QString why = misfit(value, to);
-            if (!why.isEmpty())
-                throw misfitError(m_name, to.name, rows.text(check),
-                    QStringLiteral("(%1) is %2, so it does not fit a field of type %3")
-                        .arg(valueText(value), why, typeText(to)));
-        }
-    }
-
-    const QString temp = QStringLiteral("_pantrio_restructure_") + m_name;
-    QStringList columns;
-    QStringList values;
-    for (const FieldDef& to : target) {
-        const FieldDef* from = old.findField(to.name);
-        if (!from)
-            continue;
-        columns << q(to.name);
-        values << builder->convertSql(q(from->name), *from, to);
-    }
-
-    // The first duplicate in the would-be unique index, named for the message.
-    auto duplicateOf = [&](const IndexDef& index, const QString& source, bool converted) {
-        QStringList keyExprs;
-        QStringList notNull;
-        for (const QString& f : index.fields) {
-            QString expr = q(f);
-            if (converted) {
-                const FieldDef* from = old.findField(f);
-                const FieldDef* to = findField(f);
-                if (from && to)
-                    expr = builder->convertSql(q(from->name), *from, *to);
-                else if (!from)
-                    expr = QStringLiteral("NULL");
-            }
-            notNull << expr + QLatin1String(" IS NOT NULL");
-            const FieldDef* def = findField(f);
-            if (index.options.testFlag(IndexOption::CaseInsensitive) && def && isText(def->type))
-                expr = dialect.caseInsensitive(expr);
-            keyExprs << expr;
-        }
-        QSqlQuery dup = runQuery(db,
-            QStringLiteral("SELECT %1 FROM %2 WHERE %3 GROUP BY %1 HAVING count(*) > 1 LIMIT 1")
-                .arg(keyExprs.join(QLatin1String(", ")), source,
-                    notNull.join(QLatin1String(" AND "))),
-            {}, QStringLiteral("Check table %1 for restructuring").arg(m_name));
-        QStringList parts;
-        if (dup.next()) {
-            for (int i = 0; i < index.fields.size(); ++i)
-                parts << QStringLiteral("%1 = %2").arg(index.fields[i], valueText(dup.value(i)));
-        }
-        return EngineError(RestructureFailed,
-            QStringLiteral("Table %1 cannot be restructured: more than one row has %2 in the "
-                           "unique index %3. The table has been left as it was.")
-                .arg(m_name,
-                    parts.isEmpty() ? QStringLiteral("the same key")
-                                    : parts.join(QLatin1String(", ")),
-                    index.name));
-    };
-
-    Transaction tx(db);
-    const QHash<QString, qint64> numbering = builder->autoIncrementState(m_name, old);
-    db.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(q(temp)));
-    db.exec(builder->createTableSql(temp, target, primary));
-    // Each step that may meet a duplicate runs under its own savepoint, so that the
-    // transaction can still look for the offending key (PostgreSQL refuses any statement in a
-    // transaction after a failed one).
-    try {
-        Transaction step(db);
-        db.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
-                    .arg(q(temp), columns.join(QLatin1String(", ")),
-                        values.join(QLatin1String(", ")), oldTable));
-        step.commit();
-    } catch (const EngineError& e) {
-        if (e.code() == KeyViolation && primary)
-            throw duplicateOf(*primary, oldTable, true);
-        throw;
-    }
-    db.exec(QStringLiteral("DROP TABLE %1").arg(oldTable));
-    builder->dropAutoIncrement(old.name());
-    db.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(q(temp), q(m_name)));
-    for (const IndexDef& index : m_indexes) {
-        if (index.isPrimary())
-            continue;
-        try {
-            Transaction step(db);
-            db.exec(builder->createIndexSql(m_name, index, target));
-            step.commit();
-        } catch (const EngineError& e) {
-            if (e.code() == KeyViolation)
-                throw duplicateOf(index, q(m_name), false);
-            throw;
-        }
-    }
-    builder->installAutoIncrement(m_name, target, primary, numbering);
-    tx.commit();
 }
 
 } // namespace db

@@ -21,6 +21,16 @@ enum class FieldType {
     Memo, // text of any length
 };
 
+/** Text of a bounded or any length. */
+constexpr bool isTextType(FieldType t) { return t == FieldType::String || t == FieldType::Memo; }
+/** Whole numbers (auto-increment included). */
+constexpr bool isWholeType(FieldType t)
+{
+    return t == FieldType::Integer || t == FieldType::SmallInt || t == FieldType::AutoInc;
+}
+/** Numbers with fractions (currency included). */
+constexpr bool isRealType(FieldType t) { return t == FieldType::Float || t == FieldType::Currency; }
+
 /** True for the types that hold numbers (integers, floats, currency). */
 constexpr bool isNumericType(FieldType t)
 {
@@ -43,6 +53,9 @@ struct FieldDef {
 
     bool operator==(const FieldDef&) const = default;
 };
+
+/** A field's type as messages show it: "Integer", "String(40)", ... */
+QString fieldTypeText(const FieldDef& field);
 
 enum class IndexOption {
     None = 0,
@@ -106,7 +119,10 @@ public:
     /** EngineError(GeneralError) naming the fault when the definition is not self-consistent
      *  (no fields, a field twice, an index over an unknown field, two primary indexes ...). */
     void validate() const;
-    /** Creates the table with its fields and indexes; EngineError when it exists or fails. */
+    /** Creates the table with its fields and indexes. A table that exists already just as
+     *  this definition has it is left as it is (another workstation starting on the same new
+     *  database may have made it a moment ago); EngineError(TableExists) when it exists in
+     *  another form, EngineError when the creation fails. */
     void create(Database& db) const;
     /** The differences between the stored table and this definition (empty: up to date).
      *  ExtraField entries are listed but needsRestructure() ignores them. */
@@ -122,6 +138,10 @@ public:
     void restructure(Database& db) const;
 
 private:
+    /** True when the table exists just as defined; EngineError(TableExists) when it exists
+     *  otherwise; false when it does not exist. */
+    bool existsAsDefined(Database& db) const;
+
     QString m_name;
     QList<FieldDef> m_fields;
     QList<IndexDef> m_indexes;

@@ -38,7 +38,7 @@ void MemoryDataset::doDelete(const QVariantList&)
     throw db::EngineError(db::ReadOnly, QStringLiteral("These rows cannot be modified"));
 }
 
-int MemoryDataset::doFindRow(const QVariantList& row)
+int MemoryDataset::doPositionOf(const QVariantList& row)
 {
     for (int n = 0; n < m_count; ++n)
         if (m_rowAt(n) == row)

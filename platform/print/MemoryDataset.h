@@ -34,7 +34,7 @@ protected:
     QVariantList doStore(
         bool inserting, const QVariantList& values, const QVariantList& original) override;
     void doDelete(const QVariantList& original) override;
-    int doFindRow(const QVariantList& row) override;
+    int doPositionOf(const QVariantList& row) override;
     void doInvalidate() override { }
     bool doCanModify() const override { return false; }
 

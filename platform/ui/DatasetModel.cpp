@@ -1,6 +1,7 @@
 #include "platform/ui/DatasetModel.h"
 
 #include "platform/db/Dataset.h"
+#include "platform/db/EngineError.h"
 #include "platform/ui/Format.h"
 
 #include <QLocale>
@@ -98,7 +99,6 @@ void DatasetModel::reload()
     beginResetModel();
     m_cache.clear();
     m_fieldIndex.clear();
-    m_valueIndex.clear();
     m_rowCount = m_dataset && m_dataset->isActive() ? m_dataset->recordCount() : 0;
     m_inserting = m_dataset && m_dataset->state() == db::Dataset::State::Insert;
     m_lastCurrent = currentRow();
@@ -131,7 +131,6 @@ void DatasetModel::onCurrentRowChanged()
 
 void DatasetModel::onFieldChanged(db::Field*)
 {
-    m_valueIndex.clear();
     const int current = currentRow();
     m_cache.remove(current);
     if (current >= 0 && current < shownRows() && !m_columns.isEmpty())
@@ -187,66 +186,53 @@ QVariant DatasetModel::value(int row, const QString& field) const
 
 int DatasetModel::findRow(const QString& field, const QVariant& value) const
 {
-    if (value.isNull())
+    if (value.isNull() || !m_dataset || !m_dataset->isActive())
         return -1;
-    const QString key = field.toLower();
-    auto it = m_valueIndex.find(key);
-    if (it == m_valueIndex.end()) {
-        QHash<QString, int> rows;
-        const int i = fieldIndex(field);
-        for (int r = 0; r < m_rowCount && i >= 0; ++r) {
-            const QVariantList values = m_dataset->row(r);
-            if (i < values.size() && !values.at(i).isNull()) {
-                const QString text = keyText(values.at(i));
-                if (!rows.contains(text))
-                    rows.insert(text, r); // the first row of a value wins
-            }
-        }
-        it = m_valueIndex.insert(key, rows);
+    // The dataset finds the row by its value (an indexed search on a table): the rows are not
+    // read here, however many there are.
+    try {
+        return m_dataset->positionOf(field, value);
+    } catch (const db::EngineError&) {
+        return -1; // a value that cannot be one of the field's matches no row
     }
-    return it->value(keyText(value), -1);
-}
-
-const QHash<QString, QVariant>* DatasetModel::lookupRows(int c) const
-{
-    const Column& col = m_columns.at(c);
-    db::Dataset* lookup = col.lookupDataset;
-    if (!lookup || !lookup->isActive())
-        return nullptr;
-    auto it = m_lookupCache.find(c);
-    if (it == m_lookupCache.end()) {
-        QHash<QString, QVariant> map;
-        db::Field* k = lookup->findField(col.lookupKeyField);
-        db::Field* r = lookup->findField(col.lookupResultField);
-        if (k && r) {
-            const int n = lookup->recordCount();
-            for (int i = 0; i < n; ++i) {
-                const QVariantList values = lookup->row(i);
-                if (k->index() < values.size() && r->index() < values.size())
-                    map.insert(keyText(values.at(k->index())), values.at(r->index()));
-            }
-        }
-        it = m_lookupCache.insert(c, map);
-    }
-    return &it.value();
 }
 
 QVariant DatasetModel::lookupValue(int c, const QVariant& key) const
 {
-    const QHash<QString, QVariant>* rows = key.isNull() ? nullptr : lookupRows(c);
-    return rows ? rows->value(keyText(key)) : QVariant();
+    const Column& col = m_columns.at(c);
+    db::Dataset* lookup = col.lookupDataset;
+    if (!lookup || !lookup->isActive() || key.isNull())
+        return QVariant();
+    // Each key is looked up once (an indexed search on a table) and its value kept until the
+    // lookup's rows change: a big lookup table is never read whole.
+    QHash<QString, QVariant>& values = m_lookupCache[c];
+    const QString k = keyText(key);
+    const auto found = values.constFind(k);
+    if (found != values.constEnd())
+        return *found;
+    QVariant value;
+    if (db::Field* r = lookup->findField(col.lookupResultField)) {
+        try {
+            const QVariantList row = lookup->rowWith(col.lookupKeyField, key);
+            if (r->index() < row.size())
+                value = row.at(r->index());
+        } catch (const db::EngineError&) {
+            // a key that cannot be one of the lookup's values names no row
+        }
+    }
+    if (values.size() >= MaxCachedRows)
+        values.clear();
+    values.insert(k, value);
+    return value;
 }
 
 QVariant DatasetModel::lookupText(int c, const QVariant& key) const
 {
-    const QHash<QString, QVariant>* rows = key.isNull() ? nullptr : lookupRows(c);
-    if (!rows)
-        return QVariant();
-    const auto found = rows->constFind(keyText(key));
-    if (found == rows->constEnd())
+    const QVariant value = lookupValue(c, key);
+    if (value.isNull())
         return QVariant();
     const Column& col = m_columns.at(c);
-    return displayText(col.lookupDataset->findField(col.lookupResultField), *found, col.format);
+    return displayText(col.lookupDataset->findField(col.lookupResultField), value, col.format);
 }
 
 QString DatasetModel::displayText(

@@ -72,8 +72,8 @@ public:
     int currentRow() const;
     bool isInserting() const;
 
-    /** The first row whose `field` equals `value`, -1 when none. The first search on a field
-     *  reads every row once and keeps an index of it until the rows change. */
+    /** The first row whose `field` equals `value`, -1 when none (found by the dataset, without
+     *  reading the rows). */
     int findRow(const QString& field, const QVariant& value) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -117,12 +117,8 @@ private:
     int m_lastCurrent = -1;
     bool m_inserting = false;
     mutable QHash<int, QVariantList> m_cache;
-    /** The looked-up values of lookup column `c` by key text, read once until the rows
-     *  change; null when the column's lookup dataset is not open. */
-    const QHash<QString, QVariant>* lookupRows(int c) const;
-    mutable QHash<int, QHash<QString, QVariant>> m_lookupCache; // column → key text → value
+    mutable QHash<int, QHash<QString, QVariant>> m_lookupCache; // column → key text → value, as looked up
     mutable QHash<QString, int> m_fieldIndex;
-    mutable QHash<QString, QHash<QString, int>> m_valueIndex; // field → value text → first row
 };
 
 } // namespace ui

@@ -2,6 +2,7 @@
 
 #include "pantrio/reports/charts/ChartFormInv.h"
 #include "pantrio/reports/figures/FigureSqlInv.h"
+#include "platform/db/Backend.h"
 #include "pantrio/shell/FiscalPeriodInv.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
@@ -18,7 +19,6 @@
 #include <QHorizontalBarSeries>
 #include <QLineSeries>
 #include <QScatterSeries>
-#include <QSqlQuery>
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
@@ -36,7 +36,7 @@ namespace {
     {
         QVariant value;
         bool seen = false;
-        forEachRow(db, sql, params, [&](QSqlQuery& q) {
+        forEachRow(db, sql, params, [&](db::Rows& q) {
             if (!seen)
                 value = q.value(0);
             seen = true;
@@ -106,7 +106,7 @@ FiscalPeriod currentPeriod(db::Database& db, const QDate& today)
             QStringLiteral("SELECT %1, %2 FROM %3 C ORDER BY %4")
                 .arg(n.col("C", "DefaultPeriodYYYY"), n.col("C", "DefaultPeriodPP"),
                     n.table("Company"), n.col("C", "CompanyNo")),
-            {}, [&](QSqlQuery& q) {
+            {}, [&](db::Rows& q) {
                 if (seen)
                     return; // the organisation has one row
                 seen = true;
@@ -130,7 +130,7 @@ OnHandData onHandData(db::Database& db, int itemID, int warehouseID, const QDate
         QStringLiteral("SELECT %1, %2 FROM %3 I WHERE %4 = ?")
             .arg(n.col("I", "ItemNo"), n.col("I", "ItemDescription"), n.table("Item"),
                 n.col("I", "ItemID")),
-        { itemID }, [&](QSqlQuery& q) {
+        { itemID }, [&](db::Rows& q) {
             if (found)
                 return;
             found = true;

@@ -2,12 +2,12 @@
 
 #include "pantrio/data/TablesInv.h"
 #include "pantrio/reports/figures/FigureSqlInv.h"
+#include "platform/db/Backend.h"
 #include "pantrio/shell/UtilsInv.h"
 #include "platform/db/Database.h"
 
 #include <QCoreApplication>
 #include <QMap>
-#include <QSqlQuery>
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -92,7 +92,7 @@ Figures compute(db::Database& db, const FiscalPeriod& period, int warehouseID)
 
     QMap<int, MealLine> meals;
     QMap<int, CostLine> costs;
-    forEachRow(db, sql, where.params, [&](QSqlQuery& q) {
+    forEachRow(db, sql, where.params, [&](db::Rows& q) {
         const int type = intAt(q, cItemTypeID);
         const double quantity = cleanQuantity(floatAt(q, cQuantity));
         const qint64 cost = cents(quantity, floatAt(q, cUnitCost));

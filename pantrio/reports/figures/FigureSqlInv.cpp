@@ -5,7 +5,6 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
 
-#include <QSqlQuery>
 #include <cmath>
 
 namespace pantrio::FigureSql {
@@ -44,28 +43,28 @@ Condition balanceCondition(const Names& n, const ReportSelection& selection)
 }
 
 void forEachRow(db::Database& db, const QString& sql, const QVariantList& params,
-    const std::function<void(QSqlQuery&)>& row)
+    const std::function<void(db::Rows&)>& row)
 {
     db.connect();
-    db::forQuery(db, sql, params, QString(), [&row](QSqlQuery& q) {
+    db::forQuery(db, sql, params, QString(), [&row](db::Rows& q) {
         while (q.next())
             row(q);
     });
 }
 
-int intAt(const QSqlQuery& q, int column) { return q.value(column).toInt(); }
+int intAt(const db::Rows& q, int column) { return q.value(column).toInt(); }
 
-double floatAt(const QSqlQuery& q, int column) { return q.value(column).toDouble(); }
+double floatAt(const db::Rows& q, int column) { return q.value(column).toDouble(); }
 
-QString textAt(const QSqlQuery& q, int column)
+QString textAt(const db::Rows& q, int column)
 {
     const QVariant v = q.value(column);
     return v.isNull() ? QString() : v.toString();
 }
 
-bool isNullAt(const QSqlQuery& q, int column) { return q.value(column).isNull(); }
+bool isNullAt(const db::Rows& q, int column) { return q.value(column).isNull(); }
 
-QDate dateAt(db::Database& db, const QSqlQuery& q, int column)
+QDate dateAt(db::Database& db, const db::Rows& q, int column)
 {
     return db.backend().fromStorage(db::FieldType::Date, q.value(column)).toDate();
 }

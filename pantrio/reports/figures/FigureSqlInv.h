@@ -10,11 +10,12 @@
 #include <functional>
 #include <vector>
 
-class QSqlQuery;
+
 
 namespace db {
 class Database;
 class Dialect;
+class Rows;
 } // namespace db
 
 /** What the figure classes share in building and reading their SQL: quoted names, the
@@ -61,14 +62,14 @@ Condition balanceCondition(const Names& n, const ReportSelection& selection);
 /** Runs one statement and hands each row to `row`; nothing stays open after. EngineError from
  *  the database reaches the caller. */
 void forEachRow(db::Database& db, const QString& sql, const QVariantList& params,
-    const std::function<void(QSqlQuery&)>& row);
+    const std::function<void(db::Rows&)>& row);
 
-int intAt(const QSqlQuery& q, int column);
-double floatAt(const QSqlQuery& q, int column);
-QString textAt(const QSqlQuery& q, int column);
-bool isNullAt(const QSqlQuery& q, int column);
+int intAt(const db::Rows& q, int column);
+double floatAt(const db::Rows& q, int column);
+QString textAt(const db::Rows& q, int column);
+bool isNullAt(const db::Rows& q, int column);
 /** A date column as the backend stores it. */
-QDate dateAt(db::Database& db, const QSqlQuery& q, int column);
+QDate dateAt(db::Database& db, const db::Rows& q, int column);
 
 /** The order of texts in the reports: character by character, an empty text first; the same
  *  on every backend whatever its collation. */

@@ -2,10 +2,10 @@
 
 #include "pantrio/data/TablesInv.h"
 #include "pantrio/reports/figures/FigureSqlInv.h"
+#include "platform/db/Backend.h"
 #include "platform/db/Database.h"
 
 #include <QHash>
-#include <QSqlQuery>
 #include <algorithm>
 
 namespace pantrio::Perpetual {
@@ -215,7 +215,7 @@ std::vector<Line> compute(db::Database& db, const Request& request)
     QHash<Key, Totals> totals;
     QHash<Key, QList<PendingMovement>> moves;
     const bool perLocation = request.perLocation;
-    forEachRow(db, sql, params, [&](QSqlQuery& q) {
+    forEachRow(db, sql, params, [&](db::Rows& q) {
         const Key key { intAt(q, cItemID), perLocation ? intAt(q, cWarehouseID) : 0 };
         switch (intAt(q, cKind)) {
         case BalanceRow: {
@@ -340,7 +340,7 @@ std::vector<PeriodEnd> onHandByPeriod(
         double effect;
     };
     std::vector<Later> later;
-    forEachRow(db, sql.join(QLatin1Char('\n')), params, [&](QSqlQuery& q) {
+    forEachRow(db, sql.join(QLatin1Char('\n')), params, [&](db::Rows& q) {
         if (intAt(q, sKind) == BalanceRow)
             onHand += floatAt(q, sQuantity);
         else

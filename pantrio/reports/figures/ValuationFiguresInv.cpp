@@ -2,11 +2,11 @@
 
 #include "pantrio/data/TablesInv.h"
 #include "pantrio/reports/figures/FigureSqlInv.h"
+#include "platform/db/Backend.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
 
 #include <QMap>
-#include <QSqlQuery>
 #include <algorithm>
 
 namespace pantrio::Valuation {
@@ -103,7 +103,7 @@ std::vector<Line> compute(db::Database& db, const Request& request)
     sql.removeAll(QString());
 
     std::vector<Line> lines;
-    forEachRow(db, sql.join(QLatin1Char('\n')), params, [&](QSqlQuery& q) {
+    forEachRow(db, sql.join(QLatin1Char('\n')), params, [&](db::Rows& q) {
         Line l;
         l.itemID = intAt(q, cItemID);
         if (perLocation) {

@@ -21,183 +21,8 @@
 namespace db {
 
 namespace {
-
     /** The database-wide key a write transaction holds (transaction-level advisory lock). */
     constexpr qint64 WriteTransactionKey = 0x50414e5452494f57LL; // "PANTRIOW"
-
-    bool isIdentChar(QChar c)
-    {
-        return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
-    }
-
-    /** For each character of sql: true when it is SQL text proper, false inside a string
-     *  literal, a quoted identifier, a dollar-quoted body or a comment. */
-    QList<bool> codeMask(const QString& sql)
-    {
-        const qsizetype n = sql.size();
-        QList<bool> code(n, true);
-        qsizetype i = 0;
-        auto mark = [&](qsizetype from, qsizetype to) {
-            for (qsizetype k = from; k < to && k < n; ++k)
-                code[k] = false;
-        };
-        while (i < n) {
-            const QChar c = sql.at(i);
-            const QChar next = i + 1 < n ? sql.at(i + 1) : QChar();
-            if (c == QLatin1Char('\'')) {
-                const bool escapes = i > 0
-                    && (sql.at(i - 1) == QLatin1Char('E') || sql.at(i - 1) == QLatin1Char('e'))
-                    && (i < 2 || !isIdentChar(sql.at(i - 2)));
-                qsizetype j = i + 1;
-                while (j < n) {
-                    if (escapes && sql.at(j) == QLatin1Char('\\')) {
-                        j += 2;
-                        continue;
-                    }
-                    if (sql.at(j) == QLatin1Char('\'')) {
-                        if (j + 1 < n && sql.at(j + 1) == QLatin1Char('\'')) {
-                            j += 2;
-                            continue;
-                        }
-                        break;
-                    }
-                    ++j;
-                }
-                mark(i, j + 1);
-                i = j + 1;
-            } else if (c == QLatin1Char('"')) {
-                qsizetype j = i + 1;
-                while (j < n) {
-                    if (sql.at(j) == QLatin1Char('"')) {
-                        if (j + 1 < n && sql.at(j + 1) == QLatin1Char('"')) {
-                            j += 2;
-                            continue;
-                        }
-                        break;
-                    }
-                    ++j;
-                }
-                mark(i, j + 1);
-                i = j + 1;
-            } else if (c == QLatin1Char('-') && next == QLatin1Char('-')) {
-                qsizetype j = sql.indexOf(QLatin1Char('\n'), i);
-                if (j < 0)
-                    j = n;
-                mark(i, j);
-                i = j;
-            } else if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
-                int depth = 0;
-                qsizetype j = i;
-                while (j < n) {
-                    if (sql.at(j) == QLatin1Char('/') && j + 1 < n
-                        && sql.at(j + 1) == QLatin1Char('*')) {
-                        ++depth;
-                        j += 2;
-                    } else if (sql.at(j) == QLatin1Char('*') && j + 1 < n
-                        && sql.at(j + 1) == QLatin1Char('/')) {
-                        j += 2;
-                        if (--depth == 0)
-                            break;
-                    } else {
-                        ++j;
-                    }
-                }
-                mark(i, j);
-                i = j;
-            } else if (c == QLatin1Char('$') && (i == 0 || !isIdentChar(sql.at(i - 1)))) {
-                // A dollar quote: $$ or $tag$ ... the same tag.
-                qsizetype j = i + 1;
-                while (j < n && (sql.at(j).isLetterOrNumber() || sql.at(j) == QLatin1Char('_')))
-                    ++j;
-                if (j < n && sql.at(j) == QLatin1Char('$')
-                    && !(j > i + 1 && sql.at(i + 1).isDigit())) {
-                    const QString tag = sql.mid(i, j - i + 1);
-                    const qsizetype end = sql.indexOf(tag, j + 1);
-                    const qsizetype stop = end < 0 ? n : end + tag.size();
-                    mark(i, stop);
-                    i = stop;
-                } else {
-                    i = j;
-                }
-            } else {
-                ++i;
-            }
-        }
-        return code;
-    }
-
-    QString quoted(const QString& text)
-    {
-        QString t = text;
-        t.replace(QLatin1Char('\''), QLatin1String("''"));
-        return QLatin1Char('\'') + t + QLatin1Char('\'');
-    }
-
-    /** A value as a quoted literal whose type the server takes from the context. */
-    QString literal(const QVariant& v)
-    {
-        if (!v.isValid() || v.isNull())
-            return QStringLiteral("NULL");
-        switch (v.typeId()) {
-        case QMetaType::Bool:
-            return v.toBool() ? QStringLiteral("'true'") : QStringLiteral("'false'");
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Long:
-        case QMetaType::ULong:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Char:
-        case QMetaType::SChar:
-        case QMetaType::UChar:
-            return QLatin1Char('\'') + v.toString() + QLatin1Char('\'');
-        case QMetaType::Double:
-        case QMetaType::Float: {
-            const double d = v.toDouble();
-            if (std::isnan(d))
-                return QStringLiteral("'NaN'");
-            if (std::isinf(d))
-                return d > 0 ? QStringLiteral("'Infinity'") : QStringLiteral("'-Infinity'");
-            return QLatin1Char('\'') + QString::number(d, 'g', QLocale::FloatingPointShortest)
-                + QLatin1Char('\'');
-        }
-        case QMetaType::QDate: {
-            const QDate d = v.toDate();
-            return d.isValid() ? quoted(d.toString(Qt::ISODate)) : QStringLiteral("NULL");
-        }
-        case QMetaType::QDateTime: {
-            const QDateTime d = v.toDateTime();
-            return d.isValid() ? quoted(d.toString(Qt::ISODateWithMs)) : QStringLiteral("NULL");
-        }
-        case QMetaType::QByteArray:
-            return QStringLiteral("'\\x%1'").arg(QString::fromLatin1(v.toByteArray().toHex()));
-        default:
-            break;
-        }
-        const QString text = v.toString();
-        if (text.contains(QChar(0)))
-            throw EngineError(GeneralError,
-                QStringLiteral("A text value contains a NUL character, which cannot be stored."));
-        return quoted(text);
-    }
-
-    enum class StatementKind { Ordinary, Begin, Commit, Control };
-
-    StatementKind kindOf(const QString& statement)
-    {
-        static const QRegularExpression first(QStringLiteral("^[\\s(]*([A-Za-z]+)"));
-        const QString word = first.match(statement).captured(1).toUpper();
-        if (word == QLatin1String("BEGIN") || word == QLatin1String("START"))
-            return StatementKind::Begin;
-        if (word == QLatin1String("COMMIT") || word == QLatin1String("END"))
-            return StatementKind::Commit;
-        if (word == QLatin1String("ROLLBACK") || word == QLatin1String("ABORT")
-            || word == QLatin1String("SAVEPOINT") || word == QLatin1String("RELEASE"))
-            return StatementKind::Control;
-        return StatementKind::Ordinary;
-    }
 
     /** The server's message without Qt's and libpq's decorations, on one line. */
     QString cleanText(const QSqlError& error)
@@ -227,12 +52,6 @@ namespace {
 #else
         return QFileInfo::exists(QDir::homePath() + QStringLiteral("/.postgresql/root.crt"));
 #endif
-    }
-
-    void rollbackQuietly(Database& db)
-    {
-        QSqlQuery q(db.sql());
-        q.exec(QStringLiteral("ROLLBACK"));
     }
 
 } // namespace
@@ -336,6 +155,11 @@ std::unique_ptr<LockManager> PostgresBackend::makeLockManager()
         [this](const QString& name) { return openConnection(name); });
 }
 
+std::unique_ptr<SchemaBuilder> PostgresBackend::makeSchemaBuilder()
+{
+    return std::make_unique<PostgresSchemaBuilder>(m_db);
+}
+
 EngineError PostgresBackend::mapError(const QSqlError& error, const QString& what) const
 {
     const QString state = error.nativeErrorCode().trimmed();
@@ -368,136 +192,30 @@ QString PostgresBackend::beginTransactionSql() const
         .arg(WriteTransactionKey);
 }
 
-QString PostgresBackend::bindLiterals(const QString& sql, const QVariantList& params)
+Backend::InsertStatement PostgresBackend::insertStatement(
+    const TableDef& def, const QStringList& columns, const QStringList& select) const
 {
-    const QList<bool> code = codeMask(sql);
-    QString out;
-    out.reserve(sql.size() + params.size() * 8);
-    qsizetype next = 0;
-    for (qsizetype i = 0; i < sql.size(); ++i) {
-        if (code[i] && sql.at(i) == QLatin1Char('?')) {
-            if (next >= params.size())
-                throw EngineError(GeneralError,
-                    QStringLiteral("The statement has more parameters than the %1 values given.")
-                        .arg(params.size()));
-            out += literal(params.at(next++));
-        } else {
-            out += sql.at(i);
-        }
-    }
-    if (next != params.size())
-        throw EngineError(GeneralError,
-            QStringLiteral("The statement has %1 parameters but %2 values were given.")
-                .arg(next)
-                .arg(params.size()));
-    return out;
-}
-
-QStringList PostgresBackend::splitStatements(const QString& sql)
-{
-    const QList<bool> code = codeMask(sql);
-    QStringList out;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i <= sql.size(); ++i) {
-        if (i == sql.size() || (code[i] && sql.at(i) == QLatin1Char(';'))) {
-            const QString piece = sql.mid(start, i - start).trimmed();
-            if (!piece.isEmpty())
-                out << piece;
-            start = i + 1;
-        }
-    }
-    return out;
-}
-
-QSqlQuery PostgresBackend::run(Database& db, const QString& sql, const QVariantList& params,
-    const QString& what, bool forwardOnly)
-{
-    Q_UNUSED(forwardOnly); // results are read whole: see the class comment
-    const QStringList statements = splitStatements(bindLiterals(sql, params));
-    if (statements.isEmpty())
-        throw EngineError(GeneralError,
-            what.isEmpty() ? QStringLiteral("An empty statement was given.")
-                           : QStringLiteral("%1: empty statement").arg(what));
-    QSqlQuery last;
-    bool begun = false;
-    for (const QString& statement : statements) {
-        const StatementKind kind = kindOf(statement);
-        QSqlQuery q(db.sql());
-        q.setForwardOnly(false);
-        if (kind == StatementKind::Commit) {
-            // A transaction in which a statement failed is rolled back by COMMIT without a
-            // word; the SELECT before it fails instead, so that this is reported.
-            // The failed transaction stays open (and refuses every statement) until the
-            // caller rolls it back, as the caller still counts it open.
-            if (!q.exec(QStringLiteral("SELECT 1;\n") + statement)) {
-                const EngineError e = mapError(q.lastError(), what);
-                if (e.code() == ConnectionFailed)
-                    throw e;
-                throw EngineError(GeneralError,
-                    QStringLiteral("The transaction could not be committed because one of its "
-                                   "statements failed; none of its changes were kept (%1).")
-                        .arg(e.message()));
-            }
-            if (!q.nextResult() && q.lastError().isValid())
-                throw mapError(q.lastError(), what);
-            last = std::move(q);
-            continue;
-        }
-        // A transaction this call began is rolled back whole when anything in it fails.
-        const bool guarded = kind == StatementKind::Ordinary && db.inTransaction() && !begun;
-        if (!guarded) {
-            if (!q.exec(statement)) {
-                const QSqlError error = q.lastError();
-                if (begun)
-                    rollbackQuietly(db);
-                throw mapError(error, what);
-            }
-            if (kind == StatementKind::Begin)
-                begun = true;
-            last = std::move(q);
-            continue;
-        }
-        if (!q.exec(QStringLiteral(
-                "SAVEPOINT pantrio_statement;\n%1\n;\nRELEASE SAVEPOINT pantrio_statement")
-                        .arg(statement))) {
-            throw mapError(q.lastError(), what);
-        }
-        if (!q.nextResult()) {
-            const QSqlError error = q.lastError();
-            QSqlQuery undo(db.sql());
-            undo.exec(QStringLiteral("ROLLBACK TO SAVEPOINT pantrio_statement;\n"
-                                     "RELEASE SAVEPOINT pantrio_statement"));
-            throw mapError(error, what);
-        }
-        last = std::move(q);
-    }
-    return last;
-}
-
-QVariantList PostgresBackend::insertReturning(const QString& table, const QStringList& columns,
-    const QVariantList& values, const QStringList& select)
-{
-    PostgresDialect dialect;
-    QString sql = QStringLiteral("INSERT INTO %1").arg(dialect.quoteIdentifier(table));
-    if (columns.isEmpty()) {
-        sql += QStringLiteral(" DEFAULT VALUES");
-    } else {
-        QStringList names, marks;
-        for (const QString& c : columns) {
-            names << dialect.quoteIdentifier(c);
-            marks << QStringLiteral("?");
-        }
-        sql += QStringLiteral(" (%1) VALUES (%2)")
-                   .arg(names.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
-    }
+    const QString table = def.name();
+    InsertStatement s;
+    s.sql = insertSql(PostgresDialect(), table, columns);
     if (!select.isEmpty())
-        sql += QStringLiteral(" RETURNING ") + select.join(QLatin1String(", "));
-    QSqlQuery q = run(m_db, sql, values, QStringLiteral("Insert into %1").arg(table), true);
+        s.sql += QStringLiteral(" RETURNING ") + select.join(QLatin1String(", "));
+    s.what = QStringLiteral("Insert into %1").arg(table);
+    s.columns = int(select.size());
+    return s;
+}
+
+QVariantList PostgresBackend::insertRow(
+    const InsertStatement& statement, const QVariantList& values)
+{
     QVariantList row;
-    if (!select.isEmpty() && q.next()) {
-        for (int i = 0; i < select.size(); ++i)
+    forQuery(m_db, statement.sql, values, statement.what, [&](Rows& q) {
+        if (!q.next())
+            return;
+        row.reserve(statement.columns);
+        for (int i = 0; i < statement.columns; ++i)
             row << q.value(i);
-    }
+    });
     return row;
 }
 
@@ -520,9 +238,14 @@ TableDef PostgresBackend::readTableDef(const QString& table)
     const QString what = QStringLiteral("Read the structure of %1").arg(table);
     QString oid;
     QString storedName;
+    QString version;
     {
+        // The table's identity, columns and indexes in one light look: a structure read
+        // under the same ones is still the table as it is (a restructure makes a new table).
         QSqlQuery q = run(m_db,
-            QStringLiteral("SELECT CAST(c.oid AS bigint), c.relname FROM pg_catalog.pg_class c "
+            QStringLiteral("SELECT CAST(c.oid AS bigint), c.relname, c.relnatts, "
+                           "(SELECT count(*) FROM pg_catalog.pg_index i WHERE i.indrelid = c.oid) "
+                           "FROM pg_catalog.pg_class c "
                            "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
                            "WHERE c.relkind IN ('r', 'p') AND n.nspname = current_schema() "
                            "AND lower(c.relname) = lower(?) ORDER BY (c.relname = ?) DESC LIMIT 1"),
@@ -531,8 +254,19 @@ TableDef PostgresBackend::readTableDef(const QString& table)
             throw EngineError(TableNotFound, QStringLiteral("Table %1 does not exist").arg(table));
         oid = q.value(0).toString();
         storedName = q.value(1).toString();
+        version = QStringLiteral("%1/%2/%3").arg(oid, q.value(2).toString(), q.value(3).toString());
     }
+    const auto known = m_tables.constFind(table.toLower());
+    if (known != m_tables.constEnd() && known->first == version)
+        return known->second;
+    const TableDef def = readStoredTableDef(oid, storedName);
+    m_tables.insert(table.toLower(), { version, def });
+    return def;
+}
 
+TableDef PostgresBackend::readStoredTableDef(const QString& oid, const QString& storedName)
+{
+    const QString what = QStringLiteral("Read the structure of %1").arg(storedName);
     QList<FieldDef> fields;
     std::map<int, QString> byNumber;
     {
@@ -572,7 +306,7 @@ TableDef PostgresBackend::readTableDef(const QString& table)
                 "JOIN pg_catalog.pg_class ic ON ic.oid = i.indexrelid "
                 "CROSS JOIN LATERAL generate_series(1, i.indnkeyatts) AS k(n) "
                 "WHERE i.indrelid = CAST(? AS oid) ORDER BY ic.relname, k.n"),
-            { oid }, QStringLiteral("Read the indexes of %1").arg(table), true);
+            { oid }, QStringLiteral("Read the indexes of %1").arg(storedName), true);
         static const QRegularExpression lowerOf(
             QStringLiteral("^lower\\(\\(?\\s*(\"(?:[^\"]|\"\")*\"|[A-Za-z_][A-Za-z0-9_$]*)"));
         QString current;

@@ -1,6 +1,10 @@
 #pragma once
 
 #include "platform/db/Backend.h"
+#include "platform/db/StatementCache.h"
+
+#include <QHash>
+#include <QSqlError>
 
 namespace db {
 
@@ -31,15 +35,24 @@ public:
     QSqlDatabase open(const QString& connectionName) override;
     std::unique_ptr<Dialect> makeDialect() const override;
     std::unique_ptr<LockManager> makeLockManager() override;
+    std::unique_ptr<SchemaBuilder> makeSchemaBuilder() override;
     EngineError mapError(const QSqlError& error, const QString& what) const override;
     QString beginTransactionSql() const override;
     QString rowIdColumn() const override { return QStringLiteral("ctid"); }
-    QVariantList insertReturning(const QString& table, const QStringList& columns,
-        const QVariantList& values, const QStringList& select) override;
+    InsertStatement insertStatement(
+        const TableDef& def, const QStringList& columns, const QStringList& select) const override;
+    QVariantList insertRow(const InsertStatement& statement, const QVariantList& values) override;
     TableDef readTableDef(const QString& table) override;
     QStringList tableNames() override;
     QSqlQuery run(Database& db, const QString& sql, const QVariantList& params, const QString& what,
         bool forwardOnly) override;
+    /** One ordinary statement run a second time is prepared on the server (PREPARE), and from
+     *  then on only EXECUTEd; a cursor's read inside a transaction runs without the savepoint
+     *  (it cannot fail on the data). */
+    void withQuery(Database& db, const QString& sql, const QVariantList& params,
+        const QString& what, const std::function<void(Rows&)>& read, StatementUse use) override;
+    void schemaChanged() override;
+    void aboutToClose() override;
 
     /** The libpq connect options for the session (sslmode, connect_timeout, application
      *  name); never a password. */
@@ -56,14 +69,46 @@ public:
     static constexpr int LockTimeoutMs = 10000;
     static constexpr int ConnectTimeoutSeconds = 5;
 
+    /** Statements kept prepared on the server at most. */
+    static constexpr int PreparedCacheSize = 200;
+
 private:
+    /** What is known of one statement text. */
+    struct Text {
+        QString text;
+        quint64 used = 0;
+        bool busy = false;
+        QList<qsizetype> marks; // where its parameter marks stand
+        bool simple = false; // one SELECT, INSERT, UPDATE, DELETE, WITH or VALUES
+        bool read = false; // a SELECT
+        int runs = 0;
+        QString prepared; // its name on the server once prepared
+        bool noPrepare = false;
+    };
     /** Opens one more Qt connection to the same server and database, with our settings. */
     QSqlDatabase openConnection(const QString& connectionName) const;
     QString serverName() const; // "address:port" for messages
     QString remoteDatabase() const;
+    /** The text's entry; `own` holds it when there is no room to keep it. */
+    Text& textOf(const QString& sql, std::unique_ptr<Text>& own);
+    QSqlQuery runStatement(Database& db, const QString& sql, const QVariantList& params,
+        const QString& what, StatementUse use);
+    QSqlQuery runSimple(Database& db, Text& text, const QString& sql, const QVariantList& params,
+        const QString& what, StatementUse use);
+    /** Runs one statement (under a savepoint when guarded); false with `error` on failure. */
+    bool execOne(
+        Database& db, const QString& statement, bool guarded, QSqlQuery& result, QSqlError& error);
+    void prepare(Database& db, Text& text, const QString& sql);
+    TableDef readStoredTableDef(const QString& oid, const QString& storedName);
+    void deallocate(Text& text);
 
     Database& m_db;
     QString m_connectionName;
+    StatementCache<Text> m_texts { 4 * PreparedCacheSize };
+    QHash<QString, QPair<QString, TableDef>> m_tables; // lower-case name -> (version, def)
+    int m_preparedCount = 0;
+    quint64 m_prepareSerial = 0;
+    QStringList m_toDeallocate; // names to drop with the next statement sent
 };
 
 } // namespace db

@@ -14,7 +14,6 @@
 
 namespace db {
 
-
 qint64 PostgresLockManager::tableKey(const QString& table)
 {
     return qint64(lockHash("table", table));
@@ -30,6 +29,26 @@ QPair<qint32, qint32> PostgresLockManager::recordKey(const QString& table, const
     const auto t = std::uint32_t(lockHash("records", table));
     const auto k = std::uint32_t(lockHash("record", table, key));
     return { qint32(t), qint32(k) };
+}
+
+const PostgresLockManager::TableKeys& PostgresLockManager::keysOf(const QString& table)
+{
+    auto it = m_tableKeys.constFind(table);
+    if (it == m_tableKeys.constEnd()) {
+        TableKeys k;
+        k.table = Key { false, tableKey(table), 0, 0 };
+        k.records = qint32(std::uint32_t(lockHash("records", table)));
+        k.recordHash = tableHash("record", table);
+        it = m_tableKeys.insert(table, k);
+    }
+    return *it;
+}
+
+PostgresLockManager::Key PostgresLockManager::recordHold(
+    const QString& table, const QVariantList& key)
+{
+    const TableKeys& k = keysOf(table);
+    return Key { true, 0, k.records, qint32(std::uint32_t(keyHash(k.recordHash, key))) };
 }
 
 PostgresLockManager::PostgresLockManager(QString connectionName, Opener opener)
@@ -61,6 +80,7 @@ QSqlDatabase PostgresLockManager::connection()
 
 QVariant PostgresLockManager::call(const QString& sql)
 {
+    ++m_roundTrips;
     QSqlQuery q(connection());
     if (!q.exec(sql) || !q.next()) {
         const QSqlError e = q.lastError();
@@ -153,10 +173,59 @@ void PostgresLockManager::grant(HolderId holder, const Key& key, bool exclusive)
 bool PostgresLockManager::acquire(HolderId holder, const Key& key, bool exclusive)
 {
     const std::optional<bool> needServer = check(holder, key, exclusive);
-    if (!needServer || (*needServer && !serverTry(key, exclusive)))
+    if (!needServer)
+        return false;
+    if (*needServer && !takePending(key, exclusive) && !serverTry(key, exclusive))
         return false;
     grant(holder, key, exclusive);
     return true;
+}
+
+bool PostgresLockManager::defers(const Key& key) const
+{
+    // Opens are not held over: another process's exclusive open (a counter) must not wait.
+    return m_inTransaction && (key.pair || !m_openKeys.contains(key.big));
+}
+
+bool PostgresLockManager::takePending(const Key& key, bool exclusive)
+{
+    for (auto it = m_pending.begin(); it != m_pending.end(); ++it) {
+        if (!(it->first < key) && !(key < it->first) && it->second == exclusive) {
+            m_pending.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+QString PostgresLockManager::releaseCall(const Key& key, bool exclusive)
+{
+    return QStringLiteral("%1(%2)").arg(exclusive ? QStringLiteral("pg_advisory_unlock")
+                                                  : QStringLiteral("pg_advisory_unlock_shared"),
+        keyArguments(key.pair, key.big, key.a, key.b));
+}
+
+void PostgresLockManager::transactionChanged(bool open)
+{
+    QMutexLocker lock(&m_mutex);
+    m_inTransaction = open;
+    if (!open)
+        sendPending();
+}
+
+void PostgresLockManager::sendPending()
+{
+    if (m_pending.empty())
+        return;
+    QStringList calls;
+    for (const auto& [key, exclusive] : m_pending)
+        calls << releaseCall(key, exclusive);
+    m_pending.clear();
+    try {
+        call(QStringLiteral("SELECT ") + calls.join(QLatin1String(", ")));
+    } catch (const EngineError&) {
+        // The lock connection is gone, and every lock it held with it.
+    }
 }
 
 bool PostgresLockManager::drop(HolderId holder, const Key& key, bool exclusive)
@@ -184,7 +253,11 @@ bool PostgresLockManager::drop(HolderId holder, const Key& key, bool exclusive)
 
 void PostgresLockManager::release(HolderId holder, const Key& key, bool exclusive)
 {
-    if (drop(holder, key, exclusive))
+    if (!drop(holder, key, exclusive))
+        return;
+    if (defers(key))
+        m_pending.emplace_back(key, exclusive);
+    else
         serverRelease(key, exclusive);
 }
 
@@ -192,36 +265,47 @@ bool PostgresLockManager::tryLockRecord(
     HolderId holder, const QString& table, const QVariantList& key)
 {
     QMutexLocker lock(&m_mutex);
-    const Key tableHold { false, tableKey(table), 0, 0 };
-    const auto r = recordKey(table, key);
-    const Key recordHold { true, 0, r.first, r.second };
-    const std::optional<bool> tableServer = check(holder, tableHold, false);
+    const Key tableHold = keysOf(table).table;
+    const Key record = recordHold(table, key);
+    std::optional<bool> tableServer = check(holder, tableHold, false);
     if (!tableServer)
         return false;
-    const std::optional<bool> recordServer = check(holder, recordHold, true);
+    std::optional<bool> recordServer = check(holder, record, true);
     if (!recordServer)
         return false;
-    if (*tableServer && *recordServer) {
+    // Keys the server still holds for this transaction are taken back without asking it.
+    const bool tableTaken = *tableServer && takePending(tableHold, false);
+    const bool recordTaken = *recordServer && takePending(record, true);
+    const auto refused = [&] {
+        if (tableTaken)
+            m_pending.emplace_back(tableHold, false);
+        if (recordTaken)
+            m_pending.emplace_back(record, true);
+        return false;
+    };
+    const bool askTable = *tableServer && !tableTaken;
+    const bool askRecord = *recordServer && !recordTaken;
+    if (askTable && askRecord) {
         // Both in one round trip, the table's hold first: 0 neither, 1 the table's only, 2 both.
         const int got = call(QStringLiteral("SELECT CASE WHEN pg_try_advisory_lock_shared(%1) THEN "
                                             "CASE WHEN pg_try_advisory_lock(%2) THEN 2 ELSE 1 END "
                                             "ELSE 0 END")
                                  .arg(keyArguments(false, tableHold.big, 0, 0),
-                                     keyArguments(true, 0, recordHold.a, recordHold.b)))
+                                     keyArguments(true, 0, record.a, record.b)))
                             .toInt();
         if (got == 1)
             serverRelease(tableHold, false);
         if (got != 2)
             return false;
-    } else if (*tableServer) {
+    } else if (askTable) {
         if (!serverTry(tableHold, false))
-            return false;
-    } else if (*recordServer) {
-        if (!serverTry(recordHold, true))
-            return false;
+            return refused();
+    } else if (askRecord) {
+        if (!serverTry(record, true))
+            return refused();
     }
     grant(holder, tableHold, false);
-    grant(holder, recordHold, true);
+    grant(holder, record, true);
     return true;
 }
 
@@ -229,39 +313,55 @@ void PostgresLockManager::unlockRecord(
     HolderId holder, const QString& table, const QVariantList& key)
 {
     QMutexLocker lock(&m_mutex);
-    const auto r = recordKey(table, key);
-    const Key recordHold { true, 0, r.first, r.second };
-    const Key tableHold { false, tableKey(table), 0, 0 };
-    const auto it = m_holds.find(recordHold);
+    const Key record = recordHold(table, key);
+    const Key tableHold = keysOf(table).table;
+    const auto it = m_holds.find(record);
     if (it == m_holds.end() || !it->second.contains(holder) || it->second.at(holder).exclusive == 0)
         return;
     QStringList calls;
-    if (drop(holder, recordHold, true))
-        calls << QStringLiteral("pg_advisory_unlock(%1)")
-                     .arg(keyArguments(true, 0, recordHold.a, recordHold.b));
-    if (drop(holder, tableHold, false))
-        calls << QStringLiteral("pg_advisory_unlock_shared(%1)")
-                     .arg(keyArguments(false, tableHold.big, 0, 0));
+    for (const auto& [k, exclusive] :
+        { std::pair { record, true }, std::pair { tableHold, false } }) {
+        if (!drop(holder, k, exclusive))
+            continue;
+        if (defers(k))
+            m_pending.emplace_back(k, exclusive);
+        else
+            calls << releaseCall(k, exclusive);
+    }
     if (!calls.isEmpty())
         call(QStringLiteral("SELECT ") + calls.join(QLatin1String(", ")));
+}
+
+bool PostgresLockManager::tryShareTable(HolderId holder, const QString& table)
+{
+    QMutexLocker lock(&m_mutex);
+    return acquire(holder, keysOf(table).table, false);
+}
+
+void PostgresLockManager::unshareTable(HolderId holder, const QString& table)
+{
+    QMutexLocker lock(&m_mutex);
+    release(holder, keysOf(table).table, false);
 }
 
 bool PostgresLockManager::tryLockTable(HolderId holder, const QString& table)
 {
     QMutexLocker lock(&m_mutex);
-    return acquire(holder, Key { false, tableKey(table), 0, 0 }, true);
+    return acquire(holder, keysOf(table).table, true);
 }
 
 void PostgresLockManager::unlockTable(HolderId holder, const QString& table)
 {
     QMutexLocker lock(&m_mutex);
-    release(holder, Key { false, tableKey(table), 0, 0 }, true);
+    release(holder, keysOf(table).table, true);
 }
 
 bool PostgresLockManager::tryOpenTable(HolderId holder, const QString& table, bool exclusive)
 {
     QMutexLocker lock(&m_mutex);
-    return acquire(holder, Key { false, openKey(table), 0, 0 }, exclusive);
+    const qint64 key = openKey(table);
+    m_openKeys.insert(key);
+    return acquire(holder, Key { false, key, 0, 0 }, exclusive);
 }
 
 void PostgresLockManager::closeTable(HolderId holder, const QString& table)

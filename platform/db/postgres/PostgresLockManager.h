@@ -4,12 +4,14 @@
 
 #include <QHash>
 #include <QMutex>
+#include <QSet>
 #include <QString>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
 #include <tuple>
+#include <vector>
 
 class QSqlDatabase;
 
@@ -54,8 +56,14 @@ public:
     void unlockRecord(HolderId holder, const QString& table, const QVariantList& key) override;
     bool tryLockTable(HolderId holder, const QString& table) override;
     void unlockTable(HolderId holder, const QString& table) override;
+    bool tryShareTable(HolderId holder, const QString& table) override;
+    void unshareTable(HolderId holder, const QString& table) override;
     bool tryOpenTable(HolderId holder, const QString& table, bool exclusive) override;
     void closeTable(HolderId holder, const QString& table) override;
+    /** While a transaction is open, the server keeps the record and table keys this process
+     *  lets go of; they are released together, in one round trip, when it ends. Taking such a
+     *  key again meanwhile asks the server nothing. */
+    void transactionChanged(bool open) override;
 
     /** The advisory keys used; exposed for tests. */
     static qint64 tableKey(const QString& table);
@@ -64,6 +72,8 @@ public:
 
     /** The name of the lock connection (empty until the first lock). */
     QString connectionName() const { return m_open ? m_connectionName : QString(); }
+    /** Round trips to the lock connection so far (for tests and benchmarks). */
+    quint64 roundTrips() const { return m_roundTrips; }
 
 private:
     /** A lockable thing: one bigint key, or the two-int4 form. */
@@ -92,6 +102,13 @@ private:
     /** Drops one hold; true when the process no longer holds the key so on the server. */
     bool drop(HolderId holder, const Key& key, bool exclusive);
     void release(HolderId holder, const Key& key, bool exclusive);
+    /** Whether the server's release of the key waits for the end of the transaction. */
+    bool defers(const Key& key) const;
+    /** Takes back a release waiting for the end of the transaction; false when none waits. */
+    bool takePending(const Key& key, bool exclusive);
+    /** The SQL call that releases the key on the server. */
+    static QString releaseCall(const Key& key, bool exclusive);
+    void sendPending();
     bool serverTry(const Key& key, bool exclusive);
     void serverRelease(const Key& key, bool exclusive);
     QVariant call(const QString& sql);
@@ -100,6 +117,19 @@ private:
     QString m_connectionName;
     Opener m_opener;
     bool m_open = false;
+    bool m_inTransaction = false;
+    std::vector<std::pair<Key, bool>> m_pending; // keys (and whether exclusive) to release
+    /** A table's keys, worked out once per table name. */
+    struct TableKeys {
+        Key table;
+        qint32 records = 0; // the first half of its records' keys
+        std::uint64_t recordHash = 0; // the hash of its records before their key values
+    };
+    const TableKeys& keysOf(const QString& table);
+    Key recordHold(const QString& table, const QVariantList& key);
+    QHash<QString, TableKeys> m_tableKeys;
+    QSet<qint64> m_openKeys; // the keys of opens, which are never held over
+    quint64 m_roundTrips = 0;
     QRecursiveMutex m_mutex;
     std::map<Key, Holders> m_holds;
     QHash<HolderId, bool> m_holders;

@@ -11,20 +11,6 @@ namespace db {
 
 namespace {
 
-    QString literal(const QString& text)
-    {
-        QString t = text;
-        t.replace(QLatin1Char('\''), QLatin1String("''"));
-        return QLatin1Char('\'') + t + QLatin1Char('\'');
-    }
-
-    bool isText(FieldType t) { return t == FieldType::String || t == FieldType::Memo; }
-    bool isWhole(FieldType t)
-    {
-        return t == FieldType::Integer || t == FieldType::SmallInt || t == FieldType::AutoInc;
-    }
-    bool isReal(FieldType t) { return t == FieldType::Float || t == FieldType::Currency; }
-
     const QString RestructurePrefix = QStringLiteral("_pantrio_restructure_");
     const QString FollowFunction = QStringLiteral("pantrio_identity_follow");
 
@@ -120,7 +106,7 @@ QString PostgresSchemaBuilder::indexColumns(
         for (const FieldDef& f : fields) {
             if (f.name.compare(name, Qt::CaseInsensitive) == 0) {
                 column = quote(f.name);
-                if (caseInsensitive && isText(f.type))
+                if (caseInsensitive && isTextType(f.type))
                     column = database().dialect().caseInsensitive(column);
             }
         }
@@ -173,59 +159,13 @@ QString PostgresSchemaBuilder::createIndexSql(
             quote(table), indexColumns(index, fields));
 }
 
-QString PostgresSchemaBuilder::convertSql(
-    const QString& c, const FieldDef& from, const FieldDef& to) const
+SchemaBuilder::Conversions PostgresSchemaBuilder::conversions() const
 {
-    const FieldType f = from.type;
-    const FieldType t = to.type;
-    if (f == t || (isWhole(f) && isWhole(t)) || (isReal(f) && isReal(t))
-        || (isText(f) && isText(t)))
-        return c;
-    if (isText(t)) {
-        if (f == FieldType::Boolean)
-            return QStringLiteral(
-                "(CASE WHEN %1 IS NULL THEN NULL WHEN %1 THEN 'True' ELSE 'False' END)")
-                .arg(c);
-        return QStringLiteral("CAST(%1 AS text)").arg(c);
-    }
-    if (isWhole(t)) {
-        if (isText(f))
-            return QStringLiteral(
-                "(CASE WHEN trim(%1) = '' THEN NULL "
-                "ELSE CAST(round(CAST(trim(%1) AS double precision)) AS integer) END)")
-                .arg(c);
-        if (f == FieldType::Boolean)
-            return QStringLiteral("(CASE WHEN %1 IS NULL THEN NULL WHEN %1 THEN 1 ELSE 0 END)")
-                .arg(c);
-        return QStringLiteral("CAST(%1 AS integer)").arg(c);
-    }
-    if (isReal(t)) {
-        if (isText(f))
-            return QStringLiteral(
-                "(CASE WHEN trim(%1) = '' THEN NULL ELSE CAST(trim(%1) AS double precision) END)")
-                .arg(c);
-        if (f == FieldType::Boolean)
-            return QStringLiteral("(CASE WHEN %1 IS NULL THEN NULL WHEN %1 THEN 1.0 ELSE 0.0 END)")
-                .arg(c);
-        return QStringLiteral("CAST(%1 AS double precision)").arg(c);
-    }
-    if (t == FieldType::Boolean) {
-        if (isText(f))
-            return QStringLiteral("(CASE WHEN trim(%1) = '' THEN NULL WHEN lower(trim(%1)) IN "
-                                  "('1', 'true', 't', 'yes', 'y') THEN TRUE ELSE FALSE END)")
-                .arg(c);
-        return QStringLiteral(
-            "(CASE WHEN %1 IS NULL THEN NULL WHEN %1 <> 0 THEN TRUE ELSE FALSE END)")
-            .arg(c);
-    }
-    if (t == FieldType::Date) {
-        if (isText(f))
-            return QStringLiteral("(CASE WHEN trim(%1) = '' THEN NULL ELSE CAST(substr(trim(%1), "
-                                  "1, 10) AS date) END)")
-                .arg(c);
-        return QStringLiteral("CAST(%1 AS date)").arg(c);
-    }
-    return c;
+    return { QStringLiteral("text"), QStringLiteral("integer"), QStringLiteral("double precision"),
+        QStringLiteral("TRUE"), QStringLiteral("FALSE"), QStringLiteral("%1"),
+        QStringLiteral("CAST(round(CAST(trim(%1) AS double precision)) AS integer)"),
+        QStringLiteral("CAST(substr(trim(%1), 1, 10) AS date)"),
+        QStringLiteral("CAST(%1 AS date)") };
 }
 
 QHash<QString, qint64> PostgresSchemaBuilder::autoIncrementState(
@@ -375,7 +315,7 @@ void PostgresSchemaBuilder::installAutoIncrement(const QString& table,
             db.exec(QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(trigger, t));
             db.exec(QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 REFERENCING NEW TABLE AS "
                                    "pantrio_new_rows FOR EACH STATEMENT EXECUTE FUNCTION %4(%5)")
-                        .arg(trigger, event, t, FollowFunction, literal(f.name)));
+                        .arg(trigger, event, t, FollowFunction, textLiteral(f.name)));
         }
     }
 }

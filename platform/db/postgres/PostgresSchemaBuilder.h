@@ -33,8 +33,7 @@ public:
         const IndexDef* primary) const override;
     QString createIndexSql(
         const QString& table, const IndexDef& index, const QList<FieldDef>& fields) const override;
-    QString convertSql(
-        const QString& quotedColumn, const FieldDef& from, const FieldDef& to) const override;
+    Conversions conversions() const override;
     QHash<QString, qint64> autoIncrementState(
         const QString& table, const TableDef& stored) override;
     void installAutoIncrement(const QString& table, const QList<FieldDef>& fields,

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "platform/db/Backend.h"
+#include "platform/db/StatementCache.h"
 
-#include <QSqlQuery>
 #include <memory>
 #include <unordered_map>
+
+struct sqlite3;
+struct sqlite3_stmt;
 
 namespace db {
 
@@ -19,18 +22,23 @@ public:
     QSqlDatabase open(const QString& connectionName) override;
     std::unique_ptr<Dialect> makeDialect() const override;
     std::unique_ptr<LockManager> makeLockManager() override;
+    std::unique_ptr<SchemaBuilder> makeSchemaBuilder() override;
     EngineError mapError(const QSqlError& error, const QString& what) const override;
     QString beginTransactionSql() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
     QString rowIdColumn() const override { return QStringLiteral("rowid"); }
-    QVariantList insertReturning(const QString& table, const QStringList& columns,
-        const QVariantList& values, const QStringList& select) override;
+    InsertStatement insertStatement(
+        const TableDef& def, const QStringList& columns, const QStringList& select) const override;
+    QVariantList insertRow(const InsertStatement& statement, const QVariantList& values) override;
     QVariant toStorage(FieldType type, const QVariant& value) const override;
     TableDef readTableDef(const QString& table) override;
     QStringList tableNames() override;
     bool isOnNetworkPath() const override;
 
+    /** Runs the statement straight through the connection's SQLite handle, prepared once per
+     *  text and kept: Qt's driver describes every result's columns anew on each run, which
+     *  costs more than most of the engine's statements themselves. */
     void withQuery(Database& db, const QString& sql, const QVariantList& params,
-        const QString& what, const std::function<void(QSqlQuery&)>& read) override;
+        const QString& what, const std::function<void(Rows&)>& read, StatementUse use) override;
     void aboutToClose() override;
 
     /** True when the folder lies on a network file system (NFS, SMB/CIFS; UNC on Windows). */
@@ -39,24 +47,32 @@ public:
     static constexpr int BusyTimeoutMs = 10000;
 
     /** Prepared statements kept per SQL text (the cursors run the same few again and again). */
-    static constexpr int StatementCacheSize = 96;
+    static constexpr int StatementCacheSize = 256;
 
 private:
     TableDef readStoredTableDef(const QString& table);
     struct Statement {
-        std::unique_ptr<QSqlQuery> query;
+        sqlite3_stmt* handle = nullptr;
+        QString text;
         bool busy = false;
         quint64 used = 0;
+        ~Statement();
     };
+    sqlite3* handle();
+    /** Prepares sql; throws the mapped EngineError. */
+    std::unique_ptr<Statement> prepare(const QString& sql, const QString& what, bool keep);
+    void runStatement(Statement& st, const QString& sql, const QVariantList& params,
+        const QString& what, const std::function<void(Rows&)>& read);
+    EngineError nativeError(int code, const QString& what);
     struct KnownTable {
         int schemaVersion = -1;
         TableDef def;
     };
     Database& m_db;
-    std::unordered_map<QString, std::unique_ptr<Statement>> m_statements;
+    sqlite3* m_handle = nullptr;
+    StatementCache<Statement> m_statements { StatementCacheSize };
     std::unordered_map<QString, KnownTable>
         m_tables; // by lower-case name, valid for one schema version
-    quint64 m_tick = 0;
 };
 
 } // namespace db

@@ -54,8 +54,28 @@ std::uint64_t SqliteLockManager::recordByte(const QString& table, const QVariant
     return RecordRangeStart + lockHash("record", table, key) % RecordRangeSize;
 }
 
-SqliteLockManager::SqliteLockManager(const QString& lockFilePath)
+const SqliteLockManager::TableBytes& SqliteLockManager::bytesOf(const QString& table)
+{
+    auto it = m_tables.constFind(table);
+    if (it == m_tables.constEnd()) {
+        TableBytes b;
+        b.table = tableByte(table);
+        b.open = openByte(table);
+        b.recordHash = tableHash("record", table);
+        it = m_tables.insert(table, b);
+    }
+    return *it;
+}
+
+std::uint64_t SqliteLockManager::recordByteOf(
+    const TableBytes& bytes, const QVariantList& key) const
+{
+    return RecordRangeStart + keyHash(bytes.recordHash, key) % RecordRangeSize;
+}
+
+SqliteLockManager::SqliteLockManager(const QString& lockFilePath, bool readOnly)
     : m_path(lockFilePath)
+    , m_readOnly(readOnly)
 {
 }
 
@@ -72,9 +92,12 @@ LockManager::HolderId SqliteLockManager::newHolder()
 #if defined(Q_OS_WIN)
     // Handles are not inherited by child processes unless asked for, so locks stay ours.
     HANDLE file = CreateFileW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(m_path).utf16()),
-        GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-        nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+        m_readOnly ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        m_readOnly ? OPEN_EXISTING : OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE && m_readOnly)
+        file = reinterpret_cast<HANDLE>(std::intptr_t(-1)); // no lock file to share
+    else if (file == INVALID_HANDLE_VALUE)
         throw EngineError(GeneralError,
             QStringLiteral("Unable to open the lock file %1 (error %2).")
                 .arg(QDir::toNativeSeparators(m_path))
@@ -86,9 +109,10 @@ LockManager::HolderId SqliteLockManager::newHolder()
     const QByteArray path = QFile::encodeName(m_path);
     int fd;
     do {
-        fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        fd = m_readOnly ? ::open(path.constData(), O_RDONLY | O_CLOEXEC)
+                        : ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     } while (fd == -1 && errno == EINTR);
-    if (fd == -1)
+    if (fd == -1 && !m_readOnly)
         throw EngineError(GeneralError,
             QStringLiteral("Unable to open the lock file %1: %2.")
                 .arg(QDir::toNativeSeparators(m_path),
@@ -117,6 +141,8 @@ void SqliteLockManager::releaseHolder(HolderId id)
 
 void SqliteLockManager::closeHandle(std::intptr_t handle)
 {
+    if (handle == -1)
+        return;
 #if defined(Q_OS_WIN)
     CloseHandle(reinterpret_cast<HANDLE>(handle));
 #else
@@ -181,6 +207,8 @@ void SqliteLockManager::release(Holder& h, std::uint64_t byte, bool exclusive)
 
 bool SqliteLockManager::setLock(std::intptr_t handle, std::uint64_t byte, Mode from, Mode to)
 {
+    if (handle == -1)
+        return to != Mode::Exclusive; // read-only without a lock file: nothing to share
     HANDLE file = reinterpret_cast<HANDLE>(handle);
     OVERLAPPED ov {};
     ov.Offset = DWORD(byte & 0xffffffffu);
@@ -226,6 +254,8 @@ bool SqliteLockManager::setLock(std::intptr_t handle, std::uint64_t byte, Mode f
 bool SqliteLockManager::setLock(std::intptr_t handle, std::uint64_t byte, Mode from, Mode to)
 {
     Q_UNUSED(from); // an open file description converts its own lock in one step
+    if (handle == -1)
+        return to != Mode::Exclusive; // read-only without a lock file: nothing to share
     struct flock fl;
     std::memset(&fl, 0, sizeof fl);
     fl.l_type = to == Mode::Exclusive ? F_WRLCK : to == Mode::Shared ? F_RDLCK : F_UNLCK;
@@ -239,8 +269,8 @@ bool SqliteLockManager::setLock(std::intptr_t handle, std::uint64_t byte, Mode f
     } while (rc == -1 && errno == EINTR);
     if (rc == 0)
         return true;
-    if (errno == EACCES || errno == EAGAIN)
-        return false;
+    if (errno == EACCES || errno == EAGAIN || (m_readOnly && errno == EBADF))
+        return false; // taken, or an exclusive hold a read-only file cannot give
     throw EngineError(GeneralError,
         QStringLiteral("Unable to lock in %1: %2.")
             .arg(QDir::toNativeSeparators(m_path), QString::fromLocal8Bit(std::strerror(errno))));
@@ -252,11 +282,11 @@ bool SqliteLockManager::tryLockRecord(HolderId id, const QString& table, const Q
 {
     QMutexLocker lock(&m_mutex);
     Holder& h = holder(id);
-    const std::uint64_t tb = tableByte(table);
-    if (!acquire(h, tb, false))
+    const TableBytes& bytes = bytesOf(table);
+    if (!acquire(h, bytes.table, false))
         return false;
-    if (!acquire(h, recordByte(table, key), true)) {
-        release(h, tb, false);
+    if (!acquire(h, recordByteOf(bytes, key), true)) {
+        release(h, bytes.table, false);
         return false;
     }
     return true;
@@ -268,17 +298,18 @@ void SqliteLockManager::unlockRecord(HolderId id, const QString& table, const QV
     auto it = m_holders.find(id);
     if (it == m_holders.end())
         return;
-    const std::uint64_t rb = recordByte(table, key);
+    const TableBytes& bytes = bytesOf(table);
+    const std::uint64_t rb = recordByteOf(bytes, key);
     if (!it->holds.contains(rb))
         return;
     release(*it, rb, true);
-    release(*it, tableByte(table), false);
+    release(*it, bytes.table, false);
 }
 
 bool SqliteLockManager::tryLockTable(HolderId id, const QString& table)
 {
     QMutexLocker lock(&m_mutex);
-    return acquire(holder(id), tableByte(table), true);
+    return acquire(holder(id), bytesOf(table).table, true);
 }
 
 void SqliteLockManager::unlockTable(HolderId id, const QString& table)
@@ -286,13 +317,27 @@ void SqliteLockManager::unlockTable(HolderId id, const QString& table)
     QMutexLocker lock(&m_mutex);
     auto it = m_holders.find(id);
     if (it != m_holders.end())
-        release(*it, tableByte(table), true);
+        release(*it, bytesOf(table).table, true);
+}
+
+bool SqliteLockManager::tryShareTable(HolderId id, const QString& table)
+{
+    QMutexLocker lock(&m_mutex);
+    return acquire(holder(id), bytesOf(table).table, false);
+}
+
+void SqliteLockManager::unshareTable(HolderId id, const QString& table)
+{
+    QMutexLocker lock(&m_mutex);
+    auto it = m_holders.find(id);
+    if (it != m_holders.end())
+        release(*it, bytesOf(table).table, false);
 }
 
 bool SqliteLockManager::tryOpenTable(HolderId id, const QString& table, bool exclusive)
 {
     QMutexLocker lock(&m_mutex);
-    return acquire(holder(id), openByte(table), exclusive);
+    return acquire(holder(id), bytesOf(table).open, exclusive);
 }
 
 void SqliteLockManager::closeTable(HolderId id, const QString& table)
@@ -302,7 +347,7 @@ void SqliteLockManager::closeTable(HolderId id, const QString& table)
     if (it == m_holders.end())
         return;
     // A holder opens a table once at a time; drop whichever hold the open took.
-    const std::uint64_t ob = openByte(table);
+    const std::uint64_t ob = bytesOf(table).open;
     auto hold = it->holds.find(ob);
     if (hold == it->holds.end())
         return;

@@ -28,7 +28,10 @@ namespace db {
  *  same holder leaves the table lock in place. The file itself stays empty. */
 class SqliteLockManager : public LockManager {
 public:
-    explicit SqliteLockManager(const QString& lockFilePath);
+    /** readOnly: for a connection that only reads. The lock file is then opened for reading
+     *  only, and not created: without it (a read-only folder) the holders meet each other
+     *  in this process alone, and exclusive holds are refused. */
+    explicit SqliteLockManager(const QString& lockFilePath, bool readOnly = false);
     ~SqliteLockManager() override;
 
     SqliteLockManager(const SqliteLockManager&) = delete;
@@ -42,6 +45,8 @@ public:
     void unlockRecord(HolderId holder, const QString& table, const QVariantList& key) override;
     bool tryLockTable(HolderId holder, const QString& table) override;
     void unlockTable(HolderId holder, const QString& table) override;
+    bool tryShareTable(HolderId holder, const QString& table) override;
+    void unshareTable(HolderId holder, const QString& table) override;
     bool tryOpenTable(HolderId holder, const QString& table, bool exclusive) override;
     void closeTable(HolderId holder, const QString& table) override;
 
@@ -63,6 +68,15 @@ private:
     };
     enum class Mode { None, Shared, Exclusive };
 
+    /** A table's bytes, worked out once per table name. */
+    struct TableBytes {
+        std::uint64_t table = 0;
+        std::uint64_t open = 0;
+        std::uint64_t recordHash = 0; // the hash of the table's records before their keys
+    };
+    const TableBytes& bytesOf(const QString& table);
+    std::uint64_t recordByteOf(const TableBytes& bytes, const QVariantList& key) const;
+
     Holder& holder(HolderId id);
     /** Adds one hold; false (and nothing changed) when another holder is in the way. */
     bool acquire(Holder& h, std::uint64_t byte, bool exclusive);
@@ -74,8 +88,10 @@ private:
     bool setLock(std::intptr_t handle, std::uint64_t byte, Mode from, Mode to);
 
     QString m_path;
+    bool m_readOnly = false;
     QMutex m_mutex;
     QHash<HolderId, Holder> m_holders;
+    QHash<QString, TableBytes> m_tables;
 };
 
 } // namespace db

@@ -10,20 +10,6 @@ namespace db {
 
 namespace {
 
-    QString literal(const QString& text)
-    {
-        QString t = text;
-        t.replace(QLatin1Char('\''), QLatin1String("''"));
-        return QLatin1Char('\'') + t + QLatin1Char('\'');
-    }
-
-    bool isText(FieldType t) { return t == FieldType::String || t == FieldType::Memo; }
-    bool isWhole(FieldType t)
-    {
-        return t == FieldType::Integer || t == FieldType::SmallInt || t == FieldType::AutoInc;
-    }
-    bool isReal(FieldType t) { return t == FieldType::Float || t == FieldType::Currency; }
-
 } // namespace
 
 QString SqliteSchemaBuilder::createTableSql(
@@ -45,48 +31,13 @@ QString SqliteSchemaBuilder::createTableSql(
         .arg(quote(table), parts.join(QLatin1String(", ")));
 }
 
-QString SqliteSchemaBuilder::convertSql(
-    const QString& c, const FieldDef& from, const FieldDef& to) const
+SchemaBuilder::Conversions SqliteSchemaBuilder::conversions() const
 {
-    const FieldType f = from.type;
-    const FieldType t = to.type;
-    if (f == t || (isWhole(f) && isWhole(t)) || (isReal(f) && isReal(t))
-        || (isText(f) && isText(t)))
-        return c;
-    if (isText(t)) {
-        if (f == FieldType::Boolean)
-            return QStringLiteral("(CASE WHEN %1 IS NULL THEN NULL WHEN %1 <> 0 THEN 'True' "
-                                  "ELSE 'False' END)")
-                .arg(c);
-        return QStringLiteral("CAST(%1 AS TEXT)").arg(c);
-    }
-    if (isWhole(t)) {
-        if (isText(f))
-            return QStringLiteral("(CASE WHEN trim(%1) = '' THEN NULL "
-                                  "ELSE CAST(CAST(trim(%1) AS REAL) AS INTEGER) END)")
-                .arg(c);
-        return QStringLiteral("CAST(%1 AS INTEGER)").arg(c);
-    }
-    if (isReal(t)) {
-        if (isText(f))
-            return QStringLiteral(
-                "(CASE WHEN trim(%1) = '' THEN NULL ELSE CAST(trim(%1) AS REAL) END)")
-                .arg(c);
-        return QStringLiteral("CAST(%1 AS REAL)").arg(c);
-    }
-    if (t == FieldType::Boolean) {
-        if (isText(f))
-            return QStringLiteral("(CASE WHEN trim(%1) = '' THEN NULL WHEN lower(trim(%1)) IN "
-                                  "('1', 'true', 't', 'yes', 'y') THEN 1 ELSE 0 END)")
-                .arg(c);
-        return QStringLiteral("(CASE WHEN %1 IS NULL THEN NULL WHEN %1 <> 0 THEN 1 ELSE 0 END)")
-            .arg(c);
-    }
-    if (t == FieldType::Date) // dates are ISO text; only such text is let through
-        return QStringLiteral(
-            "(CASE WHEN trim(%1) = '' THEN NULL ELSE substr(trim(%1), 1, 10) END)")
-            .arg(c);
-    return c;
+    // Dates are ISO text: only such text is let through.
+    return { QStringLiteral("TEXT"), QStringLiteral("INTEGER"), QStringLiteral("REAL"),
+        QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("%1 <> 0"),
+        QStringLiteral("CAST(CAST(trim(%1) AS REAL) AS INTEGER)"),
+        QStringLiteral("substr(trim(%1), 1, 10)"), QStringLiteral("%1") };
 }
 
 bool SqliteSchemaBuilder::hasTable(const QString& name)
@@ -221,7 +172,7 @@ void SqliteSchemaBuilder::installAutoIncrement(const QString& table, const QList
             { table, f.name, next });
 
         const QString where = QStringLiteral("table_name = %1 AND field_name = %2")
-                                  .arg(literal(table), literal(f.name));
+                                  .arg(textLiteral(table), textLiteral(f.name));
         const QString t = quote(table);
         const QString col = quote(f.name);
         const QString bump

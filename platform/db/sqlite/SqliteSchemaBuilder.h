@@ -20,8 +20,7 @@ public:
 
     QString createTableSql(const QString& table, const QList<FieldDef>& fields,
         const IndexDef* primary) const override;
-    QString convertSql(
-        const QString& quotedColumn, const FieldDef& from, const FieldDef& to) const override;
+    Conversions conversions() const override;
     QHash<QString, qint64> autoIncrementState(
         const QString& table, const TableDef& stored) override;
     void installAutoIncrement(const QString& table, const QList<FieldDef>& fields,

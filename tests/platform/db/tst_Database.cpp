@@ -7,11 +7,21 @@
 #include "tests/support/SampleTables.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <iostream>
+#ifdef Q_OS_LINUX
+#include <unistd.h>
+#endif
 
 using namespace db;
 
@@ -28,7 +38,75 @@ private slots:
     void errorMapping();
     void writerMeetsBusyDatabase();
     void twoConnectionsSeeEachOther();
+    void damagedFileRefusedBeforeAnythingIsWritten();
+    void readOnlyConnectionOnlyReads();
+    void readOnlyFolderSaidSo();
 };
+
+namespace {
+
+/** An SQLite database with a table of `rows` rows in `folder`, closed again. */
+void makeItems(const QString& folder, int rows)
+{
+    Session session;
+    Database db(session, QStringLiteral("Brovane"));
+    db.setFolder(folder);
+    sample::item().create(db);
+    Transaction txn(db);
+    for (int i = 1; i <= rows; ++i)
+        db.exec(QStringLiteral("INSERT INTO \"Item\" (\"ItemID\", \"ItemNo\", \"ItemDescription\") "
+                               "VALUES (?, ?, ?)"),
+            { i, QStringLiteral("N%1").arg(i), QStringLiteral("Item number %1 of many").arg(i) });
+    txn.commit();
+}
+
+QByteArray fileHash(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+/** The peer's side of readOnlyFolderSaidSo: as a user who may not write to the folder, it
+ *  tries an ordinary connection, then a read-only one, and says what each did. */
+int runReadOnlyPeer(const QString& folder)
+{
+#ifdef Q_OS_LINUX
+    // The super-user may write anywhere: the peer gives that up (becomes "nobody").
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+        return 2;
+#endif
+    std::cout << "ready" << std::endl;
+    Session session;
+    {
+        Database db(session, QStringLiteral("Brovane"));
+        db.setFolder(folder);
+        try {
+            db.connect();
+            std::cout << "connected" << std::endl;
+        } catch (const EngineError& e) {
+            std::cout << "refused " << e.code() << " " << e.message().toStdString() << std::endl;
+        }
+    }
+    Database db(session, QStringLiteral("Brovane"));
+    db.setFolder(folder);
+    db.setReadOnly(true);
+    try {
+        Table t(db, QStringLiteral("Item"));
+        t.open();
+        std::cout << "read " << t.recordCount() << std::endl;
+        t.append();
+        t["ItemID"].setAsInteger(9999);
+        t.post();
+        std::cout << "wrote" << std::endl;
+    } catch (const EngineError& e) {
+        std::cout << "error " << e.code() << std::endl;
+    }
+    return 0;
+}
+
+} // namespace
 
 void tst_Database::connectsOnFirstUse()
 {
@@ -283,5 +361,131 @@ void tst_Database::twoConnectionsSeeEachOther()
     theirs.cancel();
 }
 
-QTEST_GUILESS_MAIN(tst_Database)
+void tst_Database::damagedFileRefusedBeforeAnythingIsWritten()
+{
+    if (TestDatabase::backendName() != QLatin1String("sqlite"))
+        QSKIP("The file check belongs to the SQLite backend.");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    makeItems(dir.path(), 3000);
+    const QString path = dir.filePath(QStringLiteral("Brovane.db"));
+    {
+        // Eight KiB of garbage in the middle of the file.
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.size() > 64 * 1024);
+        QVERIFY(f.seek(f.size() / 2 / 4096 * 4096));
+        QByteArray garbage(8192, 0);
+        QRandomGenerator random(20261218);
+        for (char& b : garbage)
+            b = char(random.bounded(256));
+        QCOMPARE(f.write(garbage), qint64(garbage.size()));
+    }
+    const QByteArray before = fileHash(path);
+    Session session;
+    Database db(session, QStringLiteral("Brovane"));
+    db.setFolder(dir.path());
+    try {
+        db.connect();
+        QFAIL("a damaged file must be refused");
+    } catch (const EngineError& e) {
+        QCOMPARE(e.code(), int(ConnectionFailed));
+        QVERIFY2(e.message().contains(QDir::toNativeSeparators(path)), qPrintable(e.message()));
+        QVERIFY2(e.message().contains(QLatin1String("damaged")), qPrintable(e.message()));
+    }
+    QVERIFY(!db.isConnected());
+    QCOMPARE(fileHash(path), before); // nothing was written to it
+}
+
+void tst_Database::readOnlyConnectionOnlyReads()
+{
+    if (TestDatabase::backendName() != QLatin1String("sqlite"))
+        QSKIP("Read-only connections are the SQLite backend's.");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    makeItems(dir.path(), 5);
+    const QString path = dir.filePath(QStringLiteral("Brovane.db"));
+    const QByteArray before = fileHash(path);
+    Session session;
+    Database db(session, QStringLiteral("Brovane"));
+    db.setFolder(dir.path());
+    db.setReadOnly(true);
+    Table t(db, QStringLiteral("Item"));
+    t.open();
+    QCOMPARE(t.recordCount(), 5);
+    QVERIFY(t.findKey({ 3 }));
+    QCOMPARE(t["ItemNo"].asString(), QStringLiteral("N3"));
+    for (const auto& write : { std::function<void()>([&] { t.edit(); }),
+             std::function<void()>([&] { t.append(); }), std::function<void()>([&] { t.remove(); }),
+             std::function<void()>(
+                 [&] { db.exec(QStringLiteral("UPDATE \"Item\" SET \"ItemNo\" = 'x'")); }) }) {
+        try {
+            write();
+            QFAIL("a read-only connection must refuse to write");
+        } catch (const EngineError& e) {
+            QCOMPARE(e.code(), int(ReadOnly));
+        }
+    }
+    QCOMPARE(t.state(), Dataset::State::Browse);
+    QCOMPARE(t["ItemNo"].asString(), QStringLiteral("N3"));
+    t.close();
+    db.disconnect();
+    QCOMPARE(fileHash(path), before);
+    // A database that is not there is not made by a read-only connection.
+    Database missing(session, QStringLiteral("Nothing"));
+    missing.setFolder(dir.path());
+    missing.setReadOnly(true);
+    QVERIFY_THROWS_EXCEPTION(EngineError, missing.connect());
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("Nothing.db"))));
+}
+
+void tst_Database::readOnlyFolderSaidSo()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("The peer gives up its rights the Linux way.");
+#endif
+    if (TestDatabase::backendName() != QLatin1String("sqlite"))
+        QSKIP("Folders belong to the SQLite backend.");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("data"));
+    QVERIFY(QDir().mkpath(folder));
+    makeItems(folder, 4);
+    const QString path = QDir(folder).filePath(QStringLiteral("Brovane.db"));
+    const QByteArray before = fileHash(path);
+    const auto readable = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    const auto enterable = QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+    QVERIFY(QFile::setPermissions(dir.path(), readable | enterable | QFileDevice::WriteOwner));
+    QVERIFY(QFile::setPermissions(folder, readable | enterable));
+    QVERIFY(QFile::setPermissions(path, readable));
+    QProcess peer;
+    peer.setProgram(QCoreApplication::applicationFilePath());
+    peer.setArguments({ QStringLiteral("--readonly-peer"), folder });
+    peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    peer.start();
+    QVERIFY(peer.waitForFinished(60000));
+    const QStringList lines = QString::fromUtf8(peer.readAllStandardOutput())
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QFile::setPermissions(folder, readable | enterable | QFileDevice::WriteOwner);
+    QFile::setPermissions(path, readable | QFileDevice::WriteOwner);
+    QCOMPARE(peer.exitCode(), 0);
+    QCOMPARE(lines.value(0), QStringLiteral("ready"));
+    QVERIFY2(lines.value(1).startsWith(QStringLiteral("refused %1 ").arg(int(ConnectionFailed))),
+        qPrintable(lines.value(1)));
+    QVERIFY2(lines.value(1).contains(QStringLiteral("is read-only"))
+            && lines.value(1).contains(QDir::toNativeSeparators(folder)),
+        qPrintable(lines.value(1)));
+    QCOMPARE(lines.value(2), QStringLiteral("read 4"));
+    QCOMPARE(lines.value(3), QStringLiteral("error %1").arg(int(ReadOnly)));
+    QCOMPARE(fileHash(path), before);
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc >= 3 && qstrcmp(argv[1], "--readonly-peer") == 0)
+        return runReadOnlyPeer(QString::fromLocal8Bit(argv[2]));
+    tst_Database test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_Database.moc"

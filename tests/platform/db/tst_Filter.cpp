@@ -20,6 +20,7 @@ private slots:
     void refused();
     void injectionNeverRuns();
     void filteredFlag();
+    void deepFilterUnderARange();
 };
 
 namespace {
@@ -49,6 +50,27 @@ void fill(Database& db)
         t["Added"].setValue(r.added);
         t.post();
     }
+}
+
+/** `count` comparisons joined by `op`, `hit` among `miss`es. */
+QString chainOf(int count, const QString& op, const QString& hit, const QString& miss)
+{
+    QStringList parts;
+    for (int i = 0; i < count - 1; ++i)
+        parts << miss.arg(i + 100);
+    parts.insert(count / 2, hit);
+    return parts.join(QLatin1Char(' ') + op + QLatin1Char(' '));
+}
+
+/** `depth` levels of parentheses, alternately ORed with a miss and ANDed with a match-all,
+ *  around `core`. */
+QString alternating(int depth, const QString& core)
+{
+    QString e = core;
+    for (int level = 1; level <= depth; ++level)
+        e = level % 2 ? QStringLiteral("(ItemID = %1) OR (%2)").arg(1000 + level).arg(e)
+                      : QStringLiteral("(ItemID > 0) AND (%1)").arg(e);
+    return e;
 }
 
 QList<int> ids(Table& t)
@@ -93,6 +115,26 @@ void tst_Filter::matches_data()
     QTest::newRow("equality-and-or-empty")
         << "(ItemTypeID = 4) OR (ItemTypeID = 0)" << QList<int> { 1, 2, 3, 5 };
     QTest::newRow("matches-nothing") << "ItemNo = 'x''); DROP TABLE Item; --'" << QList<int> {};
+    // Long chains, folded NOTs and the deepest nesting allowed read like short ones.
+    QTest::newRow("or-chain-90") << chainOf(
+        90, QStringLiteral("OR"), QStringLiteral("ItemID = 3"), QStringLiteral("(ItemID = %1)"))
+                                 << QList<int> { 3 };
+    QTest::newRow("and-chain-90") << chainOf(
+        90, QStringLiteral("and"), QStringLiteral("(ItemID < 3)"), QStringLiteral("(ItemID < %1)"))
+                                  << QList<int> { 1, 2 };
+    QTest::newRow("or-chain-2000") << chainOf(FilterExpression::MaxComparisons,
+        QStringLiteral("OR"), QStringLiteral("ItemNo = 'B'"), QStringLiteral("ItemID = %1"))
+                                   << QList<int> { 2 };
+    QTest::newRow("nots-44") << QStringLiteral("NOT ").repeated(44) + QStringLiteral("(ItemID = 2)")
+                             << QList<int> { 2 };
+    QTest::newRow("nots-45") << QStringLiteral("not ").repeated(45) + QStringLiteral("ItemID = 2")
+                             << QList<int> { 1, 3, 4, 5 };
+    QTest::newRow("alternating-deepest") << alternating(FilterExpression::MaxNesting,
+        QStringLiteral("ItemNo = 'C'")) << QList<int> { 3 };
+    QTest::newRow("parentheses-deepest")
+        << QStringLiteral("(").repeated(FilterExpression::MaxNesting) + QStringLiteral("ItemID = 4")
+            + QStringLiteral(")").repeated(FilterExpression::MaxNesting)
+        << QList<int> { 4 };
 }
 
 void tst_Filter::matches()
@@ -156,6 +198,14 @@ void tst_Filter::refused_data()
     QTest::newRow("subquery") << "ItemID = (SELECT 1)";
     QTest::newRow("empty") << "   ";
     QTest::newRow("double-quote-trick") << "\"ItemNo\" = 1 OR \"x\"\"; DROP TABLE Item\" = 1";
+    // Past the fixed depth or length: refused at once, not when the rows are read.
+    QTest::newRow("parentheses-88") << QStringLiteral("(").repeated(88)
+            + QStringLiteral("ItemID = 4") + QStringLiteral(")").repeated(88);
+    QTest::newRow("alternating-too-deep")
+        << alternating(FilterExpression::MaxNesting + 1, QStringLiteral("ItemNo = 'C'"));
+    QTest::newRow("thousands-of-open-parentheses") << QStringLiteral("(").repeated(20000);
+    QTest::newRow("too-many-comparisons") << chainOf(FilterExpression::MaxComparisons + 1,
+        QStringLiteral("OR"), QStringLiteral("ItemID = 1"), QStringLiteral("ItemID = %1"));
 }
 
 void tst_Filter::refused()
@@ -233,6 +283,35 @@ void tst_Filter::filteredFlag()
     t.post();
     QCOMPARE(t.recordCount(), 2);
     QVERIFY(t.recNo() >= 0);
+}
+
+void tst_Filter::deepFilterUnderARange()
+{
+    // The cursor's own conditions (a range, the keys it reads on from) come on top of the
+    // filter's: the deepest filter allowed still reads, in both directions.
+    TestDatabase tdb;
+    PANTRIO_REQUIRE_DB(tdb);
+    tdb.create(sample::item());
+    fill(*tdb);
+    Table t(*tdb, QStringLiteral("Item"));
+    t.setIndexName(QStringLiteral("TYPEDESC"));
+    t.open();
+    t.setRange({ 4 }, { 5 });
+    t.setFilter(alternating(FilterExpression::MaxNesting,
+        chainOf(40, QStringLiteral("OR"), QStringLiteral("ItemTypeID = 4"),
+            QStringLiteral("ItemNo = 'n%1'"))));
+    t.setFiltered(true);
+    QList<int> forward;
+    for (t.first(); !t.eof(); t.next())
+        forward << t["ItemID"].asInteger();
+    std::sort(forward.begin(), forward.end());
+    QCOMPARE(forward, (QList<int> { 1, 2, 5 }));
+    QList<int> backward;
+    for (t.last(); !t.bof(); t.prior())
+        backward << t["ItemID"].asInteger();
+    QCOMPARE(backward.size(), 3);
+    QVERIFY(t.locate(QStringLiteral("ItemID"), 5));
+    QCOMPARE(t.recNo(), forward.size() - 1 - int(backward.indexOf(5)));
 }
 
 QTEST_GUILESS_MAIN(tst_Filter)

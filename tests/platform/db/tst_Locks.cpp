@@ -13,7 +13,6 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
@@ -105,6 +104,15 @@ int runDbPeer(const QStringList& arguments)
     return 0;
 }
 
+/** The ItemNo of row `id` as stored, read by a cursor of its own. */
+QString storedItemNo(db::Database& db, int id)
+{
+    db::Table t(db, QStringLiteral("Item"));
+    t.open();
+    return t.locate(QStringLiteral("ItemID"), id) ? t.asString(QStringLiteral("ItemNo"))
+                                                  : QString();
+}
+
 /** Another process holding locks on the same file or database. */
 class Peer : public PeerProcess {
 public:
@@ -153,6 +161,9 @@ private slots:
     void twoCursorsOfOneProcessConflict();
     void exclusiveOpenMeetsOtherOpens();
     void restructureWaitsForOtherProcessToClose();
+    void tableLockHolderEditsWithoutRecordLocks();
+    void tableLockHolderSeesStatementsRunMeanwhile();
+    void rowStoredInATransactionStaysLockedUntilItEnds();
 
 private:
     /** A table of three items on a fresh database, or null (test skipped) without a backend. */
@@ -169,7 +180,9 @@ void tst_Locks::init()
     // The cursor cases run on every backend; the others drive the SQLite lock file directly.
     static const QSet<QByteArray> cursorCases { "editOfRowLockedElsewhereFailsAfterTheRetries",
         "lockIsReleased", "tableLockMeetsEditors", "twoCursorsOfOneProcessConflict",
-        "exclusiveOpenMeetsOtherOpens", "restructureWaitsForOtherProcessToClose" };
+        "exclusiveOpenMeetsOtherOpens", "restructureWaitsForOtherProcessToClose",
+        "tableLockHolderEditsWithoutRecordLocks", "tableLockHolderSeesStatementsRunMeanwhile",
+        "rowStoredInATransactionStaysLockedUntilItEnds" };
     if (TestDatabase::backendName() != QLatin1String("sqlite")
         && !cursorCases.contains(QTest::currentTestFunction()))
         QSKIP("The lock file belongs to the SQLite backend.");
@@ -421,7 +434,7 @@ void tst_Locks::editOfRowLockedElsewhereFailsAfterTheRetries()
     if (!tdb)
         return;
     tdb->session().lockRetryCount = 15;
-    tdb->session().lockWaitMs = 100;
+    tdb->session().lockWaitMs = 5; // the number of tries is the point, not their spacing
     Peer peer(Peer::on(*tdb));
     QVERIFY(peer.started());
     QCOMPARE(peer.ask(QStringLiteral("edit Item ItemID 2")), QStringLiteral("yes"));
@@ -429,11 +442,10 @@ void tst_Locks::editOfRowLockedElsewhereFailsAfterTheRetries()
     db::Table t(tdb->db(), QStringLiteral("Item"));
     t.open();
     QVERIFY(t.locate(QStringLiteral("ItemID"), 2));
-    QElapsedTimer clock;
-    clock.start();
+    const quint64 waitsBefore = tdb->db().lockRetries();
     expectError(db::RecordLocked, [&] { t.edit(); });
-    // Sanity bound only: fifteen waits of 100 ms came before the refusal.
-    QVERIFY2(clock.elapsed() >= 1400, qPrintable(QString::number(clock.elapsed())));
+    // The first try and fifteen more, a wait before each of those.
+    QCOMPARE(tdb->db().lockRetries() - waitsBefore, quint64(15));
     QCOMPARE(t.state(), db::Dataset::State::Browse);
     QCOMPARE(t.asString(QStringLiteral("ItemNo")), QStringLiteral("N2"));
 
@@ -470,10 +482,16 @@ void tst_Locks::lockIsReleased()
     QVERIFY(t.locate(QStringLiteral("ItemID"), 1));
     expectError(db::RecordLocked, [&] { t.edit(); });
 
-    if (release == QLatin1String("kill"))
+    if (release == QLatin1String("kill")) {
         peer.kill();
-    else
+        // A killed process's locks go when the system notices: at once for the lock file,
+        // and as soon as the server sees the connection closed for PostgreSQL. The retries
+        // wait for that, as a user's edit would.
+        tdb->session().lockRetryCount = 200;
+        tdb->session().lockWaitMs = 25;
+    } else {
         QCOMPARE(peer.ask(release), QStringLiteral("ok"));
+    }
     t.edit();
     QCOMPARE(t.asString(QStringLiteral("ItemNo")), itemNo); // edit re-reads the row
     if (release != QLatin1String("kill")) // now the peer meets our lock
@@ -537,7 +555,15 @@ void tst_Locks::twoCursorsOfOneProcessConflict()
     QVERIFY(first.locate(QStringLiteral("ItemID"), 1));
     QVERIFY(second.locate(QStringLiteral("ItemID"), 1));
     first.edit();
-    expectError(db::RecordLocked, [&] { second.edit(); });
+    try {
+        second.edit();
+        QFAIL("the second editor must meet the lock");
+    } catch (const db::EngineError& e) {
+        QCOMPARE(e.code(), int(db::RecordLocked));
+        QCOMPARE(e.message(), QStringLiteral("Record locked by another user"));
+    }
+    QCOMPARE(second.state(), db::Dataset::State::Browse);
+    expectError(db::RecordLocked, [&] { second.remove(); }); // deleting waits for it too
     expectError(db::TableLocked, [&] { second.lockTable(); });
     first.field(QStringLiteral("ItemNo")).setAsString(QStringLiteral("first"));
     first.post();
@@ -547,6 +573,17 @@ void tst_Locks::twoCursorsOfOneProcessConflict()
     second.close();
     first.edit();
     first.cancel();
+    // A table lock keeps out the other cursor's inserts as well as its edits.
+    first.lockTable();
+    second.open();
+    second.append();
+    second.field(QStringLiteral("ItemID")).setAsInteger(50);
+    expectError(db::TableLocked, [&] { second.post(); });
+    second.cancel();
+    first.unlockTable();
+    second.append();
+    second.field(QStringLiteral("ItemID")).setAsInteger(50);
+    second.post();
 }
 
 void tst_Locks::exclusiveOpenMeetsOtherOpens()
@@ -599,8 +636,103 @@ void tst_Locks::restructureWaitsForOtherProcessToClose()
     Table t(tdb->db(), QStringLiteral("Item"));
     t.open();
     QCOMPARE(t.recordCount(), 3);
-    QVERIFY(t.locate(QStringLiteral("ItemID"), 3));
-    QCOMPARE(t.asString(QStringLiteral("ItemNo")), QStringLiteral("peer"));
+    QCOMPARE(storedItemNo(tdb->db(), 3), QStringLiteral("peer"));
+}
+
+void tst_Locks::tableLockHolderEditsWithoutRecordLocks()
+{
+    auto tdb = itemDatabase();
+    if (!tdb)
+        return;
+    db::Table t(tdb->db(), QStringLiteral("Item"));
+    t.open();
+    t.lockTable();
+    Peer peer(Peer::on(*tdb));
+    QVERIFY(peer.started());
+    QVERIFY(t.locate(QStringLiteral("ItemID"), 1));
+    t.edit();
+    t.field(QStringLiteral("ItemNo")).setAsString(QStringLiteral("locked"));
+    QCOMPARE(peer.ask(QStringLiteral("edit Item ItemID 2")),
+        QStringLiteral("error %1").arg(int(db::RecordLocked)));
+    // The table lock goes while the row is still being edited: the row keeps its own lock.
+    t.unlockTable();
+    QCOMPARE(peer.ask(QStringLiteral("edit Item ItemID 1")),
+        QStringLiteral("error %1").arg(int(db::RecordLocked)));
+    QCOMPARE(peer.ask(QStringLiteral("edit Item ItemID 2")), QStringLiteral("yes"));
+    QCOMPARE(peer.ask(QStringLiteral("cancel")), QStringLiteral("ok"));
+    t.post();
+    QCOMPARE(peer.ask(QStringLiteral("edit Item ItemID 1")), QStringLiteral("yes"));
+    QCOMPARE(peer.ask(QStringLiteral("cancel")), QStringLiteral("ok"));
+    QCOMPARE(storedItemNo(tdb->db(), 1), QStringLiteral("locked"));
+}
+
+void tst_Locks::tableLockHolderSeesStatementsRunMeanwhile()
+{
+    // Under its own table lock a cursor edits and finds rows without reading them again, but a
+    // statement run outside the cursors meanwhile may have changed them: it then reads again.
+    auto tdb = itemDatabase();
+    if (!tdb)
+        return;
+    db::Table t(tdb->db(), QStringLiteral("Item"));
+    t.open();
+    QVERIFY(t.findKey({ 2 })); // read before the lock
+    tdb->db().exec(
+        QStringLiteral("UPDATE \"Item\" SET \"ItemNo\" = 'before' WHERE \"ItemID\" = 2"));
+    t.lockTable(); // reads the current row again
+    QCOMPARE(t.asString(QStringLiteral("ItemNo")), QStringLiteral("before"));
+    QVERIFY(t.findKey({ 3 }));
+    QVERIFY(t.findKey({ 2 }));
+    tdb->db().exec(
+        QStringLiteral("UPDATE \"Item\" SET \"ItemNo\" = 'statement' WHERE \"ItemID\" IN (2, 3)"));
+    t.edit();
+    QCOMPARE(t.asString(QStringLiteral("ItemNo")), QStringLiteral("statement"));
+    t.field(QStringLiteral("ItemNo")).setAsString(QStringLiteral("cursor"));
+    t.post();
+    QVERIFY(t.findKey({ 3 }));
+    QCOMPARE(t.asString(QStringLiteral("ItemNo")), QStringLiteral("statement"));
+    QVERIFY(t.findKey({ 2 }));
+    QCOMPARE(t.asString(QStringLiteral("ItemNo")), QStringLiteral("cursor"));
+    t.unlockTable();
+}
+
+void tst_Locks::rowStoredInATransactionStaysLockedUntilItEnds()
+{
+    // On PostgreSQL a row stored inside a transaction stays locked for other processes until
+    // the transaction ends (its release goes to the server with the others at the end); the
+    // SQLite lock file lets it go at once, its write lock keeping other writers out anyway.
+    auto tdb = itemDatabase();
+    if (!tdb)
+        return;
+    const bool heldOver = TestDatabase::backendName() == QLatin1String("postgres");
+    Peer peer(Peer::on(*tdb));
+    QVERIFY(peer.started());
+    QCOMPARE(peer.ask(QStringLiteral("open Item")), QStringLiteral("yes"));
+    db::Table t(tdb->db(), QStringLiteral("Item"));
+    t.open();
+    {
+        db::Transaction txn(tdb->db());
+        QVERIFY(t.locate(QStringLiteral("ItemID"), 1));
+        t.edit();
+        t.field(QStringLiteral("ItemNo")).setAsString(QStringLiteral("in transaction"));
+        t.post();
+        QCOMPARE(peer.ask(QStringLiteral("edit Item ItemID 1")),
+            heldOver ? QStringLiteral("error %1").arg(int(db::RecordLocked))
+                     : QStringLiteral("yes"));
+        if (!heldOver)
+            QCOMPARE(peer.ask(QStringLiteral("cancel")), QStringLiteral("ok"));
+        // This process's other cursors find the row free at once.
+        db::Table other(tdb->db(), QStringLiteral("Item"));
+        other.open();
+        QVERIFY(other.locate(QStringLiteral("ItemID"), 1));
+        other.edit();
+        other.cancel();
+        // Edited again in the same transaction: its lock is taken back.
+        t.edit();
+        t.post();
+        txn.commit();
+    }
+    QCOMPARE(peer.ask(QStringLiteral("edit Item ItemID 1")), QStringLiteral("yes"));
+    QCOMPARE(peer.ask(QStringLiteral("cancel")), QStringLiteral("ok"));
 }
 
 int main(int argc, char** argv)

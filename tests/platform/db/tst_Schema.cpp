@@ -9,10 +9,14 @@
 #include "platform/db/TableDef.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QCoreApplication>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
+#include <iostream>
 #include <memory>
+#include <string>
 
 using namespace db;
 
@@ -139,6 +143,7 @@ class tst_Schema : public QObject {
     Q_OBJECT
 
 private slots:
+    void twoProcessesCreateTheSameTablesAtOnce();
     void init();
     void cleanup();
 
@@ -286,12 +291,18 @@ void tst_Schema::createMakesTheTableAsDefined()
 void tst_Schema::createRefusesAnExistingTableAndBadDefinitions()
 {
     vendorDef().create(db());
+    vendorDef().create(db()); // made just so already: left as it is
+    QVERIFY(vendorDef().compare(db()).isEmpty());
+    const TableDef other(QStringLiteral("Vendor"),
+        { { QStringLiteral("VendorID"), FieldType::Integer, 0 } },
+        { { QStringLiteral("<Primary>"), { QStringLiteral("VendorID") }, PrimaryKey } });
     try {
-        vendorDef().create(db());
-        QFAIL("an existing table was created again");
+        other.create(db());
+        QFAIL("a table that exists in another form was created again");
     } catch (const EngineError& e) {
         QCOMPARE(e.code(), int(TableExists));
     }
+    QVERIFY(vendorDef().compare(db()).isEmpty());
 
     const TableDef bad(QStringLiteral("Bad"), { { QStringLiteral("A"), FieldType::Integer, 0 } },
         { { QStringLiteral("X"), { QStringLiteral("Missing") }, {} } });
@@ -686,6 +697,102 @@ void tst_Schema::restructureCreatesMissingTable()
     QVERIFY(contactDef().compare(db()).isEmpty());
 }
 
-QTEST_GUILESS_MAIN(tst_Schema)
+namespace {
+
+/** The tables two workstations starting on a new database create at the same moment. */
+QList<TableDef> startupTables()
+{
+    QList<TableDef> defs { vendorDef(), contactDef() };
+    for (int i = 1; i <= 10; ++i)
+        defs << TableDef(QStringLiteral("Started%1").arg(i),
+            { { QStringLiteral("ID"), FieldType::Integer, 0 },
+                { QStringLiteral("Name"), FieldType::String, 20 } },
+            { { QStringLiteral("<Primary>"), { QStringLiteral("ID") }, PrimaryKey },
+                { QStringLiteral("NAME"), { QStringLiteral("Name") }, {} } });
+    return defs;
+}
+
+/** The peer's side: waits for "go", then creates every table that is missing, as a program
+ *  starting up does, and says "error <code> <message>" for each failure, then "done". */
+int runCreatePeer(const QStringList& arguments)
+{
+    std::unique_ptr<TestDatabase> tdb = TestDatabase::attach(arguments);
+    tdb->db().connect();
+    std::cout << "ready" << std::endl;
+    std::string line;
+    if (!std::getline(std::cin, line) || line != "go")
+        return 1;
+    for (const TableDef& def : startupTables()) {
+        try {
+            if (!def.exists(tdb->db()))
+                def.create(tdb->db());
+            else if (TableDef::needsRestructure(def.compare(tdb->db())))
+                def.restructure(tdb->db());
+        } catch (const EngineError& e) {
+            std::cout << "error " << e.code() << " " << e.message().toStdString() << std::endl;
+        }
+    }
+    std::cout << "done" << std::endl;
+    return 0;
+}
+
+} // namespace
+
+void tst_Schema::twoProcessesCreateTheSameTablesAtOnce()
+{
+    // Both look for each table before either has made it; the one that comes second must
+    // find it made, say nothing and go on.
+    TestDatabase tdb;
+    PANTRIO_REQUIRE_DB(tdb);
+    constexpr int Rounds = 3;
+    for (int round = 0; round < Rounds; ++round) {
+        for (const TableDef& def : startupTables()) {
+            if (def.exists(*tdb))
+                tdb->exec(QStringLiteral("DROP TABLE %1")
+                              .arg(tdb->dialect().quoteIdentifier(def.name())));
+        }
+        tdb->backend().schemaChanged();
+        QProcess peers[2];
+        for (QProcess& p : peers) {
+            p.setProgram(QCoreApplication::applicationFilePath());
+            p.setArguments(QStringList { QStringLiteral("--create-peer") } + tdb.peerArguments());
+            p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            p.start();
+        }
+        for (QProcess& p : peers) {
+            QVERIFY(p.waitForStarted(10000));
+            while (!p.canReadLine())
+                QVERIFY(p.waitForReadyRead(15000));
+            QCOMPARE(p.readLine().trimmed(), QByteArray("ready"));
+        }
+        for (QProcess& p : peers) {
+            p.write("go\n");
+            QVERIFY(p.waitForBytesWritten(10000)); // both go now, not one after the other
+        }
+        for (QProcess& p : peers) {
+            QVERIFY(p.waitForFinished(60000));
+            QCOMPARE(p.exitCode(), 0);
+            const QByteArray out = p.readAllStandardOutput();
+            QVERIFY2(!out.contains("error"), out.constData());
+            QVERIFY(out.contains("done"));
+        }
+        for (const TableDef& def : startupTables()) {
+            QVERIFY2(def.compare(*tdb).isEmpty(), qPrintable(def.name()));
+            int found = 0;
+            for (const QString& name : tdb->tableNames())
+                found += name.compare(def.name(), Qt::CaseInsensitive) == 0 ? 1 : 0;
+            QCOMPARE(found, 1);
+        }
+    }
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc >= 2 && qstrcmp(argv[1], "--create-peer") == 0)
+        return runCreatePeer(app.arguments().mid(2));
+    tst_Schema test;
+    return QTest::qExec(&test, argc, argv);
+}
 
 #include "tst_Schema.moc"

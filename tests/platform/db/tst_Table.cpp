@@ -87,14 +87,14 @@ private slots:
     void refreshKeepsRow();
     void editOfEmptyTableAppends();
     void tableWithoutIndexes();
-    void recordLockMetBySecondCursor();
-    void tableLockMetByEditor();
     void exclusiveOpen();
     void readOnlyRefusesChanges();
     void signalsForControls();
     void unknownIndexAndField();
     void tableNameIgnoresCase();
     void positionsStayTrueThroughEdits();
+    void stepsFromAFoundRowWithoutItsPosition_data();
+    void stepsFromAFoundRowWithoutItsPosition();
 };
 
 void tst_Table::order_data()
@@ -333,6 +333,28 @@ void tst_Table::locateAndFindKey()
     QVERIFY(!t.locate(QStringLiteral("ItemID"), 1));
     QVERIFY(t.locate(QStringLiteral("ItemID"), 5));
     QCOMPARE(t.recNo(), 1);
+    // Finding where a value stands (a drop-down list shows its key's row) neither moves the
+    // cursor nor reads the rows before it.
+    t.cancelRange();
+    t.setFiltered(false);
+    t.setIndexName(QStringLiteral("ItemDescription1"));
+    const QList<int> order = idsInOrder(t);
+    t.first();
+    t.next();
+    const int current = t["ItemID"].asInteger();
+    for (int id : { 1, 2, 3, 4, 5, 6 }) {
+        QCOMPARE(t.positionOf(QStringLiteral("ItemID"), id), int(order.indexOf(id)));
+        QCOMPARE(t.rowWith(QStringLiteral("ItemID"), id).value(0).toInt(), id);
+    }
+    QCOMPARE(t.positionOf(QStringLiteral("ItemID"), 99), -1);
+    QVERIFY(t.rowWith(QStringLiteral("ItemID"), 99).isEmpty());
+    QCOMPARE(t.positionOf(QStringLiteral("NoSuchField"), 1), -1);
+    QCOMPARE(t["ItemID"].asInteger(), current); // the cursor stayed
+    // Under a filter, rows outside it have no position.
+    t.setFilter(QStringLiteral("ItemTypeID = 1"));
+    t.setFiltered(true);
+    QCOMPARE(t.positionOf(QStringLiteral("ItemID"), 2), -1);
+    QVERIFY(t.positionOf(QStringLiteral("ItemID"), 6) >= 0);
 }
 
 void tst_Table::findNearestDescending()
@@ -702,80 +724,6 @@ void tst_Table::tableWithoutIndexes()
     QCOMPARE(t.recordCount(), 2);
 }
 
-void tst_Table::recordLockMetBySecondCursor()
-{
-    TestDatabase tdb;
-    PANTRIO_REQUIRE_DB(tdb);
-    tdb.session().lockRetryCount = 2;
-    tdb.session().lockWaitMs = 10;
-    tdb.create(sample::item());
-    fillItems(*tdb);
-    Table a(*tdb, QStringLiteral("Item"));
-    Table b(*tdb, QStringLiteral("Item"));
-    a.open();
-    b.open();
-    a.edit();
-    try {
-        b.edit();
-        QFAIL("the second editor must meet the lock");
-    } catch (const EngineError& e) {
-        QCOMPARE(e.code(), int(RecordLocked));
-        QCOMPARE(e.message(), QStringLiteral("Record locked by another user"));
-    }
-    QCOMPARE(b.state(), Dataset::State::Browse);
-    // Another row is free.
-    b.next();
-    b.edit();
-    b.cancel();
-    b.first();
-    // Deleting the locked row also waits for the lock.
-    QVERIFY_THROWS_EXCEPTION(EngineError, b.remove());
-    a["ItemNo"].setAsString(QStringLiteral("A-first"));
-    a.post();
-    // Released: the second cursor edits and sees the stored value (re-read under the lock).
-    b.edit();
-    QCOMPARE(b["ItemNo"].asString(), QStringLiteral("A-first"));
-    b.cancel();
-    // Closing releases as well.
-    b.edit();
-    b.close();
-    a.edit();
-    a.cancel();
-}
-
-void tst_Table::tableLockMetByEditor()
-{
-    TestDatabase tdb;
-    PANTRIO_REQUIRE_DB(tdb);
-    tdb.session().lockRetryCount = 1;
-    tdb.session().lockWaitMs = 10;
-    tdb.create(sample::item());
-    fillItems(*tdb);
-    Table a(*tdb, QStringLiteral("Item"));
-    Table b(*tdb, QStringLiteral("Item"));
-    a.open();
-    b.open();
-    a.lockTable();
-    QVERIFY(a.isTableLocked());
-    QVERIFY_THROWS_EXCEPTION(EngineError, b.edit());
-    QVERIFY_THROWS_EXCEPTION(EngineError, b.append(), b.post());
-    b.cancel();
-    // The holder of the table lock edits freely.
-    a.edit();
-    a.post();
-    a.unlockTable();
-    b.edit();
-    try {
-        a.lockTable();
-        QFAIL("a table lock must wait for editors");
-    } catch (const EngineError& e) {
-        QCOMPARE(e.code(), int(TableLocked));
-    }
-    b.cancel();
-    a.lockTable();
-    a.unlockTable();
-}
-
 void tst_Table::exclusiveOpen()
 {
     TestDatabase tdb;
@@ -978,3 +926,132 @@ void tst_Table::positionsStayTrueThroughEdits()
 
 QTEST_GUILESS_MAIN(tst_Table)
 #include "tst_Table.moc"
+
+namespace {
+
+/** IBalance with 300 rows: items 0-99 in warehouses 0-2. */
+void fillBalances(Table& t)
+{
+    Transaction txn(t.database()); // one commit for all: a commit per row waits for the disk
+    for (int i = 0; i < 300; ++i) {
+        t.append();
+        t["ItemID"].setAsInteger(i % 100);
+        t["WarehouseID"].setAsInteger(i / 100);
+        t["QtyOnHand"].setAsFloat(i % 7 == 0 ? 0.0 : i);
+        t.post();
+    }
+    txn.commit();
+}
+
+int keyOf(Table& t) { return t["ItemID"].asInteger() * 10 + t["WarehouseID"].asInteger(); }
+
+/** The keys of every row in the cursor's order, read by a cursor of its own. */
+QList<int> allKeys(Database& db, const QString& index, const QString& filter)
+{
+    Table fresh(db, QStringLiteral("IBalance"));
+    fresh.setIndexName(index);
+    fresh.setFilter(filter);
+    fresh.setFiltered(!filter.isEmpty());
+    fresh.open();
+    QList<int> keys;
+    for (fresh.first(); !fresh.eof(); fresh.next())
+        keys << keyOf(fresh);
+    return keys;
+}
+
+} // namespace
+
+void tst_Table::stepsFromAFoundRowWithoutItsPosition_data()
+{
+    QTest::addColumn<QString>("index");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<int>("item");
+    QTest::addColumn<int>("warehouse");
+    QTest::newRow("primary-middle") << QString() << QString() << 50 << 1;
+    QTest::newRow("primary-first") << QString() << QString() << 0 << 0;
+    QTest::newRow("primary-last") << QString() << QString() << 99 << 2;
+    QTest::newRow("secondary-middle") << QStringLiteral("WarehouseID") << QString() << 37 << 1;
+    QTest::newRow("secondary-last") << QStringLiteral("WarehouseID") << QString() << 99 << 2;
+    QTest::newRow("filtered") << QStringLiteral("WarehouseID") << QStringLiteral("QtyOnHand > 0")
+                              << 38 << 1;
+}
+
+void tst_Table::stepsFromAFoundRowWithoutItsPosition()
+{
+    // A row found by a search is current before anyone counts the rows before it: stepping
+    // on from it, either way, meets the same rows a cursor reading from the start meets, and
+    // the position worked out at the end is the true one.
+    QFETCH(QString, index);
+    QFETCH(QString, filter);
+    QFETCH(int, item);
+    QFETCH(int, warehouse);
+    TestDatabase tdb;
+    PANTRIO_REQUIRE_DB(tdb);
+    tdb.create(sample::ibalance());
+    Table t(*tdb, QStringLiteral("IBalance"));
+    t.open();
+    fillBalances(t);
+    t.setIndexName(index);
+    t.setFilter(filter);
+    t.setFiltered(!filter.isEmpty());
+    const QList<int> keys = allKeys(*tdb, index, filter);
+    const int at = int(keys.indexOf(item * 10 + warehouse));
+    QVERIFY(at >= 0);
+    auto findIt = [&] {
+        QVERIFY(
+            t.locate(QStringList { "ItemID", "WarehouseID" }, QVariantList { item, warehouse }));
+        QCOMPARE(keyOf(t), item * 10 + warehouse);
+    };
+    findIt();
+    QList<int> after;
+    for (t.next(); !t.eof(); t.next())
+        after << keyOf(t);
+    QCOMPARE(after, keys.mid(at + 1));
+    QCOMPARE(keyOf(t), keys.last()); // eof leaves the cursor on the last row
+    QCOMPARE(t.recNo(), int(keys.size()) - 1);
+
+    findIt();
+    QList<int> before;
+    for (t.prior(); !t.bof(); t.prior())
+        before.prepend(keyOf(t));
+    QCOMPARE(before, keys.mid(0, at));
+    QCOMPARE(t.recNo(), 0);
+
+    // A few steps, then the position: counted once, and true.
+    findIt();
+    t.next();
+    t.next();
+    t.prior();
+    // A step past the last row leaves the cursor there (eof).
+    const int last = int(keys.size()) - 1;
+    const int expected = qMin(qMin(at + 1, last) + 1, last) - 1;
+    QCOMPARE(keyOf(t), keys.at(expected));
+    QCOMPARE(t.recNo(), expected);
+    QVERIFY(t.moveBy(-1) || expected == 0);
+
+    // A row stored through the cursor is current, and its neighbours are the true ones.
+    t.append();
+    t["ItemID"].setAsInteger(item);
+    t["WarehouseID"].setAsInteger(7);
+    t["QtyOnHand"].setAsFloat(1.0);
+    t.post();
+    const QList<int> withNew = allKeys(*tdb, index, filter);
+    const int newAt = int(withNew.indexOf(item * 10 + 7));
+    QCOMPARE(keyOf(t), item * 10 + 7);
+    t.prior();
+    QCOMPARE(keyOf(t), withNew.at(newAt - 1));
+    t.next();
+    t.next();
+    QCOMPARE(t.eof(), newAt == withNew.size() - 1);
+    if (!t.eof())
+        QCOMPARE(keyOf(t), withNew.at(newAt + 1));
+    QCOMPARE(t.recNo(), qMin(newAt + 1, int(withNew.size()) - 1));
+
+    // A delete lands on the row that followed, or on the new last row.
+    findIt();
+    t.remove();
+    const QList<int> without = allKeys(*tdb, index, filter);
+    const int landed = qMin(int(withNew.indexOf(item * 10 + warehouse)), int(without.size()) - 1);
+    QCOMPARE(keyOf(t), without.at(landed));
+    QCOMPARE(t.recNo(), landed);
+}

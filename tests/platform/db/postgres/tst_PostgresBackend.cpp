@@ -108,6 +108,8 @@ private slots:
     void exclusiveOpenAgainstOrdinaryOpen();
     void holdersOfOneProcessMeetEachOther();
     void locksVanishWithTheProcess();
+    void releasesInATransactionGoTogether();
+    void preparedStatementsKeepTheirResults();
 
 private:
     /** A fresh database (skips when there is no server). */
@@ -561,6 +563,118 @@ void tst_PostgresBackend::holdersOfOneProcessMeetEachOther()
     locks.releaseHolder(a);
     QCOMPARE(peer.ask(QStringLiteral("record 1 Item 3")), QStringLiteral("yes"));
     locks.releaseHolder(c);
+}
+
+void tst_PostgresBackend::releasesInATransactionGoTogether()
+{
+    // Inside a transaction the server keeps what the process lets go of until it ends: taking
+    // it again asks nothing, and the end sends every release in one round trip.
+    auto tdb = fresh();
+    PANTRIO_REQUIRE_DB(*tdb);
+    auto& locks = dynamic_cast<PostgresLockManager&>(tdb->db().locks());
+    Peer peer(peerArguments(*tdb));
+    QVERIFY(peer.started());
+    const auto a = locks.newHolder();
+    const auto b = locks.newHolder();
+    QVERIFY(locks.tryOpenTable(a, QStringLiteral("Item"), false));
+    quint64 trips = locks.roundTrips();
+    locks.transactionChanged(true);
+    QVERIFY(locks.tryLockRecord(a, QStringLiteral("Item"), { 1 }));
+    QCOMPARE(locks.roundTrips() - trips, quint64(1)); // table and record in one
+    locks.unlockRecord(a, QStringLiteral("Item"), { 1 });
+    QCOMPARE(locks.roundTrips() - trips, quint64(1)); // held over
+    QCOMPARE(peer.ask(QStringLiteral("record 1 Item 1")), QStringLiteral("no"));
+    QVERIFY(locks.tryLockRecord(b, QStringLiteral("Item"), { 1 })); // taken back, no trip
+    locks.unlockRecord(b, QStringLiteral("Item"), { 1 });
+    QVERIFY(locks.tryLockRecord(a, QStringLiteral("Item"), { 2 })); // table held: record only
+    locks.unlockRecord(a, QStringLiteral("Item"), { 2 });
+    QVERIFY(locks.tryShareTable(a, QStringLiteral("Item")));
+    locks.unshareTable(a, QStringLiteral("Item"));
+    QCOMPARE(locks.roundTrips() - trips, quint64(2));
+    // A peer's lock meanwhile is still refused, and nothing held over is lost by it.
+    QCOMPARE(peer.ask(QStringLiteral("record 1 Item 2")), QStringLiteral("no"));
+    QCOMPARE(peer.ask(QStringLiteral("table 1 Item")), QStringLiteral("no"));
+    trips = locks.roundTrips();
+    locks.transactionChanged(false);
+    QCOMPARE(locks.roundTrips() - trips, quint64(1));
+    QCOMPARE(peer.ask(QStringLiteral("record 1 Item 1")), QStringLiteral("yes"));
+    QCOMPARE(peer.ask(QStringLiteral("record 1 Item 2")), QStringLiteral("yes"));
+    QCOMPARE(peer.ask(QStringLiteral("release 1")), QStringLiteral("ok"));
+    QCOMPARE(peer.ask(QStringLiteral("table 1 Item")), QStringLiteral("yes"));
+    QCOMPARE(peer.ask(QStringLiteral("release 1")), QStringLiteral("ok"));
+    // Outside a transaction a release goes at once; the open was never held over.
+    QVERIFY(locks.tryLockRecord(a, QStringLiteral("Item"), { 3 }));
+    locks.unlockRecord(a, QStringLiteral("Item"), { 3 });
+    QCOMPARE(peer.ask(QStringLiteral("record 1 Item 3")), QStringLiteral("yes"));
+    locks.releaseHolder(a);
+    locks.releaseHolder(b);
+}
+
+void tst_PostgresBackend::preparedStatementsKeepTheirResults()
+{
+    // A text run twice is prepared on the server; its results stay right with every new
+    // value, inside and outside transactions, and after the table is restructured.
+    auto tdb = fresh();
+    PANTRIO_REQUIRE_DB(*tdb);
+    Database& d = tdb->db();
+    const TableDef narrow(QStringLiteral("Note"),
+        { { QStringLiteral("NoteID"), FieldType::Integer, 0 },
+            { QStringLiteral("Text"), FieldType::String, 10 } },
+        { { QStringLiteral("<Primary>"), { QStringLiteral("NoteID") },
+            IndexOption::Primary | IndexOption::Unique } });
+    narrow.create(d);
+    for (int i = 1; i <= 5; ++i)
+        d.exec(QStringLiteral("INSERT INTO \"Note\" VALUES (?, ?)"),
+            { i, QStringLiteral("t%1").arg(i) });
+    const QString select = QStringLiteral("SELECT \"Text\" FROM \"Note\" WHERE \"NoteID\" = ?");
+    auto textOf = [&](int id) {
+        QString text;
+        forQuery(d, select, { id }, QString(), [&](Rows& r) {
+            if (r.next())
+                text = r.value(0).toString();
+        });
+        return text;
+    };
+    for (int i = 1; i <= 5; ++i)
+        QCOMPARE(textOf(i), QStringLiteral("t%1").arg(i));
+    {
+        Transaction txn(d);
+        d.exec(QStringLiteral("UPDATE \"Note\" SET \"Text\" = ? WHERE \"NoteID\" = ?"),
+            { QStringLiteral("it's"), 2 });
+        QCOMPARE(textOf(2), QStringLiteral("it's"));
+        // A failed write under its savepoint leaves the transaction and the statements usable.
+        QVERIFY_THROWS_EXCEPTION(EngineError,
+            d.exec(QStringLiteral("INSERT INTO \"Note\" VALUES (?, ?)"),
+                { 1, QStringLiteral("dup") }));
+        QVERIFY_THROWS_EXCEPTION(EngineError,
+            d.exec(QStringLiteral("INSERT INTO \"Note\" VALUES (?, ?)"),
+                { 1, QStringLiteral("dup") }));
+        QCOMPARE(textOf(3), QStringLiteral("t3"));
+        txn.commit();
+    }
+    const TableDef wider(QStringLiteral("Note"),
+        { { QStringLiteral("NoteID"), FieldType::Integer, 0 },
+            { QStringLiteral("Text"), FieldType::Memo, 0 } },
+        { { QStringLiteral("<Primary>"), { QStringLiteral("NoteID") },
+            IndexOption::Primary | IndexOption::Unique } });
+    wider.restructure(d);
+    QCOMPARE(textOf(2), QStringLiteral("it's"));
+    d.exec(QStringLiteral("UPDATE \"Note\" SET \"Text\" = ? WHERE \"NoteID\" = ?"),
+        { QStringLiteral("longer than ten characters"), 4 });
+    QCOMPARE(textOf(4), QStringLiteral("longer than ten characters"));
+    d.exec(QStringLiteral("UPDATE \"Note\" SET \"Text\" = ? WHERE \"NoteID\" = ?"),
+        { QStringLiteral("t4"), 4 });
+    QCOMPARE(textOf(4), QStringLiteral("t4"));
+    // Restructured by another connection: the prepared statement's result changes type.
+    {
+        Session other = tdb->session();
+        Database second(other, QStringLiteral("Brovane"));
+        second.setRemoteDatabaseName(d.remoteDatabaseName());
+        narrow.restructure(second); // every text fits ten characters again
+        second.disconnect();
+    }
+    QCOMPARE(textOf(5), QStringLiteral("t5"));
+    QCOMPARE(textOf(1), QStringLiteral("t1"));
 }
 
 void tst_PostgresBackend::locksVanishWithTheProcess()
