@@ -93,7 +93,7 @@ void seedMasters(db::Database& db)
     namespace T = pantrio::TablesInv;
     for (const db::TableDef* def : { &T::IHist(), &T::IBalance(), &T::Item(), &T::ItemType(),
              &T::IReceipt(), &T::IRecDet(), &T::IAdjust(), &T::IAdjDet(), &T::IUsage(),
-             &T::IUsageDet(), &T::Vendor(), &T::Currency() })
+             &T::IUsageDet(), &T::Vendor(), &T::Currency(), &T::Warehse() })
         def->create(db);
     const QString t = db.dialect().booleanLiteral(true);
     const QString f = db.dialect().booleanLiteral(false);
@@ -102,6 +102,9 @@ void seedMasters(db::Database& db)
             "INSERT INTO %1 (%2, %3, %4, %5) VALUES (1, 'Food', %6, 1), (2, 'Service', %7, 1)")
             .arg(q("ItemType"), q("ItemTypeID"), q("TypeName"), q("Inventory"), q("CostingMethod"),
                 t, f));
+    exec(db,
+        QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (1, 'Kitchen'), (2, 'Pantry'), (3, 'Store')")
+            .arg(q("Warehse"), q("WarehouseID"), q("WarehouseName")));
     exec(db,
         QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (1, 'Euro', 1.25)")
             .arg(q("Currency"), q("CurrencyID"), q("CurrencyName"), q("ExchangeRate")));
@@ -279,6 +282,10 @@ double barePost(db::Database& db, Kind kind, int first)
                          "JOIN %6 C ON C.%1 = V.%1")
               .arg(q("CurrencyID"), q("ExchangeRate"), q("IReceipt"), q("Vendor"), q("VendorID"),
                   q("Currency"))
+        : kind == Kind::Usage
+        // The usage posting reads whether the document's location still exists.
+        ? QStringLiteral("SELECT I.*, W.%1 AS %2 FROM %3 I LEFT JOIN %4 W ON W.%1 = I.%1")
+              .arg(q("WarehouseID"), q("LocationFound"), q("IUsage"), q("Warehse"))
         : QStringLiteral("SELECT * FROM %1 I").arg(q(qPrintable(k->headerTable())));
     document.prepare(selectFrom + QStringLiteral(" WHERE I.%1 = ?").arg(key));
     mark.prepare(QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %4 = ? AND (%2 = %5 OR %2 IS NULL)")

@@ -110,6 +110,7 @@ const db::TableDef& IReceipt()
             integer("VendorID"),
             integer("WarehouseID"),
             boolean("Posted"),
+            integer("ReversalOf"),
         },
         {
             primary({ "ReceiptID" }),
@@ -117,6 +118,7 @@ const db::TableDef& IReceipt()
             index("RECEIPTNO", { "ReceiptNo" }),
             index("WAREHOUSEID", { "WarehouseID" }),
             index("POSTED", { "Posted" }),
+            index("REVERSALOF", { "ReversalOf" }),
         });
     return def;
 }
@@ -149,12 +151,14 @@ const db::TableDef& IAdjust()
             string("AdjDescription", 50),
             integer("WarehouseID"),
             boolean("Posted"),
+            integer("ReversalOf"),
         },
         {
             primary({ "AdjustmentID" }),
             descending("PERIODDATEDESC", { "GLYear", "GLPeriod", "AdjDate", "AdjustmentID" }),
             index("WAREHOUSEID", { "WarehouseID" }),
             index("POSTED", { "Posted" }),
+            index("REVERSALOF", { "ReversalOf" }),
         });
     return def;
 }
@@ -196,6 +200,7 @@ const db::TableDef& IUsage()
             boolean("Printed"),
             boolean("Posted"),
             floating("ExchangeRate"),
+            integer("ReversalOf"),
         },
         {
             primary({ "UsageID" }),
@@ -207,6 +212,7 @@ const db::TableDef& IUsage()
             index("POSTED", { "Posted" }),
             index("PRINTED", { "Printed" }),
             descending("INVENTORYDATEUSAGENODESC", { "InventoryDate", "UsageNo" }),
+            index("REVERSALOF", { "ReversalOf" }),
         });
     return def;
 }

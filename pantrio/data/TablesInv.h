@@ -10,7 +10,8 @@
  *  TDataModulePantrio brings the database to these definitions at start-up. */
 namespace pantrio::TablesInv {
 
-// Inventory documents and movements
+// Inventory documents and movements. The three document headers carry ReversalOf: the key of
+// the posted document of their kind that they reverse, empty for an ordinary document.
 const db::TableDef& IBalance();
 const db::TableDef& IHist();
 const db::TableDef& IReceipt();

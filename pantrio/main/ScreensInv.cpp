@@ -10,11 +10,11 @@
 #include "pantrio/masters/ListFormInv.h"
 #include "pantrio/masters/MasterFormsInv.h"
 #include "pantrio/reports/BlankInventoryReportSelectionForm.h"
-#include "pantrio/shell/ComponentsInv.h"
 #include "pantrio/reports/InvReportsForm.h"
+#include "pantrio/shell/ComponentsInv.h"
 #include "pantrio/shell/MainServicesInv.h"
-#include "pantrio/transactions/TransactionFormsInv.h"
 #include "pantrio/transactions/EnterInventoryForm.h"
+#include "pantrio/transactions/TransactionFormsInv.h"
 #include "platform/db/Table.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BusyCursor.h"
@@ -114,7 +114,8 @@ void RegisterScreens(ui::Application& app, TDataModulePantrio& dm, TdmLookUpsInv
 {
     registerMasterForms(app, dm, lookups);
     registerReportForms(app, dm, lookups);
-    registerTransactionForms(app, *dm.Brovane, lookups, dm.QuickReportA4);
+    registerTransactionForms(
+        app, *dm.Brovane, lookups, dm.QuickReportA4, [&dm] { return dm.CurrentUserName; });
     registerEnterInventoryForm(app, *dm.Brovane);
     registerInquiryForms(app, *dm.Brovane, lookups, dm.QuickReportA4);
 }
@@ -197,10 +198,16 @@ namespace Screens {
     void PostUsage(ui::Application& app)
     {
         QWidget* form = app.form(Components::UsagesPost);
-        if (auto* dialog = qobject_cast<QDialog*>(form))
-            ui::execModal(*dialog);
-        else if (auto* post = dynamic_cast<PostCommand*>(form))
+        if (auto* dialog = qobject_cast<QDialog*>(form)) {
+            // The dialog is kept; it counts the unposted usage anew on each showing.
+            if (ui::execModal(*dialog) == QDialog::Accepted) {
+                if (auto* list = app.findForm<TfrmListInv>(Components::Usages);
+                    list && list->table().isActive())
+                    list->table().refresh();
+            }
+        } else if (auto* post = dynamic_cast<PostCommand*>(form)) {
             post->runPostCommand();
+        }
     }
 
     void EnterInventory(ui::Application& app)

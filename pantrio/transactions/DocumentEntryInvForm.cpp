@@ -6,6 +6,7 @@
 #include "pantrio/masters/ItemSearchInvForm.h"
 #include "pantrio/shell/ComponentsInv.h"
 #include "pantrio/transactions/DocumentControlsInv.h"
+#include "pantrio/transactions/DocumentListInvForm.h"
 #include "pantrio/transactions/core/DocumentLinesInv.h"
 #include "platform/db/Table.h"
 #include "platform/ui/Application.h"
@@ -96,7 +97,14 @@ TfrmDocumentEntryInv::TfrmDocumentEntryInv(
     red.setColor(QPalette::WindowText, Qt::red);
     m_lblPosted->setPalette(red);
     m_lblPosted->setVisible(false);
-    top->addWidget(m_lblPosted, 0, Qt::AlignTop | Qt::AlignRight);
+    m_lblReversal = new QLabel(page);
+    m_lblReversal->setObjectName(QStringLiteral("lblReversal"));
+    m_lblReversal->setVisible(false);
+    auto* marks = new QVBoxLayout;
+    marks->addWidget(m_lblPosted, 0, Qt::AlignRight);
+    marks->addWidget(m_lblReversal, 0, Qt::AlignRight);
+    marks->addStretch(1);
+    top->addLayout(marks);
     layout->addLayout(top);
 
     m_grid = new ui::DataGrid(page);
@@ -139,9 +147,27 @@ TfrmDocumentEntryInv::TfrmDocumentEntryInv(
     // everything not of this window.
     qApp->installEventFilter(this);
 
+    m_btnReverse = addBottomButton(tr("&Reverse..."), QStringLiteral("btnReverse"));
+    m_btnReverse->setVisible(false);
+    connect(m_btnReverse, &QPushButton::clicked, this, &TfrmDocumentEntryInv::btnReverseClick);
+
     setKeyField(setup.keyField);
     setListFormName(setup.listFormName);
     setHelpTopic(setup.helpTopic);
+}
+
+QPushButton* TfrmDocumentEntryInv::addBottomButton(const QString& text, const QString& objectName)
+{
+    auto* button = new QPushButton(text, bottomPanel());
+    button->setObjectName(objectName);
+    button->setAutoDefault(false);
+    auto* bar = static_cast<QHBoxLayout*>(bottomPanel()->layout());
+    // Left of the stretch that pushes OK and Cancel to the right, in the order added.
+    int at = 0;
+    while (at < bar->count() && bar->itemAt(at)->widget())
+        ++at;
+    bar->insertWidget(at, button);
+    return button;
 }
 
 TfrmDocumentEntryInv::~TfrmDocumentEntryInv() = default;
@@ -358,7 +384,23 @@ void TfrmDocumentEntryInv::showHeaderState()
         return;
     if (!(h.isEmpty() && !h.isEditing()))
         m_documentLines->showDocument(h.field(m_setup.keyField).value());
-    m_lblPosted->setVisible(isPosted());
+    const bool posted = isPosted();
+    m_lblPosted->setVisible(posted);
+    m_btnReverse->setVisible(posted && !m_setup.reversal.headerTable.isEmpty());
+    QString reversalNote;
+    if (m_setup.reversal.descriptionField.isEmpty() && !m_setup.reversal.headerTable.isEmpty()) {
+        const db::Field* of = h.findField(pantrio::DocumentReversalInv::ReversalOfField);
+        const QVariant original = of && !(h.isEmpty() && !h.isEditing()) ? of->value() : QVariant();
+        if (original != m_shownReversalOf) {
+            m_shownReversalOf = original;
+            m_reversalNote = original.isNull()
+                ? QString()
+                : pantrio::DocumentReversalInv(database(), m_setup.reversal).note(original);
+        }
+        reversalNote = m_reversalNote;
+    }
+    m_lblReversal->setText(reversalNote);
+    m_lblReversal->setVisible(!reversalNote.isEmpty());
     headerChanged();
 }
 
@@ -727,6 +769,23 @@ void TfrmDocumentEntryInv::closeEvent(QCloseEvent* event)
         event->ignore();
         break;
     }
+}
+
+// ---------------------------------------------------------------- reversing
+
+void TfrmDocumentEntryInv::btnReverseClick()
+{
+    ui::guarded(this, [this] {
+        if (!isPosted() || m_setup.reversal.headerTable.isEmpty())
+            return;
+        const int key = header().asInteger(m_setup.keyField);
+        const std::optional<int> reversal
+            = TfrmDocumentListInv::reverseDocument(database(), m_setup.reversal, key, this);
+        if (!reversal)
+            return;
+        close(); // a posted document has nothing to save
+        TfrmDocumentListInv::openReversal(m_setup.listFormName, *reversal);
+    });
 }
 
 // ---------------------------------------------------------------- the location button

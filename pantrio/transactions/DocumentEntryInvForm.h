@@ -2,6 +2,7 @@
 
 #include "pantrio/masters/EditFormInv.h"
 #include "pantrio/masters/MasterScreensInv.h"
+#include "pantrio/transactions/core/DocumentReversalInv.h"
 #include "pantrio/transactions/core/DocumentRulesInv.h"
 
 #include <QString>
@@ -49,7 +50,9 @@ class FieldError;
  *    Ctrl+Del, Shift+Tab from the first cell to the header, Escape in the grid undoes the line.
  *    Entering "Item no.", a double-click, its "..." button or Ctrl+Enter there open the item
  *    search. Leaving the grid returns it to its first line and column.
- *  - A bold red "POSTED" shows while the document is posted; the lines' pop-up then stays shut.
+ *  - A bold red "POSTED" shows while the document is posted; the lines' pop-up then stays shut,
+ *    and "&Reverse..." enters the document's reversal (DocumentReversalInv) and opens it. A
+ *    reversal of a kind without a description says what it reverses under "POSTED".
  *
  *  A document's screen gives, in its constructor, the header rows (through the add...Row
  *  helpers, in tab order) and the line columns (add...Column), then ends with finishCreate();
@@ -67,6 +70,7 @@ public:
         QString listFormName; // "frmInvReceipts"
         int helpTopic = 0;
         QString pageTitle; // the page that holds header and lines
+        pantrio::ReversalKindInv reversal; // what "&Reverse..." writes
     };
 
     ~TfrmDocumentEntryInv() override;
@@ -76,6 +80,9 @@ public:
     pantrio::DocumentLinesInv& documentLines() const { return *m_documentLines; }
     ui::DataGrid* grdLines() const { return m_grid; }
     QLabel* lblPosted() const { return m_lblPosted; }
+    /** "Reversal of receipt 1001" on a reversal of a kind without a description. */
+    QLabel* lblReversal() const { return m_lblReversal; }
+    QPushButton* btnReverse() const { return m_btnReverse; }
     QMenu* popupLines() const { return m_popup; }
     QLineEdit* editPeriod() const { return m_editPeriod; }
     QLineEdit* editYear() const { return m_editYear; }
@@ -100,6 +107,9 @@ public:
     bool chooseItem(int itemID, pantrio::DocumentRules::ItemChoice choice);
     /** The location button: the locations list on the document's location. */
     void btnLocationClick();
+    /** "&Reverse..." of a posted document: its reversal is entered, this screen closes and the
+     *  reversal's opens, from the list. */
+    void btnReverseClick();
 
     /** The grid's columns by role. */
     int quantityColumn() const { return m_quantityColumn; }
@@ -134,6 +144,11 @@ protected:
 
     /** Opens the tables, installs the field rules, then the edit screen's own finishing. */
     void finishCreate();
+    /** A button of the document's own on the bottom panel, before OK and Cancel. */
+    QPushButton* addBottomButton(const QString& text, const QString& objectName);
+    /** Stores the line being entered (the line's checks; an untouched new line is dropped), so
+     *  that the stored lines are the ones shown; throws its refusal. */
+    void settlePendingLine() { settleLine(); }
 
     // ---- what documents supply
     /** The new header's key, number and defaults (its new-record step). */
@@ -213,6 +228,8 @@ private:
     ui::DataGrid* m_grid = nullptr;
     TDocumentLineDelegate* m_delegate = nullptr;
     QLabel* m_lblPosted = nullptr;
+    QLabel* m_lblReversal = nullptr;
+    QPushButton* m_btnReverse = nullptr;
     QMenu* m_popup = nullptr;
     QLineEdit* m_editPeriod = nullptr;
     QLineEdit* m_editYear = nullptr;
@@ -221,6 +238,8 @@ private:
     int m_itemNoColumn = -1;
     int m_descriptionColumn = -1;
     bool m_headerStored = false;
+    QVariant m_shownReversalOf; // the original whose name m_reversalNote holds
+    QString m_reversalNote;
     bool m_quietColumn = false; // a column made current by the screen opens no item search
     pantrio::DocumentRules::ItemChoice m_choice = pantrio::DocumentRules::ItemChoice::ByNumber;
 };

@@ -9,14 +9,17 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Table.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/BusyCursor.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Errors.h"
 #include "platform/ui/Format.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Modal.h"
+#include "platform/ui/Prompter.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDate>
 #include <QMenu>
 #include <QPushButton>
 #include <memory>
@@ -66,6 +69,11 @@ TfrmDocumentListInv::TfrmDocumentListInv(
     connect(m_actPost, &QAction::triggered, this, &TfrmDocumentListInv::btnPostClick);
     mnuRecords()->addSeparator();
     mnuRecords()->addAction(m_actPost);
+    m_actReverse = new QAction(tr("Re&verse..."), this);
+    m_actReverse->setObjectName(QStringLiteral("mnuReverse"));
+    connect(m_actReverse, &QAction::triggered, this, &TfrmDocumentListInv::mnuReverseClick);
+    m_actReverse->setVisible(!setup.reversal.headerTable.isEmpty());
+    mnuRecords()->addAction(m_actReverse);
 }
 
 TfrmDocumentListInv::~TfrmDocumentListInv() = default;
@@ -139,8 +147,47 @@ void TfrmDocumentListInv::btnPostClick() { postIfAny(false); }
 void TfrmDocumentListInv::closeEvent(QCloseEvent* event)
 {
     // Documents left unposted are offered for posting before the list goes.
-    postIfAny(true);
+    if (m_setup.offerPostingOnClose)
+        postIfAny(true);
     TfrmListInv::closeEvent(event);
+}
+
+// ---------------------------------------------------------------- reversing
+
+std::optional<int> TfrmDocumentListInv::reverseDocument(
+    db::Database& db, const pantrio::ReversalKindInv& kind, int key, QWidget* parent)
+{
+    pantrio::DocumentReversalInv reversal(db, kind);
+    reversal.check(key);
+    if (!ui::Prompter::current().confirmOkCancel(reversal.confirmation(key), parent))
+        return std::nullopt;
+    ui::BusyCursor busy;
+    return reversal.reverse(key, QDate::currentDate()).key;
+}
+
+void TfrmDocumentListInv::openReversal(const QString& listFormName, int key)
+{
+    auto* app = ui::Application::instance();
+    auto* list = app ? app->form<TfrmDocumentListInv>(listFormName) : nullptr;
+    if (!list)
+        return;
+    list->locateKey(list->m_setup.keyField, key);
+    list->openDocument(key);
+}
+
+void TfrmDocumentListInv::mnuReverseClick()
+{
+    ui::guarded(this, [this] {
+        const QVariant key = selectedKey();
+        if (key.isNull() || m_setup.reversal.headerTable.isEmpty())
+            return;
+        const std::optional<int> reversal
+            = reverseDocument(database(), m_setup.reversal, key.toInt(), this);
+        if (!reversal)
+            return;
+        table().refresh();
+        openReversal(m_setup.componentName, *reversal);
+    });
 }
 
 void TfrmDocumentListInv::openDocument(int documentID)

@@ -4,8 +4,10 @@
 #include "pantrio/masters/ListFormInv.h"
 #include "pantrio/shell/MainServicesInv.h"
 #include "pantrio/transactions/DocumentOpenerInv.h"
+#include "pantrio/transactions/core/DocumentReversalInv.h"
 
 #include <QString>
+#include <optional>
 
 class QAction;
 class TdmLookUpsInv;
@@ -22,6 +24,10 @@ class TfrmPostInv;
  *  posted", and deletes its lines with it in one transaction. Edit opens a posted document
  *  too; its entry screen refuses any change. The inquiry screens open a document through
  *  pantrio::DocumentOpener; the main window runs the post command through PostCommand.
+ *
+ *  "Re&verse..." (Records menu) enters the reversal of the selected posted document and opens
+ *  it (DocumentReversalInv: refusals for a document not posted, reversed already or a reversal
+ *  itself).
  *
  *  A document's list gives its columns (the add...Column helpers) and ends its constructor with
  *  finishCreate(); it supplies its entry screen, its posting dialog, its delete texts and its
@@ -44,22 +50,36 @@ public:
         int helpTopic = 0;
         QString filterDialogName; // "frmInvReceiptsFilter"
         QString findDialogName; // empty: no find command
+        pantrio::ReversalKindInv reversal; // what "Re&verse..." writes
+        bool offerPostingOnClose = true; // closing the list offers the posting dialog
     };
 
     ~TfrmDocumentListInv() override;
 
     /** "&Post...": the posting dialog, modal; the list is read again when it ends with OK. */
-    void btnPostClick();
+    virtual void btnPostClick();
+    /** "Re&verse...": the selected document's reversal, opened in its entry screen. */
+    void mnuReverseClick();
     void runPostCommand() override { btnPostClick(); }
     void openDocument(int documentID) override;
     void btnFindClick() override;
 
     QAction* actPost() const { return m_actPost; }
+    QAction* actReverse() const { return m_actReverse; }
     TdmLookUpsInv& lookups() const { return m_lookups; }
 
     /** The documents' filter dialog: "Location:" and "Posted" ("Yes", "No", "All"), giving
      *  "(WarehouseID = <id>)", "(Posted = true)" or "(Posted = false)", joined by " AND ". */
     static TfrmFilterInv::Setup filterSetup(const QString& caption);
+
+    /** Reverses the document `key` of the kind: its refusal (shown), then the question (OK,
+     *  Cancel), then the reversal written. The reversal's key; none when refused or
+     *  cancelled. Throws what the engine throws. */
+    static std::optional<int> reverseDocument(
+        db::Database& db, const pantrio::ReversalKindInv& kind, int key, QWidget* parent);
+    /** Opens the document `key` (a reversal just written) in its entry screen from the list
+     *  `listFormName` (created when it does not exist), the list moved onto it. */
+    static void openReversal(const QString& listFormName, int key);
 
 protected:
     TfrmDocumentListInv(
@@ -95,4 +115,5 @@ private:
     TdmLookUpsInv& m_lookups;
     Setup m_setup;
     QAction* m_actPost = nullptr;
+    QAction* m_actReverse = nullptr;
 };

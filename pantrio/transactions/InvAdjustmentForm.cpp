@@ -22,6 +22,7 @@ TfrmDocumentEntryInv::Setup adjustmentSetup()
     s.listFormName = pantrio::Components::InvAdjustments;
     s.helpTopic = pantrio::Help::Adjustments;
     s.pageTitle = QStringLiteral("Adjustment");
+    s.reversal = pantrio::AdjustmentRules::reversal();
     return s;
 }
 

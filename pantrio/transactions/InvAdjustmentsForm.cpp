@@ -23,6 +23,7 @@ TfrmDocumentListInv::Setup listSetup()
     s.helpCaption = TfrmInvAdjustments::tr("Inventory Adjustments &Help");
     s.helpTopic = pantrio::Help::Adjustments;
     s.filterDialogName = pantrio::Components::InvAdjustmentsFilter;
+    s.reversal = pantrio::AdjustmentRules::reversal();
     return s;
 }
 

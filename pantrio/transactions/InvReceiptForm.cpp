@@ -33,6 +33,7 @@ TfrmDocumentEntryInv::Setup receiptSetup()
     s.listFormName = pantrio::Components::InvReceipts;
     s.helpTopic = pantrio::Help::Receipts;
     s.pageTitle = QStringLiteral("Receipt");
+    s.reversal = pantrio::ReceiptRules::reversal();
     return s;
 }
 

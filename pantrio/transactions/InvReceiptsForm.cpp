@@ -27,6 +27,7 @@ TfrmDocumentListInv::Setup listSetup()
     s.helpTopic = pantrio::Help::Receipts;
     s.filterDialogName = pantrio::Components::InvReceiptsFilter;
     s.findDialogName = pantrio::Components::InvReceiptsFind;
+    s.reversal = pantrio::ReceiptRules::reversal();
     return s;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Errors.h"
 #include "platform/ui/Guard.h"
+#include "platform/ui/Prompter.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -74,6 +75,10 @@ void TfrmPostInv::btnOKClick()
         m_progress->setValue(0);
         try {
             m_result = m_runner->post([this](int done, int) { m_progress->setValue(done); });
+            // The documents the run left unposted, each with its reason.
+            if (!m_result.heldBack.isEmpty())
+                ui::Prompter::current().warning(
+                    m_result.heldBack.join(QStringLiteral("\r\r")), this);
         } catch (...) {
             // A long run ends normally: what stopped it shows in a plain box, and what it
             // posted before stays posted.

@@ -21,8 +21,9 @@ class PostingKindInv;
  *  unposted documents once and says how many ("3 receipt(s) to be posted"); OK posts exactly
  *  those, each as one transaction, with the progress bar following, and ends with OK (also
  *  after a run that failed part way, whose error shows in a plain box: the documents before it
- *  stay posted). Nothing to post, an entry screen of the kind open in this program, or a table
- *  lock the user gives up on end it with Cancel, nothing written. Cancel closes it unposted. */
+ *  stay posted; documents the kind held back are named in one warning afterwards). Nothing to post,
+ * an entry screen of the kind open in this program, or a table lock the user gives up on end it
+ * with Cancel, nothing written. Cancel closes it unposted. */
 class TfrmPostInv : public QDialog {
     Q_OBJECT
 public:

@@ -11,6 +11,7 @@ namespace pantrio::AdjustmentRules {
 
 namespace {
     QString tr(const char* text) { return QCoreApplication::translate("AdjustmentRules", text); }
+    constexpr int DescriptionSize = 50; // IAdjust.AdjDescription
 } // namespace
 
 DocumentRules::Numbering numbering()
@@ -80,6 +81,24 @@ QString deleteConfirmation(const QString& description)
 QString deleteRefusal(const QString& description)
 {
     return tr("Unable to delete adjustment '%1'...\rIt has already been posted").arg(description);
+}
+
+ReversalKindInv reversal()
+{
+    ReversalKindInv k;
+    k.headerTable = QStringLiteral("IAdjust");
+    k.lineTable = QStringLiteral("IAdjDet");
+    k.keyField = QStringLiteral("AdjustmentID");
+    k.nameField = QStringLiteral("AdjDescription");
+    k.documentName = [](const QString& name) { return tr("adjustment '%1'").arg(name); };
+    k.dateField = QStringLiteral("AdjDate");
+    k.copiedHeaderFields = { QStringLiteral("WarehouseID") };
+    k.descriptionField = QStringLiteral("AdjDescription");
+    k.descriptionSize = DescriptionSize;
+    k.quantityField = QStringLiteral("Quantity");
+    k.copiedLineFields = { QStringLiteral("Seq"), QStringLiteral("ItemID") };
+    k.numbering = numbering();
+    return k;
 }
 
 } // namespace pantrio::AdjustmentRules

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pantrio/transactions/core/DocumentReversalInv.h"
 #include "pantrio/transactions/core/DocumentRulesInv.h"
 
 #include <QDate>
@@ -51,5 +52,9 @@ QString postedChangeMessage();
 QString duplicateMessage();
 QString deleteConfirmation(const QString& description);
 QString deleteRefusal(const QString& description);
+
+/** An adjustment's reversal: the location again, the lines' items with the opposite
+ *  quantities, a new key from ItemCtl, the description "Reversal of adjustment '<original>'". */
+ReversalKindInv reversal();
 
 } // namespace pantrio::AdjustmentRules

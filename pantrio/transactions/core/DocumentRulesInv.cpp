@@ -14,7 +14,8 @@ namespace {
     QString tr(const char* text) { return QCoreApplication::translate("DocumentRules", text); }
 } // namespace
 
-Taken takeNumbers(db::Database& db, const Numbering& numbering)
+Taken takeNumbers(
+    db::Database& db, const Numbering& numbering, const std::function<void(const Taken&)>& write)
 {
     if (numbering.ensureRow)
         numbering.ensureRow(db);
@@ -26,7 +27,12 @@ Taken takeNumbers(db::Database& db, const Numbering& numbering)
         db::Transaction transaction(db);
         control.refresh();
         control.first();
-        control.edit(); // appends the row when there is none
+        if (control.isEmpty() && numbering.firstRow) {
+            control.append();
+            numbering.firstRow(db, control);
+        } else {
+            control.edit(); // appends the row when there is none
+        }
         const int id = control.asInteger(numbering.idField);
         control.field(numbering.idField).setAsInteger(id + 1);
         int number = 0;
@@ -42,11 +48,15 @@ Taken takeNumbers(db::Database& db, const Numbering& numbering)
             control.cancel();
             throw;
         }
+        Taken numbers;
+        numbers.id = id;
+        if (!numbering.numberField.isEmpty())
+            numbers.number = QString::number(number);
+        if (write)
+            write(numbers);
         transaction.commit();
         // Handed out only once the counters are stored, so a failed attempt takes nothing.
-        taken.id = id;
-        if (!numbering.numberField.isEmpty())
-            taken.number = QString::number(number);
+        taken = numbers;
     }
     control.flushBuffers();
     control.close();

@@ -32,6 +32,10 @@ struct Numbering {
     int restartNumber = 1001;
     /** Makes the control row when the table has none (before the exclusive open); may be empty. */
     std::function<void(db::Database&)> ensureRow;
+    /** Fills the control row appended when the table has none, inside the transaction that
+     *  takes the numbers (so that the counters start where the documents end); without it
+     *  the appended row's counters start at 0. */
+    std::function<void(db::Database&, db::Table& control)> firstRow;
 };
 
 struct Taken {
@@ -40,11 +44,14 @@ struct Taken {
 };
 
 /** Takes a new document's key and number: opens the control table for exclusive use, and in one
- *  transaction reads the counters, moves the number counter to restartNumber first when it is
- *  outside FirstDocumentNo..LastDocumentNo, stores both counters plus one, commits and closes
- *  the table. Keys and numbers are used up even when the document is cancelled. Throws
- *  db::EngineError (the table in use elsewhere, for example): then nothing was taken. */
-Taken takeNumbers(db::Database& db, const Numbering& numbering);
+ *  transaction reads the counters (making the row when there is none), moves the number
+ *  counter to restartNumber first when it is outside FirstDocumentNo..LastDocumentNo, stores
+ *  both counters plus one, runs `write` with the numbers taken (when given: the document
+ *  written under them, in the same transaction), commits and closes the table. Keys and
+ *  numbers are used up even when the document is cancelled. Throws db::EngineError (the table
+ *  in use elsewhere, for example) or what `write` throws: then nothing was taken or written. */
+Taken takeNumbers(db::Database& db, const Numbering& numbering,
+    const std::function<void(const Taken&)>& write = {});
 
 /** The organisation's fiscal settings as stored now (the Company row; all zero without one). */
 FiscalSettings companySettings(db::Database& db);

@@ -2,6 +2,7 @@
 
 #include "pantrio/data/TablesInv.h"
 #include "pantrio/shell/UtilsInv.h"
+#include "pantrio/transactions/core/UsageRulesInv.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
@@ -39,22 +40,6 @@ namespace {
     };
 
     double orZero(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
-
-    /** The largest whole usage number in use plus one, never below the first document number
-     *  nor past the last. Numbers that are not whole numbers count as none. */
-    int nextUsageNo(db::Database& db)
-    {
-        const Sql s(db);
-        db::Query q(db);
-        q.setSql(QStringLiteral("SELECT max(%1) AS %2 FROM %3")
-                     .arg(s.d.safeIntegerCast(s.n("UsageNo")), s.n("LastNo"), s.n("IUsage")));
-        q.open();
-        const qint64 last = q.isEmpty() || q.isNull(QStringLiteral("LastNo"))
-            ? 0
-            : q.field(QStringLiteral("LastNo")).value().toLongLong();
-        const qint64 next = last + 1;
-        return next < FirstDocumentNo || next > LastDocumentNo ? FirstDocumentNo : int(next);
-    }
 
     /** The unposted usage lines of the location summed per item (parameter :WareHouseID). */
     QHash<int, double> readUnpostedUsage(db::Database& db, int warehouseID)
@@ -384,13 +369,9 @@ PhysicalCountInv::UsageDocument PhysicalCountInv::writeUsage(int warehouseID,
     control.first();
     if (control.isEmpty()) {
         // No row yet: numbering follows the usage documents already stored instead of
-        // starting from nothing.
-        const int firstID
-            = NextLargestPlusOne(m_db, QStringLiteral("IUsage"), QStringLiteral("UsageID"));
-        const int firstNo = nextUsageNo(m_db);
+        // starting from nothing, as the usage screens make the row.
         control.append();
-        control.field(QStringLiteral("NextInvoiceID")).setAsInteger(firstID);
-        control.field(QStringLiteral("NextInvoiceNo")).setAsInteger(firstNo);
+        UsageRules::firstControlRow(m_db, control);
     } else {
         control.edit();
     }

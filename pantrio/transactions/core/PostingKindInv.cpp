@@ -66,6 +66,8 @@ QStringList PostingKindInv::linesSql(const db::Dialect& dialect) const
     };
 }
 
+QString PostingKindInv::holdBack(db::Dataset&) const { return QString(); }
+
 bool PostingKindInv::postsLine(db::Dataset&) const { return true; }
 
 void PostingKindInv::changeBeyondLedger(const Movement&, InventoryLedgerInv&) const { }

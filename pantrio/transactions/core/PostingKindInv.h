@@ -58,6 +58,10 @@ public:
     /** The lines of one document (parameter :Key) in Seq order. */
     virtual QStringList linesSql(const db::Dialect& dialect) const;
 
+    /** Why the document (the row documentSql() read, inside its transaction) is left unposted
+     *  in this run, shown to the user; empty when it is posted. */
+    virtual QString holdBack(db::Dataset& header) const;
+
     /** False for a line that leaves no trace in the ledger (the document is posted all the
      *  same). */
     virtual bool postsLine(db::Dataset& line) const;

@@ -130,10 +130,18 @@ PostingRunnerInv::Result PostingRunnerInv::post(const Progress& progress)
         int done = 0;
         for (int key : std::as_const(m_keys)) {
             os::trace(QStringLiteral("About to post %1 %2").arg(m_kind.headerTable()).arg(key));
-            if (postDocument(key, statements))
+            QString reason;
+            switch (postDocument(key, statements, &reason)) {
+            case Outcome::Posted:
                 ++result.posted;
-            else
+                break;
+            case Outcome::Skipped:
                 ++result.skipped;
+                break;
+            case Outcome::HeldBack:
+                result.heldBack << reason;
+                break;
+            }
             ++done;
             if (progress)
                 progress(done, total);
@@ -146,7 +154,7 @@ PostingRunnerInv::Result PostingRunnerInv::post(const Progress& progress)
     return result;
 }
 
-bool PostingRunnerInv::postDocument(int key, Statements& s)
+PostingRunnerInv::Outcome PostingRunnerInv::postDocument(int key, Statements& s, QString* reason)
 {
     db::Transaction txn(m_db);
     // Read again inside the transaction: another workstation may have posted it since the
@@ -156,13 +164,18 @@ bool PostingRunnerInv::postDocument(int key, Statements& s)
     s.document.open();
     const bool open = !s.document.isEmpty() && !s.document.asBoolean(QStringLiteral("Posted"));
     if (open) {
+        *reason = m_kind.holdBack(s.document);
+        if (!reason->isEmpty()) {
+            txn.commit(); // nothing was written
+            return Outcome::HeldBack;
+        }
         // Setting the flag only where it is not set yet makes the check and the mark one step.
         s.markPosted.param(QStringLiteral("Key")).setAsInteger(key);
         s.markPosted.execSQL();
     }
     if (!open || s.markPosted.rowsAffected() != 1) {
         txn.commit(); // nothing was written
-        return false;
+        return Outcome::Skipped;
     }
     s.lines.close();
     s.lines.param(QStringLiteral("Key")).setAsInteger(key);
@@ -177,7 +190,7 @@ bool PostingRunnerInv::postDocument(int key, Statements& s)
         s.ledger.post(m);
     }
     txn.commit();
-    return true;
+    return Outcome::Posted;
 }
 
 void PostingRunnerInv::finishRun(bool quietly)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -26,7 +27,9 @@ class PostingKindInv;
  *     been written.
  *  3. post(progress): per document one transaction that reads the document again, skips it
  *     when it is posted already (by another workstation meanwhile) or gone, sets its Posted
- *     flag and writes every line into the ledger, then commits; progress is told after each
+ *     flag and writes every line into the ledger, then commits (a document the kind holds back,
+ *     PostingKindInv::holdBack(), is left unposted and its reason kept in the result); progress
+ *     is told after each
  *     document. A failure rolls back that document alone and ends the run by throwing the
  *     engine's error; the documents before it stay posted. Whatever happens, the tables are
  *     flushed and the locks released in order before post() returns or throws.
@@ -35,10 +38,12 @@ class PostingKindInv;
  *  thread; the kind must outlive the runner. */
 class PostingRunnerInv {
 public:
-    /** How a run ended: documents posted, and documents found posted already (or gone). */
+    /** How a run ended: documents posted, documents found posted already (or gone), and why
+     *  each document the kind held back stayed unposted. */
     struct Result {
         int posted = 0;
         int skipped = 0;
+        QStringList heldBack;
     };
     /** Told after each document: how many are done, of how many. */
     using Progress = std::function<void(int done, int total)>;
@@ -72,7 +77,8 @@ public:
 
 private:
     struct Statements;
-    bool postDocument(int key, Statements& s);
+    enum class Outcome { Posted, Skipped, HeldBack };
+    Outcome postDocument(int key, Statements& s, QString* reason);
     void finishRun(bool quietly);
 
     db::Database& m_db;

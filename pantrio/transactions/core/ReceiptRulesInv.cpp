@@ -141,4 +141,23 @@ QString deleteRefusal(const QString& receiptNo)
 
 QString notFoundMessage(const QString& text) { return tr("Receipt '%1' not found").arg(text); }
 
+ReversalKindInv reversal()
+{
+    ReversalKindInv k;
+    k.headerTable = QStringLiteral("IReceipt");
+    k.lineTable = QStringLiteral("IRecDet");
+    k.keyField = QStringLiteral("ReceiptID");
+    k.nameField = QStringLiteral("ReceiptNo");
+    k.documentName = [](const QString& name) { return tr("receipt %1").arg(name); };
+    k.numberField = QStringLiteral("ReceiptNo");
+    k.dateField = QStringLiteral("ReceiptDate");
+    k.copiedHeaderFields = { QStringLiteral("VendorID"), QStringLiteral("WarehouseID"),
+        QStringLiteral("PurchaseOrderNo") };
+    k.quantityField = QStringLiteral("QtyReceived");
+    k.copiedLineFields
+        = { QStringLiteral("Seq"), QStringLiteral("ItemID"), QStringLiteral("UnitCost") };
+    k.numbering = numbering();
+    return k;
+}
+
 } // namespace pantrio::ReceiptRules

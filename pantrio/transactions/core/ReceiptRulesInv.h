@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pantrio/transactions/core/DocumentReversalInv.h"
 #include "pantrio/transactions/core/DocumentRulesInv.h"
 
 #include <QDate>
@@ -68,5 +69,10 @@ QString deleteConfirmation(const QString& receiptNo);
 QString deleteRefusal(const QString& receiptNo);
 /** "Receipt '<text>' not found", the find dialog's refusal. */
 QString notFoundMessage(const QString& text);
+
+/** A receipt's reversal: the vendor, location and order number again, the lines' items and
+ *  unit costs with the opposite quantities, a new number from ItemCtl. Receipts have no
+ *  description: the entry screen names the original instead. */
+ReversalKindInv reversal();
 
 } // namespace pantrio::ReceiptRules

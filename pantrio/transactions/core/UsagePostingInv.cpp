@@ -1,6 +1,7 @@
 #include "pantrio/transactions/core/UsagePostingInv.h"
 
 #include "pantrio/data/TablesInv.h"
+#include "pantrio/shell/ComponentsInv.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Dialect.h"
 
@@ -10,7 +11,7 @@ QString UsagePostingInv::caption() const { return tr("Post Inventory Usage Recor
 
 QString UsagePostingInv::countSuffix() const { return tr(" usage record(s) to be posted"); }
 
-QString UsagePostingInv::entryFormName() const { return QStringLiteral("frmUsage"); }
+QString UsagePostingInv::entryFormName() const { return Components::Usage; }
 
 QString UsagePostingInv::entryFormClass() const { return QStringLiteral("TfrmUsage"); }
 
@@ -32,6 +33,24 @@ QString UsagePostingInv::headerTable() const { return QStringLiteral("IUsage"); 
 QString UsagePostingInv::keyField() const { return QStringLiteral("UsageID"); }
 
 QString UsagePostingInv::lineTable() const { return QStringLiteral("IUsageDet"); }
+
+QString UsagePostingInv::headerAlias() const { return QStringLiteral("U"); }
+
+QString UsagePostingInv::selectFrom(const db::Dialect& d) const
+{
+    const auto n = [&d](const char* name) { return d.quoteIdentifier(QLatin1String(name)); };
+    return QStringLiteral("SELECT U.*, W.%1 AS %2 FROM %3 U LEFT JOIN %4 W ON W.%1 = U.%1")
+        .arg(n("WarehouseID"), n("LocationFound"), n("IUsage"), n("Warehse"));
+}
+
+QString UsagePostingInv::holdBack(db::Dataset& header) const
+{
+    if (!header.isNull(QStringLiteral("LocationFound")))
+        return QString();
+    return tr("Usage no. %1 was not posted: its location no longer exists.\rOpen it, choose "
+              "another location and post it again.")
+        .arg(header.asString(QStringLiteral("UsageNo")));
+}
 
 QStringList UsagePostingInv::linesSql(const db::Dialect& d) const
 {

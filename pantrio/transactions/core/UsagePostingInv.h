@@ -10,7 +10,9 @@ namespace pantrio {
  *  (ItemType.Inventory) becomes a "Usage" movement of its quantity at its own unit cost and
  *  lowers the balance; a line of any other item (its type not stocked, or the item or its type
  *  gone) leaves no trace, and the document is posted all the same. No cost changes. Locks
- *  IUsage and IBalance. */
+ *  IUsage and IBalance. A document whose location is gone (deleted while the usage waited) is
+ *  left unposted with a message naming it: its stock would go onto a location that no longer
+ *  exists. */
 class UsagePostingInv final : public PostingKindInv {
     Q_DECLARE_TR_FUNCTIONS(UsagePostingInv)
 public:
@@ -24,6 +26,8 @@ public:
     QString headerTable() const override;
     QString keyField() const override;
     QString lineTable() const override;
+    /** A document whose location is gone. */
+    QString holdBack(db::Dataset& header) const override;
 
     /** The lines with the stock flag of their item's type as "Stocked", read as the run
      *  reaches the document. */
@@ -33,6 +37,11 @@ public:
     void addLine(Movement& movement, db::Dataset& header, db::Dataset& line) const override;
     /** "Inventory Usage No: " and the usage number. */
     QString descriptionOf(db::Dataset& header) const override;
+
+protected:
+    /** The usage with its location's key as "LocationFound", null when the location is gone. */
+    QString selectFrom(const db::Dialect& dialect) const override;
+    QString headerAlias() const override;
 };
 
 } // namespace pantrio

@@ -9,6 +9,9 @@
 #include "pantrio/masters/ListFormInv.h"
 #include "pantrio/shell/HostIniInv.h"
 #include "pantrio/shell/MainServicesInv.h"
+#include "pantrio/transactions/PostInvForm.h"
+#include "pantrio/transactions/SelectDeleteDateInvForm.h"
+#include "pantrio/transactions/UsagesForm.h"
 #include "platform/db/Database.h"
 #include "platform/db/Session.h"
 #include "platform/db/Table.h"
@@ -139,6 +142,7 @@ private slots:
     void opensWithEmptyUserNameWithoutHostInterface();
     void listOpensUnfilteredAndOutlivesTheMainWindow();
     void countAndInquiryScreensOpenFromTheirActions();
+    void usageScreensOpenFromTheirActions();
     void openOrganizationScreenReReadsItsRow();
     void changedDatabaseOptionsTakeEffectOnNextOpening();
     void creationFillsTheSampleDataEntry();
@@ -568,6 +572,57 @@ void tst_PantrioSystemForm::countAndInquiryScreensOpenFromTheirActions()
         QVERIFY(!QApplication::overrideCursor());
         inquiry->close();
     }
+}
+
+void tst_PantrioSystemForm::usageScreensOpenFromTheirActions()
+{
+    TDataModulePantrio* dm = TFormPantrioSystem::DataModule();
+    QVERIFY(dm); // made by the cases before
+    ui::Application& app = TFormPantrioSystem::Application();
+    TFormPantrioSystem form;
+    ui::ScriptedPrompter prompter;
+    ui::ScriptedModal modal;
+    form.ActionEditUsage->trigger();
+    auto* list = app.findForm<TfrmUsages>(QStringLiteral("frmUsages"));
+    QVERIFY(list && list->isVisible());
+    QCOMPARE(list->windowTitle(), QStringLiteral("Inventory Usage"));
+    form.ActionEditUsage->trigger();
+    QCOMPARE(app.findForm<TfrmUsages>(QStringLiteral("frmUsages")), list);
+
+    // "Post Usage" runs the kept posting dialog; the list's "Post..." reaches the same one.
+    QStringList titles;
+    modal.queue([&titles](QDialog& d) { titles << d.windowTitle(); });
+    form.ActionPostUsage->trigger();
+    QDialog* kept = qobject_cast<QDialog*>(app.findFormWidget(QStringLiteral("frmUsagesPost")));
+    QVERIFY(kept);
+    modal.queue([&titles, kept](QDialog& d) {
+        titles << d.windowTitle();
+        QCOMPARE(&d, kept);
+    });
+    list->actPost()->trigger();
+    QCOMPARE(titles,
+        (QStringList { "Post Inventory Usage Records", "Post Inventory Usage Records" }));
+
+    // A delete by date writes the signed-on user's name into the host's audit row.
+    const QDate day(1999, 1, 4);
+    db::Database& db = *dm->Brovane;
+    db.exec(QStringLiteral("INSERT INTO IUsage (UsageID, UsageNo, WarehouseID, InventoryDate, "
+                           "GLYear, GLPeriod, Posted) VALUES (987654, '987654', 1, ?, 1999, 1, ?)"),
+        { day, false });
+    dm->CurrentUserName = QStringLiteral("tester");
+    modal.queue([day](QDialog& d) {
+        static_cast<TFormSelectDeleteDateInv&>(d).setDate(day);
+        d.accept();
+    });
+    prompter.queue(ui::Prompter::Answer::Yes);
+    list->actDeleteByDate()->trigger();
+    db::Table history(db, QStringLiteral("History"));
+    history.open();
+    QVERIFY(history.locate(QStringLiteral("Event_Date"), day));
+    QCOMPARE(history.asString(QStringLiteral("User")), QStringLiteral("tester"));
+    history.remove();
+    QVERIFY(!QApplication::overrideCursor());
+    list->close();
 }
 
 void tst_PantrioSystemForm::openOrganizationScreenReReadsItsRow()

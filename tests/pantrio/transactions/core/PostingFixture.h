@@ -94,7 +94,7 @@ public:
         namespace T = pantrio::TablesInv;
         for (const db::TableDef* def : { &T::IHist(), &T::IBalance(), &T::Item(), &T::ItemType(),
                  &T::IReceipt(), &T::IRecDet(), &T::IAdjust(), &T::IAdjDet(), &T::IUsage(),
-                 &T::IUsageDet(), &T::Vendor(), &T::Currency() })
+                 &T::IUsageDet(), &T::Vendor(), &T::Currency(), &T::Warehse() })
             tdb->create(*def);
         return true;
     }
@@ -192,8 +192,22 @@ public:
             { { "AdjustmentID", adjustmentID }, { "Seq", seq }, { "ItemID", itemID },
                 { "Quantity", qty } });
     }
+    /** The location, unless it is there already (usage posts only onto a location that
+     *  exists). */
+    void addLocation(int warehouseID)
+    {
+        if (value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :W")
+                      .arg(n(QStringLiteral("Warehse")), n(QStringLiteral("WarehouseID"))),
+                { warehouseID })
+                .toInt()
+            == 0)
+            insert(QStringLiteral("Warehse"),
+                { { "WarehouseID", warehouseID },
+                    { "WarehouseName", QStringLiteral("Location %1").arg(warehouseID) } });
+    }
     void addUsage(int id, int warehouseID, const QString& no = QString(), bool posted = false)
     {
+        addLocation(warehouseID);
         insert(QStringLiteral("IUsage"),
             { { "UsageID", id }, { "UsageNo", no.isNull() ? QString::number(id) : no },
                 { "WarehouseID", warehouseID }, { "Description", QStringLiteral("Kitchen") },

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "pantrio/transactions/DocumentFindInvForm.h"
+
+/** The usage list's find dialog "Find Usage Record": a usage by its exact number. */
+class TfrmUsagesFind : public TfrmDocumentFindInv {
+    Q_OBJECT
+public:
+    explicit TfrmUsagesFind(QWidget* owner = nullptr);
+    ~TfrmUsagesFind() override;
+};
