@@ -254,27 +254,21 @@ int NextLargestPlusOne(db::Database& db, const QString& table, const QString& ke
     return none ? 1 : last + 1;
 }
 
-namespace {
-
-    /** The largest whole number among the texts of numberField, plus one; the first document
-     *  number when that is below it or past the last. Texts that are not numbers count as 0. */
-    int nextDocumentNo(db::Database& db, const QString& table, const QString& numberField)
-    {
-        const db::Dialect& d = db.dialect();
-        db::Query q(db);
-        q.setSql(
-            QStringLiteral("SELECT max(%1) AS LastNo FROM %2")
-                .arg(d.safeIntegerCast(d.quoteIdentifier(numberField)), d.quoteIdentifier(table)));
-        q.open();
-        const qint64 last = q.isEmpty() || q.isNull(QStringLiteral("LastNo"))
-            ? 0
-            : q.field(QStringLiteral("LastNo")).value().toLongLong();
-        q.close();
-        const qint64 next = last + 1;
-        return next < FirstDocumentNo || next > LastDocumentNo ? FirstDocumentNo : int(next);
-    }
-
-} // namespace
+int NextDocumentNo(db::Database& db, const QString& table, const QString& numberField)
+{
+    const db::Dialect& d = db.dialect();
+    db::Query q(db);
+    q.setSql(
+        QStringLiteral("SELECT max(%1) AS LastNo FROM %2")
+            .arg(d.safeIntegerCast(d.quoteIdentifier(numberField)), d.quoteIdentifier(table)));
+    q.open();
+    const qint64 last = q.isEmpty() || q.isNull(QStringLiteral("LastNo"))
+        ? 0
+        : q.field(QStringLiteral("LastNo")).value().toLongLong();
+    q.close();
+    const qint64 next = last + 1;
+    return next < FirstDocumentNo || next > LastDocumentNo ? FirstDocumentNo : int(next);
+}
 
 void EnsureItemCtlRow(db::Database& db)
 {
@@ -291,11 +285,11 @@ void EnsureItemCtlRow(db::Database& db)
         } counters[] = {
             { "NextItemID",
                 NextLargestPlusOne(db, QStringLiteral("Item"), QStringLiteral("ItemID")) },
-            { "NextItemNo", nextDocumentNo(db, QStringLiteral("Item"), QStringLiteral("ItemNo")) },
+            { "NextItemNo", NextDocumentNo(db, QStringLiteral("Item"), QStringLiteral("ItemNo")) },
             { "NextInvReceiptID",
                 NextLargestPlusOne(db, QStringLiteral("IReceipt"), QStringLiteral("ReceiptID")) },
             { "NextInvReceiptNo",
-                nextDocumentNo(db, QStringLiteral("IReceipt"), QStringLiteral("ReceiptNo")) },
+                NextDocumentNo(db, QStringLiteral("IReceipt"), QStringLiteral("ReceiptNo")) },
             { "NextInvAdjustmentID",
                 NextLargestPlusOne(db, QStringLiteral("IAdjust"), QStringLiteral("AdjustmentID")) },
         };

@@ -49,6 +49,11 @@ int NextLargestPlusOne(db::Database& db, const QString& table, const QString& ke
 inline constexpr int FirstDocumentNo = 1001;
 inline constexpr int LastDocumentNo = 10000000;
 
+/** The largest whole number among the texts of numberField in table, plus one; FirstDocumentNo
+ *  when there is none or that is outside FirstDocumentNo..LastDocumentNo. Texts that are not
+ *  numbers count as 0. Table and field names are the program's own identifiers. */
+int NextDocumentNo(db::Database& db, const QString& table, const QString& numberField);
+
 /** Makes the single row of the control table ItemCtl when it has none, each counter starting
  *  where its own table ends: NextItemID after the largest ItemID, NextInvReceiptID and
  *  NextInvAdjustmentID after the largest receipt and adjustment keys, NextItemNo and

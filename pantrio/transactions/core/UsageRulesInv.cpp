@@ -33,24 +33,6 @@ namespace {
             .arg(prefix + name(db, "InventoryDate"), posted, db.dialect().booleanLiteral(false));
     }
 
-    /** The usage number after the largest one stored, within FirstDocumentNo..LastDocumentNo
-     *  (texts that are not numbers count as 0). */
-    int nextUsageNo(db::Database& db)
-    {
-        const db::Dialect& d = db.dialect();
-        db::Query q(db);
-        q.setSql(QStringLiteral("SELECT max(%1) AS %2 FROM %3")
-                     .arg(d.safeIntegerCast(name(db, "UsageNo")), name(db, "LastNo"),
-                         name(db, "IUsage")));
-        q.open();
-        const qint64 last = q.isEmpty() || q.isNull(QStringLiteral("LastNo"))
-            ? 0
-            : q.field(QStringLiteral("LastNo")).value().toLongLong();
-        q.close();
-        const qint64 next = last + 1;
-        return next < FirstDocumentNo || next > LastDocumentNo ? FirstDocumentNo : int(next);
-    }
-
 } // namespace
 
 DocumentRules::Numbering numbering()
@@ -68,7 +50,8 @@ void firstControlRow(db::Database& db, db::Table& control)
 {
     control.field(QStringLiteral("NextInvoiceID"))
         .setAsInteger(NextLargestPlusOne(db, QStringLiteral("IUsage"), QStringLiteral("UsageID")));
-    control.field(QStringLiteral("NextInvoiceNo")).setAsInteger(nextUsageNo(db));
+    control.field(QStringLiteral("NextInvoiceNo")).setAsInteger(
+        NextDocumentNo(db, QStringLiteral("IUsage"), QStringLiteral("UsageNo")));
 }
 
 void startNewUsage(db::Database& db, db::Dataset& usage, db::Table& locations, const QDate& today)
