@@ -1,6 +1,7 @@
 #include "pantrio/masters/ItemSearchInvForm.h"
 
 #include "pantrio/data/LookUpsDataInv.h"
+#include "pantrio/masters/MasterScreensInv.h"
 #include "pantrio/shell/ComponentsInv.h"
 #include "platform/db/Table.h"
 #include "platform/ui/Application.h"
@@ -62,6 +63,7 @@ TfrmItemSearchInv::TfrmItemSearchInv(db::Database& db, TdmLookUpsInv& lookups, Q
     m_grid->addLookupColumn(QStringLiteral("ItemTypeID"), tr("Type"), *lookups.tblItemType,
         QStringLiteral("ItemTypeID"), QStringLiteral("TypeName"), TypeWidth);
     m_grid->horizontalHeader()->setVisible(false);
+    pantrio::setBrowseGridLook(m_grid);
     layout->addWidget(m_grid, 1);
 
     auto* row = new QHBoxLayout;
