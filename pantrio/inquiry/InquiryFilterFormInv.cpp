@@ -5,6 +5,7 @@
 #include "pantrio/masters/MasterScreensInv.h"
 #include "pantrio/masters/NumberLookupPairInv.h"
 #include "platform/db/Table.h"
+#include "platform/ui/DialogButtons.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/LookupCombo.h"
@@ -70,18 +71,12 @@ TfrmInquiryFilterInv::TfrmInquiryFilterInv(
     pantrio::addFieldRow(m_form, tr("&Description:"), m_cboDescription);
     layout->addLayout(m_form);
 
-    auto* row = new QHBoxLayout;
-    m_btnReset = new QPushButton(tr("&Reset"), this);
+    m_btnReset = new QPushButton(tr("&Reset"), this); // first in the Tab order, as at the left
     m_btnReset->setAutoDefault(false);
-    m_btnOK = new QPushButton(tr("OK"), this);
-    m_btnOK->setDefault(true);
-    m_btnCancel = new QPushButton(tr("Cancel"), this);
-    m_btnCancel->setAutoDefault(false);
-    row->addWidget(m_btnReset);
-    row->addStretch(1);
-    row->addWidget(m_btnOK);
-    row->addWidget(m_btnCancel);
-    layout->addLayout(row);
+    const ui::DialogButtons buttons = ui::addOkCancel(layout, this);
+    m_btnOK = buttons.ok;
+    m_btnCancel = buttons.cancel;
+    buttons.row->insertWidget(0, m_btnReset);
 
     connect(m_btnOK, &QPushButton::clicked, this, &TfrmInquiryFilterInv::btnOKClick);
     connect(m_btnCancel, &QPushButton::clicked, this, &TfrmInquiryFilterInv::btnCancelClick);

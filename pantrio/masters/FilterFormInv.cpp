@@ -3,6 +3,7 @@
 #include "pantrio/data/LookUpsDataInv.h"
 #include "pantrio/masters/BrowseTargetsInv.h"
 #include "platform/db/Table.h"
+#include "platform/ui/DialogButtons.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/LookupCombo.h"
@@ -82,18 +83,12 @@ TfrmFilterInv::TfrmFilterInv(const Setup& setup, db::Table& lookup, QWidget* own
     m_rbAll->setChecked(true);
     layout->addWidget(group);
 
-    auto* row = new QHBoxLayout;
-    m_btnOK = new QPushButton(tr("OK"), this);
-    m_btnOK->setDefault(true);
-    m_btnCancel = new QPushButton(tr("Cancel"), this);
+    const ui::DialogButtons okCancel = ui::addOkCancel(layout, this);
+    m_btnOK = okCancel.ok;
+    m_btnCancel = okCancel.cancel;
     m_btnReset = new QPushButton(tr("&Reset"), this);
     m_btnReset->setAutoDefault(false);
-    m_btnCancel->setAutoDefault(false);
-    row->addStretch(1);
-    row->addWidget(m_btnOK);
-    row->addWidget(m_btnCancel);
-    row->addWidget(m_btnReset);
-    layout->addLayout(row);
+    okCancel.row->addWidget(m_btnReset);
 
     connect(m_btnOK, &QPushButton::clicked, this, &TfrmFilterInv::btnOKClick);
     connect(m_btnCancel, &QPushButton::clicked, this, &TfrmFilterInv::btnCancelClick);

@@ -4,6 +4,7 @@
 #include "pantrio/masters/BrowseTargetsInv.h"
 #include "pantrio/masters/NumberLookupPairInv.h"
 #include "platform/db/Table.h"
+#include "platform/ui/DialogButtons.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Errors.h"
 #include "platform/ui/Guard.h"
@@ -34,15 +35,9 @@ TfrmFindInv::TfrmFindInv(const Setup& setup, db::Table& lookup, QWidget* owner)
     form->addRow(setup.lookupLabel, m_cboLookup);
     layout->addLayout(form);
 
-    auto* row = new QHBoxLayout;
-    m_btnOK = new QPushButton(tr("OK"), this);
-    m_btnOK->setDefault(true);
-    m_btnCancel = new QPushButton(tr("Cancel"), this);
-    m_btnCancel->setAutoDefault(false);
-    row->addStretch(1);
-    row->addWidget(m_btnOK);
-    row->addWidget(m_btnCancel);
-    layout->addLayout(row);
+    const ui::DialogButtons buttons = ui::addOkCancel(layout, this);
+    m_btnOK = buttons.ok;
+    m_btnCancel = buttons.cancel;
 
     connect(m_btnOK, &QPushButton::clicked, this, &TfrmFindInv::btnOKClick);
     connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -2,6 +2,7 @@
 
 #include "pantrio/masters/ListFormInv.h"
 #include "platform/db/Table.h"
+#include "platform/ui/DialogButtons.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Errors.h"
 #include "platform/ui/Guard.h"
@@ -23,15 +24,9 @@ TfrmDocumentFindInv::TfrmDocumentFindInv(const Setup& setup, QWidget* owner)
     m_editNumber->setObjectName(QStringLiteral("editNumber"));
     form->addRow(setup.label, m_editNumber);
     layout->addLayout(form);
-    auto* row = new QHBoxLayout;
-    row->addStretch(1);
-    m_btnOK = new QPushButton(tr("OK"), this);
-    m_btnOK->setDefault(true);
-    m_btnCancel = new QPushButton(tr("Cancel"), this);
-    m_btnCancel->setAutoDefault(false);
-    row->addWidget(m_btnOK);
-    row->addWidget(m_btnCancel);
-    layout->addLayout(row);
+    const ui::DialogButtons buttons = ui::addOkCancel(layout, this);
+    m_btnOK = buttons.ok;
+    m_btnCancel = buttons.cancel;
     connect(m_btnOK, &QPushButton::clicked, this, &TfrmDocumentFindInv::btnOKClick);
     connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }

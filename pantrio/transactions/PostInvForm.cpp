@@ -1,6 +1,7 @@
 #include "pantrio/transactions/PostInvForm.h"
 
 #include "pantrio/transactions/core/PostingKindInv.h"
+#include "platform/ui/DialogButtons.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Errors.h"
@@ -33,16 +34,9 @@ TfrmPostInv::TfrmPostInv(
     m_progress->setRange(0, qMax(1, m_runner->documentCount()));
     m_progress->setValue(0);
     layout->addWidget(m_progress);
-    auto* row = new QHBoxLayout;
-    row->addStretch(1);
-    m_btnOK = new QPushButton(tr("OK"), this);
-    m_btnOK->setDefault(true);
-    m_btnCancel = new QPushButton(tr("Cancel"), this);
-    m_btnCancel->setAutoDefault(false);
-    row->addWidget(m_btnOK);
-    row->addWidget(m_btnCancel);
-    row->addStretch(1);
-    layout->addLayout(row);
+    const ui::DialogButtons buttons = ui::addOkCancel(layout, this, ui::ButtonsAt::Centre);
+    m_btnOK = buttons.ok;
+    m_btnCancel = buttons.cancel;
     connect(m_btnOK, &QPushButton::clicked, this, &TfrmPostInv::btnOKClick);
     connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     setMinimumWidth(fontMetrics().horizontalAdvance(m_lblCount->text()) * 2);

@@ -1,6 +1,7 @@
 #include "pantrio/transactions/SelectDeleteDateInvForm.h"
 
 #include "pantrio/shell/ComponentsInv.h"
+#include "platform/ui/DialogButtons.h"
 #include "platform/ui/Application.h"
 
 #include <QCalendarWidget>
@@ -23,15 +24,9 @@ TFormSelectDeleteDateInv::TFormSelectDeleteDateInv(QWidget* parent)
     m_calendar->setGridVisible(true);
     heading->setBuddy(m_calendar);
     layout->addWidget(m_calendar);
-    auto* row = new QHBoxLayout;
-    row->addStretch(1);
-    m_btnOK = new QPushButton(tr("OK"), this);
-    m_btnOK->setDefault(true);
-    m_btnCancel = new QPushButton(tr("Cancel"), this);
-    m_btnCancel->setAutoDefault(false);
-    row->addWidget(m_btnOK);
-    row->addWidget(m_btnCancel);
-    layout->addLayout(row);
+    const ui::DialogButtons buttons = ui::addOkCancel(layout, this);
+    m_btnOK = buttons.ok;
+    m_btnCancel = buttons.cancel;
     connect(m_btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     // A double-click on a day is the same as choosing it and pressing OK.
