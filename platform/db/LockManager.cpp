@@ -123,4 +123,18 @@ std::uint64_t LockManager::lockHash(const char* kind, const QString& table, cons
     return keyHash(tableHash(kind, table), key);
 }
 
+bool LockManager::tryLockRecordAndRead(HolderId holder, const QString& table,
+    const QVariantList& key, const std::function<void()>& read)
+{
+    if (!tryLockRecord(holder, table, key))
+        return false;
+    try {
+        read();
+    } catch (...) {
+        unlockRecord(holder, table, key);
+        throw;
+    }
+    return true;
+}
+
 } // namespace db

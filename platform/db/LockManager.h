@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVariantList>
 #include <cstdint>
+#include <functional>
 
 namespace db {
 
@@ -19,6 +20,12 @@ public:
     virtual void releaseHolder(HolderId holder) = 0; // drops everything it holds
 
     virtual bool tryLockRecord(HolderId holder, const QString& table, const QVariantList& key) = 0;
+    /** tryLockRecord, and then `read` (the row's fresh reading) once the lock is held. A
+     *  manager may send the lock together with the read's statement, the read running after
+     *  the lock is taken: when the lock is refused, what `read` found is to be dropped. True
+     *  when the lock is held; when `read` throws, nothing is held. */
+    virtual bool tryLockRecordAndRead(HolderId holder, const QString& table,
+        const QVariantList& key, const std::function<void()>& read);
     virtual void unlockRecord(HolderId holder, const QString& table, const QVariantList& key) = 0;
     virtual bool tryLockTable(HolderId holder, const QString& table) = 0;
     virtual void unlockTable(HolderId holder, const QString& table) = 0;

@@ -117,6 +117,18 @@ QList<FieldDef> Table::doDescribe()
     storedDefinition();
     d->shape = TableShape::of(m_db, d->def);
     d->cache.setIdentity(d->shape.identityPos);
+    d->keyFields = QList<bool>(d->shape.fields.size(), false);
+    for (int i = 0; i < d->shape.fields.size(); ++i)
+        d->keyFields[i] = d->shape.fields[i].type == FieldType::AutoInc;
+    for (const IndexDef& index : d->def.indexes()) {
+        if (!(index.options & (IndexOption::Unique | IndexOption::Primary)))
+            continue;
+        for (const QString& name : index.fields) {
+            const int pos = d->shape.fieldPos(name);
+            if (pos >= 0)
+                d->keyFields[pos] = true;
+        }
+    }
     d->filterCond.reset();
     if (m_filtered && !m_filter.trimmed().isEmpty())
         d->filterCond

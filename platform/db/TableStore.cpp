@@ -79,21 +79,20 @@ QVariantList Table::doBeginEdit(const QVariantList& original)
     if (holdsFreshTableLock())
         return original;
     KeysetSql& s = d->keyset();
+    QVariantList fresh;
+    const auto read = [&] { fresh = s.readByIdentity(original); };
     if (!m_tableLocked) {
         const QVariantList key = s.identityValues(original);
         LockManager& locks = m_db.locks();
         const QString table = d->def.name();
-        if (!m_db.withLockRetries([&] { return locks.tryLockRecord(d->holder, table, key); }))
+        // The row is read again once the lock is held (a backend sends both together).
+        if (!m_db.withLockRetries(
+                [&] { return locks.tryLockRecordAndRead(d->holder, table, key, read); }))
             throw EngineError(RecordLocked, QStringLiteral("Record locked by another user"));
         d->recordLocked = true;
         d->lockedKey = key;
-    }
-    QVariantList fresh;
-    try {
-        fresh = s.readByIdentity(original);
-    } catch (...) {
-        doEndEdit();
-        throw;
+    } else {
+        read();
     }
     if (fresh.isEmpty()) {
         doEndEdit();
@@ -177,6 +176,7 @@ QVariantList Table::doStore(
     QVariantList params;
     QVariantList after = original;
     bool touchesBase = false;
+    bool touchesKey = false;
     for (int i = 0; i < fields.size(); ++i) {
         if (values.value(i) == original.value(i)
             && values.value(i).isNull() == original.value(i).isNull())
@@ -185,6 +185,7 @@ QVariantList Table::doStore(
         params << b.toStorage(fields[i].type, values.value(i));
         after[i] = values.value(i);
         touchesBase = touchesBase || d->baseFields.value(i, true);
+        touchesKey = touchesKey || d->keyFields.value(i, true);
     }
     d->changeTouchesBase = touchesBase;
     if (params.isEmpty()) {
@@ -210,11 +211,19 @@ QVariantList Table::doStore(
                 .arg(s.from(), sets.join(QLatin1String(", ")), id.sql,
                     hasRowId ? QStringLiteral(" RETURNING ") + b.rowIdColumn() : QString()));
     }
+    const QString what = QStringLiteral("Update table %1").arg(m_tableName);
+    // Inside a transaction, an update of a row this cursor holds that changes no key cannot
+    // fail on the data (its values were checked on entry): it may go with the next statement.
+    if (!hasRowId && !touchesKey && (d->recordLocked || m_tableLocked) && m_db.inTransaction()
+        && b.deferWrite(m_db, *text, params, what)) {
+        d->change = Private::Change::Update;
+        return after;
+    }
     std::optional<Transaction> txn;
     if (!m_db.inTransaction())
         txn.emplace(m_db);
     int affected = 0;
-    forQuery(m_db, *text, params, QStringLiteral("Update table %1").arg(m_tableName), [&](Rows& q) {
+    forQuery(m_db, *text, params, what, [&](Rows& q) {
         if (hasRowId) {
             if (q.next()) {
                 affected = 1;

@@ -109,6 +109,7 @@ private slots:
     void holdersOfOneProcessMeetEachOther();
     void locksVanishWithTheProcess();
     void releasesInATransactionGoTogether();
+    void heldRowIsWrittenWithTheNextStatement();
     void preparedStatementsKeepTheirResults();
 
 private:
@@ -608,6 +609,91 @@ void tst_PostgresBackend::releasesInATransactionGoTogether()
     QCOMPARE(peer.ask(QStringLiteral("record 1 Item 3")), QStringLiteral("yes"));
     locks.releaseHolder(a);
     locks.releaseHolder(b);
+}
+
+void tst_PostgresBackend::heldRowIsWrittenWithTheNextStatement()
+{
+    // Inside a transaction a record lock goes with the fresh reading of its row, and the
+    // update of the held row with whatever is sent next; a row deleted meanwhile behind the
+    // engine's back still fails the whole transaction, and a peer meets the lock throughout.
+    auto tdb = fresh();
+    PANTRIO_REQUIRE_DB(*tdb);
+    tdb->create(itemsDef());
+    Database& d = tdb->db();
+    for (int id = 1; id <= 3; ++id)
+        d.exec(QStringLiteral("INSERT INTO \"Item\" (\"ItemID\", \"ItemNo\") VALUES (?, ?)"),
+            { id, QStringLiteral("n%1").arg(id) });
+    auto& backend = dynamic_cast<PostgresBackend&>(d.backend());
+    Peer peer(peerArguments(*tdb));
+    QVERIFY(peer.started());
+    Table t(d, QStringLiteral("Item"));
+    t.open();
+    const auto itemNo = [&](int id) {
+        QSqlQuery q
+            = runQuery(d, QStringLiteral("SELECT \"ItemNo\" FROM \"Item\" WHERE \"ItemID\" = ?"),
+                { id }, QStringLiteral("read"));
+        return q.next() ? q.value(0).toString() : QStringLiteral("(gone)");
+    };
+    {
+        Transaction tx(d);
+        QVERIFY(t.findKey({ 1 }));
+        quint64 trips = backend.roundTrips();
+        t.edit();
+        QCOMPARE(backend.roundTrips() - trips, quint64(1)); // lock and reading together
+        QCOMPARE(peer.ask(QStringLiteral("record 1 Item 1")), QStringLiteral("no"));
+        t[QStringLiteral("ItemNo")].setAsString(QStringLiteral("one"));
+        trips = backend.roundTrips();
+        t.post();
+        QCOMPARE(backend.roundTrips() - trips, quint64(0)); // waits for the next statement
+        QCOMPARE(peer.ask(QStringLiteral("record 1 Item 1")), QStringLiteral("no"));
+        QCOMPARE(itemNo(1), QStringLiteral("one")); // seen by its own transaction
+        QVERIFY(t.findKey({ 2 }));
+        t.edit();
+        t[QStringLiteral("ItemNo")].setAsString(QStringLiteral("two"));
+        t.post();
+        tx.commit();
+    }
+    QCOMPARE(peer.ask(QStringLiteral("record 1 Item 1")), QStringLiteral("yes"));
+    QCOMPARE(peer.ask(QStringLiteral("release 1")), QStringLiteral("ok"));
+    Database other(tdb->session(), QStringLiteral("Brovane"));
+    other.setRemoteDatabaseName(tdb->folderForPeer());
+    other.connect();
+    QSqlQuery seen(other.sql());
+    QVERIFY(seen.exec(QStringLiteral("SELECT \"ItemNo\" FROM \"Item\" ORDER BY \"ItemID\"")));
+    QStringList rows;
+    while (seen.next())
+        rows << seen.value(0).toString();
+    QCOMPARE(
+        rows, QStringList({ QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("n3") }));
+
+    // The held row is deleted by a program that takes no locks, after the update waits: the
+    // commit fails and keeps nothing of the transaction.
+    {
+        Transaction tx(d);
+        QVERIFY(t.findKey({ 1 }));
+        t.edit();
+        t[QStringLiteral("ItemNo")].setAsString(QStringLiteral("uno"));
+        t.post();
+        QVERIFY(t.findKey({ 3 }));
+        t.edit();
+        t[QStringLiteral("ItemNo")].setAsString(QStringLiteral("tres"));
+        t.post();
+        QSqlQuery gone(other.sql());
+        QVERIFY(gone.exec(QStringLiteral("DELETE FROM \"Item\" WHERE \"ItemID\" = 3")));
+        QVERIFY_THROWS_EXCEPTION(EngineError, tx.commit());
+    }
+    QVERIFY(!d.inTransaction());
+    QCOMPARE(itemNo(1), QStringLiteral("one"));
+    QCOMPARE(itemNo(3), QStringLiteral("(gone)"));
+    // Nothing is left held, and the connection goes on.
+    QCOMPARE(peer.ask(QStringLiteral("record 1 Item 1")), QStringLiteral("yes"));
+    QCOMPARE(peer.ask(QStringLiteral("record 1 Item 3")), QStringLiteral("yes"));
+    QCOMPARE(peer.ask(QStringLiteral("release 1")), QStringLiteral("ok"));
+    QVERIFY(t.findKey({ 2 }));
+    t.edit();
+    t[QStringLiteral("ItemNo")].setAsString(QStringLiteral("dos"));
+    t.post();
+    QCOMPARE(itemNo(2), QStringLiteral("dos"));
 }
 
 void tst_PostgresBackend::preparedStatementsKeepTheirResults()
