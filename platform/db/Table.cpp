@@ -160,6 +160,8 @@ void Table::doOpen()
     }
     d->cache.clear();
     d->cache.resetPeak();
+    if (d->sql)
+        d->sql->readAfresh();
     d->change = Private::Change::None;
     LockManager& locks = m_db.locks();
     d->holder = locks.newHolder();

@@ -120,6 +120,7 @@ QVariantList Table::doStore(
 {
     KeysetSql& s = d->keyset();
     Backend& b = m_db.backend();
+    m_db.rowsChanged();
     const QList<FieldDef>& fields = d->shape.fields;
     const QString table = d->def.name();
     d->change = Private::Change::None;
@@ -245,6 +246,7 @@ QVariantList Table::doStore(
 void Table::doDelete(const QVariantList& original)
 {
     KeysetSql& s = d->keyset();
+    m_db.rowsChanged();
     LockManager& locks = m_db.locks();
     const QString table = d->def.name();
     const QVariantList key = s.identityValues(original);
