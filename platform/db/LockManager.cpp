@@ -137,4 +137,18 @@ bool LockManager::tryLockRecordAndRead(HolderId holder, const QString& table,
     return true;
 }
 
+bool LockManager::tryOpenTableAndRead(
+    HolderId holder, const QString& table, bool exclusive, const std::function<void()>& read)
+{
+    if (!tryOpenTable(holder, table, exclusive))
+        return false;
+    try {
+        read();
+    } catch (...) {
+        closeTable(holder, table);
+        throw;
+    }
+    return true;
+}
+
 } // namespace db

@@ -35,6 +35,10 @@ public:
     virtual void unshareTable(HolderId holder, const QString& table) = 0;
     /** For exclusive opens: a shared hold that conflicts only with exclusive opens. */
     virtual bool tryOpenTable(HolderId holder, const QString& table, bool exclusive) = 0;
+    /** tryOpenTable, and then `read` (the table's structure) once the hold is taken, as
+     *  tryLockRecordAndRead does for a record. */
+    virtual bool tryOpenTableAndRead(
+        HolderId holder, const QString& table, bool exclusive, const std::function<void()>& read);
     virtual void closeTable(HolderId holder, const QString& table) = 0;
 
     /** The connection began (true) or ended (false) its outermost transaction. While one is

@@ -73,13 +73,16 @@ namespace {
 
 } // namespace
 
-bool PostgresLockManager::serverTry(const Key& key, bool exclusive)
+QString PostgresLockManager::tryCall(const Key& key, bool exclusive)
 {
     const QString fn = exclusive ? QStringLiteral("pg_try_advisory_lock")
                                  : QStringLiteral("pg_try_advisory_lock_shared");
-    return call(
-        QStringLiteral("SELECT %1(%2)").arg(fn, keyArguments(key.pair, key.big, key.a, key.b)))
-        .toBool();
+    return QStringLiteral("SELECT %1(%2)").arg(fn, keyArguments(key.pair, key.big, key.a, key.b));
+}
+
+bool PostgresLockManager::serverTry(const Key& key, bool exclusive)
+{
+    return call(tryCall(key, exclusive)).toBool();
 }
 
 void PostgresLockManager::serverRelease(const Key& key, bool exclusive)
@@ -431,6 +434,47 @@ bool PostgresLockManager::tryOpenTable(HolderId holder, const QString& table, bo
     const qint64 key = openKey(table);
     m_openKeys.insert(key);
     return acquire(holder, Key { false, key, 0, 0 }, exclusive);
+}
+
+bool PostgresLockManager::tryOpenTableAndRead(
+    HolderId holder, const QString& table, bool exclusive, const std::function<void()>& read)
+{
+    QMutexLocker lock(&m_mutex);
+    const Key key { false, openKey(table), 0, 0 };
+    m_openKeys.insert(key.big);
+    const std::optional<bool> needServer = check(holder, key, exclusive);
+    if (!needServer)
+        return false;
+    if (!*needServer) {
+        // Held on the server for another cursor of this process already.
+        read();
+        grant(holder, key, exclusive);
+        return true;
+    }
+    const QString sql = tryCall(key, exclusive);
+    bool ran = false;
+    bool got = false;
+    const quint64 ticket = m_channel.ahead(sql, [&](const QVariant& v) {
+        ran = true;
+        got = v.toBool();
+    });
+    try {
+        read();
+    } catch (...) {
+        m_channel.withdraw(ticket);
+        if (ran && got)
+            serverRelease(key, exclusive);
+        throw;
+    }
+    if (!ran) {
+        // The read needed no statement: the hold goes alone.
+        m_channel.withdraw(ticket);
+        got = call(sql).toBool();
+    }
+    if (!got)
+        return false;
+    grant(holder, key, exclusive);
+    return true;
 }
 
 void PostgresLockManager::closeTable(HolderId holder, const QString& table)

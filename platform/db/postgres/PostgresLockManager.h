@@ -70,6 +70,9 @@ public:
     bool tryShareTable(HolderId holder, const QString& table) override;
     void unshareTable(HolderId holder, const QString& table) override;
     bool tryOpenTable(HolderId holder, const QString& table, bool exclusive) override;
+    /** The hold goes in the same round trip as the read's statement, ahead of it. */
+    bool tryOpenTableAndRead(HolderId holder, const QString& table, bool exclusive,
+        const std::function<void()>& read) override;
     void closeTable(HolderId holder, const QString& table) override;
     /** While a transaction is open, the server keeps the record and table keys this process
      *  lets go of; they are released together, in one round trip, when it ends. Taking such a
@@ -126,6 +129,7 @@ private:
     static QString releaseCall(const Key& key, bool exclusive);
     void sendPending();
     bool serverTry(const Key& key, bool exclusive);
+    static QString tryCall(const Key& key, bool exclusive);
     void serverRelease(const Key& key, bool exclusive);
     QVariant call(const QString& sql);
     /** What tryLockRecord asks the server, worked out without asking it. */

@@ -110,6 +110,7 @@ private slots:
     void locksVanishWithTheProcess();
     void releasesInATransactionGoTogether();
     void heldRowIsWrittenWithTheNextStatement();
+    void openHoldGoesWithTheStructure();
     void preparedStatementsKeepTheirResults();
 
 private:
@@ -694,6 +695,52 @@ void tst_PostgresBackend::heldRowIsWrittenWithTheNextStatement()
     t[QStringLiteral("ItemNo")].setAsString(QStringLiteral("dos"));
     t.post();
     QCOMPARE(itemNo(2), QStringLiteral("dos"));
+}
+
+void tst_PostgresBackend::openHoldGoesWithTheStructure()
+{
+    // Opening a cursor takes its open hold in the round trip that reads the table's structure,
+    // the structure read once the hold is taken; a refused or failed open holds nothing.
+    auto tdb = fresh();
+    PANTRIO_REQUIRE_DB(*tdb);
+    tdb->create(itemsDef());
+    tdb->session().lockRetryCount = 1;
+    tdb->session().lockWaitMs = 10;
+    Database& d = tdb->db();
+    auto& backend = dynamic_cast<PostgresBackend&>(d.backend());
+    Peer peer(peerArguments(*tdb));
+    QVERIFY(peer.started());
+    QCOMPARE(peer.ask(QStringLiteral("open 1 Item 1")), QStringLiteral("yes"));
+    Table t(d, QStringLiteral("Item"));
+    try {
+        t.open();
+        QFAIL("opened a table another program holds exclusively");
+    } catch (const EngineError& e) {
+        QCOMPARE(e.code(), int(TableLocked));
+    }
+    QVERIFY(!t.isActive());
+    QCOMPARE(peer.ask(QStringLiteral("release 1")), QStringLiteral("ok"));
+    const quint64 trips = backend.roundTrips();
+    t.open();
+    QCOMPARE(backend.roundTrips() - trips, quint64(2)); // hold and structure, first rows
+    QCOMPARE(peer.ask(QStringLiteral("open 1 Item 1")), QStringLiteral("no"));
+    Table second(d, QStringLiteral("Item"));
+    second.setExclusive(true);
+    QVERIFY_THROWS_EXCEPTION(EngineError, second.open()); // refused here too
+    t.close();
+    QCOMPARE(peer.ask(QStringLiteral("open 1 Item 1")), QStringLiteral("yes"));
+    QCOMPARE(peer.ask(QStringLiteral("release 1")), QStringLiteral("ok"));
+
+    // A table that does not exist: the open fails as such and leaves nothing held.
+    Table missing(d, QStringLiteral("NoSuchTable"));
+    try {
+        missing.open();
+        QFAIL("opened a table that does not exist");
+    } catch (const EngineError& e) {
+        QCOMPARE(e.code(), int(TableNotFound));
+    }
+    QCOMPARE(peer.ask(QStringLiteral("open 1 NoSuchTable 1")), QStringLiteral("yes"));
+    QCOMPARE(peer.ask(QStringLiteral("release 1")), QStringLiteral("ok"));
 }
 
 void tst_PostgresBackend::preparedStatementsKeepTheirResults()
