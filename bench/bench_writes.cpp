@@ -13,7 +13,6 @@
 // --only runs one of them alone (for a profile); under callgrind only that run is counted.
 #include "bench/BenchSupport.h"
 #include "platform/db/Table.h"
-#include "platform/db/postgres/PostgresBackend.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>
@@ -53,13 +52,6 @@ struct Line {
     double qty, cost;
 };
 
-/** Round trips to the server so far on PostgreSQL (0 on SQLite). */
-quint64 roundTrips(db::Database& db)
-{
-    auto* pg = dynamic_cast<db::PostgresBackend*>(&db.backend());
-    return pg ? pg->roundTrips() : 0;
-}
-
 quint64 lastRunTrips = 0; // round trips of the last engine run
 
 Line lineOf(int doc, int n)
@@ -81,7 +73,7 @@ double engineRun(db::Database& db, bool lockTables)
         item.lockTable();
     }
     bench::Profile profile;
-    const quint64 tripsBefore = roundTrips(db);
+    const quint64 tripsBefore = bench::roundTrips(db);
     const double micros = bench::medianMicros(1, [&] {
         for (int doc = 0; doc < Documents; ++doc) {
             db::Transaction txn(db);
@@ -119,7 +111,7 @@ double engineRun(db::Database& db, bool lockTables)
             txn.commit();
         }
     });
-    lastRunTrips = roundTrips(db) - tripsBefore;
+    lastRunTrips = bench::roundTrips(db) - tripsBefore;
     return micros;
 }
 

@@ -137,6 +137,20 @@ bool LockManager::tryLockRecordAndRead(HolderId holder, const QString& table,
     return true;
 }
 
+bool LockManager::tryShareTableAndRead(
+    HolderId holder, const QString& table, const std::function<void()>& read)
+{
+    if (!tryShareTable(holder, table))
+        return false;
+    try {
+        read();
+    } catch (...) {
+        unshareTable(holder, table);
+        throw;
+    }
+    return true;
+}
+
 bool LockManager::tryOpenTableAndRead(
     HolderId holder, const QString& table, bool exclusive, const std::function<void()>& read)
 {

@@ -35,6 +35,10 @@ public:
     virtual void unshareTable(HolderId holder, const QString& table) = 0;
     /** For exclusive opens: a shared hold that conflicts only with exclusive opens. */
     virtual bool tryOpenTable(HolderId holder, const QString& table, bool exclusive) = 0;
+    /** tryShareTable, and then `read` once the hold is taken, as tryLockRecordAndRead does
+     *  for a record; when the hold is refused, what `read` did is the caller's to undo. */
+    virtual bool tryShareTableAndRead(
+        HolderId holder, const QString& table, const std::function<void()>& read);
     /** tryOpenTable, and then `read` (the table's structure) once the hold is taken, as
      *  tryLockRecordAndRead does for a record. */
     virtual bool tryOpenTableAndRead(

@@ -125,12 +125,29 @@ QVariantList Table::doStore(
     const QString table = d->def.name();
     d->change = Private::Change::None;
     if (inserting) {
-        // An insert meets a table lock held by another cursor as an edit does.
+        // An insert meets a table lock held by another cursor as an edit does. One statement
+        // is atomic by itself; alone it still runs as a write transaction, begun once the
+        // table's hold is had (PostgreSQL sends both in one round trip).
         LockManager& locks = m_db.locks();
-        const bool share = !m_tableLocked;
-        if (share && !m_db.withLockRetries([&] { return locks.tryShareTable(d->holder, table); }))
-            throw EngineError(
-                TableLocked, QStringLiteral("Table %1 is locked by another user").arg(m_tableName));
+        bool share = !m_tableLocked;
+        std::optional<Transaction> txn;
+        const auto begin = [&] {
+            if (!m_db.inTransaction())
+                txn.emplace(m_db);
+        };
+        if (share) {
+            const bool held = m_db.withLockRetries([&] {
+                if (locks.tryShareTableAndRead(d->holder, table, begin))
+                    return true;
+                txn.reset(); // begun meanwhile: ends unused
+                return false;
+            });
+            if (!held)
+                throw EngineError(TableLocked,
+                    QStringLiteral("Table %1 is locked by another user").arg(m_tableName));
+        } else {
+            begin();
+        }
         QVariantList stored;
         try {
             QByteArray given(fields.size(), 'n');
@@ -151,11 +168,13 @@ QVariantList Table::doStore(
                 statement = d->inserts.insert(
                     given, b.insertStatement(d->def, columns, d->shape.selectExprs));
             }
-            // One statement is atomic by itself; alone it still runs as a write transaction.
-            std::optional<Transaction> txn;
-            if (!m_db.inTransaction())
-                txn.emplace(m_db);
             const QVariantList raw = b.insertRow(*statement, params);
+            if (share) {
+                // Let go inside the transaction, the hold stays for other processes until it
+                // ends (a server may release it together with the end).
+                share = false;
+                locks.unshareTable(d->holder, table);
+            }
             if (txn)
                 txn->commit();
             stored.reserve(d->shape.selectExprs.size());
@@ -168,8 +187,6 @@ QVariantList Table::doStore(
                 locks.unshareTable(d->holder, table);
             throw;
         }
-        if (share)
-            locks.unshareTable(d->holder, table);
         d->change = Private::Change::Insert;
         return stored;
     }

@@ -442,12 +442,32 @@ bool PostgresLockManager::tryOpenTableAndRead(
     QMutexLocker lock(&m_mutex);
     const Key key { false, openKey(table), 0, 0 };
     m_openKeys.insert(key.big);
+    return acquireWithRead(holder, key, exclusive, read);
+}
+
+bool PostgresLockManager::tryShareTableAndRead(
+    HolderId holder, const QString& table, const std::function<void()>& read)
+{
+    QMutexLocker lock(&m_mutex);
+    return acquireWithRead(holder, keysOf(table).table, false, read);
+}
+
+bool PostgresLockManager::acquireWithRead(
+    HolderId holder, const Key& key, bool exclusive, const std::function<void()>& read)
+{
     const std::optional<bool> needServer = check(holder, key, exclusive);
     if (!needServer)
         return false;
-    if (!*needServer) {
-        // Held on the server for another cursor of this process already.
-        read();
+    if (!*needServer || takePending(key, exclusive)) {
+        // Held on the server already (for another cursor of this process, or over the
+        // transaction).
+        try {
+            read();
+        } catch (...) {
+            if (*needServer)
+                m_pending.emplace_back(key, exclusive);
+            throw;
+        }
         grant(holder, key, exclusive);
         return true;
     }

@@ -70,7 +70,9 @@ public:
     bool tryShareTable(HolderId holder, const QString& table) override;
     void unshareTable(HolderId holder, const QString& table) override;
     bool tryOpenTable(HolderId holder, const QString& table, bool exclusive) override;
-    /** The hold goes in the same round trip as the read's statement, ahead of it. */
+    /** The holds go in the same round trip as the read's statement, ahead of it. */
+    bool tryShareTableAndRead(
+        HolderId holder, const QString& table, const std::function<void()>& read) override;
     bool tryOpenTableAndRead(HolderId holder, const QString& table, bool exclusive,
         const std::function<void()>& read) override;
     void closeTable(HolderId holder, const QString& table) override;
@@ -130,6 +132,10 @@ private:
     void sendPending();
     bool serverTry(const Key& key, bool exclusive);
     static QString tryCall(const Key& key, bool exclusive);
+    /** acquire(), sent ahead of `read`'s first statement; `read` runs once the hold is had
+     *  (what it did is the caller's to undo when the hold is refused). */
+    bool acquireWithRead(
+        HolderId holder, const Key& key, bool exclusive, const std::function<void()>& read);
     void serverRelease(const Key& key, bool exclusive);
     QVariant call(const QString& sql);
     /** What tryLockRecord asks the server, worked out without asking it. */

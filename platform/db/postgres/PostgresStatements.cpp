@@ -660,6 +660,20 @@ QSqlQuery PostgresBackend::run(Database& db, const QString& sql, const QVariantL
         throw EngineError(GeneralError,
             what.isEmpty() ? QStringLiteral("An empty statement was given.")
                            : QStringLiteral("%1: empty statement").arg(what));
+    if (sql == beginTransactionSql()) {
+        // The start and the write lock in one round trip. A lock that is not had in time
+        // fails the transaction just begun, which is rolled back here.
+        QSqlQuery q(connection());
+        q.setForwardOnly(false);
+        QSqlError error;
+        if (!send(q, sql, error) || !q.nextResult()) {
+            if (!error.isValid())
+                error = q.lastError();
+            rollbackQuietly(connection());
+            throw mapError(error, what);
+        }
+        return q;
+    }
     QSqlQuery last;
     bool begun = false;
     for (const QString& statement : statements) {

@@ -70,6 +70,13 @@ QString passwordFromPassFile()
     return QString();
 }
 
+/** A refused lock is refused after one short retry. */
+void refuseSoon(TestDatabase& tdb)
+{
+    tdb.session().lockRetryCount = 1;
+    tdb.session().lockWaitMs = 10;
+}
+
 TableDef itemsDef()
 {
     return TableDef(QStringLiteral("Item"),
@@ -111,6 +118,7 @@ private slots:
     void releasesInATransactionGoTogether();
     void heldRowIsWrittenWithTheNextStatement();
     void openHoldGoesWithTheStructure();
+    void insertMeetsAnotherProgramsTableLock();
     void preparedStatementsKeepTheirResults();
 
 private:
@@ -704,8 +712,7 @@ void tst_PostgresBackend::openHoldGoesWithTheStructure()
     auto tdb = fresh();
     PANTRIO_REQUIRE_DB(*tdb);
     tdb->create(itemsDef());
-    tdb->session().lockRetryCount = 1;
-    tdb->session().lockWaitMs = 10;
+    refuseSoon(*tdb);
     Database& d = tdb->db();
     auto& backend = dynamic_cast<PostgresBackend&>(d.backend());
     Peer peer(peerArguments(*tdb));
@@ -741,6 +748,47 @@ void tst_PostgresBackend::openHoldGoesWithTheStructure()
     }
     QCOMPARE(peer.ask(QStringLiteral("open 1 NoSuchTable 1")), QStringLiteral("yes"));
     QCOMPARE(peer.ask(QStringLiteral("release 1")), QStringLiteral("ok"));
+}
+
+void tst_PostgresBackend::insertMeetsAnotherProgramsTableLock()
+{
+    // A row appended outside a transaction: the table's hold goes with the start of its
+    // transaction. Refused by another program's table lock, nothing is stored and nothing is
+    // left open; once the lock is gone the row is stored in three round trips.
+    auto tdb = fresh();
+    PANTRIO_REQUIRE_DB(*tdb);
+    tdb->create(itemsDef());
+    refuseSoon(*tdb);
+    Database& d = tdb->db();
+    auto& backend = dynamic_cast<PostgresBackend&>(d.backend());
+    Peer peer(peerArguments(*tdb));
+    QVERIFY(peer.started());
+    Table t(d, QStringLiteral("Item"));
+    t.open();
+    QCOMPARE(peer.ask(QStringLiteral("table 1 Item")), QStringLiteral("yes"));
+    t.append();
+    t[QStringLiteral("ItemID")].setAsInteger(7);
+    try {
+        t.post();
+        QFAIL("stored a row under another program's table lock");
+    } catch (const EngineError& e) {
+        QCOMPARE(e.code(), int(TableLocked));
+    }
+    t.cancel();
+    QVERIFY(!d.inTransaction());
+    QSqlQuery count
+        = runQuery(d, QStringLiteral("SELECT count(*) FROM \"Item\""), {}, QStringLiteral("read"));
+    QVERIFY(count.next());
+    QCOMPARE(count.value(0).toInt(), 0);
+    QCOMPARE(peer.ask(QStringLiteral("release 1")), QStringLiteral("ok"));
+    t.append();
+    t[QStringLiteral("ItemID")].setAsInteger(7);
+    const quint64 trips = backend.roundTrips();
+    t.post();
+    QCOMPARE(backend.roundTrips() - trips, quint64(3)); // hold and start, row, end and release
+    QCOMPARE(peer.ask(QStringLiteral("table 1 Item")), QStringLiteral("yes")); // nothing held
+    QCOMPARE(peer.ask(QStringLiteral("release 1")), QStringLiteral("ok"));
+    QCOMPARE(t[QStringLiteral("ItemID")].asInteger(), 7);
 }
 
 void tst_PostgresBackend::preparedStatementsKeepTheirResults()
