@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/Session.h"
+#include "platform/db/postgres/PostgresBackend.h"
 #include "tests/support/SampleTables.h"
 
 #include <QDate>
@@ -83,6 +84,13 @@ inline bool onPostgres()
     const QString b = qEnvironmentVariable(
         "PANTRIO_BENCH_BACKEND", qEnvironmentVariable("PANTRIO_TEST_BACKEND"));
     return b.trimmed().compare(QLatin1String("postgres"), Qt::CaseInsensitive) == 0;
+}
+
+/** Round trips to the server so far on PostgreSQL (0 on SQLite). */
+inline quint64 roundTrips(db::Database& db)
+{
+    auto* pg = dynamic_cast<db::PostgresBackend*>(&db.backend());
+    return pg ? pg->roundTrips() : 0;
 }
 
 /** Runs one statement on the server's maintenance database (CREATE/DROP DATABASE). */

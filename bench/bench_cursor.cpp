@@ -49,6 +49,7 @@ QVariantList keyAt(db::Database& db, int position)
 
 void openAndRead(db::Database& db, int runs, int rows, double& checksum)
 {
+    const quint64 tripsBefore = bench::roundTrips(db);
     const double engine = bench::medianMicros(runs, [&] {
         db::Table t(db, QStringLiteral("IHist"));
         t.setIndexName(QStringLiteral("PeriodDateDesc"));
@@ -60,6 +61,7 @@ void openAndRead(db::Database& db, int runs, int rows, double& checksum)
                 + t[QStringLiteral("TransDescription")].asString().size();
         }
     });
+    const double trips = double(bench::roundTrips(db) - tripsBefore) / runs;
     const QString order = orderByPeriodDateDesc(db);
     const double bare = bench::medianMicros(runs, [&] {
         QSqlQuery q(db.sql());
@@ -71,8 +73,11 @@ void openAndRead(db::Database& db, int runs, int rows, double& checksum)
                 + q.value(9).toString().size();
         }
     });
-    std::printf("  rows=%7d  open+50 rows: engine=%8.1f us  bare SQL=%8.1f us  ratio=%5.2f\n", rows,
+    std::printf("  rows=%7d  open+50 rows: engine=%8.1f us  bare SQL=%8.1f us  ratio=%5.2f", rows,
         engine, bare, engine / bare);
+    if (bench::onPostgres())
+        std::printf("  round trips %.1f (with the close) against 1", trips);
+    std::printf("\n");
 }
 
 void appendThroughCursor(db::Database& db, int runs, int rows, int& serial)
@@ -82,6 +87,7 @@ void appendThroughCursor(db::Database& db, int runs, int rows, int& serial)
     db::Table t(db, QStringLiteral("IHist"));
     t.setIndexName(QStringLiteral("PeriodDateDesc"));
     t.open();
+    const quint64 tripsBefore = bench::roundTrips(db);
     const double append = bench::medianMicros(runs, [&] {
         t.append();
         t[QStringLiteral("ItemID")].setAsInteger(++serial);
@@ -91,6 +97,7 @@ void appendThroughCursor(db::Database& db, int runs, int rows, int& serial)
         t[QStringLiteral("Quantity")].setAsFloat(1.0);
         t.post();
     });
+    const double trips = double(bench::roundTrips(db) - tripsBefore) / runs;
     const bool onRow = t[QStringLiteral("ItemID")].asInteger() == serial;
     t.close();
     QSqlQuery ins(db.sql());
@@ -102,8 +109,11 @@ void appendThroughCursor(db::Database& db, int runs, int rows, int& serial)
         ins.exec();
     });
     std::printf("  rows=%7d  append+post through the cursor=%8.1f us  bare INSERT=%8.1f us  "
-                "ratio=%5.2f%s\n",
+                "ratio=%5.2f%s",
         rows, append, bareInsert, append / bareInsert, onRow ? "" : "  (NOT on the appended row)");
+    if (bench::onPostgres())
+        std::printf("  round trips %.1f against 1", trips);
+    std::printf("\n");
 }
 
 void searches(db::Database& db, int runs, int rows)

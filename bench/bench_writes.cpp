@@ -52,6 +52,8 @@ struct Line {
     double qty, cost;
 };
 
+quint64 lastRunTrips = 0; // round trips of the last engine run
+
 Line lineOf(int doc, int n)
 {
     const int k = doc * LinesPerDocument + n;
@@ -71,7 +73,8 @@ double engineRun(db::Database& db, bool lockTables)
         item.lockTable();
     }
     bench::Profile profile;
-    return bench::medianMicros(1, [&] {
+    const quint64 tripsBefore = bench::roundTrips(db);
+    const double micros = bench::medianMicros(1, [&] {
         for (int doc = 0; doc < Documents; ++doc) {
             db::Transaction txn(db);
             for (int n = 0; n < LinesPerDocument; ++n) {
@@ -108,6 +111,8 @@ double engineRun(db::Database& db, bool lockTables)
             txn.commit();
         }
     });
+    lastRunTrips = bench::roundTrips(db) - tripsBefore;
+    return micros;
 }
 
 double bareRun(db::Database& db)
@@ -204,11 +209,14 @@ int main(int argc, char** argv)
         seedItems(*f.db);
         bench::fillHistory(*f.db, size);
         std::vector<std::vector<double>> times(3);
+        std::vector<quint64> trips(3);
         for (int round = 0; round < rounds; ++round) {
             for (Way w : ways) {
                 resetBalances(*f.db);
                 times[int(w)].push_back(
                     w == Way::Bare ? bareRun(*f.db) : engineRun(*f.db, w == Way::Locked));
+                if (w != Way::Bare)
+                    trips[int(w)] = lastRunTrips;
             }
         }
         auto median = [](std::vector<double> v) {
@@ -225,6 +233,11 @@ int main(int argc, char** argv)
             size, engine / lines, locked / lines, bare / lines, bare > 0 ? engine / bare : 0.0,
             bare > 0 ? locked / bare : 0.0);
         perLine << engine / lines;
+        if (bench::onPostgres())
+            std::printf("  round trips per line: engine=%.2f  locked=%.2f  (bare SQL: 3, and "
+                        "BEGIN and COMMIT per %d lines)\n",
+                double(trips[int(Way::Engine)]) / lines, double(trips[int(Way::Locked)]) / lines,
+                LinesPerDocument);
     }
     if (perLine.size() > 1 && perLine.first() > 0)
         std::printf("  engine cost per line at %d rows against %d rows: %.2f\n", sizes.last(),

@@ -211,6 +211,11 @@ void Backend::withQuery(Database& db, const QString& sql, const QVariantList& pa
     query.finish();
 }
 
+bool Backend::deferWrite(Database&, const QString&, const QVariantList&, const QString&)
+{
+    return false;
+}
+
 void forQuery(Database& db, const QString& sql, const QVariantList& params, const QString& what,
     const std::function<void(Rows&)>& read)
 {

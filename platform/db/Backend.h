@@ -83,6 +83,18 @@ public:
     /** The statement that starts an outermost write transaction. */
     virtual QString beginTransactionSql() const = 0;
 
+    /** Runs an UPDATE or DELETE of one row inside the open transaction that cannot fail on
+     *  the data (no unique key is changed, the values were checked on entry). A backend may
+     *  send it together with the next statement instead of waiting for it: true when it was
+     *  kept so. Such a write that fails, or finds no row, fails the transaction: its error
+     *  comes from the statement that sent it, and the transaction can no longer commit.
+     *  False: nothing was done, the caller runs the statement itself. */
+    virtual bool deferWrite(
+        Database& db, const QString& sql, const QVariantList& params, const QString& what);
+    /** Sends whatever waits to go with the next statement (before the connection is used
+     *  other than through the backend). */
+    virtual void sendWaiting(Database& db) { Q_UNUSED(db); }
+
     /** A column that identifies a row of a table without a primary key ("rowid", "ctid"). */
     virtual QString rowIdColumn() const = 0;
 

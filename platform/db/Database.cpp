@@ -56,6 +56,7 @@ void Database::connect()
     m_dialect = m_backend->makeDialect();
     m_locks = m_backend->makeLockManager();
     m_transactionDepth = 0;
+    rowsChanged();
     m_open = true;
     emit connected();
 }
@@ -179,6 +180,7 @@ void Database::rollback()
 {
     if (m_transactionDepth <= 0)
         throw EngineError(GeneralError, QStringLiteral("Rollback without a transaction"));
+    rowsChanged(); // what was counted inside may be undone
     const int depth = m_transactionDepth;
     if (depth == 1) {
         m_transactionDepth = 0; // whatever the engine says, the transaction is over
@@ -195,6 +197,23 @@ void Database::rollback()
         exec(QStringLiteral("RELEASE SAVEPOINT pantrio_sp%1").arg(depth - 1));
     }
     emit rolledBack();
+}
+
+std::optional<int> Database::sharedCount(const QString& key, quint64 freshSince) const
+{
+    const auto it = m_sharedCounts.constFind(key);
+    if (it == m_sharedCounts.constEnd() || it->moment < freshSince)
+        return std::nullopt;
+    return it->count;
+}
+
+void Database::shareCount(const QString& key, int count)
+{
+    // A few orders are counted at a time; an old count is dropped rather than kept for long.
+    constexpr int Kept = 32;
+    if (m_sharedCounts.size() >= Kept && !m_sharedCounts.contains(key))
+        m_sharedCounts.clear();
+    m_sharedCounts.insert(key, SharedCount { count, m_readMoment });
 }
 
 void Database::exec(const QString& sql, const QVariantList& params)

@@ -2,12 +2,14 @@
 
 #include "platform/db/EngineError.h"
 
+#include <QHash>
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace db {
 
@@ -84,8 +86,24 @@ public:
 
     /** Counts a statement that may have changed rows other than through a table cursor
      *  (exec(), a query's execSQL()); writeSerial() tells whether one ran since. */
-    void noteWrite() { ++m_writeSerial; }
+    void noteWrite()
+    {
+        ++m_writeSerial;
+        rowsChanged();
+    }
     quint64 writeSerial() const { return m_writeSerial; }
+
+    /** Counts of rows worked out by cursors (a count under a range, the rows before a key),
+     *  shared between the cursors of this connection, so that two cursors over the same order
+     *  (a list and its Find's lookup) count once. A cursor takes a count only when it was worked
+     *  out after the cursor last read afresh (the moment readAfresh() gave it then), and no row
+     *  was written through this connection since: what it shows is never older than its last
+     *  reading. `key` is the counting statement with its values. */
+    quint64 readAfresh() { return ++m_readMoment; }
+    std::optional<int> sharedCount(const QString& key, quint64 freshSince) const;
+    void shareCount(const QString& key, int count);
+    /** Rows may have changed through this connection: no count is shared from before. */
+    void rowsChanged() { m_sharedCounts.clear(); }
 
     /** How many times a cursor of this connection has waited for a lock (lockWaitMs each)
      *  before trying again, since the connection was made. */
@@ -110,6 +128,12 @@ private:
     int m_transactionDepth = 0;
     quint64 m_lockRetries = 0;
     quint64 m_writeSerial = 0;
+    quint64 m_readMoment = 0;
+    struct SharedCount {
+        int count = 0;
+        quint64 moment = 0; // the last readAfresh() before it was worked out
+    };
+    QHash<QString, SharedCount> m_sharedCounts;
     std::unique_ptr<Backend> m_backend;
     std::unique_ptr<Dialect> m_dialect;
     std::unique_ptr<LockManager> m_locks;

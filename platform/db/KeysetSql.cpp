@@ -32,6 +32,7 @@ KeysetSql::KeysetSql(
     , m_order(order)
     , m_table(std::move(tableName))
     , m_readWhat(QStringLiteral("Read table %1").arg(m_table))
+    , m_freshSince(db.readAfresh())
 {
 }
 
@@ -275,9 +276,29 @@ int KeysetSql::count() const
 {
     const QString& sql = text(
         "n", [&] { return QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(from(), where({})); });
+    return counted(sql, m_baseParams);
+}
+
+void KeysetSql::readAfresh() { m_freshSince = m_db.readAfresh(); }
+
+int KeysetSql::counted(const QString& sql, const QVariantList& params) const
+{
+    QString key = sql;
+    for (const QVariant& v : params) {
+        key += QLatin1Char('\x1f') + QString::number(v.typeId()) + QLatin1Char(':');
+        if (v.isNull())
+            key += QLatin1Char('\x1e');
+        else if (v.typeId() == QMetaType::QByteArray)
+            key += QString::fromLatin1(v.toByteArray().toHex());
+        else
+            key += v.toString();
+    }
+    if (const std::optional<int> known = m_db.sharedCount(key, m_freshSince))
+        return *known;
     int n = 0;
-    forCursorRead(m_db, sql, m_baseParams, QStringLiteral("Count the rows of %1").arg(m_table),
+    forCursorRead(m_db, sql, params, QStringLiteral("Count the rows of %1").arg(m_table),
         [&](Rows& q) { n = q.next() ? q.value(0).toInt() : 0; });
+    m_db.shareCount(key, n);
     return n;
 }
 
@@ -301,11 +322,7 @@ int KeysetSql::countBefore(const QVariantList& values) const
     }
     if (counts.isEmpty())
         return 0;
-    int n = 0;
-    forCursorRead(m_db, QStringLiteral("SELECT ") + counts.join(QLatin1String(" + ")), params,
-        QStringLiteral("Count the rows of %1").arg(m_table),
-        [&](Rows& q) { n = q.next() ? q.value(0).toInt() : 0; });
-    return n;
+    return counted(QStringLiteral("SELECT ") + counts.join(QLatin1String(" + ")), params);
 }
 
 int KeysetSql::countAfter(const QVariantList& row, int limit) const

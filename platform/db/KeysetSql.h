@@ -54,6 +54,10 @@ public:
     QList<QVariantList> afterKey(const QVariantList& values, bool forward, int limit) const;
     /** The first row whose leading keys equal `values` (converted); empty when none. */
     QVariantList firstWithKey(const QVariantList& values) const;
+    /** The cursor reads afresh from now on: counts shared by other cursors of the connection
+     *  are taken only when worked out since (see Database::sharedCount). */
+    void readAfresh();
+
     /** The rows under the base. */
     int count() const;
     /** Rows strictly before the key prefix `values` (the first values.size() keys). */
@@ -93,6 +97,8 @@ private:
      *  keys, in ascending value order, from key `from` on. */
     Cond lexBound(const QVariantList& values, int from, bool lower) const;
     QString where(const QString& extra) const;
+    /** Runs a counting statement, or takes its count from another cursor of the connection. */
+    int counted(const QString& sql, const QVariantList& params) const;
 
     Database& m_db;
     const TableShape& m_shape;
@@ -102,6 +108,7 @@ private:
     QString m_baseSql;
     QVariantList m_baseParams;
     mutable QHash<QByteArray, QString> m_texts;
+    quint64 m_freshSince = 0;
 };
 
 } // namespace db

@@ -123,4 +123,46 @@ std::uint64_t LockManager::lockHash(const char* kind, const QString& table, cons
     return keyHash(tableHash(kind, table), key);
 }
 
+bool LockManager::tryLockRecordAndRead(HolderId holder, const QString& table,
+    const QVariantList& key, const std::function<void()>& read)
+{
+    if (!tryLockRecord(holder, table, key))
+        return false;
+    try {
+        read();
+    } catch (...) {
+        unlockRecord(holder, table, key);
+        throw;
+    }
+    return true;
+}
+
+bool LockManager::tryShareTableAndRead(
+    HolderId holder, const QString& table, const std::function<void()>& read)
+{
+    if (!tryShareTable(holder, table))
+        return false;
+    try {
+        read();
+    } catch (...) {
+        unshareTable(holder, table);
+        throw;
+    }
+    return true;
+}
+
+bool LockManager::tryOpenTableAndRead(
+    HolderId holder, const QString& table, bool exclusive, const std::function<void()>& read)
+{
+    if (!tryOpenTable(holder, table, exclusive))
+        return false;
+    try {
+        read();
+    } catch (...) {
+        closeTable(holder, table);
+        throw;
+    }
+    return true;
+}
+
 } // namespace db

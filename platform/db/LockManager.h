@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVariantList>
 #include <cstdint>
+#include <functional>
 
 namespace db {
 
@@ -19,6 +20,12 @@ public:
     virtual void releaseHolder(HolderId holder) = 0; // drops everything it holds
 
     virtual bool tryLockRecord(HolderId holder, const QString& table, const QVariantList& key) = 0;
+    /** tryLockRecord, and then `read` (the row's fresh reading) once the lock is held. A
+     *  manager may send the lock together with the read's statement, the read running after
+     *  the lock is taken: when the lock is refused, what `read` found is to be dropped. True
+     *  when the lock is held; when `read` throws, nothing is held. */
+    virtual bool tryLockRecordAndRead(HolderId holder, const QString& table,
+        const QVariantList& key, const std::function<void()>& read);
     virtual void unlockRecord(HolderId holder, const QString& table, const QVariantList& key) = 0;
     virtual bool tryLockTable(HolderId holder, const QString& table) = 0;
     virtual void unlockTable(HolderId holder, const QString& table) = 0;
@@ -28,6 +35,14 @@ public:
     virtual void unshareTable(HolderId holder, const QString& table) = 0;
     /** For exclusive opens: a shared hold that conflicts only with exclusive opens. */
     virtual bool tryOpenTable(HolderId holder, const QString& table, bool exclusive) = 0;
+    /** tryShareTable, and then `read` once the hold is taken, as tryLockRecordAndRead does
+     *  for a record; when the hold is refused, what `read` did is the caller's to undo. */
+    virtual bool tryShareTableAndRead(
+        HolderId holder, const QString& table, const std::function<void()>& read);
+    /** tryOpenTable, and then `read` (the table's structure) once the hold is taken, as
+     *  tryLockRecordAndRead does for a record. */
+    virtual bool tryOpenTableAndRead(
+        HolderId holder, const QString& table, bool exclusive, const std::function<void()>& read);
     virtual void closeTable(HolderId holder, const QString& table) = 0;
 
     /** The connection began (true) or ended (false) its outermost transaction. While one is

@@ -114,15 +114,65 @@ void Table::rebuildBase()
 QList<FieldDef> Table::doDescribe()
 {
     d->haveDef = false;
-    storedDefinition();
+    // The open hold is taken first and the structure read once it is held (a restructure
+    // holds the table exclusively): PostgreSQL sends both in one round trip.
+    LockManager& locks = m_db.locks();
+    if (d->haveHolder)
+        locks.releaseHolder(d->holder);
+    d->holder = locks.newHolder();
+    d->haveHolder = true;
+    const QString table = m_tableName;
+    const bool exclusive = m_exclusive;
+    bool held = false;
+    try {
+        held = m_db.withLockRetries([&] {
+            return locks.tryOpenTableAndRead(
+                d->holder, table, exclusive, [&] { storedDefinition(); });
+        });
+    } catch (...) {
+        locks.releaseHolder(d->holder);
+        d->haveHolder = false;
+        throw;
+    }
+    if (!held) {
+        locks.releaseHolder(d->holder);
+        d->haveHolder = false;
+        throw EngineError(TableLocked,
+            exclusive ? QStringLiteral("Table %1 is in use by another user").arg(m_tableName)
+                      : QStringLiteral("Table %1 is opened exclusively by another user")
+                            .arg(m_tableName));
+    }
+    try {
+        describeStored();
+    } catch (...) {
+        locks.releaseHolder(d->holder);
+        d->haveHolder = false;
+        throw;
+    }
+    return d->shape.fields;
+}
+
+void Table::describeStored()
+{
     d->shape = TableShape::of(m_db, d->def);
     d->cache.setIdentity(d->shape.identityPos);
+    d->keyFields = QList<bool>(d->shape.fields.size(), false);
+    for (int i = 0; i < d->shape.fields.size(); ++i)
+        d->keyFields[i] = d->shape.fields[i].type == FieldType::AutoInc;
+    for (const IndexDef& index : d->def.indexes()) {
+        if (!(index.options & (IndexOption::Unique | IndexOption::Primary)))
+            continue;
+        for (const QString& name : index.fields) {
+            const int pos = d->shape.fieldPos(name);
+            if (pos >= 0)
+                d->keyFields[pos] = true;
+        }
+    }
     d->filterCond.reset();
     if (m_filtered && !m_filter.trimmed().isEmpty())
         d->filterCond
             = FilterExpression::toSql(m_filter, d->shape.fields, m_db.backend(), m_db.dialect());
     rebuildOrder();
-    return d->shape.fields;
 }
 
 void Table::doOpen()
@@ -148,20 +198,10 @@ void Table::doOpen()
     }
     d->cache.clear();
     d->cache.resetPeak();
+    if (d->sql)
+        d->sql->readAfresh();
     d->change = Private::Change::None;
-    LockManager& locks = m_db.locks();
-    d->holder = locks.newHolder();
-    d->haveHolder = true;
-    const QString table = d->def.name();
-    const bool exclusive = m_exclusive;
-    if (!m_db.withLockRetries([&] { return locks.tryOpenTable(d->holder, table, exclusive); })) {
-        locks.releaseHolder(d->holder);
-        d->haveHolder = false;
-        throw EngineError(TableLocked,
-            exclusive ? QStringLiteral("Table %1 is in use by another user").arg(m_tableName)
-                      : QStringLiteral("Table %1 is opened exclusively by another user")
-                            .arg(m_tableName));
-    }
+    // The holder and its open hold were taken with the structure (doDescribe).
 }
 
 void Table::doClose()

@@ -114,6 +114,7 @@ protected:
 private:
     struct Private;
     /** Order, range and filter as set: the statements are built again. */
+    void describeStored(); // the shape, order and filter of the structure read
     void rebuildOrder();
     void rebuildBase();
     /** Lands on a row found by a search, at its position when a window holds it. */

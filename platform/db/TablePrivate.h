@@ -43,6 +43,9 @@ struct Table::Private {
     int countBeforeChange = -1;
     bool changeTouchesBase = true; // an update changed a field of the range or filter
     QList<bool> baseFields; // per field: read by the range or the filter
+    // Per field: part of a unique index (or numbered by the database), where an update could
+    // fail on the data.
+    QList<bool> keyFields;
     bool rolledBack = false; // a rollback came while editing: rows read may be gone
 
     // Statement texts by the columns they give (one letter a field: 'y' given, 'n' not).

@@ -209,6 +209,9 @@ QVariantList Table::doRowAfterCancel(const QVariantList& row)
 void Table::doInvalidate()
 {
     d->rolledBack = false;
+    // Every count from here on is worked out after this reading (or taken from one that was).
+    if (d->sql)
+        d->sql->readAfresh();
     RowCache& cache = d->cache;
     d->countBeforeChange = cache.count;
     // After our own update the cached rows stay until doLandNear knows whether the row moved.

@@ -79,21 +79,20 @@ QVariantList Table::doBeginEdit(const QVariantList& original)
     if (holdsFreshTableLock())
         return original;
     KeysetSql& s = d->keyset();
+    QVariantList fresh;
+    const auto read = [&] { fresh = s.readByIdentity(original); };
     if (!m_tableLocked) {
         const QVariantList key = s.identityValues(original);
         LockManager& locks = m_db.locks();
         const QString table = d->def.name();
-        if (!m_db.withLockRetries([&] { return locks.tryLockRecord(d->holder, table, key); }))
+        // The row is read again once the lock is held (a backend sends both together).
+        if (!m_db.withLockRetries(
+                [&] { return locks.tryLockRecordAndRead(d->holder, table, key, read); }))
             throw EngineError(RecordLocked, QStringLiteral("Record locked by another user"));
         d->recordLocked = true;
         d->lockedKey = key;
-    }
-    QVariantList fresh;
-    try {
-        fresh = s.readByIdentity(original);
-    } catch (...) {
-        doEndEdit();
-        throw;
+    } else {
+        read();
     }
     if (fresh.isEmpty()) {
         doEndEdit();
@@ -121,16 +120,34 @@ QVariantList Table::doStore(
 {
     KeysetSql& s = d->keyset();
     Backend& b = m_db.backend();
+    m_db.rowsChanged();
     const QList<FieldDef>& fields = d->shape.fields;
     const QString table = d->def.name();
     d->change = Private::Change::None;
     if (inserting) {
-        // An insert meets a table lock held by another cursor as an edit does.
+        // An insert meets a table lock held by another cursor as an edit does. One statement
+        // is atomic by itself; alone it still runs as a write transaction, begun once the
+        // table's hold is had (PostgreSQL sends both in one round trip).
         LockManager& locks = m_db.locks();
-        const bool share = !m_tableLocked;
-        if (share && !m_db.withLockRetries([&] { return locks.tryShareTable(d->holder, table); }))
-            throw EngineError(
-                TableLocked, QStringLiteral("Table %1 is locked by another user").arg(m_tableName));
+        bool share = !m_tableLocked;
+        std::optional<Transaction> txn;
+        const auto begin = [&] {
+            if (!m_db.inTransaction())
+                txn.emplace(m_db);
+        };
+        if (share) {
+            const bool held = m_db.withLockRetries([&] {
+                if (locks.tryShareTableAndRead(d->holder, table, begin))
+                    return true;
+                txn.reset(); // begun meanwhile: ends unused
+                return false;
+            });
+            if (!held)
+                throw EngineError(TableLocked,
+                    QStringLiteral("Table %1 is locked by another user").arg(m_tableName));
+        } else {
+            begin();
+        }
         QVariantList stored;
         try {
             QByteArray given(fields.size(), 'n');
@@ -151,11 +168,13 @@ QVariantList Table::doStore(
                 statement = d->inserts.insert(
                     given, b.insertStatement(d->def, columns, d->shape.selectExprs));
             }
-            // One statement is atomic by itself; alone it still runs as a write transaction.
-            std::optional<Transaction> txn;
-            if (!m_db.inTransaction())
-                txn.emplace(m_db);
             const QVariantList raw = b.insertRow(*statement, params);
+            if (share) {
+                // Let go inside the transaction, the hold stays for other processes until it
+                // ends (a server may release it together with the end).
+                share = false;
+                locks.unshareTable(d->holder, table);
+            }
             if (txn)
                 txn->commit();
             stored.reserve(d->shape.selectExprs.size());
@@ -168,8 +187,6 @@ QVariantList Table::doStore(
                 locks.unshareTable(d->holder, table);
             throw;
         }
-        if (share)
-            locks.unshareTable(d->holder, table);
         d->change = Private::Change::Insert;
         return stored;
     }
@@ -177,6 +194,7 @@ QVariantList Table::doStore(
     QVariantList params;
     QVariantList after = original;
     bool touchesBase = false;
+    bool touchesKey = false;
     for (int i = 0; i < fields.size(); ++i) {
         if (values.value(i) == original.value(i)
             && values.value(i).isNull() == original.value(i).isNull())
@@ -185,6 +203,7 @@ QVariantList Table::doStore(
         params << b.toStorage(fields[i].type, values.value(i));
         after[i] = values.value(i);
         touchesBase = touchesBase || d->baseFields.value(i, true);
+        touchesKey = touchesKey || d->keyFields.value(i, true);
     }
     d->changeTouchesBase = touchesBase;
     if (params.isEmpty()) {
@@ -210,11 +229,19 @@ QVariantList Table::doStore(
                 .arg(s.from(), sets.join(QLatin1String(", ")), id.sql,
                     hasRowId ? QStringLiteral(" RETURNING ") + b.rowIdColumn() : QString()));
     }
+    const QString what = QStringLiteral("Update table %1").arg(m_tableName);
+    // Inside a transaction, an update of a row this cursor holds that changes no key cannot
+    // fail on the data (its values were checked on entry): it may go with the next statement.
+    if (!hasRowId && !touchesKey && (d->recordLocked || m_tableLocked) && m_db.inTransaction()
+        && b.deferWrite(m_db, *text, params, what)) {
+        d->change = Private::Change::Update;
+        return after;
+    }
     std::optional<Transaction> txn;
     if (!m_db.inTransaction())
         txn.emplace(m_db);
     int affected = 0;
-    forQuery(m_db, *text, params, QStringLiteral("Update table %1").arg(m_tableName), [&](Rows& q) {
+    forQuery(m_db, *text, params, what, [&](Rows& q) {
         if (hasRowId) {
             if (q.next()) {
                 affected = 1;
@@ -236,6 +263,7 @@ QVariantList Table::doStore(
 void Table::doDelete(const QVariantList& original)
 {
     KeysetSql& s = d->keyset();
+    m_db.rowsChanged();
     LockManager& locks = m_db.locks();
     const QString table = d->def.name();
     const QVariantList key = s.identityValues(original);

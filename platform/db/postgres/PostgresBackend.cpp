@@ -151,8 +151,18 @@ std::unique_ptr<Dialect> PostgresBackend::makeDialect() const
 
 std::unique_ptr<LockManager> PostgresBackend::makeLockManager()
 {
-    return std::make_unique<PostgresLockManager>(m_connectionName + QStringLiteral("-locks"),
-        [this](const QString& name) { return openConnection(name); });
+    PostgresLockManager::Channel channel;
+    channel.connectionName = m_connectionName;
+    channel.call = [this](const QString& sql) {
+        return callNow(sql, QStringLiteral("The lock service of the database server"));
+    };
+    channel.ahead = [this](const QString& sql, std::function<void(const QVariant&)> done) {
+        return sendAhead(sql, std::move(done));
+    };
+    channel.withdraw = [this](quint64 ticket) { withdraw(ticket); };
+    auto locks = std::make_unique<PostgresLockManager>(std::move(channel));
+    m_locks = locks.get();
+    return locks;
 }
 
 std::unique_ptr<SchemaBuilder> PostgresBackend::makeSchemaBuilder()

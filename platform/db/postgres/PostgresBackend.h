@@ -5,8 +5,12 @@
 
 #include <QHash>
 #include <QSqlError>
+#include <functional>
+#include <vector>
 
 namespace db {
+
+class PostgresLockManager;
 
 /** The client-server engine: a database on a PostgreSQL server through Qt's QPSQL driver.
  *
@@ -25,6 +29,13 @@ namespace db {
  *  as on SQLite. A write transaction holds a database-wide advisory lock from BEGIN to its end,
  *  so write transactions follow one another as SQLite's BEGIN IMMEDIATE makes them; a
  *  statement waits at most LockTimeoutMs for a lock and then fails with the lock error.
+ *
+ *  Round trips: what needs no answer of its own goes with the next statement. A record lock
+ *  (PostgresLockManager holds its locks on this connection) goes with the read that follows it; an
+ * update that cannot fail on the data waits inside its transaction for the next statement
+ * (deferWrite); the releases a transaction held over go with its COMMIT or ROLLBACK. Each piece is
+ * a statement of its own in the same text, so a read after a lock sees the rows as they are once
+ * the lock is held.
  *
  *  Tables: see PostgresSchemaBuilder. */
 class PostgresBackend : public Backend {
@@ -53,6 +64,20 @@ public:
         const QString& what, const std::function<void(Rows&)>& read, StatementUse use) override;
     void schemaChanged() override;
     void aboutToClose() override;
+    bool deferWrite(
+        Database& db, const QString& sql, const QVariantList& params, const QString& what) override;
+    void sendWaiting(Database& db) override;
+
+    /** Runs one SELECT of one value at once, with whatever waits to be sent; throws the mapped
+     *  EngineError. */
+    QVariant callNow(const QString& sql, const QString& what);
+    /** Sends one statement ahead of the next one, in its round trip; `done` gets the value of
+     *  its first row (null when it has none) once it has run, and is never called when it did
+     *  not run. The returned ticket withdraws it while it has not been sent. */
+    quint64 sendAhead(const QString& sql, std::function<void(const QVariant&)> done);
+    void withdraw(quint64 ticket);
+    /** Round trips to the server on this connection so far (for tests and benchmarks). */
+    quint64 roundTrips() const { return m_roundTrips; }
 
     /** The libpq connect options for the session (sslmode, connect_timeout, application
      *  name); never a password. */
@@ -73,6 +98,24 @@ public:
     static constexpr int PreparedCacheSize = 200;
 
 private:
+    /** A statement that goes ahead of the next one, in the same round trip. */
+    struct Ahead {
+        QString text; // one statement
+        QString what; // for messages
+        std::function<void(QSqlQuery&)> done; // reads its result; may throw EngineError
+        bool keep = false; // a write: stays waiting when a piece before it fails
+        quint64 ticket = 0;
+    };
+    /** Runs `text` on the connection with every waiting piece before it, in one round trip:
+     *  true with `q` on the first result of `text`, false with the error of `text`. A waiting
+     *  piece that fails throws its own error (`text` did not run then). */
+    bool send(QSqlQuery& q, const QString& text, QSqlError& error);
+    /** The statement that ends the transaction (COMMIT or ROLLBACK), with the lock releases
+     *  held over for it. */
+    QSqlQuery endTransaction(
+        Database& db, const QString& statement, bool commit, const QString& what);
+    QSqlDatabase connection() const;
+
     /** What is known of one statement text. */
     struct Text {
         QString text;
@@ -101,10 +144,17 @@ private:
     void prepare(Database& db, Text& text, const QString& sql);
     TableDef readStoredTableDef(const QString& oid, const QString& storedName);
     void deallocate(Text& text);
+    /** The text that runs `text` (prepared or with its values bound). */
+    static QString callText(const Text& text, const QString& sql, const QVariantList& params);
 
     Database& m_db;
     QString m_connectionName;
     StatementCache<Text> m_texts { 4 * PreparedCacheSize };
+    std::vector<Ahead> m_ahead;
+    quint64 m_nextTicket = 0;
+    quint64 m_roundTrips = 0;
+    bool m_transactionFailed = false; // a deferred write found no row: it must not commit
+    PostgresLockManager* m_locks = nullptr; // owned by the Database
     QHash<QString, QPair<QString, TableDef>> m_tables; // lower-case name -> (version, def)
     int m_preparedCount = 0;
     quint64 m_prepareSerial = 0;

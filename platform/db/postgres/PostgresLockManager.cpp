@@ -6,9 +6,6 @@
 #include <QDate>
 #include <QDateTime>
 #include <QMutexLocker>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QVariant>
 #include <cmath>
 
@@ -51,44 +48,18 @@ PostgresLockManager::Key PostgresLockManager::recordHold(
     return Key { true, 0, k.records, qint32(std::uint32_t(keyHash(k.recordHash, key))) };
 }
 
-PostgresLockManager::PostgresLockManager(QString connectionName, Opener opener)
-    : m_connectionName(std::move(connectionName))
-    , m_opener(std::move(opener))
+PostgresLockManager::PostgresLockManager(Channel channel)
+    : m_channel(std::move(channel))
 {
 }
 
-PostgresLockManager::~PostgresLockManager()
-{
-    if (!m_open)
-        return;
-    // Closing the session drops every advisory lock it holds.
-    {
-        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(m_connectionName);
-}
-
-QSqlDatabase PostgresLockManager::connection()
-{
-    if (!m_open) {
-        m_opener(m_connectionName);
-        m_open = true;
-    }
-    return QSqlDatabase::database(m_connectionName, false);
-}
+// The locks end with the connection they are held on, which the backend closes.
+PostgresLockManager::~PostgresLockManager() = default;
 
 QVariant PostgresLockManager::call(const QString& sql)
 {
     ++m_roundTrips;
-    QSqlQuery q(connection());
-    if (!q.exec(sql) || !q.next()) {
-        const QSqlError e = q.lastError();
-        throw EngineError(ConnectionFailed,
-            QStringLiteral("The lock service of the database server failed: %1")
-                .arg(e.databaseText().trimmed().isEmpty() ? e.text() : e.databaseText().trimmed()));
-    }
-    return q.value(0);
+    return m_channel.call(sql);
 }
 
 namespace {
@@ -102,20 +73,29 @@ namespace {
 
 } // namespace
 
-bool PostgresLockManager::serverTry(const Key& key, bool exclusive)
+QString PostgresLockManager::tryCall(const Key& key, bool exclusive)
 {
     const QString fn = exclusive ? QStringLiteral("pg_try_advisory_lock")
                                  : QStringLiteral("pg_try_advisory_lock_shared");
-    return call(
-        QStringLiteral("SELECT %1(%2)").arg(fn, keyArguments(key.pair, key.big, key.a, key.b)))
-        .toBool();
+    return QStringLiteral("SELECT %1(%2)").arg(fn, keyArguments(key.pair, key.big, key.a, key.b));
+}
+
+bool PostgresLockManager::serverTry(const Key& key, bool exclusive)
+{
+    return call(tryCall(key, exclusive)).toBool();
 }
 
 void PostgresLockManager::serverRelease(const Key& key, bool exclusive)
 {
-    const QString fn = exclusive ? QStringLiteral("pg_advisory_unlock")
-                                 : QStringLiteral("pg_advisory_unlock_shared");
-    call(QStringLiteral("SELECT %1(%2)").arg(fn, keyArguments(key.pair, key.big, key.a, key.b)));
+    try {
+        call(QStringLiteral("SELECT ") + releaseCall(key, exclusive));
+    } catch (const EngineError&) {
+        // A transaction that failed refuses every statement until it ends: the release goes
+        // with its end. Outside one, the connection is gone, and every lock with it.
+        if (!m_inTransaction)
+            throw;
+        m_pending.emplace_back(key, exclusive);
+    }
 }
 
 LockManager::HolderId PostgresLockManager::newHolder()
@@ -213,6 +193,21 @@ void PostgresLockManager::transactionChanged(bool open)
         sendPending();
 }
 
+QString PostgresLockManager::heldOverReleases() const
+{
+    QStringList calls;
+    for (const auto& [key, exclusive] : m_pending)
+        calls << releaseCall(key, exclusive);
+    return calls.isEmpty() ? QString()
+                           : QStringLiteral("SELECT ") + calls.join(QLatin1String(", "));
+}
+
+void PostgresLockManager::releasesSent()
+{
+    QMutexLocker lock(&m_mutex);
+    m_pending.clear();
+}
+
 void PostgresLockManager::sendPending()
 {
     if (m_pending.empty())
@@ -261,52 +256,117 @@ void PostgresLockManager::release(HolderId holder, const Key& key, bool exclusiv
         serverRelease(key, exclusive);
 }
 
+PostgresLockManager::RecordPlan PostgresLockManager::planRecord(
+    HolderId holder, const QString& table, const QVariantList& key)
+{
+    RecordPlan plan;
+    plan.table = keysOf(table).table;
+    plan.record = recordHold(table, key);
+    const std::optional<bool> tableServer = check(holder, plan.table, false);
+    const std::optional<bool> recordServer
+        = tableServer ? check(holder, plan.record, true) : std::nullopt;
+    if (!tableServer || !recordServer) {
+        plan.refused = true;
+        return plan;
+    }
+    // Keys the server still holds for this transaction are taken back without asking it.
+    plan.tableTaken = *tableServer && takePending(plan.table, false);
+    plan.recordTaken = *recordServer && takePending(plan.record, true);
+    plan.askTable = *tableServer && !plan.tableTaken;
+    plan.askRecord = *recordServer && !plan.recordTaken;
+    const QString tableArgs = keyArguments(false, plan.table.big, 0, 0);
+    const QString recordArgs = keyArguments(true, 0, plan.record.a, plan.record.b);
+    // The answer: 0 neither, 1 the table's hold only, 2 all that was asked; the table's first.
+    if (plan.askTable && plan.askRecord)
+        plan.sql = QStringLiteral("SELECT CASE WHEN pg_try_advisory_lock_shared(%1) THEN "
+                                  "CASE WHEN pg_try_advisory_lock(%2) THEN 2 ELSE 1 END ELSE 0 END")
+                       .arg(tableArgs, recordArgs);
+    else if (plan.askTable)
+        plan.sql
+            = QStringLiteral("SELECT CASE WHEN pg_try_advisory_lock_shared(%1) THEN 2 ELSE 0 END")
+                  .arg(tableArgs);
+    else if (plan.askRecord)
+        plan.sql = QStringLiteral("SELECT CASE WHEN pg_try_advisory_lock(%1) THEN 2 ELSE 0 END")
+                       .arg(recordArgs);
+    return plan;
+}
+
+void PostgresLockManager::undoPlan(const RecordPlan& plan)
+{
+    if (plan.tableTaken)
+        m_pending.emplace_back(plan.table, false);
+    if (plan.recordTaken)
+        m_pending.emplace_back(plan.record, true);
+}
+
+bool PostgresLockManager::settleRecord(
+    HolderId holder, const RecordPlan& plan, const QVariant& answer)
+{
+    const int got = plan.sql.isEmpty() ? 2 : answer.toInt();
+    if (got == 1)
+        serverRelease(plan.table, false);
+    if (got != 2) {
+        undoPlan(plan);
+        return false;
+    }
+    grant(holder, plan.table, false);
+    grant(holder, plan.record, true);
+    return true;
+}
+
+QVariant PostgresLockManager::ask(const RecordPlan& plan)
+{
+    try {
+        return call(plan.sql);
+    } catch (...) {
+        undoPlan(plan);
+        throw;
+    }
+}
+
 bool PostgresLockManager::tryLockRecord(
     HolderId holder, const QString& table, const QVariantList& key)
 {
     QMutexLocker lock(&m_mutex);
-    const Key tableHold = keysOf(table).table;
-    const Key record = recordHold(table, key);
-    std::optional<bool> tableServer = check(holder, tableHold, false);
-    if (!tableServer)
+    const RecordPlan plan = planRecord(holder, table, key);
+    if (plan.refused)
         return false;
-    std::optional<bool> recordServer = check(holder, record, true);
-    if (!recordServer)
+    return settleRecord(holder, plan, plan.sql.isEmpty() ? QVariant() : ask(plan));
+}
+
+bool PostgresLockManager::tryLockRecordAndRead(HolderId holder, const QString& table,
+    const QVariantList& key, const std::function<void()>& read)
+{
+    QMutexLocker lock(&m_mutex);
+    const RecordPlan plan = planRecord(holder, table, key);
+    if (plan.refused)
         return false;
-    // Keys the server still holds for this transaction are taken back without asking it.
-    const bool tableTaken = *tableServer && takePending(tableHold, false);
-    const bool recordTaken = *recordServer && takePending(record, true);
-    const auto refused = [&] {
-        if (tableTaken)
-            m_pending.emplace_back(tableHold, false);
-        if (recordTaken)
-            m_pending.emplace_back(record, true);
-        return false;
-    };
-    const bool askTable = *tableServer && !tableTaken;
-    const bool askRecord = *recordServer && !recordTaken;
-    if (askTable && askRecord) {
-        // Both in one round trip, the table's hold first: 0 neither, 1 the table's only, 2 both.
-        const int got = call(QStringLiteral("SELECT CASE WHEN pg_try_advisory_lock_shared(%1) THEN "
-                                            "CASE WHEN pg_try_advisory_lock(%2) THEN 2 ELSE 1 END "
-                                            "ELSE 0 END")
-                                 .arg(keyArguments(false, tableHold.big, 0, 0),
-                                     keyArguments(true, 0, record.a, record.b)))
-                            .toInt();
-        if (got == 1)
-            serverRelease(tableHold, false);
-        if (got != 2)
-            return false;
-    } else if (askTable) {
-        if (!serverTry(tableHold, false))
-            return refused();
-    } else if (askRecord) {
-        if (!serverTry(record, true))
-            return refused();
+    bool ran = false;
+    QVariant answer;
+    const quint64 ticket
+        = plan.sql.isEmpty() ? 0 : m_channel.ahead(plan.sql, [&](const QVariant& v) {
+              ran = true;
+              answer = v;
+          });
+    try {
+        read();
+    } catch (...) {
+        if (ticket)
+            m_channel.withdraw(ticket);
+        if (plan.sql.isEmpty() || ran) {
+            if (settleRecord(holder, plan, answer))
+                unlockRecord(holder, table, key);
+        } else {
+            undoPlan(plan);
+        }
+        throw;
     }
-    grant(holder, tableHold, false);
-    grant(holder, record, true);
-    return true;
+    if (ticket && !ran) {
+        // The read found its row without a statement: the lock goes alone.
+        m_channel.withdraw(ticket);
+        answer = ask(plan);
+    }
+    return settleRecord(holder, plan, answer);
 }
 
 void PostgresLockManager::unlockRecord(
@@ -328,8 +388,20 @@ void PostgresLockManager::unlockRecord(
         else
             calls << releaseCall(k, exclusive);
     }
-    if (!calls.isEmpty())
+    if (calls.isEmpty())
+        return;
+    try {
         call(QStringLiteral("SELECT ") + calls.join(QLatin1String(", ")));
+    } catch (const EngineError&) {
+        if (!m_inTransaction)
+            throw;
+        // Sent once the failed transaction has ended (see serverRelease).
+        for (const auto& [k, exclusive] :
+            { std::pair { record, true }, std::pair { tableHold, false } }) {
+            if (calls.contains(releaseCall(k, exclusive)))
+                m_pending.emplace_back(k, exclusive);
+        }
+    }
 }
 
 bool PostgresLockManager::tryShareTable(HolderId holder, const QString& table)
@@ -362,6 +434,67 @@ bool PostgresLockManager::tryOpenTable(HolderId holder, const QString& table, bo
     const qint64 key = openKey(table);
     m_openKeys.insert(key);
     return acquire(holder, Key { false, key, 0, 0 }, exclusive);
+}
+
+bool PostgresLockManager::tryOpenTableAndRead(
+    HolderId holder, const QString& table, bool exclusive, const std::function<void()>& read)
+{
+    QMutexLocker lock(&m_mutex);
+    const Key key { false, openKey(table), 0, 0 };
+    m_openKeys.insert(key.big);
+    return acquireWithRead(holder, key, exclusive, read);
+}
+
+bool PostgresLockManager::tryShareTableAndRead(
+    HolderId holder, const QString& table, const std::function<void()>& read)
+{
+    QMutexLocker lock(&m_mutex);
+    return acquireWithRead(holder, keysOf(table).table, false, read);
+}
+
+bool PostgresLockManager::acquireWithRead(
+    HolderId holder, const Key& key, bool exclusive, const std::function<void()>& read)
+{
+    const std::optional<bool> needServer = check(holder, key, exclusive);
+    if (!needServer)
+        return false;
+    if (!*needServer || takePending(key, exclusive)) {
+        // Held on the server already (for another cursor of this process, or over the
+        // transaction).
+        try {
+            read();
+        } catch (...) {
+            if (*needServer)
+                m_pending.emplace_back(key, exclusive);
+            throw;
+        }
+        grant(holder, key, exclusive);
+        return true;
+    }
+    const QString sql = tryCall(key, exclusive);
+    bool ran = false;
+    bool got = false;
+    const quint64 ticket = m_channel.ahead(sql, [&](const QVariant& v) {
+        ran = true;
+        got = v.toBool();
+    });
+    try {
+        read();
+    } catch (...) {
+        m_channel.withdraw(ticket);
+        if (ran && got)
+            serverRelease(key, exclusive);
+        throw;
+    }
+    if (!ran) {
+        // The read needed no statement: the hold goes alone.
+        m_channel.withdraw(ticket);
+        got = call(sql).toBool();
+    }
+    if (!got)
+        return false;
+    grant(holder, key, exclusive);
+    return true;
 }
 
 void PostgresLockManager::closeTable(HolderId holder, const QString& table)

@@ -13,24 +13,24 @@
 #include <tuple>
 #include <vector>
 
-class QSqlDatabase;
-
 namespace db {
 
 /** Record and table locks as PostgreSQL session-level advisory locks.
  *
  *  Advisory locks belong to a server session, not to a cursor. Rather than one server
  *  connection per cursor (a screen with a dozen cursors would then hold a dozen connections
- *  to the server, and every open would pay for a log-in), the process holds its locks on ONE
- *  lock connection of its own and arbitrates between its own cursors in memory:
+ *  to the server, and every open would pay for a log-in), the process holds its locks on the
+ *  connection that runs its statements and arbitrates between its own cursors in memory:
  *  - the server sees the union of this process's holds (a key held shared while any local
  *    holder holds it shared, exclusive while one holds it exclusive), and so keeps every
  *    other process out exactly as if each cursor had its own session;
  *  - between holders of this process the same rules are applied here, so two cursors of one
  *    program meet each other's locks like cursors of two programs.
- *  The lock connection is separate from the one that runs statements, so a lock is taken and
- *  released whatever state a transaction is in; it is opened on the first lock and closed with
- *  the manager, and every lock vanishes with it when the process ends.
+ *  Session-level advisory locks ignore transactions: a lock taken inside one that is rolled back
+ *  stays held, a release inside one is done at once. So a lock travels with the statements (a
+ *  record lock in the same round trip as the fresh reading of its row, after which the read
+ *  runs), and every lock vanishes with the connection when the process ends. A release that
+ *  cannot be sent while the transaction has failed is sent once it has ended.
  *
  *  Keys (64-bit FNV-1a hashes of the lower-case table name and the key values):
  *  - table: one bigint key per table, held shared by every record lock of the table and
@@ -40,10 +40,18 @@ namespace db {
  *  - record: the two-int4 form (table hash, key hash), held exclusive. */
 class PostgresLockManager : public LockManager {
 public:
-    /** opener opens the lock connection under the given name (throws EngineError). */
-    using Opener = std::function<QSqlDatabase(const QString& connectionName)>;
+    /** How the locks reach the server: the statements' connection (see PostgresBackend). */
+    struct Channel {
+        QString connectionName;
+        /** Runs one SELECT at once and gives its value; throws EngineError. */
+        std::function<QVariant(const QString& sql)> call;
+        /** Sends one SELECT with the next statement; `done` gets its value once it ran. */
+        std::function<quint64(const QString& sql, std::function<void(const QVariant&)> done)> ahead;
+        /** Withdraws a SELECT given to `ahead` that has not been sent. */
+        std::function<void(quint64 ticket)> withdraw;
+    };
 
-    PostgresLockManager(QString connectionName, Opener opener);
+    explicit PostgresLockManager(Channel channel);
     ~PostgresLockManager() override;
 
     PostgresLockManager(const PostgresLockManager&) = delete;
@@ -53,26 +61,39 @@ public:
     void releaseHolder(HolderId holder) override;
 
     bool tryLockRecord(HolderId holder, const QString& table, const QVariantList& key) override;
+    /** The lock goes in the same round trip as the read's statement, ahead of it. */
+    bool tryLockRecordAndRead(HolderId holder, const QString& table, const QVariantList& key,
+        const std::function<void()>& read) override;
     void unlockRecord(HolderId holder, const QString& table, const QVariantList& key) override;
     bool tryLockTable(HolderId holder, const QString& table) override;
     void unlockTable(HolderId holder, const QString& table) override;
     bool tryShareTable(HolderId holder, const QString& table) override;
     void unshareTable(HolderId holder, const QString& table) override;
     bool tryOpenTable(HolderId holder, const QString& table, bool exclusive) override;
+    /** The holds go in the same round trip as the read's statement, ahead of it. */
+    bool tryShareTableAndRead(
+        HolderId holder, const QString& table, const std::function<void()>& read) override;
+    bool tryOpenTableAndRead(HolderId holder, const QString& table, bool exclusive,
+        const std::function<void()>& read) override;
     void closeTable(HolderId holder, const QString& table) override;
     /** While a transaction is open, the server keeps the record and table keys this process
      *  lets go of; they are released together, in one round trip, when it ends. Taking such a
      *  key again meanwhile asks the server nothing. */
     void transactionChanged(bool open) override;
+    /** The SELECT that sends the releases held over for the end of the transaction (empty
+     *  when there are none), for the statement that ends it; releasesSent() once it ran. */
+    QString heldOverReleases() const;
+    void releasesSent();
 
     /** The advisory keys used; exposed for tests. */
     static qint64 tableKey(const QString& table);
     static qint64 openKey(const QString& table);
     static QPair<qint32, qint32> recordKey(const QString& table, const QVariantList& key);
 
-    /** The name of the lock connection (empty until the first lock). */
-    QString connectionName() const { return m_open ? m_connectionName : QString(); }
-    /** Round trips to the lock connection so far (for tests and benchmarks). */
+    /** The name of the connection the locks are held on. */
+    QString connectionName() const { return m_channel.connectionName; }
+    /** Round trips of the locks' own so far (for tests and benchmarks): a lock sent along with
+     *  a statement costs none. */
     quint64 roundTrips() const { return m_roundTrips; }
 
 private:
@@ -110,13 +131,33 @@ private:
     static QString releaseCall(const Key& key, bool exclusive);
     void sendPending();
     bool serverTry(const Key& key, bool exclusive);
+    static QString tryCall(const Key& key, bool exclusive);
+    /** acquire(), sent ahead of `read`'s first statement; `read` runs once the hold is had
+     *  (what it did is the caller's to undo when the hold is refused). */
+    bool acquireWithRead(
+        HolderId holder, const Key& key, bool exclusive, const std::function<void()>& read);
     void serverRelease(const Key& key, bool exclusive);
     QVariant call(const QString& sql);
-    QSqlDatabase connection();
+    /** What tryLockRecord asks the server, worked out without asking it. */
+    struct RecordPlan {
+        Key table;
+        Key record;
+        bool refused = false; // another holder of this process is in the way
+        bool tableTaken = false; // taken back from the releases held over
+        bool recordTaken = false;
+        bool askTable = false;
+        bool askRecord = false;
+        QString sql; // the SELECT that asks (empty when nothing is asked)
+    };
+    RecordPlan planRecord(HolderId holder, const QString& table, const QVariantList& key);
+    /** The server's answer to plan.sql taken in: true when both are held (and granted). */
+    bool settleRecord(HolderId holder, const RecordPlan& plan, const QVariant& answer);
+    /** Puts back what the plan took from the releases held over. */
+    void undoPlan(const RecordPlan& plan);
+    /** Sends plan.sql at once; on a failure the plan is undone. */
+    QVariant ask(const RecordPlan& plan);
 
-    QString m_connectionName;
-    Opener m_opener;
-    bool m_open = false;
+    Channel m_channel;
     bool m_inTransaction = false;
     std::vector<std::pair<Key, bool>> m_pending; // keys (and whether exclusive) to release
     /** A table's keys, worked out once per table name. */

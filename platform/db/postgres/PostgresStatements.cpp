@@ -1,6 +1,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/FieldValue.h"
 #include "platform/db/postgres/PostgresBackend.h"
+#include "platform/db/postgres/PostgresLockManager.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -9,6 +10,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <cmath>
+#include <optional>
 
 // How statements reach the server: parameters bound into the text as quoted literals (the
 // server takes their types from the context), statements split at their semicolons, a
@@ -234,11 +236,15 @@ namespace {
         return StatementKind::Ordinary;
     }
 
-    void rollbackQuietly(Database& db)
+    void rollbackQuietly(const QSqlDatabase& connection)
     {
-        QSqlQuery q(db.sql());
+        QSqlQuery q(connection);
         q.exec(QStringLiteral("ROLLBACK"));
     }
+
+    const QString NotCommitted = QStringLiteral(
+        "The transaction could not be committed because one of its statements failed; none of "
+        "its changes were kept (%1).");
 
 } // namespace
 
@@ -306,28 +312,28 @@ bool PostgresBackend::execOne(
         for (const QString& name : std::as_const(m_toDeallocate))
             drops += QStringLiteral("DEALLOCATE %1;\n").arg(name);
         m_toDeallocate.clear();
-        QSqlQuery q(db.sql());
+        QSqlQuery q(connection());
+        ++m_roundTrips;
         q.exec(drops); // outside a transaction a name the server no longer knows changes nothing
     }
-    QSqlQuery q(db.sql());
+    QSqlQuery q(connection());
     q.setForwardOnly(false);
     if (!guarded) {
-        if (!q.exec(text)) {
-            error = q.lastError();
+        if (!send(q, text, error))
             return false;
-        }
         result = std::move(q);
         return true;
     }
-    if (!q.exec(QStringLiteral(
-            "SAVEPOINT pantrio_statement;\n%1\n;\nRELEASE SAVEPOINT pantrio_statement")
-                    .arg(text))) {
-        error = q.lastError();
+    if (!send(q,
+            QStringLiteral(
+                "SAVEPOINT pantrio_statement;\n%1\n;\nRELEASE SAVEPOINT pantrio_statement")
+                .arg(text),
+            error))
         return false;
-    }
     if (!q.nextResult()) {
         error = q.lastError();
-        QSqlQuery undo(db.sql());
+        QSqlQuery undo(connection());
+        ++m_roundTrips;
         undo.exec(QStringLiteral("ROLLBACK TO SAVEPOINT pantrio_statement;\n"
                                  "RELEASE SAVEPOINT pantrio_statement"));
         return false;
@@ -375,21 +381,10 @@ QSqlQuery PostgresBackend::runSimple(Database& db, Text& text, const QString& sq
         prepare(db, text, sql);
     // A cursor's read cannot fail on the data: it needs no savepoint of its own.
     const bool guarded = db.inTransaction() && !(text.read && use == StatementUse::CursorRead);
-    const auto executed = [&] {
-        QString call = QStringLiteral("EXECUTE ") + text.prepared;
-        if (!params.isEmpty()) {
-            QStringList values;
-            values.reserve(params.size());
-            for (const QVariant& v : params)
-                values << literal(v);
-            call += QLatin1Char('(') + values.join(QLatin1String(", ")) + QLatin1Char(')');
-        }
-        return call;
-    };
     QSqlQuery q;
     QSqlError error;
     const bool prepared = !text.prepared.isEmpty();
-    if (execOne(db, prepared ? executed() : substitute(sql, text.marks, params), guarded, q, error))
+    if (execOne(db, callText(text, sql, params), guarded, q, error))
         return q;
     // A prepared statement the server dropped, or whose result no longer fits the table
     // (restructured meanwhile): run the text itself, where the transaction allows.
@@ -402,6 +397,214 @@ QSqlQuery PostgresBackend::runSimple(Database& db, Text& text, const QString& sq
             return q;
     }
     throw mapError(error, what);
+}
+
+QString PostgresBackend::callText(const Text& text, const QString& sql, const QVariantList& params)
+{
+    if (text.prepared.isEmpty())
+        return substitute(sql, text.marks, params);
+    QString call = QStringLiteral("EXECUTE ") + text.prepared;
+    if (!params.isEmpty()) {
+        QStringList values;
+        values.reserve(params.size());
+        for (const QVariant& v : params)
+            values << literal(v);
+        call += QLatin1Char('(') + values.join(QLatin1String(", ")) + QLatin1Char(')');
+    }
+    return call;
+}
+
+QSqlDatabase PostgresBackend::connection() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+bool PostgresBackend::send(QSqlQuery& q, const QString& text, QSqlError& error)
+{
+    if (m_ahead.empty()) {
+        ++m_roundTrips;
+        if (q.exec(text))
+            return true;
+        error = q.lastError();
+        return false;
+    }
+    std::vector<Ahead> ahead;
+    ahead.swap(m_ahead);
+    QString all;
+    for (const Ahead& a : ahead) {
+        all += a.text;
+        all += QLatin1String(";\n");
+    }
+    all += text;
+    ++m_roundTrips;
+    bool ok = q.exec(all);
+    // The pieces' results come first, one each, in their order; the first that failed ended
+    // the text there.
+    std::optional<EngineError> failure;
+    std::size_t failedAt = ahead.size();
+    for (std::size_t i = 0; i < ahead.size(); ++i) {
+        if (!ok) {
+            failedAt = i;
+            break;
+        }
+        if (ahead[i].done) {
+            try {
+                ahead[i].done(q);
+            } catch (const EngineError& e) {
+                if (!failure)
+                    failure = e;
+            }
+        }
+        ok = q.nextResult();
+    }
+    if (failedAt < ahead.size()) {
+        const QSqlError e = q.lastError();
+        // Writes that did not run wait for the next statement, in their order.
+        std::vector<Ahead> again;
+        for (std::size_t k = failedAt + 1; k < ahead.size(); ++k) {
+            if (ahead[k].keep)
+                again.push_back(std::move(ahead[k]));
+        }
+        m_ahead.insert(m_ahead.begin(), std::make_move_iterator(again.begin()),
+            std::make_move_iterator(again.end()));
+        if (failure)
+            throw *failure;
+        throw mapError(e, ahead[failedAt].what);
+    }
+    if (failure)
+        throw *failure;
+    if (text.isEmpty() || ok)
+        return true;
+    error = q.lastError();
+    return false;
+}
+
+QVariant PostgresBackend::callNow(const QString& sql, const QString& what)
+{
+    QSqlQuery q(connection());
+    q.setForwardOnly(false);
+    QSqlError error;
+    if (!send(q, sql, error))
+        throw mapError(error, what);
+    return q.next() ? q.value(0) : QVariant();
+}
+
+quint64 PostgresBackend::sendAhead(const QString& sql, std::function<void(const QVariant&)> done)
+{
+    Ahead a;
+    a.text = sql;
+    a.what = QStringLiteral("The lock service of the database server");
+    a.ticket = ++m_nextTicket;
+    a.done = [done = std::move(done)](QSqlQuery& q) { done(q.next() ? q.value(0) : QVariant()); };
+    m_ahead.push_back(std::move(a));
+    return m_nextTicket;
+}
+
+void PostgresBackend::withdraw(quint64 ticket)
+{
+    for (auto it = m_ahead.begin(); it != m_ahead.end(); ++it) {
+        if (it->ticket == ticket) {
+            m_ahead.erase(it);
+            return;
+        }
+    }
+}
+
+void PostgresBackend::sendWaiting(Database& db)
+{
+    Q_UNUSED(db);
+    if (m_ahead.empty())
+        return;
+    QSqlQuery q(connection());
+    q.setForwardOnly(false);
+    QSqlError error;
+    send(q, QString(), error);
+}
+
+bool PostgresBackend::deferWrite(
+    Database& db, const QString& sql, const QVariantList& params, const QString& what)
+{
+    if (!db.inTransaction())
+        return false;
+    std::unique_ptr<Text> own;
+    Text& text = textOf(sql, own);
+    if (own || !text.simple || text.read)
+        return false;
+    checkCount(text.marks.size(), params.size());
+    if (++text.runs >= 2 && text.prepared.isEmpty() && !text.noPrepare)
+        prepare(db, text, sql);
+    Ahead a;
+    a.text = callText(text, sql, params);
+    a.what = what;
+    a.keep = true;
+    // Unguarded: a failure leaves the transaction failed on the server, so that it cannot
+    // commit; a row gone meanwhile fails it here.
+    a.done = [this](QSqlQuery& q) {
+        if (q.numRowsAffected() < 1) {
+            m_transactionFailed = true;
+            throw EngineError(
+                RecordNotFound, QStringLiteral("Record has been deleted by another user"));
+        }
+    };
+    m_ahead.push_back(std::move(a));
+    return true;
+}
+
+QSqlQuery PostgresBackend::endTransaction(
+    Database& db, const QString& statement, bool commit, const QString& what)
+{
+    const QString releases = m_locks ? m_locks->heldOverReleases() : QString();
+    if (!commit) {
+        // What waits would be undone.
+        m_ahead.clear();
+        m_transactionFailed = false;
+    }
+    const auto notCommitted = [](const EngineError& e) {
+        return e.code() == ConnectionFailed
+            ? e
+            : EngineError(GeneralError, NotCommitted.arg(e.message()));
+    };
+    if (commit && !m_ahead.empty()) {
+        // A deferred write that finds no row says so only once it has run: it must not go in
+        // the round trip of the COMMIT, which would keep the rest of the transaction.
+        try {
+            sendWaiting(db);
+        } catch (const EngineError& e) {
+            throw notCommitted(e);
+        }
+    }
+    if (commit && m_transactionFailed)
+        throw EngineError(GeneralError,
+            NotCommitted.arg(QStringLiteral("Record has been deleted by another user")));
+    QSqlQuery q(connection());
+    q.setForwardOnly(false);
+    // A transaction in which a statement failed is rolled back by COMMIT without a word; the
+    // SELECT before it fails instead, so that this is reported. The failed transaction stays
+    // open (and refuses every statement) until the caller rolls it back, as the caller still
+    // counts it open.
+    QString text = commit ? QStringLiteral("SELECT 1;\n") + statement : statement;
+    if (!releases.isEmpty())
+        text += QStringLiteral(";\n") + releases;
+    QSqlError error;
+    bool ok = false;
+    try {
+        ok = send(q, text, error);
+    } catch (const EngineError& e) {
+        if (!commit)
+            throw;
+        throw notCommitted(e);
+    }
+    if (!ok) {
+        const EngineError e = mapError(error, what);
+        throw commit ? notCommitted(e) : e;
+    }
+    if (commit && !q.nextResult() && q.lastError().isValid())
+        throw mapError(q.lastError(), what);
+    // The releases ran after the end (a failure there means the connection, and every lock
+    // with it, is gone).
+    if (!releases.isEmpty() && m_locks)
+        m_locks->releasesSent();
+    return q;
 }
 
 QSqlQuery PostgresBackend::runStatement(Database& db, const QString& sql,
@@ -438,7 +641,10 @@ void PostgresBackend::schemaChanged()
 
 void PostgresBackend::aboutToClose()
 {
-    // The prepared statements end with the connection.
+    // The prepared statements, and the locks, end with the connection.
+    m_ahead.clear();
+    m_transactionFailed = false;
+    m_locks = nullptr;
     m_tables.clear();
     m_texts.clear();
     m_toDeallocate.clear();
@@ -454,25 +660,42 @@ QSqlQuery PostgresBackend::run(Database& db, const QString& sql, const QVariantL
         throw EngineError(GeneralError,
             what.isEmpty() ? QStringLiteral("An empty statement was given.")
                            : QStringLiteral("%1: empty statement").arg(what));
+    if (sql == beginTransactionSql()) {
+        // The start and the write lock in one round trip. A lock that is not had in time
+        // fails the transaction just begun, which is rolled back here.
+        QSqlQuery q(connection());
+        q.setForwardOnly(false);
+        QSqlError error;
+        if (!send(q, sql, error) || !q.nextResult()) {
+            if (!error.isValid())
+                error = q.lastError();
+            rollbackQuietly(connection());
+            throw mapError(error, what);
+        }
+        return q;
+    }
     QSqlQuery last;
     bool begun = false;
     for (const QString& statement : statements) {
         const StatementKind kind = kindOf(statement);
-        QSqlQuery q(db.sql());
+        QSqlQuery q(connection());
         q.setForwardOnly(false);
+        if (kind == StatementKind::Commit && statements.size() == 1) {
+            last = endTransaction(db, statement, true, what);
+            continue;
+        }
+        if (kind == StatementKind::Control && statements.size() == 1
+            && statement.compare(QLatin1String("ROLLBACK"), Qt::CaseInsensitive) == 0) {
+            last = endTransaction(db, statement, false, what);
+            continue;
+        }
         if (kind == StatementKind::Commit) {
-            // A transaction in which a statement failed is rolled back by COMMIT without a
-            // word; the SELECT before it fails instead, so that this is reported.
-            // The failed transaction stays open (and refuses every statement) until the
-            // caller rolls it back, as the caller still counts it open.
-            if (!q.exec(QStringLiteral("SELECT 1;\n") + statement)) {
-                const EngineError e = mapError(q.lastError(), what);
+            QSqlError error;
+            if (!send(q, QStringLiteral("SELECT 1;\n") + statement, error)) {
+                const EngineError e = mapError(error, what);
                 if (e.code() == ConnectionFailed)
                     throw e;
-                throw EngineError(GeneralError,
-                    QStringLiteral("The transaction could not be committed because one of its "
-                                   "statements failed; none of its changes were kept (%1).")
-                        .arg(e.message()));
+                throw EngineError(GeneralError, NotCommitted.arg(e.message()));
             }
             if (!q.nextResult() && q.lastError().isValid())
                 throw mapError(q.lastError(), what);
@@ -482,10 +705,10 @@ QSqlQuery PostgresBackend::run(Database& db, const QString& sql, const QVariantL
         // A transaction this call began is rolled back whole when anything in it fails.
         const bool guarded = kind == StatementKind::Ordinary && db.inTransaction() && !begun;
         if (!guarded) {
-            if (!q.exec(statement)) {
-                const QSqlError error = q.lastError();
+            QSqlError error;
+            if (!send(q, statement, error)) {
                 if (begun)
-                    rollbackQuietly(db);
+                    rollbackQuietly(connection());
                 throw mapError(error, what);
             }
             if (kind == StatementKind::Begin)
@@ -493,14 +716,18 @@ QSqlQuery PostgresBackend::run(Database& db, const QString& sql, const QVariantL
             last = std::move(q);
             continue;
         }
-        if (!q.exec(QStringLiteral(
-                "SAVEPOINT pantrio_statement;\n%1\n;\nRELEASE SAVEPOINT pantrio_statement")
-                        .arg(statement))) {
-            throw mapError(q.lastError(), what);
+        QSqlError sent;
+        if (!send(q,
+                QStringLiteral(
+                    "SAVEPOINT pantrio_statement;\n%1\n;\nRELEASE SAVEPOINT pantrio_statement")
+                    .arg(statement),
+                sent)) {
+            throw mapError(sent, what);
         }
         if (!q.nextResult()) {
             const QSqlError error = q.lastError();
-            QSqlQuery undo(db.sql());
+            QSqlQuery undo(connection());
+            ++m_roundTrips;
             undo.exec(QStringLiteral("ROLLBACK TO SAVEPOINT pantrio_statement;\n"
                                      "RELEASE SAVEPOINT pantrio_statement"));
             throw mapError(error, what);

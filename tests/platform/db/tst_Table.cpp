@@ -5,11 +5,26 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QTest>
 
 using namespace db;
 
 namespace {
+
+/** Opens `t` in WarehouseID order and adds 100 items at each of three locations numbered from
+ *  `firstWarehouse` on. */
+void fillBalances(Table& t, int firstWarehouse)
+{
+    t.setIndexName(QStringLiteral("WarehouseID"));
+    t.open();
+    for (int i = 0; i < 300; ++i) {
+        t.append();
+        t["ItemID"].setAsInteger(i % 100);
+        t["WarehouseID"].setAsInteger(firstWarehouse + i / 100);
+        t.post();
+    }
+}
 
 struct ItemRow {
     QVariant id, no, description, typeId, suspended;
@@ -93,6 +108,7 @@ private slots:
     void unknownIndexAndField();
     void tableNameIgnoresCase();
     void positionsStayTrueThroughEdits();
+    void cursorsOverOneOrderCountAfresh();
     void stepsFromAFoundRowWithoutItsPosition_data();
     void stepsFromAFoundRowWithoutItsPosition();
 };
@@ -857,6 +873,53 @@ void tst_Table::tableNameIgnoresCase()
     QCOMPARE(upper["ItemNo"].asString(), QStringLiteral("lower"));
 }
 
+void tst_Table::cursorsOverOneOrderCountAfresh()
+{
+    // Two cursors over the same order share what they count, but a cursor that read afresh
+    // never takes a count from before its reading: rows another program added meanwhile, or
+    // a rollback took away, are in the position it reports.
+    TestDatabase tdb;
+    PANTRIO_REQUIRE_DB(tdb);
+    tdb.create(sample::ibalance());
+    Table a(*tdb, QStringLiteral("IBalance"));
+    fillBalances(a, 1);
+    Table b(*tdb, QStringLiteral("IBalance"));
+    b.setIndexName(QStringLiteral("WarehouseID"));
+    b.open();
+    const QStringList fields { "ItemID", "WarehouseID" };
+    const auto positionIn = [&](Table& t, int item, int warehouse) {
+        t.refresh();
+        return t.locate(fields, QVariantList { item, warehouse }) ? t.recNo() : -1;
+    };
+    for (const int item : { 5, 95 }) {
+        for (const int warehouse : { 2, 3 }) {
+            const int before = positionIn(a, item, warehouse);
+            QCOMPARE(positionIn(b, item, warehouse), before);
+            // Another program adds a row ahead of it, behind this connection's back.
+            QSqlQuery other(tdb->sql());
+            QVERIFY(other.exec(QStringLiteral("INSERT INTO \"IBalance\" (\"ItemID\", "
+                                              "\"WarehouseID\", \"QtyOnHand\") VALUES (%1, 0, 0)")
+                                   .arg(1000 + item * 10 + warehouse)));
+            QCOMPARE(positionIn(b, item, warehouse), before + 1);
+            QCOMPARE(positionIn(a, item, warehouse), before + 1);
+        }
+    }
+    const int settled = positionIn(a, 50, 3);
+    {
+        Transaction tx(*tdb);
+        for (int i = 0; i < 3; ++i) {
+            a.append();
+            a["ItemID"].setAsInteger(2000 + i);
+            a["WarehouseID"].setAsInteger(1);
+            a.post();
+        }
+        QCOMPARE(positionIn(b, 50, 3), settled + 3);
+        QCOMPARE(positionIn(a, 50, 3), settled + 3);
+    } // rolled back
+    QCOMPARE(positionIn(b, 50, 3), settled);
+    QCOMPARE(positionIn(a, 50, 3), settled);
+}
+
 void tst_Table::positionsStayTrueThroughEdits()
 {
     // Searches, edits that keep or change the key, inserts and deletes in any mix: the row
@@ -865,14 +928,7 @@ void tst_Table::positionsStayTrueThroughEdits()
     PANTRIO_REQUIRE_DB(tdb);
     tdb.create(sample::ibalance());
     Table t(*tdb, QStringLiteral("IBalance"));
-    t.setIndexName(QStringLiteral("WarehouseID"));
-    t.open();
-    for (int i = 0; i < 300; ++i) {
-        t.append();
-        t["ItemID"].setAsInteger(i % 100);
-        t["WarehouseID"].setAsInteger(i / 100);
-        t.post();
-    }
+    fillBalances(t, 0);
     auto truePosition = [&](int item, int warehouse) {
         Table fresh(*tdb, QStringLiteral("IBalance"));
         fresh.setIndexName(QStringLiteral("WarehouseID"));

@@ -70,6 +70,13 @@ QString passwordFromPassFile()
     return QString();
 }
 
+/** A refused lock is refused after one short retry. */
+void refuseSoon(TestDatabase& tdb)
+{
+    tdb.session().lockRetryCount = 1;
+    tdb.session().lockWaitMs = 10;
+}
+
 TableDef itemsDef()
 {
     return TableDef(QStringLiteral("Item"),
@@ -109,6 +116,9 @@ private slots:
     void holdersOfOneProcessMeetEachOther();
     void locksVanishWithTheProcess();
     void releasesInATransactionGoTogether();
+    void heldRowIsWrittenWithTheNextStatement();
+    void openHoldGoesWithTheStructure();
+    void insertMeetsAnotherProgramsTableLock();
     void preparedStatementsKeepTheirResults();
 
 private:
@@ -608,6 +618,177 @@ void tst_PostgresBackend::releasesInATransactionGoTogether()
     QCOMPARE(peer.ask(QStringLiteral("record 1 Item 3")), QStringLiteral("yes"));
     locks.releaseHolder(a);
     locks.releaseHolder(b);
+}
+
+void tst_PostgresBackend::heldRowIsWrittenWithTheNextStatement()
+{
+    // Inside a transaction a record lock goes with the fresh reading of its row, and the
+    // update of the held row with whatever is sent next; a row deleted meanwhile behind the
+    // engine's back still fails the whole transaction, and a peer meets the lock throughout.
+    auto tdb = fresh();
+    PANTRIO_REQUIRE_DB(*tdb);
+    tdb->create(itemsDef());
+    Database& d = tdb->db();
+    for (int id = 1; id <= 3; ++id)
+        d.exec(QStringLiteral("INSERT INTO \"Item\" (\"ItemID\", \"ItemNo\") VALUES (?, ?)"),
+            { id, QStringLiteral("n%1").arg(id) });
+    auto& backend = dynamic_cast<PostgresBackend&>(d.backend());
+    Peer peer(peerArguments(*tdb));
+    QVERIFY(peer.started());
+    Table t(d, QStringLiteral("Item"));
+    t.open();
+    const auto itemNo = [&](int id) {
+        QSqlQuery q
+            = runQuery(d, QStringLiteral("SELECT \"ItemNo\" FROM \"Item\" WHERE \"ItemID\" = ?"),
+                { id }, QStringLiteral("read"));
+        return q.next() ? q.value(0).toString() : QStringLiteral("(gone)");
+    };
+    {
+        Transaction tx(d);
+        QVERIFY(t.findKey({ 1 }));
+        quint64 trips = backend.roundTrips();
+        t.edit();
+        QCOMPARE(backend.roundTrips() - trips, quint64(1)); // lock and reading together
+        QCOMPARE(peer.ask(QStringLiteral("record 1 Item 1")), QStringLiteral("no"));
+        t[QStringLiteral("ItemNo")].setAsString(QStringLiteral("one"));
+        trips = backend.roundTrips();
+        t.post();
+        QCOMPARE(backend.roundTrips() - trips, quint64(0)); // waits for the next statement
+        QCOMPARE(peer.ask(QStringLiteral("record 1 Item 1")), QStringLiteral("no"));
+        QCOMPARE(itemNo(1), QStringLiteral("one")); // seen by its own transaction
+        QVERIFY(t.findKey({ 2 }));
+        t.edit();
+        t[QStringLiteral("ItemNo")].setAsString(QStringLiteral("two"));
+        t.post();
+        tx.commit();
+    }
+    QCOMPARE(peer.ask(QStringLiteral("record 1 Item 1")), QStringLiteral("yes"));
+    QCOMPARE(peer.ask(QStringLiteral("release 1")), QStringLiteral("ok"));
+    Database other(tdb->session(), QStringLiteral("Brovane"));
+    other.setRemoteDatabaseName(tdb->folderForPeer());
+    other.connect();
+    QSqlQuery seen(other.sql());
+    QVERIFY(seen.exec(QStringLiteral("SELECT \"ItemNo\" FROM \"Item\" ORDER BY \"ItemID\"")));
+    QStringList rows;
+    while (seen.next())
+        rows << seen.value(0).toString();
+    QCOMPARE(
+        rows, QStringList({ QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("n3") }));
+
+    // The held row is deleted by a program that takes no locks, after the update waits: the
+    // commit fails and keeps nothing of the transaction.
+    {
+        Transaction tx(d);
+        QVERIFY(t.findKey({ 1 }));
+        t.edit();
+        t[QStringLiteral("ItemNo")].setAsString(QStringLiteral("uno"));
+        t.post();
+        QVERIFY(t.findKey({ 3 }));
+        t.edit();
+        t[QStringLiteral("ItemNo")].setAsString(QStringLiteral("tres"));
+        t.post();
+        QSqlQuery gone(other.sql());
+        QVERIFY(gone.exec(QStringLiteral("DELETE FROM \"Item\" WHERE \"ItemID\" = 3")));
+        QVERIFY_THROWS_EXCEPTION(EngineError, tx.commit());
+    }
+    QVERIFY(!d.inTransaction());
+    QCOMPARE(itemNo(1), QStringLiteral("one"));
+    QCOMPARE(itemNo(3), QStringLiteral("(gone)"));
+    // Nothing is left held, and the connection goes on.
+    QCOMPARE(peer.ask(QStringLiteral("record 1 Item 1")), QStringLiteral("yes"));
+    QCOMPARE(peer.ask(QStringLiteral("record 1 Item 3")), QStringLiteral("yes"));
+    QCOMPARE(peer.ask(QStringLiteral("release 1")), QStringLiteral("ok"));
+    QVERIFY(t.findKey({ 2 }));
+    t.edit();
+    t[QStringLiteral("ItemNo")].setAsString(QStringLiteral("dos"));
+    t.post();
+    QCOMPARE(itemNo(2), QStringLiteral("dos"));
+}
+
+void tst_PostgresBackend::openHoldGoesWithTheStructure()
+{
+    // Opening a cursor takes its open hold in the round trip that reads the table's structure,
+    // the structure read once the hold is taken; a refused or failed open holds nothing.
+    auto tdb = fresh();
+    PANTRIO_REQUIRE_DB(*tdb);
+    tdb->create(itemsDef());
+    refuseSoon(*tdb);
+    Database& d = tdb->db();
+    auto& backend = dynamic_cast<PostgresBackend&>(d.backend());
+    Peer peer(peerArguments(*tdb));
+    QVERIFY(peer.started());
+    QCOMPARE(peer.ask(QStringLiteral("open 1 Item 1")), QStringLiteral("yes"));
+    Table t(d, QStringLiteral("Item"));
+    try {
+        t.open();
+        QFAIL("opened a table another program holds exclusively");
+    } catch (const EngineError& e) {
+        QCOMPARE(e.code(), int(TableLocked));
+    }
+    QVERIFY(!t.isActive());
+    QCOMPARE(peer.ask(QStringLiteral("release 1")), QStringLiteral("ok"));
+    const quint64 trips = backend.roundTrips();
+    t.open();
+    QCOMPARE(backend.roundTrips() - trips, quint64(2)); // hold and structure, first rows
+    QCOMPARE(peer.ask(QStringLiteral("open 1 Item 1")), QStringLiteral("no"));
+    Table second(d, QStringLiteral("Item"));
+    second.setExclusive(true);
+    QVERIFY_THROWS_EXCEPTION(EngineError, second.open()); // refused here too
+    t.close();
+    QCOMPARE(peer.ask(QStringLiteral("open 1 Item 1")), QStringLiteral("yes"));
+    QCOMPARE(peer.ask(QStringLiteral("release 1")), QStringLiteral("ok"));
+
+    // A table that does not exist: the open fails as such and leaves nothing held.
+    Table missing(d, QStringLiteral("NoSuchTable"));
+    try {
+        missing.open();
+        QFAIL("opened a table that does not exist");
+    } catch (const EngineError& e) {
+        QCOMPARE(e.code(), int(TableNotFound));
+    }
+    QCOMPARE(peer.ask(QStringLiteral("open 1 NoSuchTable 1")), QStringLiteral("yes"));
+    QCOMPARE(peer.ask(QStringLiteral("release 1")), QStringLiteral("ok"));
+}
+
+void tst_PostgresBackend::insertMeetsAnotherProgramsTableLock()
+{
+    // A row appended outside a transaction: the table's hold goes with the start of its
+    // transaction. Refused by another program's table lock, nothing is stored and nothing is
+    // left open; once the lock is gone the row is stored in three round trips.
+    auto tdb = fresh();
+    PANTRIO_REQUIRE_DB(*tdb);
+    tdb->create(itemsDef());
+    refuseSoon(*tdb);
+    Database& d = tdb->db();
+    auto& backend = dynamic_cast<PostgresBackend&>(d.backend());
+    Peer peer(peerArguments(*tdb));
+    QVERIFY(peer.started());
+    Table t(d, QStringLiteral("Item"));
+    t.open();
+    QCOMPARE(peer.ask(QStringLiteral("table 1 Item")), QStringLiteral("yes"));
+    t.append();
+    t[QStringLiteral("ItemID")].setAsInteger(7);
+    try {
+        t.post();
+        QFAIL("stored a row under another program's table lock");
+    } catch (const EngineError& e) {
+        QCOMPARE(e.code(), int(TableLocked));
+    }
+    t.cancel();
+    QVERIFY(!d.inTransaction());
+    QSqlQuery count
+        = runQuery(d, QStringLiteral("SELECT count(*) FROM \"Item\""), {}, QStringLiteral("read"));
+    QVERIFY(count.next());
+    QCOMPARE(count.value(0).toInt(), 0);
+    QCOMPARE(peer.ask(QStringLiteral("release 1")), QStringLiteral("ok"));
+    t.append();
+    t[QStringLiteral("ItemID")].setAsInteger(7);
+    const quint64 trips = backend.roundTrips();
+    t.post();
+    QCOMPARE(backend.roundTrips() - trips, quint64(3)); // hold and start, row, end and release
+    QCOMPARE(peer.ask(QStringLiteral("table 1 Item")), QStringLiteral("yes")); // nothing held
+    QCOMPARE(peer.ask(QStringLiteral("release 1")), QStringLiteral("ok"));
+    QCOMPARE(t[QStringLiteral("ItemID")].asInteger(), 7);
 }
 
 void tst_PostgresBackend::preparedStatementsKeepTheirResults()
