@@ -61,17 +61,7 @@ private:
 
 void tst_ReportsTieOut::insert(const QString& table, const QList<QPair<QString, QVariant>>& values)
 {
-    QStringList columns, marks;
-    QVariantList params;
-    for (const auto& [name, value] : values) {
-        columns << db().dialect().quoteIdentifier(name);
-        marks << QStringLiteral("?");
-        params << value;
-    }
-    db().exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                  .arg(db().dialect().quoteIdentifier(table), columns.join(QLatin1String(", ")),
-                      marks.join(QLatin1String(", "))),
-        params);
+    m_tdb->insert(table, values);
 }
 
 void tst_ReportsTieOut::setCurrentPeriod(const FiscalPeriod& p)

@@ -1,5 +1,7 @@
 #include "tests/support/TestDatabase.h"
 
+#include "platform/db/Dialect.h"
+
 #include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -136,4 +138,20 @@ void TestDatabase::create(const db::TableDef& def)
     } catch (const db::EngineError& e) {
         QFAIL(qPrintable(QStringLiteral("Creating %1 failed: %2").arg(def.name(), e.message())));
     }
+}
+
+void TestDatabase::insert(const QString& table, const Values& values)
+{
+    const db::Dialect& d = m_db->dialect();
+    QStringList columns, marks;
+    QVariantList params;
+    for (const auto& [name, value] : values) {
+        columns << d.quoteIdentifier(name);
+        marks << QStringLiteral("?");
+        params << value;
+    }
+    m_db->exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                   .arg(d.quoteIdentifier(table), columns.join(QLatin1String(", ")),
+                       marks.join(QLatin1String(", "))),
+        params);
 }

@@ -4,10 +4,13 @@
 #include "platform/db/Session.h"
 #include "platform/db/TableDef.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVariant>
 #include <memory>
 
 /** A fresh database for one test, on the backend named by PANTRIO_TEST_BACKEND: "sqlite" (the
@@ -41,6 +44,11 @@ public:
 
     /** Creates the table (fails the test on error). */
     void create(const db::TableDef& def);
+
+    using Values = QList<QPair<QString, QVariant>>;
+    /** Inserts one row by statement (no cursor, no record lock): field name and value pairs,
+     *  the values bound as parameters. Throws db::EngineError as the engine does. */
+    void insert(const QString& table, const Values& values);
 
 private:
     struct Attach { };

@@ -30,16 +30,10 @@ public:
 
     void insert(const char* table, const QStringList& columns, const QVariantList& values)
     {
-        const db::Dialect& d = db().dialect();
-        QStringList quoted, marks;
-        for (const QString& c : columns) {
-            quoted << d.quoteIdentifier(c);
-            marks << QStringLiteral("?");
-        }
-        db().exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(d.quoteIdentifier(QLatin1String(table)),
-                          quoted.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-            values);
+        TestDatabase::Values row;
+        for (int i = 0; i < columns.size(); ++i)
+            row.append({ columns[i], values.value(i) });
+        m_tdb->insert(QLatin1String(table), row);
     }
 
     void itemType(int id, const QString& name, bool inventory = true)

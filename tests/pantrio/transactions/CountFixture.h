@@ -78,22 +78,9 @@ public:
     db::Database& db() { return tdb->db(); }
     QString n(const QString& name) { return db().dialect().quoteIdentifier(name); }
 
-    using Values = QList<QPair<QString, QVariant>>;
+    using Values = TestDatabase::Values;
 
-    void insert(const QString& table, const Values& values)
-    {
-        QStringList columns, marks;
-        QVariantList params;
-        for (const auto& v : values) {
-            columns << n(v.first);
-            marks << QStringLiteral("?");
-            params << v.second;
-        }
-        db().exec(
-            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                .arg(n(table), columns.join(QLatin1String(", ")), marks.join(QLatin1String(", "))),
-            params);
-    }
+    void insert(const QString& table, const Values& values) { tdb->insert(table, values); }
     void exec(const QString& sql, const QVariantList& params = {}) { db().exec(sql, params); }
 
     static QVariant money(double amount)

@@ -13,6 +13,7 @@
 #include "platform/ui/Errors.h"
 #include "platform/ui/FieldError.h"
 #include "platform/ui/ScriptedPrompter.h"
+#include "tests/pantrio/transactions/RuleOutcome.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QTest>
@@ -21,35 +22,6 @@
 
 using Answer = ui::Prompter::Answer;
 using pantrio::DocumentRules::ItemChoice;
-
-namespace {
-
-/** What a check did: the message and the field it named ("" for the lines, "-" for a silent
- *  stop, nothing at all when it passed). */
-struct Outcome {
-    QString message;
-    QString field;
-    bool passed = false;
-};
-
-Outcome outcomeOf(const std::function<void()>& check)
-{
-    Outcome o;
-    try {
-        check();
-        o.passed = true;
-    } catch (const ui::FieldError& e) {
-        o.message = e.message();
-        o.field = e.fieldName();
-    } catch (const ui::SilentAbort&) {
-        o.field = QStringLiteral("-");
-    } catch (const ui::UserError& e) {
-        o.message = e.message();
-    }
-    return o;
-}
-
-} // namespace
 
 class tst_DocumentRulesInv : public QObject {
     Q_OBJECT

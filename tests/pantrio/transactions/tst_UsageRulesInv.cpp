@@ -16,6 +16,7 @@
 #include "platform/ui/Errors.h"
 #include "platform/ui/FieldError.h"
 #include "platform/ui/ScriptedPrompter.h"
+#include "tests/pantrio/transactions/RuleOutcome.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QTest>
@@ -25,35 +26,6 @@
 using Answer = ui::Prompter::Answer;
 using Values = QList<QPair<QString, QVariant>>;
 namespace UsageRules = pantrio::UsageRules;
-
-namespace {
-
-/** What a check did: the message and the field it named ("" for the lines, "-" for a silent
- *  stop); passed when it let the row through. */
-struct Outcome {
-    QString message;
-    QString field;
-    bool passed = false;
-};
-
-Outcome outcomeOf(const std::function<void()>& check)
-{
-    Outcome o;
-    try {
-        check();
-        o.passed = true;
-    } catch (const ui::FieldError& e) {
-        o.message = e.message();
-        o.field = e.fieldName();
-    } catch (const ui::SilentAbort&) {
-        o.field = QStringLiteral("-");
-    } catch (const ui::UserError& e) {
-        o.message = e.message();
-    }
-    return o;
-}
-
-} // namespace
 
 class tst_UsageRulesInv : public QObject {
     Q_OBJECT

@@ -102,23 +102,10 @@ public:
     db::Database& db() { return tdb->db(); }
     QString n(const QString& name) { return db().dialect().quoteIdentifier(name); }
 
-    using Values = QList<QPair<QString, QVariant>>;
+    using Values = TestDatabase::Values;
 
     /** Inserts one row by statement (no cursor, no record lock). */
-    void insert(const QString& table, const Values& values)
-    {
-        QStringList columns, marks;
-        QVariantList params;
-        for (const auto& v : values) {
-            columns << n(v.first);
-            marks << QStringLiteral("?");
-            params << v.second;
-        }
-        db().exec(
-            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                .arg(n(table), columns.join(QLatin1String(", ")), marks.join(QLatin1String(", "))),
-            params);
-    }
+    void insert(const QString& table, const Values& values) { tdb->insert(table, values); }
 
     static QVariant money(double amount)
     {
