@@ -7,7 +7,7 @@
 // the table, which the grid's scroll bar needs and which alone grows with the table.
 #include "bench/BenchSupport.h"
 #include "pantrio/data/LookUpsDataInv.h"
-#include "pantrio/data/TablesInv.h"
+#include "pantrio/data/Tables.h"
 #include "pantrio/inquiry/InvHistoryForm.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Table.h"
@@ -116,7 +116,7 @@ int main(int argc, char** argv)
         sizes = { 10000, 100000, 1000000 };
     for (int rows : sizes) {
         bench::FreshDatabase f;
-        for (const db::TableDef* def : pantrio::TablesInv::all())
+        for (const db::TableDef* def : pantrio::Tables::all())
             def->create(*f.db);
         fill(*f.db, rows);
         TdmLookUpsInv lookups(*f.db);

@@ -11,12 +11,12 @@
 // alternating rounds, PANTRIO_BENCH_KINDS ("receipt,adjustment,usage") the kinds and
 // PANTRIO_BENCH_RUNNER_ONLY=1 leaves out the bare rounds (for a profile of the runner alone).
 #include "bench/BenchSupport.h"
-#include "pantrio/data/TablesInv.h"
-#include "pantrio/transactions/core/AdjustmentPostingInv.h"
-#include "pantrio/transactions/core/InventoryLedgerInv.h"
-#include "pantrio/transactions/core/PostingRunnerInv.h"
-#include "pantrio/transactions/core/ReceiptPostingInv.h"
-#include "pantrio/transactions/core/UsagePostingInv.h"
+#include "pantrio/data/Tables.h"
+#include "pantrio/transactions/core/AdjustmentPosting.h"
+#include "pantrio/transactions/core/Ledger.h"
+#include "pantrio/transactions/core/PostingRunner.h"
+#include "pantrio/transactions/core/ReceiptPosting.h"
+#include "pantrio/transactions/core/UsagePosting.h"
 #include "platform/db/Dialect.h"
 
 #include <QCoreApplication>
@@ -43,13 +43,13 @@ const char* nameOf(Kind k)
     return k == Kind::Receipt ? "receipt" : k == Kind::Adjustment ? "adjustment" : "usage";
 }
 
-std::unique_ptr<pantrio::PostingKindInv> makeKind(Kind k)
+std::unique_ptr<pantrio::PostingKind> makeKind(Kind k)
 {
     if (k == Kind::Receipt)
-        return std::make_unique<pantrio::ReceiptPostingInv>();
+        return std::make_unique<pantrio::ReceiptPosting>();
     if (k == Kind::Adjustment)
-        return std::make_unique<pantrio::AdjustmentPostingInv>();
-    return std::make_unique<pantrio::UsagePostingInv>();
+        return std::make_unique<pantrio::AdjustmentPosting>();
+    return std::make_unique<pantrio::UsagePosting>();
 }
 
 QString q(const char* name) { return QLatin1Char('"') + QLatin1String(name) + QLatin1Char('"'); }
@@ -90,7 +90,7 @@ QString dateLiteral(const char* iso)
  *  vendor whose currency has the rate 1.25. */
 void seedMasters(db::Database& db)
 {
-    namespace T = pantrio::TablesInv;
+    namespace T = pantrio::Tables;
     for (const db::TableDef* def : { &T::IHist(), &T::IBalance(), &T::Item(), &T::ItemType(),
              &T::IReceipt(), &T::IRecDet(), &T::IAdjust(), &T::IAdjDet(), &T::IUsage(),
              &T::IUsageDet(), &T::Vendor(), &T::Currency(), &T::Warehse() })
@@ -257,12 +257,12 @@ void addDocuments(db::Database& db, Kind kind, int first, Rng& rnd)
 double runnerPost(db::Database& db, Kind kind)
 {
     const auto k = makeKind(kind);
-    pantrio::PostingRunnerInv runner(db, *k);
+    pantrio::PostingRunner runner(db, *k);
     runner.select(); // when the dialog opens; not timed
     if (runner.documentCount() != Documents)
         qFatal("the runner selected %d documents", runner.documentCount());
     return bench::medianMicros(1, [&] {
-        const pantrio::PostingRunnerInv::Result r = runner.post();
+        const pantrio::PostingRunner::Result r = runner.post();
         if (r.posted != Documents)
             qFatal("the runner posted %d documents", r.posted);
     });
@@ -363,7 +363,7 @@ double barePost(db::Database& db, Kind kind, int first)
                           .toDouble();
                 QVariant cost;
                 if (kind == Kind::Receipt) {
-                    const db::Currency c = pantrio::InventoryLedgerInv::homeCurrencyCost(
+                    const db::Currency c = pantrio::Ledger::homeCurrencyCost(
                         db::Currency::fromDouble(
                             lines.value(r.indexOf(QStringLiteral("UnitCost"))).toDouble()),
                         rate);
@@ -379,7 +379,7 @@ double barePost(db::Database& db, Kind kind, int first)
                             = db::Currency::fromDouble(item.value(0).toDouble());
                         item.finish();
                         const std::optional<db::Currency> next
-                            = pantrio::InventoryLedgerInv::weightedAverage(average, onHand, c, qty);
+                            = pantrio::Ledger::weightedAverage(average, onHand, c, qty);
                         if (next && *next != average) {
                             setItem.addBindValue(next->toDouble());
                             setItem.addBindValue(itemID);

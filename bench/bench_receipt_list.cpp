@@ -9,7 +9,7 @@
 
 #include "bench/BenchSupport.h"
 #include "pantrio/data/LookUpsDataInv.h"
-#include "pantrio/data/TablesInv.h"
+#include "pantrio/data/Tables.h"
 #include "pantrio/transactions/InvReceiptsForm.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Table.h"
@@ -26,7 +26,7 @@ constexpr int ShownRows = 12;
 
 void fill(db::Database& db, int receipts)
 {
-    for (const db::TableDef* def : pantrio::TablesInv::all())
+    for (const db::TableDef* def : pantrio::Tables::all())
         def->create(db);
     const QString date = bench::onPostgres()
         ? QStringLiteral("DATE '2000-01-01' + (x % 3650)")

@@ -12,10 +12,10 @@
 // memory is measured in a child process per way (VmHWM).
 
 #include "bench/BenchSupport.h"
-#include "pantrio/data/TablesInv.h"
-#include "pantrio/reports/PerpetualReportsInv.h"
-#include "pantrio/reports/PreviewForm.h"
-#include "pantrio/reports/ValueReportsInv.h"
+#include "pantrio/browse/PreviewForm.h"
+#include "pantrio/data/Tables.h"
+#include "pantrio/reports/PerpetualReports.h"
+#include "pantrio/reports/ValueReports.h"
 #include "platform/db/Backend.h"
 #include "platform/db/Dialect.h"
 #include "platform/print/PageStore.h"
@@ -46,9 +46,8 @@ QString numbers(int count)
 
 void createTables(db::Database& d)
 {
-    for (const db::TableDef* def : { &pantrio::TablesInv::Item(), &pantrio::TablesInv::ItemType(),
-             &pantrio::TablesInv::Warehse(), &pantrio::TablesInv::IBalance(),
-             &pantrio::TablesInv::IHist() })
+    for (const db::TableDef* def : { &pantrio::Tables::Item(), &pantrio::Tables::ItemType(),
+             &pantrio::Tables::Warehse(), &pantrio::Tables::IBalance(), &pantrio::Tables::IHist() })
         def->create(d);
 }
 

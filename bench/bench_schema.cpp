@@ -7,7 +7,7 @@
 // PANTRIO_TEST_PG_PORT names a server (scripts/pg-cluster.sh). Prints both median timings,
 // the inputs and the ratio check / open.
 
-#include "pantrio/data/TablesInv.h"
+#include "pantrio/data/Tables.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Session.h"
@@ -27,7 +27,7 @@
 
 namespace {
 
-using pantrio::TablesInv::all;
+using pantrio::Tables::all;
 
 /** Where the benchmark's database lives: a temporary SQLite folder or a PostgreSQL database. */
 struct Site {

@@ -1,11 +1,10 @@
-# pantrio_add_layer(<target> [DEPS lib ...] [OPTIONAL_DEPS target ...] [SUBDIRS dir ...])
+# pantrio_add_layer(<target> [DEPS lib ...] [SUBDIRS dir ...])
 #
 # One folder is one layer: a static library of the folder's .cpp and .h files (and those of the
 # SUBDIRS named), reached by includes from the project root, linking DEPS publicly. A folder that
-# holds headers only gives an interface library of the same name. OPTIONAL_DEPS are linked when
-# their target exists (layers that are not built yet).
+# holds headers only gives an interface library of the same name.
 function(pantrio_add_layer name)
-    cmake_parse_arguments(L "" "" "DEPS;OPTIONAL_DEPS;SUBDIRS" ${ARGN})
+    cmake_parse_arguments(L "" "" "DEPS;SUBDIRS" ${ARGN})
     set(globs ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
     foreach(sub IN LISTS L_SUBDIRS)
         list(APPEND globs
@@ -23,9 +22,4 @@ function(pantrio_add_layer name)
     endif()
     target_include_directories(${name} ${scope} ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} ${scope} ${L_DEPS})
-    foreach(optional IN LISTS L_OPTIONAL_DEPS)
-        if(TARGET ${optional})
-            target_link_libraries(${name} ${scope} ${optional})
-        endif()
-    endforeach()
 endfunction()

@@ -1,7 +1,7 @@
 #include "pantrio/data/DataModulePantrio.h"
 
-#include "pantrio/data/TablesInv.h"
-#include "pantrio/shell/ConnectionInv.h"
+#include "pantrio/data/Tables.h"
+#include "pantrio/shell/Connection.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/EngineError.h"
@@ -85,10 +85,10 @@ TDataModulePantrio::TDataModulePantrio(QObject* owner, const SessionSetup& sessi
         t->setObjectName(QLatin1String(component));
         return t;
     };
-    tblCompany = table("tblCompany", pantrio::TablesInv::Company().name());
+    tblCompany = table("tblCompany", pantrio::Tables::Company().name());
     tblConfig = table("tblConfig", QStringLiteral("Config"));
-    TableItemCtl = table("TableItemCtl", pantrio::TablesInv::ItemCtl().name());
-    tblArInvCtl = table("tblArInvCtl", pantrio::TablesInv::ARInvCtl().name());
+    TableItemCtl = table("TableItemCtl", pantrio::Tables::ItemCtl().name());
+    tblArInvCtl = table("tblArInvCtl", pantrio::Tables::ARInvCtl().name());
 
     const auto query = [this](const char* component) {
         auto* q = new db::Query(*Brovane, this);
@@ -162,39 +162,39 @@ void TDataModulePantrio::DataModulePantrioCreate()
     const os::TraceMethod trace("TDataModulePantrio::DataModulePantrioCreate");
     using namespace pantrio;
     try {
-        CreateOrUpdateTable(TablesInv::Item());
-        CreateOrUpdateTable(TablesInv::ItemCtl());
-        CreateOrUpdateTable(TablesInv::ItemType());
-        CreateOrUpdateTable(TablesInv::Company());
+        CreateOrUpdateTable(Tables::Item());
+        CreateOrUpdateTable(Tables::ItemCtl());
+        CreateOrUpdateTable(Tables::ItemType());
+        CreateOrUpdateTable(Tables::Company());
 
         UpdateOrganisationRow();
 
         for (const db::TableDef* def : {
-                 &TablesInv::Tax(),
-                 &TablesInv::Salesman(),
-                 &TablesInv::IAdjDet(),
-                 &TablesInv::IAdjust(),
-                 &TablesInv::IHist(),
-                 &TablesInv::IRecDet(),
-                 &TablesInv::IReceipt(),
-                 &TablesInv::IBalance(),
-                 &TablesInv::Warehse(),
-                 &TablesInv::Vendor(),
-                 &TablesInv::VBalance(),
-                 &TablesInv::VContact(),
-                 &TablesInv::VendCtl(),
-                 &TablesInv::IUsage(),
-                 &TablesInv::IUsageDet(),
-                 &TablesInv::ARInvCtl(),
+                 &Tables::Tax(),
+                 &Tables::Salesman(),
+                 &Tables::IAdjDet(),
+                 &Tables::IAdjust(),
+                 &Tables::IHist(),
+                 &Tables::IRecDet(),
+                 &Tables::IReceipt(),
+                 &Tables::IBalance(),
+                 &Tables::Warehse(),
+                 &Tables::Vendor(),
+                 &Tables::VBalance(),
+                 &Tables::VContact(),
+                 &Tables::VendCtl(),
+                 &Tables::IUsage(),
+                 &Tables::IUsageDet(),
+                 &Tables::ARInvCtl(),
              })
             CreateOrUpdateTable(*def);
 
         SeedWarehse();
-        CreateOrUpdateTable(TablesInv::Bank());
+        CreateOrUpdateTable(Tables::Bank());
         SeedBank();
-        CreateOrUpdateTable(TablesInv::Currency());
+        CreateOrUpdateTable(Tables::Currency());
         SeedCurrency();
-        CreateOrUpdateTable(TablesInv::GLAccnt());
+        CreateOrUpdateTable(Tables::GLAccnt());
 
         tblCompany->open();
     } catch (const db::EngineError& e) {
@@ -271,7 +271,7 @@ void TDataModulePantrio::UpdateOrganisationRow()
 
 void TDataModulePantrio::SeedWarehse()
 {
-    db::Table warehse(*Brovane, pantrio::TablesInv::Warehse().name());
+    db::Table warehse(*Brovane, pantrio::Tables::Warehse().name());
     warehse.open();
     if (warehse.isEmpty()) {
         warehse.append();
@@ -289,7 +289,7 @@ void TDataModulePantrio::SeedWarehse()
 
 void TDataModulePantrio::SeedBank()
 {
-    db::Table bank(*Brovane, pantrio::TablesInv::Bank().name());
+    db::Table bank(*Brovane, pantrio::Tables::Bank().name());
     bank.open();
     if (bank.isEmpty()) {
         bank.append();
@@ -308,7 +308,7 @@ void TDataModulePantrio::SeedBank()
 
 void TDataModulePantrio::SeedCurrency()
 {
-    db::Table currency(*Brovane, pantrio::TablesInv::Currency().name());
+    db::Table currency(*Brovane, pantrio::Tables::Currency().name());
     currency.open();
     if (currency.isEmpty()) {
         // The host's country code; "UK " carries a trailing space and is compared exactly.

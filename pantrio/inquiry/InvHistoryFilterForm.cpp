@@ -1,8 +1,8 @@
 #include "pantrio/inquiry/InvHistoryFilterForm.h"
 
-#include "pantrio/data/TablesInv.h"
-#include "pantrio/masters/MasterScreensInv.h"
-#include "pantrio/shell/ComponentsInv.h"
+#include "pantrio/browse/ScreenParts.h"
+#include "pantrio/data/Tables.h"
+#include "pantrio/shell/Components.h"
 #include "platform/db/Table.h"
 #include "platform/ui/Guard.h"
 
@@ -22,14 +22,14 @@ constexpr int YearWithoutFiscalYear = 1997;
 
 // ---------------------------------------------------------------- the "All" number box
 
-void TAllSpinBox::setAll(bool all)
+void AllSpinBox::setAll(bool all)
 {
     m_all = all;
     lineEdit()->setReadOnly(all);
     lineEdit()->setText(textFromValue(value()));
 }
 
-void TAllSpinBox::stepBy(int steps)
+void AllSpinBox::stepBy(int steps)
 {
     if (m_all) {
         emit stepWhileAll();
@@ -38,22 +38,22 @@ void TAllSpinBox::stepBy(int steps)
     QSpinBox::stepBy(steps);
 }
 
-QString TAllSpinBox::textFromValue(int value) const
+QString AllSpinBox::textFromValue(int value) const
 {
     return m_all ? tr("<All>") : QSpinBox::textFromValue(value);
 }
 
-int TAllSpinBox::valueFromText(const QString& text) const
+int AllSpinBox::valueFromText(const QString& text) const
 {
     return m_all ? value() : QSpinBox::valueFromText(text);
 }
 
-QValidator::State TAllSpinBox::validate(QString& text, int& pos) const
+QValidator::State AllSpinBox::validate(QString& text, int& pos) const
 {
     return m_all ? QValidator::Acceptable : QSpinBox::validate(text, pos);
 }
 
-QAbstractSpinBox::StepEnabled TAllSpinBox::stepEnabled() const
+QAbstractSpinBox::StepEnabled AllSpinBox::stepEnabled() const
 {
     return m_all ? (StepUpEnabled | StepDownEnabled) : QSpinBox::stepEnabled();
 }
@@ -61,7 +61,7 @@ QAbstractSpinBox::StepEnabled TAllSpinBox::stepEnabled() const
 // ---------------------------------------------------------------- the dialog
 
 TfrmInvHistoryFilter::TfrmInvHistoryFilter(db::Database& db, TdmLookUpsInv& lookups, QWidget* owner)
-    : TfrmInquiryFilterInv(tr("Inventory History Filter"), lookups, owner)
+    : InquiryFilterForm(tr("Inventory History Filter"), lookups, owner)
     , m_db(db)
 {
     setObjectName(pantrio::Components::InvHistoryFilter);
@@ -75,14 +75,14 @@ TfrmInvHistoryFilter::TfrmInvHistoryFilter(db::Database& db, TdmLookUpsInv& look
     m_cboTransType->installEventFilter(this);
     pantrio::addFieldRow(form(), tr("&Transaction Type:"), m_cboTransType);
 
-    m_spinYear = new TAllSpinBox(this);
+    m_spinYear = new AllSpinBox(this);
     m_spinYear->setObjectName(QStringLiteral("spinYear"));
     m_spinYear->setRange(0, 2050);
     m_chkAllYears = new QCheckBox(tr("All"), this);
     m_chkAllYears->setObjectName(QStringLiteral("chkAllYears"));
     pantrio::addFieldRow(form(), tr("&Year:"), m_spinYear, { m_chkAllYears });
 
-    m_spinPeriod = new TAllSpinBox(this);
+    m_spinPeriod = new AllSpinBox(this);
     m_spinPeriod->setObjectName(QStringLiteral("spinPeriod"));
     m_spinPeriod->setRange(1, 12);
     m_chkAllPeriods = new QCheckBox(tr("All"), this);
@@ -91,11 +91,11 @@ TfrmInvHistoryFilter::TfrmInvHistoryFilter(db::Database& db, TdmLookUpsInv& look
 
     connect(m_chkAllYears, &QCheckBox::clicked, this, &TfrmInvHistoryFilter::chkAllYearsClick);
     connect(m_chkAllPeriods, &QCheckBox::clicked, this, &TfrmInvHistoryFilter::chkAllPeriodsClick);
-    connect(m_spinYear, &TAllSpinBox::stepWhileAll, this, [this] {
+    connect(m_spinYear, &AllSpinBox::stepWhileAll, this, [this] {
         m_chkAllYears->setChecked(false);
         chkAllYearsClick();
     });
-    connect(m_spinPeriod, &TAllSpinBox::stepWhileAll, this, [this] {
+    connect(m_spinPeriod, &AllSpinBox::stepWhileAll, this, [this] {
         m_chkAllPeriods->setChecked(false);
         chkAllPeriodsClick();
     });
@@ -141,7 +141,7 @@ void TfrmInvHistoryFilter::setTransType(int transType)
 
 pantrio::InquiryFilterChoices TfrmInvHistoryFilter::choices() const
 {
-    pantrio::InquiryFilterChoices c = TfrmInquiryFilterInv::choices();
+    pantrio::InquiryFilterChoices c = InquiryFilterForm::choices();
     c.transType = transType();
     if (!m_chkAllYears->isChecked())
         c.year = m_spinYear->value();
@@ -157,7 +157,7 @@ bool TfrmInvHistoryFilter::eventFilter(QObject* watched, QEvent* event)
         m_cboTransType->setCurrentIndex(-1);
         return true;
     }
-    return TfrmInquiryFilterInv::eventFilter(watched, event);
+    return InquiryFilterForm::eventFilter(watched, event);
 }
 
 void TfrmInvHistoryFilter::resetChoices()

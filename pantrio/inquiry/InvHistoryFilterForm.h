@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pantrio/inquiry/InquiryFilterFormInv.h"
+#include "pantrio/inquiry/InquiryFilterForm.h"
 
 #include <QSpinBox>
 
@@ -13,7 +13,7 @@ class Database;
 
 /** A number box that can stand for "all": while it does it reads "<All>" and takes no typing,
  *  and its up/down buttons ask (allCleared) to stand for its number again instead of stepping. */
-class TAllSpinBox : public QSpinBox {
+class AllSpinBox : public QSpinBox {
     Q_OBJECT
 public:
     using QSpinBox::QSpinBox;
@@ -39,7 +39,7 @@ private:
  *  2050) and the period (1 to 12), each with its "All" box, ticked at first. Clearing the
  *  year's "All" fills in the organisation's current fiscal year (1997 while it has none), the
  *  period's fills in 1; pressing a box's up/down buttons clears its "All". */
-class TfrmInvHistoryFilter : public TfrmInquiryFilterInv {
+class TfrmInvHistoryFilter : public InquiryFilterForm {
     Q_OBJECT
 public:
     TfrmInvHistoryFilter(db::Database& db, TdmLookUpsInv& lookups, QWidget* owner = nullptr);
@@ -51,9 +51,9 @@ public:
     void setTransType(int transType);
 
     QComboBox* cboTransType() const { return m_cboTransType; }
-    TAllSpinBox* spinYear() const { return m_spinYear; }
+    AllSpinBox* spinYear() const { return m_spinYear; }
     QCheckBox* chkAllYears() const { return m_chkAllYears; }
-    TAllSpinBox* spinPeriod() const { return m_spinPeriod; }
+    AllSpinBox* spinPeriod() const { return m_spinPeriod; }
     QCheckBox* chkAllPeriods() const { return m_chkAllPeriods; }
 
 protected:
@@ -70,9 +70,9 @@ private:
 
     db::Database& m_db;
     QComboBox* m_cboTransType = nullptr;
-    TAllSpinBox* m_spinYear = nullptr;
+    AllSpinBox* m_spinYear = nullptr;
     QCheckBox* m_chkAllYears = nullptr;
-    TAllSpinBox* m_spinPeriod = nullptr;
+    AllSpinBox* m_spinPeriod = nullptr;
     QCheckBox* m_chkAllPeriods = nullptr;
     struct Snapshot {
         int typeIndex = -1;

@@ -1,11 +1,11 @@
 #include "pantrio/inquiry/InvHistoryForm.h"
 
 #include "pantrio/data/LookUpsDataInv.h"
-#include "pantrio/data/TablesInv.h"
+#include "pantrio/data/Tables.h"
 #include "pantrio/inquiry/InvHistoryFilterForm.h"
 #include "pantrio/inquiry/InvHistoryReport.h"
-#include "pantrio/shell/ComponentsInv.h"
-#include "pantrio/transactions/DocumentOpenerInv.h"
+#include "pantrio/shell/Components.h"
+#include "pantrio/transactions/DocumentOpener.h"
 #include "platform/db/Table.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BusyCursor.h"
@@ -17,7 +17,7 @@
 #include <QMenu>
 
 TfrmInvHistory::TfrmInvHistory(db::Database& db, TdmLookUpsInv& lookups, QWidget* owner)
-    : TfrmInquiryInv(
+    : InquiryForm(
         db, lookups, pantrio::Components::InvHistory, pantrio::Components::InvHistoryFilter, owner)
 {
     TdmLookUpsInv::openIfClosed(*lookups.tblWarehse);
@@ -80,7 +80,7 @@ TfrmInvHistoryFilter* TfrmInvHistory::historyFilter(bool create)
     return qobject_cast<TfrmInvHistoryFilter*>(filterDialog(create));
 }
 
-TfrmInquiryFilterInv* TfrmInvHistory::createFilterDialog()
+InquiryFilterForm* TfrmInvHistory::createFilterDialog()
 {
     return new TfrmInvHistoryFilter(database(), lookups());
 }
@@ -143,7 +143,7 @@ void TfrmInvHistory::mnuSourceClick()
 
 void TfrmInvHistory::showForItemAt(int itemID, const QString& itemNo, int warehouseID)
 {
-    showNarrowed([&](TfrmInquiryFilterInv& dialog) {
+    showNarrowed([&](InquiryFilterForm& dialog) {
         dialog.setItem(itemID, itemNo);
         dialog.setWarehouseID(warehouseID);
     });

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "pantrio/inquiry/InquiryFormInv.h"
-#include "pantrio/masters/BrowseTargetsInv.h"
-#include "pantrio/masters/MasterScreensInv.h"
+#include "pantrio/browse/BrowseTargets.h"
+#include "pantrio/browse/ScreenParts.h"
+#include "pantrio/inquiry/InquiryForm.h"
 
 class TfrmInvHistoryFilter;
 
@@ -16,7 +16,7 @@ class Table;
  *  "Inventory History Filter"; "&Source" (Enter, a double-click) opens the receipt or the
  *  adjustment a movement came from. Reads the history in windows, so a history of any length
  *  opens, scrolls and filters without holding all its rows. */
-class TfrmInvHistory : public TfrmInquiryInv, public pantrio::ItemInquiry {
+class TfrmInvHistory : public InquiryForm, public pantrio::ItemInquiry {
     Q_OBJECT
 public:
     TfrmInvHistory(db::Database& db, TdmLookUpsInv& lookups, QWidget* owner = nullptr);
@@ -46,7 +46,7 @@ public:
     QAction* actSource() const { return m_actSource; }
 
 protected:
-    TfrmInquiryFilterInv* createFilterDialog() override;
+    InquiryFilterForm* createFilterDialog() override;
     void printRows() override;
     void reRead() override;
 

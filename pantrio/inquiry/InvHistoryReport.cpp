@@ -1,6 +1,6 @@
 #include "pantrio/inquiry/InvHistoryReport.h"
 
-#include "pantrio/data/TablesInv.h"
+#include "pantrio/data/Tables.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
@@ -8,7 +8,7 @@
 #include "platform/ui/Format.h"
 
 TrptInvHistory::TrptInvHistory(db::Database& database, bool quickReportA4, QObject* parent)
-    : TInvListReport(tr("Inventory History"), quickReportA4, parent)
+    : ListReport(tr("Inventory History"), quickReportA4, parent)
 {
     tblIHist = new db::Table(database, QStringLiteral("IHist"), this);
     tblIHist->setObjectName(QStringLiteral("tblIHist"));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pantrio/reports/ListReportInv.h"
+#include "pantrio/browse/ListReport.h"
 
 #include <QHash>
 #include <QPair>
@@ -15,7 +15,7 @@ class TfrmPreview;
 /** "Inventory History": the history rows as the history screen shows them (newest first, its
  *  filter), with the period, date, item, type, quantity, unit cost, location and the
  *  transaction's description. */
-class TrptInvHistory : public TInvListReport {
+class TrptInvHistory : public ListReport {
     Q_OBJECT
 public:
     TrptInvHistory(db::Database& database, bool quickReportA4, QObject* parent = nullptr);

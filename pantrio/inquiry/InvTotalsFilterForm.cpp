@@ -1,9 +1,9 @@
 #include "pantrio/inquiry/InvTotalsFilterForm.h"
 
-#include "pantrio/shell/ComponentsInv.h"
+#include "pantrio/shell/Components.h"
 
 TfrmInvTotalsFilter::TfrmInvTotalsFilter(TdmLookUpsInv& lookups, QWidget* owner)
-    : TfrmInquiryFilterInv(tr("Inventory Totals Filter"), lookups, owner)
+    : InquiryFilterForm(tr("Inventory Totals Filter"), lookups, owner)
 {
     setObjectName(pantrio::Components::InvTotalsFilter);
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "pantrio/inquiry/InquiryFilterFormInv.h"
+#include "pantrio/inquiry/InquiryFilterForm.h"
 
 /** "Inventory Totals Filter" (component "frmInvTotalsFilter"): location and item. */
-class TfrmInvTotalsFilter : public TfrmInquiryFilterInv {
+class TfrmInvTotalsFilter : public InquiryFilterForm {
     Q_OBJECT
 public:
     explicit TfrmInvTotalsFilter(TdmLookUpsInv& lookups, QWidget* owner = nullptr);

@@ -1,14 +1,14 @@
 #include "pantrio/inquiry/InvTotalsForm.h"
 
+#include "pantrio/browse/FindForm.h"
 #include "pantrio/data/LookUpsDataInv.h"
 #include "pantrio/inquiry/InvHistoryForm.h"
 #include "pantrio/inquiry/InvTotalsFilterForm.h"
 #include "pantrio/inquiry/InvTotalsReport.h"
-#include "pantrio/masters/FindFormInv.h"
 #include "pantrio/masters/ItemsFindForm.h"
-#include "pantrio/reports/charts/InventoryChartsInv.h"
-#include "pantrio/shell/ComponentsInv.h"
-#include "pantrio/shell/MainServicesInv.h"
+#include "pantrio/reports/charts/InventoryCharts.h"
+#include "pantrio/shell/Components.h"
+#include "pantrio/shell/MainServices.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
@@ -25,7 +25,7 @@
 #include <QPushButton>
 
 TfrmInvTotals::TfrmInvTotals(db::Database& db, TdmLookUpsInv& lookups, QWidget* owner)
-    : TfrmInquiryInv(
+    : InquiryForm(
         db, lookups, pantrio::Components::InvTotals, pantrio::Components::InvTotalsFilter, owner)
 {
     db.connect();
@@ -103,7 +103,7 @@ QStringList TfrmInvTotals::totalsSql(db::Database& db, Order order)
     };
 }
 
-TfrmInquiryFilterInv* TfrmInvTotals::createFilterDialog()
+InquiryFilterForm* TfrmInvTotals::createFilterDialog()
 {
     return new TfrmInvTotalsFilter(lookups());
 }
@@ -191,7 +191,7 @@ void TfrmInvTotals::btnFindClick()
         auto* app = ui::Application::instance();
         if (!app)
             return;
-        auto* dialog = app->form<TfrmFindInv>(pantrio::Components::ItemsFind);
+        auto* dialog = app->form<FindForm>(pantrio::Components::ItemsFind);
         if (!dialog) {
             dialog = new TfrmItemsFind(lookups());
             app->adopt(dialog);
@@ -230,5 +230,5 @@ void TfrmInvTotals::mnuChartClick()
 
 void TfrmInvTotals::showForItem(int itemID, const QString& itemNo)
 {
-    showNarrowed([&](TfrmInquiryFilterInv& dialog) { dialog.setItem(itemID, itemNo); });
+    showNarrowed([&](InquiryFilterForm& dialog) { dialog.setItem(itemID, itemNo); });
 }

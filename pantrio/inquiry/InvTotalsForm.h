@@ -1,8 +1,8 @@
 #pragma once
 
-#include "pantrio/inquiry/InquiryFormInv.h"
-#include "pantrio/masters/BrowseTargetsInv.h"
-#include "pantrio/masters/MasterScreensInv.h"
+#include "pantrio/browse/BrowseTargets.h"
+#include "pantrio/browse/ScreenParts.h"
+#include "pantrio/inquiry/InquiryForm.h"
 
 #include <QStringList>
 
@@ -18,9 +18,7 @@ class Query;
  *  location through "Inventory Totals Filter"; "F&ind" moves to an item (the items' find
  *  dialog); "&History" (Enter, a double-click) opens the history of the balance's item at its
  *  location. */
-class TfrmInvTotals : public TfrmInquiryInv,
-                      public pantrio::FindTarget,
-                      public pantrio::ItemInquiry {
+class TfrmInvTotals : public InquiryForm, public pantrio::FindTarget, public pantrio::ItemInquiry {
     Q_OBJECT
 public:
     enum class Order { ItemNo, Description };
@@ -59,7 +57,7 @@ public:
     QPushButton* btnFind() const { return m_btnFind; }
 
 protected:
-    TfrmInquiryFilterInv* createFilterDialog() override;
+    InquiryFilterForm* createFilterDialog() override;
     void printRows() override;
     void reRead() override;
 

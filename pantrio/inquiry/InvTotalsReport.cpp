@@ -3,7 +3,7 @@
 #include "platform/db/Query.h"
 
 TrptInvTotals::TrptInvTotals(db::Database& database, bool quickReportA4, QObject* parent)
-    : TInvListReport(tr("Inventory Totals"), quickReportA4, parent)
+    : ListReport(tr("Inventory Totals"), quickReportA4, parent)
 {
     qryTotals = new db::Query(database, this);
     qryTotals->setObjectName(QStringLiteral("qryTotals"));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pantrio/reports/ListReportInv.h"
+#include "pantrio/browse/ListReport.h"
 
 #include <QStringList>
 
@@ -13,7 +13,7 @@ class TfrmPreview;
 
 /** "Inventory Totals": the balances as the totals screen shows them (its query, so its order,
  *  and its filter): item, location and quantity on hand. */
-class TrptInvTotals : public TInvListReport {
+class TrptInvTotals : public ListReport {
     Q_OBJECT
 public:
     TrptInvTotals(db::Database& database, bool quickReportA4, QObject* parent = nullptr);

@@ -1,12 +1,12 @@
 #include "pantrio/main/PantrioSystemForm.h"
 
 #include "pantrio/data/DataModulePantrio.h"
-#include "pantrio/main/AboutBoxInv.h"
-#include "pantrio/main/ScreensInv.h"
-#include "pantrio/main/StartupInv.h"
+#include "pantrio/main/AboutBox.h"
+#include "pantrio/main/Screens.h"
+#include "pantrio/main/Startup.h"
 #include "pantrio/masters/DialerInvForm.h"
-#include "pantrio/shell/ComponentsInv.h"
-#include "pantrio/shell/MainServicesInv.h"
+#include "pantrio/shell/Components.h"
+#include "pantrio/shell/MainServices.h"
 #include "platform/os/Trace.h"
 #include "platform/print/PrinterService.h"
 #include "platform/ui/Application.h"
@@ -392,6 +392,6 @@ void TFormPantrioSystem::mnuHelpTopicsClick()
 
 void TFormPantrioSystem::mnuAboutClick()
 {
-    TAboutBoxInv about(this);
+    AboutBox about(this);
     ui::execModal(about);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "hostapi/Plgint.h"
-#include "pantrio/shell/MainServicesInv.h"
+#include "pantrio/shell/MainServices.h"
 
 #include <QMainWindow>
 #include <QPointer>

@@ -1,10 +1,10 @@
 #include "pantrio/masters/BanksInvForm.h"
 
+#include "pantrio/browse/ScreenParts.h"
 #include "pantrio/data/LookUpsDataInv.h"
-#include "pantrio/masters/BankInvForm.h"
-#include "pantrio/shell/ComponentsInv.h"
-#include "pantrio/masters/MasterScreensInv.h"
-#include "pantrio/masters/ReferenceRulesInv.h"
+#include "pantrio/masters/BankForm.h"
+#include "pantrio/masters/ReferenceRules.h"
+#include "pantrio/shell/Components.h"
 #include "platform/db/Table.h"
 #include "platform/ui/DataGrid.h"
 
@@ -12,7 +12,7 @@
 #include <QMenu>
 
 TfrmBanksInv::TfrmBanksInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owner)
-    : TfrmListInv(db, pantrio::Components::BanksInv, QStringLiteral("Bank"),
+    : ListForm(db, pantrio::Components::BanksInv, QStringLiteral("Bank"),
         QStringLiteral("BankName1"), owner)
     , m_lookups(lookups)
 {
@@ -39,4 +39,4 @@ TfrmBanksInv::TfrmBanksInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* ow
 
 TfrmBanksInv::~TfrmBanksInv() = default;
 
-TfrmEditInv* TfrmBanksInv::createEditForm() { return new TfrmBankInv(database(), m_lookups); }
+EditForm* TfrmBanksInv::createEditForm() { return new BankForm(database(), m_lookups); }

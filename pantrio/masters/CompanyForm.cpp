@@ -1,12 +1,12 @@
 #include "pantrio/masters/CompanyForm.h"
 
+#include "pantrio/browse/ScreenParts.h"
 #include "pantrio/data/LookUpsDataInv.h"
-#include "pantrio/data/TablesInv.h"
-#include "pantrio/masters/CompanyLinksInv.h"
-#include "pantrio/masters/CompanyRulesInv.h"
-#include "pantrio/masters/MasterScreensInv.h"
-#include "pantrio/shell/ComponentsInv.h"
-#include "pantrio/shell/MainServicesInv.h"
+#include "pantrio/data/Tables.h"
+#include "pantrio/masters/CompanyLinks.h"
+#include "pantrio/masters/CompanyRules.h"
+#include "pantrio/shell/Components.h"
+#include "pantrio/shell/MainServices.h"
 #include "platform/db/Table.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DataLinks.h"
@@ -56,7 +56,7 @@ QRadioButton* newRadio(const QString& name, const QString& text)
 
 TfrmCompany::TfrmCompany(
     db::Database& db, TdmLookUpsInv& lookups, db::Table* sharedCompany, QWidget* owner)
-    : TfrmEditInv(db, QStringLiteral("Company"), owner)
+    : EditForm(db, QStringLiteral("Company"), owner)
     , m_lookups(lookups)
     , m_sharedCompany(sharedCompany)
 {
@@ -229,7 +229,7 @@ void TfrmCompany::runShowStep()
 
 void TfrmCompany::showEvent(QShowEvent* event)
 {
-    TfrmEditInv::showEvent(event);
+    EditForm::showEvent(event);
     if (!event->spontaneous())
         runShowStep();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "pantrio/masters/EditFormInv.h"
-#include "pantrio/shell/MainServicesInv.h"
+#include "pantrio/browse/EditForm.h"
+#include "pantrio/shell/MainServices.h"
 
 #include <QHash>
 #include <QLineEdit>
@@ -26,7 +26,7 @@ class LookupCombo;
  *  Storing checks the name and the fiscal year, then re-reads the shared organisation cursor
  *  (the data module's) so that the entry screens see the new values at once. The screen is
  *  destroyed when it closes. */
-class TfrmCompany : public TfrmEditInv, public pantrio::ShowStep {
+class TfrmCompany : public EditForm, public pantrio::ShowStep {
     Q_OBJECT
 public:
     /** Opens the currency and account lookups if closed, then its own Company cursor.

@@ -1,17 +1,17 @@
 #include "pantrio/masters/CurrenciesInvForm.h"
 
+#include "pantrio/browse/ScreenParts.h"
 #include "pantrio/data/LookUpsDataInv.h"
-#include "pantrio/shell/ComponentsInv.h"
-#include "pantrio/masters/CurrencyInvForm.h"
-#include "pantrio/masters/MasterScreensInv.h"
-#include "pantrio/masters/ReferenceRulesInv.h"
+#include "pantrio/masters/CurrencyForm.h"
+#include "pantrio/masters/ReferenceRules.h"
+#include "pantrio/shell/Components.h"
 #include "platform/db/Table.h"
 #include "platform/ui/DataGrid.h"
 
 #include <QAction>
 
 TfrmCurrenciesInv::TfrmCurrenciesInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owner)
-    : TfrmListInv(db, pantrio::Components::CurrenciesInv, QStringLiteral("Currency"),
+    : ListForm(db, pantrio::Components::CurrenciesInv, QStringLiteral("Currency"),
         QStringLiteral("CurrencyName1"), owner)
     , m_lookups(lookups)
 {
@@ -30,7 +30,4 @@ TfrmCurrenciesInv::TfrmCurrenciesInv(db::Database& db, TdmLookUpsInv& lookups, Q
 
 TfrmCurrenciesInv::~TfrmCurrenciesInv() = default;
 
-TfrmEditInv* TfrmCurrenciesInv::createEditForm()
-{
-    return new TfrmCurrencyInv(database(), m_lookups);
-}
+EditForm* TfrmCurrenciesInv::createEditForm() { return new CurrencyForm(database(), m_lookups); }

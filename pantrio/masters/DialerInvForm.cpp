@@ -1,8 +1,8 @@
 #include "pantrio/masters/DialerInvForm.h"
 
-#include "pantrio/shell/ComponentsInv.h"
 #include "pantrio/masters/DialerSetupInvForm.h"
-#include "pantrio/shell/HostIniInv.h"
+#include "pantrio/shell/Components.h"
+#include "pantrio/shell/HostIni.h"
 #include "platform/os/IniFile.h"
 #include "platform/os/SerialPort.h"
 #include "platform/os/Trace.h"

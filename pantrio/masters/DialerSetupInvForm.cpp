@@ -1,7 +1,7 @@
 #include "pantrio/masters/DialerSetupInvForm.h"
 
-#include "pantrio/shell/ComponentsInv.h"
-#include "pantrio/shell/HostIniInv.h"
+#include "pantrio/shell/Components.h"
+#include "pantrio/shell/HostIni.h"
 #include "platform/os/IniFile.h"
 #include "platform/ui/Prompter.h"
 

@@ -1,12 +1,12 @@
 #include "pantrio/masters/ItemInvForm.h"
 
+#include "pantrio/browse/ListForm.h"
+#include "pantrio/browse/ScreenParts.h"
 #include "pantrio/data/LookUpsDataInv.h"
-#include "pantrio/shell/ComponentsInv.h"
-#include "pantrio/masters/ItemRulesInv.h"
+#include "pantrio/masters/ItemRules.h"
 #include "pantrio/masters/ItemTypesInvForm.h"
-#include "pantrio/masters/ListFormInv.h"
-#include "pantrio/masters/MasterScreensInv.h"
-#include "pantrio/shell/MainServicesInv.h"
+#include "pantrio/shell/Components.h"
+#include "pantrio/shell/MainServices.h"
 #include "platform/db/Table.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DataLinks.h"
@@ -23,7 +23,7 @@
 #include <QPushButton>
 
 TfrmItemInv::TfrmItemInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owner)
-    : TfrmEditInv(db, QStringLiteral("Item"), owner)
+    : EditForm(db, QStringLiteral("Item"), owner)
     , m_lookups(lookups)
 {
     TdmLookUpsInv::openIfClosed(*lookups.tblItemType);

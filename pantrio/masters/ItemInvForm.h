@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pantrio/masters/EditFormInv.h"
+#include "pantrio/browse/EditForm.h"
 
 #include <QLineEdit>
 
@@ -21,7 +21,7 @@ class LookupCombo;
 /** The item edit screen: page "General" (number, suspended, description, item type with its
  *  button, tax codes, weighted average cost behind a "Read Only" check box, standard cost) and
  *  page "Notes". New rows are numbered from ItemCtl; storing runs the item checks. */
-class TfrmItemInv : public TfrmEditInv {
+class TfrmItemInv : public EditForm {
     Q_OBJECT
 public:
     /** Opens the item-type and account lookups if closed, then its own cursor. */

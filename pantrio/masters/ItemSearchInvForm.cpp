@@ -1,8 +1,8 @@
 #include "pantrio/masters/ItemSearchInvForm.h"
 
+#include "pantrio/browse/ScreenParts.h"
 #include "pantrio/data/LookUpsDataInv.h"
-#include "pantrio/masters/MasterScreensInv.h"
-#include "pantrio/shell/ComponentsInv.h"
+#include "pantrio/shell/Components.h"
 #include "platform/db/Table.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DataGrid.h"

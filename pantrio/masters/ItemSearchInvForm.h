@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pantrio/masters/MasterScreensInv.h"
+#include "pantrio/browse/ScreenParts.h"
 
 #include <QDialog>
 

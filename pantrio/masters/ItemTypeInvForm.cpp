@@ -1,10 +1,10 @@
 #include "pantrio/masters/ItemTypeInvForm.h"
 
+#include "pantrio/browse/ScreenParts.h"
 #include "pantrio/data/LookUpsDataInv.h"
-#include "pantrio/data/TablesInv.h"
-#include "pantrio/shell/ComponentsInv.h"
-#include "pantrio/masters/ItemTypeRulesInv.h"
-#include "pantrio/masters/MasterScreensInv.h"
+#include "pantrio/data/Tables.h"
+#include "pantrio/masters/ItemTypeRules.h"
+#include "pantrio/shell/Components.h"
 #include "platform/db/Table.h"
 #include "platform/ui/DataLinks.h"
 
@@ -17,7 +17,7 @@
 #include <QVBoxLayout>
 
 TfrmItemTypeInv::TfrmItemTypeInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owner)
-    : TfrmEditInv(db, QStringLiteral("ItemType"), owner)
+    : EditForm(db, QStringLiteral("ItemType"), owner)
 {
     db::Table& itemType = table();
     pantrio::feedLookup(itemType, *lookups.tblItemType);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pantrio/masters/EditFormInv.h"
+#include "pantrio/browse/EditForm.h"
 
 #include <QLineEdit>
 
@@ -13,7 +13,7 @@ class QRadioButton;
 /** The item type edit screen "Item Type": "Name:", "Inventory:" and the radio group "Default
  *  Costing Method" ("Weighted Average" 1, "Standard" 2), enabled only while "Inventory:" is
  *  checked. A new type is numbered the largest identifier plus one when it is stored. */
-class TfrmItemTypeInv : public TfrmEditInv {
+class TfrmItemTypeInv : public EditForm {
     Q_OBJECT
 public:
     TfrmItemTypeInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owner = nullptr);

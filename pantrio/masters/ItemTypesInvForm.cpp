@@ -1,17 +1,17 @@
 #include "pantrio/masters/ItemTypesInvForm.h"
 
+#include "pantrio/browse/ScreenParts.h"
 #include "pantrio/data/LookUpsDataInv.h"
-#include "pantrio/shell/ComponentsInv.h"
 #include "pantrio/masters/ItemTypeInvForm.h"
-#include "pantrio/masters/ItemTypeRulesInv.h"
-#include "pantrio/masters/MasterScreensInv.h"
-#include "pantrio/reports/ItemTypesReport.h"
+#include "pantrio/masters/ItemTypeRules.h"
+#include "pantrio/masters/ItemTypesReport.h"
+#include "pantrio/shell/Components.h"
 #include "platform/db/Table.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Prompter.h"
 
 TfrmItemTypesInv::TfrmItemTypesInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owner)
-    : TfrmListInv(db, pantrio::Components::ItemTypesInv, QStringLiteral("ItemType"),
+    : ListForm(db, pantrio::Components::ItemTypesInv, QStringLiteral("ItemType"),
         QStringLiteral("TypeName1"), owner)
     , m_lookups(lookups)
 {
@@ -29,10 +29,7 @@ TfrmItemTypesInv::TfrmItemTypesInv(db::Database& db, TdmLookUpsInv& lookups, QWi
 
 TfrmItemTypesInv::~TfrmItemTypesInv() = default;
 
-TfrmEditInv* TfrmItemTypesInv::createEditForm()
-{
-    return new TfrmItemTypeInv(database(), m_lookups);
-}
+EditForm* TfrmItemTypesInv::createEditForm() { return new TfrmItemTypeInv(database(), m_lookups); }
 
 bool TfrmItemTypesInv::canDeleteSelected()
 {

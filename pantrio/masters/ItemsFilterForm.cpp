@@ -1,14 +1,14 @@
 #include "pantrio/masters/ItemsFilterForm.h"
 
 #include "pantrio/data/LookUpsDataInv.h"
-#include "pantrio/shell/ComponentsInv.h"
+#include "pantrio/shell/Components.h"
 
 namespace {
-TfrmFilterInv::Setup itemsFilterSetup()
+FilterForm::Setup itemsFilterSetup()
 {
-    TfrmFilterInv::Setup setup;
-    setup.caption = TfrmFilterInv::tr("Items Filter");
-    setup.lookupLabel = TfrmFilterInv::tr("Type:");
+    FilterForm::Setup setup;
+    setup.caption = FilterForm::tr("Items Filter");
+    setup.lookupLabel = FilterForm::tr("Type:");
     setup.keyField = QStringLiteral("ItemTypeID");
     setup.displayField = QStringLiteral("TypeName");
     return setup;
@@ -16,7 +16,7 @@ TfrmFilterInv::Setup itemsFilterSetup()
 } // namespace
 
 TfrmItemsFilter::TfrmItemsFilter(TdmLookUpsInv& lookups, QWidget* owner)
-    : TfrmFilterInv(itemsFilterSetup(), *lookups.tblItemType, owner)
+    : FilterForm(itemsFilterSetup(), *lookups.tblItemType, owner)
 {
     setObjectName(pantrio::Components::ItemsFilter);
 }

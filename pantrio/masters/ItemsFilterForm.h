@@ -1,11 +1,11 @@
 #pragma once
 
-#include "pantrio/masters/FilterFormInv.h"
+#include "pantrio/browse/FilterForm.h"
 
 class TdmLookUpsInv;
 
 /** "Items Filter": item type ("Type:") and "Suspended". Component name "frmItemsFilter". */
-class TfrmItemsFilter : public TfrmFilterInv {
+class TfrmItemsFilter : public FilterForm {
     Q_OBJECT
 public:
     explicit TfrmItemsFilter(TdmLookUpsInv& lookups, QWidget* owner = nullptr);

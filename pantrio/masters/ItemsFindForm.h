@@ -1,12 +1,12 @@
 #pragma once
 
-#include "pantrio/masters/FindFormInv.h"
+#include "pantrio/browse/FindForm.h"
 
 class TdmLookUpsInv;
 
 /** "Find Item": item number or description. Serves the items list (caller name
  *  "frmItemsInv") and the totals screen ("frmInvTotals"). Component name "frmItemsFind". */
-class TfrmItemsFind : public TfrmFindInv {
+class TfrmItemsFind : public FindForm {
     Q_OBJECT
 public:
     explicit TfrmItemsFind(TdmLookUpsInv& lookups, QWidget* owner = nullptr);

@@ -1,14 +1,14 @@
 #include "pantrio/masters/ItemsInvForm.h"
 
+#include "pantrio/browse/ScreenParts.h"
 #include "pantrio/data/LookUpsDataInv.h"
-#include "pantrio/shell/ComponentsInv.h"
 #include "pantrio/masters/ItemInvForm.h"
-#include "pantrio/masters/ItemRulesInv.h"
+#include "pantrio/masters/ItemRules.h"
 #include "pantrio/masters/ItemsFilterForm.h"
 #include "pantrio/masters/ItemsFindForm.h"
-#include "pantrio/masters/MasterScreensInv.h"
-#include "pantrio/reports/ItemsReport.h"
-#include "pantrio/shell/MainServicesInv.h"
+#include "pantrio/masters/ItemsReport.h"
+#include "pantrio/shell/Components.h"
+#include "pantrio/shell/MainServices.h"
 #include "platform/db/Table.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BusyCursor.h"
@@ -22,7 +22,7 @@
 #include <QPushButton>
 
 TfrmItemsInv::TfrmItemsInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owner)
-    : TfrmListInv(
+    : ListForm(
         db, pantrio::Components::ItemsInv, QStringLiteral("Item"), QStringLiteral("ItemNo"), owner)
     , m_lookups(lookups)
 {
@@ -84,11 +84,11 @@ void TfrmItemsInv::setSynchronizeAction(QAction* action)
     mnuRecords()->insertAction(entries.isEmpty() ? nullptr : entries.first(), action);
 }
 
-TfrmEditInv* TfrmItemsInv::createEditForm() { return new TfrmItemInv(database(), m_lookups); }
+EditForm* TfrmItemsInv::createEditForm() { return new TfrmItemInv(database(), m_lookups); }
 
-TfrmFilterInv* TfrmItemsInv::createFilterDialog() { return new TfrmItemsFilter(m_lookups); }
+FilterForm* TfrmItemsInv::createFilterDialog() { return new TfrmItemsFilter(m_lookups); }
 
-TfrmFindInv* TfrmItemsInv::createFindDialog() { return new TfrmItemsFind(m_lookups); }
+FindForm* TfrmItemsInv::createFindDialog() { return new TfrmItemsFind(m_lookups); }
 
 QString TfrmItemsInv::recordText() const { return pantrio::ItemRules::recordText(table()); }
 
@@ -121,8 +121,7 @@ void TfrmItemsInv::runInquiry(
 
 void TfrmItemsInv::mnuTotalsClick()
 {
-    runInquiry(
-        pantrio::Components::InvTotals, QStringLiteral("InvTotals"), tr("Inventory Totals"));
+    runInquiry(pantrio::Components::InvTotals, QStringLiteral("InvTotals"), tr("Inventory Totals"));
 }
 
 void TfrmItemsInv::mnuHistoryClick()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pantrio/masters/ListFormInv.h"
+#include "pantrio/browse/ListForm.h"
 
 class QPushButton;
 class TdmLookUpsInv;
@@ -8,7 +8,7 @@ class TdmLookUpsInv;
 /** The items list "Items" (component "frmItemsInv"): items in ItemNo or description order,
  *  with the filter and find dialogs, Copy, Totals and History, and the main window's item
  *  synchronisation as the first entry of its Records menu. */
-class TfrmItemsInv : public TfrmListInv {
+class TfrmItemsInv : public ListForm {
     Q_OBJECT
 public:
     TfrmItemsInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owner = nullptr);
@@ -27,9 +27,9 @@ public:
     QAction* actHistory() const { return m_actHistory; }
 
 protected:
-    TfrmEditInv* createEditForm() override;
-    TfrmFilterInv* createFilterDialog() override;
-    TfrmFindInv* createFindDialog() override;
+    EditForm* createEditForm() override;
+    FilterForm* createFilterDialog() override;
+    FindForm* createFindDialog() override;
     QString recordText() const override;
     void printList(const QString& indexName, const QString& filter, bool filtered) override;
 

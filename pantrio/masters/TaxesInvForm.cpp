@@ -1,17 +1,17 @@
 #include "pantrio/masters/TaxesInvForm.h"
 
+#include "pantrio/browse/ScreenParts.h"
 #include "pantrio/data/LookUpsDataInv.h"
-#include "pantrio/shell/ComponentsInv.h"
-#include "pantrio/masters/MasterScreensInv.h"
-#include "pantrio/masters/ReferenceRulesInv.h"
-#include "pantrio/masters/TaxInvForm.h"
+#include "pantrio/masters/ReferenceRules.h"
+#include "pantrio/masters/TaxForm.h"
+#include "pantrio/shell/Components.h"
 #include "platform/db/Table.h"
 #include "platform/ui/DataGrid.h"
 
 #include <QAction>
 
 TfrmTaxesInv::TfrmTaxesInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owner)
-    : TfrmListInv(
+    : ListForm(
         db, pantrio::Components::TaxesInv, QStringLiteral("Tax"), QStringLiteral("TaxName1"), owner)
     , m_lookups(lookups)
 {
@@ -32,4 +32,4 @@ TfrmTaxesInv::TfrmTaxesInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* ow
 
 TfrmTaxesInv::~TfrmTaxesInv() = default;
 
-TfrmEditInv* TfrmTaxesInv::createEditForm() { return new TfrmTaxInv(database(), m_lookups); }
+EditForm* TfrmTaxesInv::createEditForm() { return new TaxForm(database(), m_lookups); }

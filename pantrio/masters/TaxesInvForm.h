@@ -1,20 +1,20 @@
 #pragma once
 
-#include "pantrio/masters/ListFormInv.h"
+#include "pantrio/browse/ListForm.h"
 
 class TdmLookUpsInv;
 
 /** The taxes list "Taxes" (component "frmTaxesInv"): name, rate, code and description, by
  *  name. Delete refuses a tax that the host's customers or invoices use, with "Unable to delete
  *  tax '...". No Print. */
-class TfrmTaxesInv : public TfrmListInv {
+class TfrmTaxesInv : public ListForm {
     Q_OBJECT
 public:
     TfrmTaxesInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owner = nullptr);
     ~TfrmTaxesInv() override;
 
 protected:
-    TfrmEditInv* createEditForm() override;
+    EditForm* createEditForm() override;
 
 private:
     TdmLookUpsInv& m_lookups;

@@ -1,10 +1,10 @@
 #include "pantrio/masters/VContactForm.h"
 
-#include "pantrio/shell/ComponentsInv.h"
+#include "pantrio/browse/ScreenParts.h"
 #include "pantrio/masters/DialerInvForm.h"
-#include "pantrio/masters/MasterScreensInv.h"
 #include "pantrio/masters/VendorForm.h"
-#include "pantrio/masters/VendorRulesInv.h"
+#include "pantrio/masters/VendorRules.h"
+#include "pantrio/shell/Components.h"
 #include "platform/db/Table.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DataLinks.h"
@@ -18,7 +18,7 @@
 #include <QPushButton>
 
 TfrmVContact::TfrmVContact(db::Database& db, QWidget* owner)
-    : TfrmEditInv(db, QStringLiteral("VContact"), owner)
+    : EditForm(db, QStringLiteral("VContact"), owner)
 {
     db::Table& contact = table();
     contact.onNewRecord.add(

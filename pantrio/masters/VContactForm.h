@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pantrio/masters/EditFormInv.h"
+#include "pantrio/browse/EditForm.h"
 
 #include <QHash>
 #include <QLineEdit>
@@ -15,7 +15,7 @@ class QPushButton;
  *  fax with a dial button and the e-mail with a message button, and a "Notes" page. The vendor
  *  screen gives it the vendor before it is shown. Storing needs a first or a last name, then
  *  moves the contacts of every open vendor screen of that vendor to the stored contact. */
-class TfrmVContact : public TfrmEditInv {
+class TfrmVContact : public EditForm {
     Q_OBJECT
 public:
     explicit TfrmVContact(db::Database& db, QWidget* owner = nullptr);

@@ -1,11 +1,11 @@
 #include "pantrio/masters/VendorForm.h"
 
+#include "pantrio/browse/DeleteChecks.h"
 #include "pantrio/data/LookUpsDataInv.h"
-#include "pantrio/shell/ComponentsInv.h"
-#include "pantrio/masters/DeleteChecksInv.h"
 #include "pantrio/masters/DialerInvForm.h"
 #include "pantrio/masters/VContactForm.h"
-#include "pantrio/masters/VendorRulesInv.h"
+#include "pantrio/masters/VendorRules.h"
+#include "pantrio/shell/Components.h"
 #include "platform/db/Table.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BusyCursor.h"
@@ -73,7 +73,7 @@ private:
 } // namespace
 
 TfrmVendor::TfrmVendor(db::Database& db, TdmLookUpsInv& lookups, QWidget* owner)
-    : TfrmEditInv(db, QStringLiteral("Vendor"), owner)
+    : EditForm(db, QStringLiteral("Vendor"), owner)
     , m_lookups(lookups)
 {
     TdmLookUpsInv::openIfClosed(*lookups.tblCurrency);

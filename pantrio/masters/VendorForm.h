@@ -1,7 +1,7 @@
 #pragma once
 
-#include "pantrio/masters/EditFormInv.h"
-#include "pantrio/masters/MasterScreensInv.h"
+#include "pantrio/browse/EditForm.h"
+#include "pantrio/browse/ScreenParts.h"
 
 #include <QHash>
 #include <QLineEdit>
@@ -27,7 +27,7 @@ class LookupCombo;
  *  Delete) and "Notes". New vendors are numbered from VendCtl and take the organisation's
  *  default currency; storing runs the vendor checks and moves the vendors list to the vendor
  *  after every store; a stored vendor with payables invoices keeps its currency. */
-class TfrmVendor : public TfrmEditInv {
+class TfrmVendor : public EditForm {
     Q_OBJECT
 public:
     /** Opens the currency lookup if closed, then its own cursors. */

@@ -1,13 +1,13 @@
 #include "pantrio/masters/VendorsForm.h"
 
+#include "pantrio/browse/FilterForm.h"
+#include "pantrio/browse/FindForm.h"
 #include "pantrio/data/LookUpsDataInv.h"
-#include "pantrio/shell/ComponentsInv.h"
 #include "pantrio/masters/DialerInvForm.h"
-#include "pantrio/masters/FilterFormInv.h"
-#include "pantrio/masters/FindFormInv.h"
 #include "pantrio/masters/VendorForm.h"
-#include "pantrio/masters/VendorRulesInv.h"
-#include "pantrio/reports/VendorsReport.h"
+#include "pantrio/masters/VendorRules.h"
+#include "pantrio/masters/VendorsReport.h"
+#include "pantrio/shell/Components.h"
 #include "platform/db/Table.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Format.h"
@@ -17,7 +17,7 @@
 #include <QMenu>
 
 TfrmVendors::TfrmVendors(db::Database& db, TdmLookUpsInv& lookups, QWidget* owner)
-    : TfrmListInv(db, pantrio::Components::Vendors, QStringLiteral("Vendor"),
+    : ListForm(db, pantrio::Components::Vendors, QStringLiteral("Vendor"),
         QStringLiteral("VendorName1"), owner)
     , m_lookups(lookups)
 {
@@ -71,16 +71,16 @@ TfrmVendors::TfrmVendors(db::Database& db, TdmLookUpsInv& lookups, QWidget* owne
 
 TfrmVendors::~TfrmVendors() = default;
 
-TfrmEditInv* TfrmVendors::createEditForm() { return new TfrmVendor(database(), m_lookups); }
+EditForm* TfrmVendors::createEditForm() { return new TfrmVendor(database(), m_lookups); }
 
-TfrmFilterInv* TfrmVendors::createFilterDialog()
+FilterForm* TfrmVendors::createFilterDialog()
 {
-    return new TfrmFilterInv(pantrio::VendorRules::filterSetup(), *m_lookups.tblCurrency);
+    return new FilterForm(pantrio::VendorRules::filterSetup(), *m_lookups.tblCurrency);
 }
 
-TfrmFindInv* TfrmVendors::createFindDialog()
+FindForm* TfrmVendors::createFindDialog()
 {
-    return new TfrmFindInv(pantrio::VendorRules::findSetup(), *m_lookups.tblVendor);
+    return new FindForm(pantrio::VendorRules::findSetup(), *m_lookups.tblVendor);
 }
 
 QString TfrmVendors::recordText() const { return pantrio::VendorRules::recordText(table()); }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pantrio/masters/ListFormInv.h"
+#include "pantrio/browse/ListForm.h"
 
 class TdmLookUpsInv;
 
@@ -10,7 +10,7 @@ class TdmLookUpsInv;
  *  writes to its e-mail address. Print checks for a default printer and previews the vendors
  *  report in the list's order and filter. Delete takes the vendor's balance row and contacts
  *  with it; receipts and payables invoices keep the vendor's identifier. */
-class TfrmVendors : public TfrmListInv {
+class TfrmVendors : public ListForm {
     Q_OBJECT
 public:
     TfrmVendors(db::Database& db, TdmLookUpsInv& lookups, QWidget* owner = nullptr);
@@ -25,9 +25,9 @@ public:
     QAction* mnuEMail() const { return m_mnuEMail; }
 
 protected:
-    TfrmEditInv* createEditForm() override;
-    TfrmFilterInv* createFilterDialog() override;
-    TfrmFindInv* createFindDialog() override;
+    EditForm* createEditForm() override;
+    FilterForm* createFilterDialog() override;
+    FindForm* createFindDialog() override;
     QString recordText() const override;
     void deleteDependents() override;
     void printList(const QString& indexName, const QString& filter, bool filtered) override;

@@ -1,16 +1,16 @@
 #include "pantrio/masters/WarehouseInvForm.h"
 
+#include "pantrio/browse/ScreenParts.h"
 #include "pantrio/data/LookUpsDataInv.h"
-#include "pantrio/shell/ComponentsInv.h"
-#include "pantrio/masters/MasterScreensInv.h"
-#include "pantrio/masters/WarehouseRulesInv.h"
+#include "pantrio/masters/WarehouseRules.h"
+#include "pantrio/shell/Components.h"
 #include "platform/db/Table.h"
 #include "platform/ui/DataLinks.h"
 
 #include <QFormLayout>
 
 TfrmWarehouseInv::TfrmWarehouseInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owner)
-    : TfrmEditInv(db, QStringLiteral("Warehse"), owner)
+    : EditForm(db, QStringLiteral("Warehse"), owner)
 {
     db::Table& warehouse = table();
     warehouse.beforePost.add(

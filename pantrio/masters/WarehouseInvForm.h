@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pantrio/masters/EditFormInv.h"
+#include "pantrio/browse/EditForm.h"
 
 #include <QLineEdit>
 
@@ -9,7 +9,7 @@ class TdmLookUpsInv;
 /** The location edit screen "Location": page "General" with "Name:". A new location is
  *  numbered the largest identifier plus one when it is stored; its caption is "New Location"
  *  until it has a name. */
-class TfrmWarehouseInv : public TfrmEditInv {
+class TfrmWarehouseInv : public EditForm {
     Q_OBJECT
 public:
     TfrmWarehouseInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owner = nullptr);

@@ -1,11 +1,11 @@
 #include "pantrio/masters/WarehousesInvForm.h"
 
+#include "pantrio/browse/ScreenParts.h"
 #include "pantrio/data/LookUpsDataInv.h"
-#include "pantrio/shell/ComponentsInv.h"
-#include "pantrio/masters/MasterScreensInv.h"
 #include "pantrio/masters/WarehouseInvForm.h"
-#include "pantrio/masters/WarehouseRulesInv.h"
-#include "pantrio/shell/MainServicesInv.h"
+#include "pantrio/masters/WarehouseRules.h"
+#include "pantrio/shell/Components.h"
+#include "pantrio/shell/MainServices.h"
 #include "platform/db/Table.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Guard.h"
@@ -14,7 +14,7 @@
 #include <QMenu>
 
 TfrmWarehousesInv::TfrmWarehousesInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owner)
-    : TfrmListInv(db, pantrio::Components::WarehousesInv, QStringLiteral("Warehse"),
+    : ListForm(db, pantrio::Components::WarehousesInv, QStringLiteral("Warehse"),
         QStringLiteral("WarehouseName1"), owner)
     , m_lookups(lookups)
 {
@@ -39,7 +39,7 @@ TfrmWarehousesInv::TfrmWarehousesInv(db::Database& db, TdmLookUpsInv& lookups, Q
 
 TfrmWarehousesInv::~TfrmWarehousesInv() = default;
 
-TfrmEditInv* TfrmWarehousesInv::createEditForm()
+EditForm* TfrmWarehousesInv::createEditForm()
 {
     return new TfrmWarehouseInv(database(), m_lookups);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pantrio/masters/ListFormInv.h"
+#include "pantrio/browse/ListForm.h"
 
 class TdmLookUpsInv;
 
@@ -8,7 +8,7 @@ class TdmLookUpsInv;
  *  Delete refuses a location that history, receipts or adjustments name and takes its balance
  *  rows with it. No Print. The Records menu's "Synchronize Locations" runs the main window's
  *  location synchronisation and then shows the list afresh. */
-class TfrmWarehousesInv : public TfrmListInv {
+class TfrmWarehousesInv : public ListForm {
     Q_OBJECT
 public:
     TfrmWarehousesInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owner = nullptr);
@@ -21,7 +21,7 @@ public:
     QAction* actSynchronizeLocations() const { return m_actSynchronize; }
 
 protected:
-    TfrmEditInv* createEditForm() override;
+    EditForm* createEditForm() override;
     void deleteDependents() override;
 
 private:

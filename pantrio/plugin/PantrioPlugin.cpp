@@ -2,7 +2,7 @@
 
 #include "hostapi/Plgint.h"
 #include "pantrio/main/PantrioSystemForm.h"
-#include "pantrio/main/StartupInv.h"
+#include "pantrio/main/Startup.h"
 
 namespace {
 

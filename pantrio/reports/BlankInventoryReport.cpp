@@ -6,9 +6,9 @@
 
 #include <QLocale>
 
-TrptBlankInventory::TrptBlankInventory(db::Database& database, bool quickReportA4, int warehouseID,
-    const QString& locationName, bool includeNoBalance, QObject* parent)
-    : TInvListReport(tr("Inventory Count Sheet"), quickReportA4, parent)
+BlankInventoryReport::BlankInventoryReport(db::Database& database, bool quickReportA4,
+    int warehouseID, const QString& locationName, bool includeNoBalance, QObject* parent)
+    : ListReport(tr("Inventory Count Sheet"), quickReportA4, parent)
     , m_warehouseID(warehouseID)
 {
     database.connect();
@@ -110,4 +110,4 @@ TrptBlankInventory::TrptBlankInventory(db::Database& database, bool quickReportA
     count.sumOf = [](db::Dataset&) { return 1.0; };
 }
 
-TrptBlankInventory::~TrptBlankInventory() = default;
+BlankInventoryReport::~BlankInventoryReport() = default;

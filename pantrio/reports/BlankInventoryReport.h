@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pantrio/reports/ListReportInv.h"
+#include "pantrio/browse/ListReport.h"
 
 namespace db {
 class Database;
@@ -13,15 +13,15 @@ class Query;
  *  item type,
  *  each with an empty ruled "Count" box to write the counted quantity in. The quantity on the
  *  books is deliberately not printed, so the count is not led by it. */
-class TrptBlankInventory : public TInvListReport {
+class BlankInventoryReport : public ListReport {
     Q_OBJECT
 public:
     /** `warehouseID` 0 lists the items of every location; `locationName` is shown in the
      *  heading (empty for all locations); `includeNoBalance` adds the items that have no
      *  balance row at any location. */
-    TrptBlankInventory(db::Database& database, bool quickReportA4, int warehouseID,
+    BlankInventoryReport(db::Database& database, bool quickReportA4, int warehouseID,
         const QString& locationName, bool includeNoBalance = false, QObject* parent = nullptr);
-    ~TrptBlankInventory() override;
+    ~BlankInventoryReport() override;
 
     /** The items to count, by type name and description; parameter :WarehouseID when a
      *  location is chosen. */

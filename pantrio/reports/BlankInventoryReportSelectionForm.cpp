@@ -1,7 +1,7 @@
 #include "pantrio/reports/BlankInventoryReportSelectionForm.h"
 
+#include "pantrio/browse/PreviewForm.h"
 #include "pantrio/reports/BlankInventoryReport.h"
-#include "pantrio/reports/PreviewForm.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/EngineError.h"
@@ -129,7 +129,7 @@ void TFormBlankInventoryReportSelection::btnOKClick()
     const int warehouseID = selectedWarehouseID();
     const QString locationName = warehouseID > 0 ? cboLocation->currentText() : QString();
     try {
-        auto report = std::make_unique<TrptBlankInventory>(
+        auto report = std::make_unique<BlankInventoryReport>(
             m_database, m_a4, warehouseID, locationName, chkIncludeNoBalance->isChecked());
         if (rbScreen->isChecked()) {
             {

@@ -18,8 +18,8 @@ QVariant perMealValue(const std::optional<double>& v) { return v ? QVariant(*v) 
 
 } // namespace
 
-TrptCostPerMeal::TrptCostPerMeal(db::Database& database, bool quickReportA4, QObject* parent)
-    : TInvPeriodReport(database, tr("Cost per Meal"), quickReportA4, true, true, parent)
+CostPerMealReport::CostPerMealReport(db::Database& database, bool quickReportA4, QObject* parent)
+    : PeriodReport(database, tr("Cost per Meal"), quickReportA4, true, true, parent)
 {
     const qreal w = contentWidth();
     constexpr qreal NameW = 118;
@@ -164,20 +164,20 @@ TrptCostPerMeal::TrptCostPerMeal(db::Database& database, bool quickReportA4, QOb
     explanation.exported = false;
 }
 
-QString TrptCostPerMeal::costTypeText(const pantrio::CostPerMeal::CostLine& c) const
+QString CostPerMealReport::costTypeText(const pantrio::CostPerMeal::CostLine& c) const
 {
     if (!c.typeName.isEmpty())
         return c.typeName;
     return c.itemTypeID ? tr("Type %1").arg(c.itemTypeID) : tr("(no type)");
 }
 
-int TrptCostPerMeal::computeFigures()
+int CostPerMealReport::computeFigures()
 {
     m_figures = pantrio::CostPerMeal::compute(database(), period(), location());
     return int(m_figures.meals.size() + m_figures.costs.size());
 }
 
-void TrptCostPerMeal::exportRows(print::RowSink& out)
+void CostPerMealReport::exportRows(print::RowSink& out)
 {
     // Every row as wide as the headings.
     struct Padded {

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "pantrio/reports/PeriodReportInv.h"
-#include "pantrio/reports/figures/CostPerMealFiguresInv.h"
+#include "pantrio/reports/PeriodReport.h"
+#include "pantrio/reports/figures/CostPerMealFigures.h"
 
 /** "Cost per Meal": for one fiscal period and a location (or all), the meals used by meal
  *  type with their own cost, their share of everything else used, their whole cost, the cost
  *  per meal and the average billed price; then what everything else cost by item type. */
-class TrptCostPerMeal : public TInvPeriodReport {
+class CostPerMealReport : public PeriodReport {
     Q_OBJECT
 public:
-    TrptCostPerMeal(db::Database& database, bool quickReportA4, QObject* parent = nullptr);
+    CostPerMealReport(db::Database& database, bool quickReportA4, QObject* parent = nullptr);
 
     const pantrio::CostPerMeal::Figures& figures() const { return m_figures; }
     void exportRows(print::RowSink& sink) override;

@@ -1,13 +1,13 @@
 #include "pantrio/reports/InvReportsForm.h"
 
+#include "pantrio/browse/PreviewForm.h"
 #include "pantrio/data/DataModulePantrio.h"
 #include "pantrio/data/LookUpsDataInv.h"
-#include "pantrio/reports/InvReportsListInv.h"
-#include "pantrio/reports/PeriodReportInv.h"
-#include "pantrio/reports/PreviewForm.h"
-#include "pantrio/reports/charts/ChartFormInv.h"
-#include "pantrio/reports/charts/InventoryChartsInv.h"
-#include "pantrio/shell/FiscalPeriodInv.h"
+#include "pantrio/reports/PeriodReport.h"
+#include "pantrio/reports/ReportEntries.h"
+#include "pantrio/reports/charts/ChartForm.h"
+#include "pantrio/reports/charts/InventoryCharts.h"
+#include "pantrio/shell/FiscalPeriod.h"
 #include "platform/db/Table.h"
 #include "platform/print/PrinterService.h"
 #include "platform/ui/Application.h"
@@ -222,7 +222,7 @@ bool TfrmInvReports::isOnOptions() const { return pages->currentIndex() == Optio
 
 TfrmPreview* TfrmInvReports::lastPreview() const { return m_lastPreview.data(); }
 
-TfrmChartInv* TfrmInvReports::lastChart() const { return m_lastChart.data(); }
+ChartForm* TfrmInvReports::lastChart() const { return m_lastChart.data(); }
 
 void TfrmInvReports::showStep(int step)
 {
@@ -346,7 +346,7 @@ bool TfrmInvReports::editYearExit()
 
 // ---- Preview --------------------------------------------------------------------------------
 
-std::unique_ptr<TInvPeriodReport> TfrmInvReports::CreateReport(int index, db::Database& database,
+std::unique_ptr<PeriodReport> TfrmInvReports::CreateReport(int index, db::Database& database,
     bool quickReportA4, int period, int year, int locationID, const QString& locationName,
     int itemTypeID, const QString& typeName)
 {
@@ -354,7 +354,7 @@ std::unique_ptr<TInvPeriodReport> TfrmInvReports::CreateReport(int index, db::Da
     if (index < 0 || index >= list.size())
         return nullptr;
     const pantrio::InvReports::Entry& entry = list.at(index);
-    std::unique_ptr<TInvPeriodReport> report = entry.create(database, quickReportA4);
+    std::unique_ptr<PeriodReport> report = entry.create(database, quickReportA4);
     const pantrio::ReportSelection selection
         = pantrio::InvReports::selectionOf(entry, locationID, itemTypeID);
     report->setCondition(selection);
@@ -384,7 +384,7 @@ void TfrmInvReports::btnPreviewClick()
     cboLocation->closeUpAccepting();
     cboItemType->closeUpAccepting();
 
-    std::unique_ptr<TInvPeriodReport> report;
+    std::unique_ptr<PeriodReport> report;
     {
         ui::BusyCursor busy;
         report = CreateReport(index, m_database, m_a4, m_period, m_year, locationID(),
@@ -413,7 +413,7 @@ void TfrmInvReports::btnChartClick()
     const pantrio::ReportSelection selection = entrySelection(index);
     const QString caption = pantrio::SelectionCaption(
         selection, cboLocation->displayText(), cboItemType->displayText());
-    TfrmChartInv* chart = pantrio::ShowValueChart(m_database, selection, caption);
+    ChartForm* chart = pantrio::ShowValueChart(m_database, selection, caption);
     chart->setQuickReportA4(m_a4);
     m_lastChart = chart;
 }

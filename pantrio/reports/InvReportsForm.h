@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pantrio/reports/figures/ReportSelectionInv.h"
+#include "pantrio/reports/figures/ReportSelection.h"
 
 #include <QDate>
 #include <QDialog>
@@ -27,9 +27,9 @@ class LookupCombo;
 
 class TDataModulePantrio;
 class TdmLookUpsInv;
-class TfrmChartInv;
+class ChartForm;
 class TfrmPreview;
-class TInvPeriodReport;
+class PeriodReport;
 
 /** "Inventory Reports": the two-step wizard the period reports are printed from. Step 1 lists
  *  the reports; step 2 shows the options the chosen report accepts (period, location, item
@@ -61,7 +61,7 @@ public:
     /** The preview the last Preview opened (null when none or it has closed). */
     TfrmPreview* lastPreview() const;
     /** The chart window the last Chart opened (null when none or it has closed). */
-    TfrmChartInv* lastChart() const;
+    ChartForm* lastChart() const;
 
     QStackedWidget* pages = nullptr;
     QLabel* lblChoose = nullptr;
@@ -95,7 +95,7 @@ public:
 
     /** Makes the report of entry `index` with the options given as the dialog hands them over
      *  (only the options the entry offers). The caller owns it; null for an unknown index. */
-    static std::unique_ptr<TInvPeriodReport> CreateReport(int index, db::Database& database,
+    static std::unique_ptr<PeriodReport> CreateReport(int index, db::Database& database,
         bool quickReportA4, int period, int year, int locationID, const QString& locationName,
         int itemTypeID, const QString& typeName);
 
@@ -124,7 +124,7 @@ private:
     bool m_yearDirty = false;
     bool m_refusing = false; // a refusal is putting the focus back
     QPointer<TfrmPreview> m_lastPreview;
-    QPointer<TfrmChartInv> m_lastChart;
+    QPointer<ChartForm> m_lastChart;
 };
 
 namespace pantrio {

@@ -1,10 +1,10 @@
 #include "pantrio/transactions/EnterInventoryForm.h"
 
-#include "pantrio/masters/ListFormInv.h"
-#include "pantrio/masters/MasterScreensInv.h"
-#include "pantrio/shell/ComponentsInv.h"
+#include "pantrio/browse/ListForm.h"
+#include "pantrio/browse/ScreenParts.h"
+#include "pantrio/shell/Components.h"
 #include "pantrio/transactions/EnterInventoryFormModel.h"
-#include "pantrio/transactions/core/CountImportInv.h"
+#include "pantrio/transactions/core/CountImport.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/FontFactor.h"
@@ -71,13 +71,13 @@ TFormEnterInventory::TFormEnterInventory(db::Database& db, QWidget* owner)
 
     auto* gridLabel = new QLabel(tr("Inventory &Items and Quantities"), this);
     layout->addWidget(gridLabel);
-    m_model = new TCountListModel(this);
-    m_grid = new TCountGrid(this);
+    m_model = new CountListModel(this);
+    m_grid = new CountGrid(this);
     m_grid->setObjectName(QStringLiteral("grdInventory"));
     m_grid->setCountModel(m_model);
     gridLabel->setBuddy(m_grid);
     const int widths[] = { 80, 130, 220, 80, 80, 80 };
-    for (int c = 0; c < TCountListModel::ColumnCount; ++c)
+    for (int c = 0; c < CountListModel::ColumnCount; ++c)
         m_grid->setColumnWidth(c, ui::scaledRound(widths[c]));
     m_grid->horizontalHeader()->setMinimumHeight(2 * m_grid->fontMetrics().height() + 8);
     layout->addWidget(m_grid, 1);
@@ -128,7 +128,7 @@ TFormEnterInventory::TFormEnterInventory(db::Database& db, QWidget* owner)
     connect(m_cboSortOrder, &QComboBox::activated, this, &TFormEnterInventory::sortOrderChange);
     connect(m_editSearch, &QLineEdit::textEdited, this, &TFormEnterInventory::searchTextEdited);
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
-        if (const auto order = TCountListModel::orderOfColumn(column))
+        if (const auto order = CountListModel::orderOfColumn(column))
             sortOrderChange(m_cboSortOrder->findData(int(*order)));
     });
     connect(m_model, &QAbstractItemModel::modelReset, this,
@@ -163,7 +163,7 @@ void TFormEnterInventory::FormShow()
     m_dateInventory->setMaximumDate(QDate::currentDate().addDays(DaysAhead));
     m_dateInventory->setDate(QDate::currentDate());
     for (const auto& location : m_count.locations())
-        m_cboLocation->addItem(pantrio::PhysicalCountInv::locationEntry(location));
+        m_cboLocation->addItem(pantrio::PhysicalCount::locationEntry(location));
     m_cboLocation->setCurrentIndex(-1);
     updateOK();
     m_cboLocation->setFocus();
@@ -212,7 +212,7 @@ void TFormEnterInventory::cboLocationChange()
     m_locationIndex = m_cboLocation->currentIndex();
     m_warehouseID = m_locationIndex < 0
         ? 0
-        : pantrio::PhysicalCountInv::locationIDOf(m_cboLocation->currentText());
+        : pantrio::PhysicalCount::locationIDOf(m_cboLocation->currentText());
     updateOK();
     if (m_locationIndex < 0)
         return;
@@ -256,7 +256,7 @@ void TFormEnterInventory::loadCountList(bool deduct)
     if (deduct) {
         try {
             m_accountedUsage = m_count.unpostedUsage(m_warehouseID);
-            pantrio::PhysicalCountInv::deductUnpostedUsage(rows, m_accountedUsage);
+            pantrio::PhysicalCount::deductUnpostedUsage(rows, m_accountedUsage);
         } catch (const std::exception&) {
             // The list stays as far as it got; the usage it was set against is then unknown,
             // and the calculation's own check refuses to record it against stale figures.
@@ -269,7 +269,7 @@ void TFormEnterInventory::loadCountList(bool deduct)
     m_model->setRows(rows);
     if (!m_model->isEmpty())
         m_grid->setCurrentIndex(
-            m_model->index(m_model->isHeading(0) ? 1 : 0, TCountListModel::ColCurrentQuantity));
+            m_model->index(m_model->isHeading(0) ? 1 : 0, CountListModel::ColCurrentQuantity));
 }
 
 void TFormEnterInventory::sortOrderChange(int index)
@@ -287,7 +287,7 @@ void TFormEnterInventory::searchTextEdited(const QString& text)
 {
     const int row = m_model->findFirst(text);
     if (row >= 0) {
-        m_grid->setCurrentIndex(m_model->index(row, TCountListModel::ColCurrentQuantity));
+        m_grid->setCurrentIndex(m_model->index(row, CountListModel::ColCurrentQuantity));
         m_grid->scrollTo(m_grid->currentIndex());
     }
 }
@@ -315,7 +315,7 @@ void TFormEnterInventory::importCounts(const QStringList& files)
         QHash<QString, int> listed;
         for (const pantrio::CountRow& r : m_model->rows())
             listed.insert(r.itemNo, r.itemID);
-        pantrio::CountImportInv import(listed);
+        pantrio::CountImport import(listed);
         {
             ui::BusyCursor busy;
             for (const QString& file : files)
@@ -375,7 +375,7 @@ void TFormEnterInventory::calculateUsage()
     storePendingEdit();
 
     std::optional<ui::BusyCursor> busy(std::in_place);
-    const pantrio::PhysicalCountInv::UsagePlan plan = m_count.planUsage(m_model->rows());
+    const pantrio::PhysicalCount::UsagePlan plan = m_count.planUsage(m_model->rows());
     if (plan.isEmpty())
         return;
     busy.reset();
@@ -397,7 +397,7 @@ void TFormEnterInventory::showInUsageList(int usageID)
     auto* app = ui::Application::instance();
     if (!app)
         return;
-    if (auto* list = app->findForm<TfrmListInv>(pantrio::Components::Usages))
+    if (auto* list = app->findForm<ListForm>(pantrio::Components::Usages))
         ui::guarded(list, [&] { list->locateKey(QStringLiteral("UsageID"), usageID); });
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pantrio/transactions/core/PhysicalCountInv.h"
+#include "pantrio/transactions/core/PhysicalCount.h"
 
 #include <QHash>
 #include <QWidget>
@@ -10,8 +10,8 @@ class QComboBox;
 class QDateEdit;
 class QLineEdit;
 class QPushButton;
-class TCountGrid;
-class TCountListModel;
+class CountGrid;
+class CountListModel;
 
 namespace db {
 class Database;
@@ -36,8 +36,8 @@ public:
     QComboBox* cboLocation() const { return m_cboLocation; }
     QDateEdit* dateInventory() const { return m_dateInventory; }
     QCheckBox* chkIncludeZeroCount() const { return m_chkIncludeZeroCount; }
-    TCountGrid* grdInventory() const { return m_grid; }
-    TCountListModel* countList() const { return m_model; }
+    CountGrid* grdInventory() const { return m_grid; }
+    CountListModel* countList() const { return m_model; }
     QComboBox* cboSortOrder() const { return m_cboSortOrder; }
     QLineEdit* editSearch() const { return m_editSearch; }
     QPushButton* btnImport() const { return m_btnImport; }
@@ -54,7 +54,7 @@ public:
     void btnCancelClick() { hide(); }
     /** Asks for count files and reads them into the list. */
     void btnImportClick();
-    /** Reads the count files into "Current Quantity" (see pantrio::CountImportInv): when some
+    /** Reads the count files into "Current Quantity" (see pantrio::CountImport): when some
      *  of their lines cannot be used they are listed, and the other lines fill the list only
      *  once the user accepts. */
     void importCounts(const QStringList& files);
@@ -82,12 +82,12 @@ private:
     void searchTextEdited(const QString& text);
 
     db::Database& m_db;
-    pantrio::PhysicalCountInv m_count;
+    pantrio::PhysicalCount m_count;
     QComboBox* m_cboLocation = nullptr;
     QDateEdit* m_dateInventory = nullptr;
     QCheckBox* m_chkIncludeZeroCount = nullptr;
-    TCountGrid* m_grid = nullptr;
-    TCountListModel* m_model = nullptr;
+    CountGrid* m_grid = nullptr;
+    CountListModel* m_model = nullptr;
     QComboBox* m_cboSortOrder = nullptr;
     QLineEdit* m_editSearch = nullptr;
     QPushButton* m_btnImport = nullptr;

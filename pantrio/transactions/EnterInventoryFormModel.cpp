@@ -37,35 +37,35 @@ QString sortedText(const CountRow& r, CountOrder order)
 
 } // namespace
 
-TCountListModel::TCountListModel(QObject* parent)
+CountListModel::CountListModel(QObject* parent)
     : QAbstractTableModel(parent)
 {
 }
 
-void TCountListModel::setRows(QList<CountRow> rows)
+void CountListModel::setRows(QList<CountRow> rows)
 {
     beginResetModel();
     m_rows = std::move(rows);
-    pantrio::PhysicalCountInv::sort(m_rows, m_order);
+    pantrio::PhysicalCount::sort(m_rows, m_order);
     rebuildLayout();
     m_edited = false;
     endResetModel();
     emit layoutRebuilt();
 }
 
-void TCountListModel::setOrder(CountOrder order)
+void CountListModel::setOrder(CountOrder order)
 {
     if (order == m_order)
         return;
     beginResetModel();
     m_order = order;
-    pantrio::PhysicalCountInv::sort(m_rows, m_order);
+    pantrio::PhysicalCount::sort(m_rows, m_order);
     rebuildLayout();
     endResetModel();
     emit layoutRebuilt();
 }
 
-std::optional<CountOrder> TCountListModel::orderOfColumn(int column)
+std::optional<CountOrder> CountListModel::orderOfColumn(int column)
 {
     switch (column) {
     case ColItemNo:
@@ -81,7 +81,7 @@ std::optional<CountOrder> TCountListModel::orderOfColumn(int column)
     }
 }
 
-void TCountListModel::rebuildLayout()
+void CountListModel::rebuildLayout()
 {
     m_layout.clear();
     m_layout.reserve(m_rows.size() * 2);
@@ -96,14 +96,14 @@ void TCountListModel::rebuildLayout()
     }
 }
 
-int TCountListModel::entryAt(int modelRow) const
+int CountListModel::entryAt(int modelRow) const
 {
     return modelRow >= 0 && modelRow < m_layout.size() ? m_layout.at(modelRow) : -1;
 }
 
-int TCountListModel::modelRowOf(int entry) const { return int(m_layout.indexOf(entry)); }
+int CountListModel::modelRowOf(int entry) const { return int(m_layout.indexOf(entry)); }
 
-int TCountListModel::modelRowOfItem(int itemID) const
+int CountListModel::modelRowOfItem(int itemID) const
 {
     for (int i = 0; i < m_rows.size(); ++i)
         if (m_rows.at(i).itemID == itemID)
@@ -111,7 +111,7 @@ int TCountListModel::modelRowOfItem(int itemID) const
     return -1;
 }
 
-void TCountListModel::takeCountsAsPrior()
+void CountListModel::takeCountsAsPrior()
 {
     for (CountRow& r : m_rows)
         r.priorQuantity = r.quantity;
@@ -120,7 +120,7 @@ void TCountListModel::takeCountsAsPrior()
         emit dataChanged(index(0, ColPriorQuantity), index(rowCount() - 1, ColCurrentQuantity));
 }
 
-void TCountListModel::setCounts(const QHash<int, double>& counts)
+void CountListModel::setCounts(const QHash<int, double>& counts)
 {
     for (int i = 0; i < m_rows.size(); ++i) {
         const auto it = counts.constFind(m_rows.at(i).itemID);
@@ -133,7 +133,7 @@ void TCountListModel::setCounts(const QHash<int, double>& counts)
     }
 }
 
-bool TCountListModel::removeItemAt(int modelRow)
+bool CountListModel::removeItemAt(int modelRow)
 {
     const int entry = entryAt(modelRow);
     if (entry < 0)
@@ -151,7 +151,7 @@ bool TCountListModel::removeItemAt(int modelRow)
     return true;
 }
 
-int TCountListModel::findFirst(const QString& text) const
+int CountListModel::findFirst(const QString& text) const
 {
     if (text.isEmpty())
         return -1;
@@ -171,17 +171,17 @@ int TCountListModel::findFirst(const QString& text) const
     return -1;
 }
 
-int TCountListModel::rowCount(const QModelIndex& parent) const
+int CountListModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : int(m_layout.size());
 }
 
-int TCountListModel::columnCount(const QModelIndex& parent) const
+int CountListModel::columnCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : ColumnCount;
 }
 
-QVariant TCountListModel::data(const QModelIndex& index, int role) const
+QVariant CountListModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= m_layout.size())
         return QVariant();
@@ -232,7 +232,7 @@ QVariant TCountListModel::data(const QModelIndex& index, int role) const
     return QVariant();
 }
 
-QVariant TCountListModel::headerData(int section, Qt::Orientation orientation, int role) const
+QVariant CountListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
@@ -253,7 +253,7 @@ QVariant TCountListModel::headerData(int section, Qt::Orientation orientation, i
     return QVariant();
 }
 
-Qt::ItemFlags TCountListModel::flags(const QModelIndex& index) const
+Qt::ItemFlags CountListModel::flags(const QModelIndex& index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
@@ -265,7 +265,7 @@ Qt::ItemFlags TCountListModel::flags(const QModelIndex& index) const
     return f;
 }
 
-bool TCountListModel::setData(const QModelIndex& index, const QVariant& value, int role)
+bool CountListModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
     if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
         return false;
@@ -291,28 +291,28 @@ bool TCountListModel::setData(const QModelIndex& index, const QVariant& value, i
 
 // ---------------------------------------------------------------- editors
 
-std::pair<double, double> TCountListDelegate::countRange(double priorQuantity)
+std::pair<double, double> CountListDelegate::countRange(double priorQuantity)
 {
     return { 0.0, priorQuantity > 0 ? priorQuantity : 1.0 };
 }
 
-QWidget* TCountListDelegate::createEditor(
+QWidget* CountListDelegate::createEditor(
     QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     auto* box = new QDoubleSpinBox(parent);
     box->setFrame(false);
     box->setAlignment(Qt::AlignRight);
-    if (index.column() == TCountListModel::ColCurrentQuantity) {
+    if (index.column() == CountListModel::ColCurrentQuantity) {
         // The range follows the row: it is set afresh whenever an editor opens on a row.
         const auto [low, high] = countRange(
-            index.siblingAtColumn(TCountListModel::ColPriorQuantity).data(Qt::EditRole).toDouble());
+            index.siblingAtColumn(CountListModel::ColPriorQuantity).data(Qt::EditRole).toDouble());
         box->setObjectName(QStringLiteral("spinCount"));
         box->setDecimals(CountDecimals);
         box->setRange(low, high);
         box->setSingleStep(1);
         return box;
     }
-    if (index.column() == TCountListModel::ColStandardCost) {
+    if (index.column() == CountListModel::ColStandardCost) {
         box->setObjectName(QStringLiteral("spinStandardCost"));
         box->setDecimals(4);
         box->setRange(0, 999999999);
@@ -325,7 +325,7 @@ QWidget* TCountListDelegate::createEditor(
 
 // ---------------------------------------------------------------- the grid
 
-TCountGrid::TCountGrid(QWidget* parent)
+CountGrid::CountGrid(QWidget* parent)
     : QTableView(parent)
 {
     setAlternatingRowColors(true);
@@ -333,7 +333,7 @@ TCountGrid::TCountGrid(QWidget* parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
         | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
-    setItemDelegate(new TCountListDelegate(this));
+    setItemDelegate(new CountListDelegate(this));
     verticalHeader()->setVisible(false);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     horizontalHeader()->setSectionsClickable(true);
@@ -341,23 +341,23 @@ TCountGrid::TCountGrid(QWidget* parent)
     horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
 }
 
-void TCountGrid::setCountModel(TCountListModel* model)
+void CountGrid::setCountModel(CountListModel* model)
 {
     m_model = model;
     setModel(model);
-    connect(model, &TCountListModel::layoutRebuilt, this, &TCountGrid::applySpans);
+    connect(model, &CountListModel::layoutRebuilt, this, &CountGrid::applySpans);
     applySpans();
 }
 
-void TCountGrid::applySpans()
+void CountGrid::applySpans()
 {
     clearSpans();
     for (int row = 0; row < m_model->rowCount(); ++row)
         if (m_model->isHeading(row))
-            setSpan(row, 0, 1, TCountListModel::ColumnCount);
+            setSpan(row, 0, 1, CountListModel::ColumnCount);
 }
 
-void TCountGrid::storePendingEdit()
+void CountGrid::storePendingEdit()
 {
     if (state() != QAbstractItemView::EditingState)
         return;
@@ -372,20 +372,20 @@ void TCountGrid::storePendingEdit()
     }
 }
 
-int TCountGrid::currentItemID() const
+int CountGrid::currentItemID() const
 {
     const int entry = m_model ? m_model->entryAt(currentIndex().row()) : -1;
     return entry < 0 ? 0 : m_model->rows().at(entry).itemID;
 }
 
-void TCountGrid::setCurrentItem(int itemID)
+void CountGrid::setCurrentItem(int itemID)
 {
     const int row = m_model->modelRowOfItem(itemID);
     if (row >= 0)
-        setCurrentIndex(m_model->index(row, TCountListModel::ColCurrentQuantity));
+        setCurrentIndex(m_model->index(row, CountListModel::ColCurrentQuantity));
 }
 
-void TCountGrid::keyPressEvent(QKeyEvent* event)
+void CountGrid::keyPressEvent(QKeyEvent* event)
 {
     const bool remove = event->key() == Qt::Key_Delete
         && (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::ControlModifier);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pantrio/transactions/core/PhysicalCountInv.h"
+#include "pantrio/transactions/core/PhysicalCount.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -13,7 +13,7 @@
  *  Quantity" (the count) and "Standard Cost" take typing; the list is never written back. Counts
  *  typed since the list was filled (or since its counts were last accepted), and rows removed,
  *  count as edits. */
-class TCountListModel : public QAbstractTableModel {
+class CountListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     enum Column {
@@ -26,7 +26,7 @@ public:
         ColumnCount
     };
 
-    explicit TCountListModel(QObject* parent = nullptr);
+    explicit CountListModel(QObject* parent = nullptr);
 
     /** Fills the list (sorted by the current order); the list is then unedited. */
     void setRows(QList<pantrio::CountRow> rows);
@@ -89,7 +89,7 @@ private:
 
 /** The editors of the count list: "Current Quantity" in a spin box in steps of 1 from 0 to the
  *  row's prior quantity (0 to 1 when that is 0 or less), "Standard Cost" in a money box. */
-class TCountListDelegate : public QStyledItemDelegate {
+class CountListDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -104,12 +104,12 @@ public:
 /** The grid of the count list: category headings span the row, alternate rows are shaded, the
  *  Delete key (or Ctrl+Delete) leaves the current item out, and a pending edit can be stored
  *  on demand. */
-class TCountGrid : public QTableView {
+class CountGrid : public QTableView {
     Q_OBJECT
 public:
-    explicit TCountGrid(QWidget* parent = nullptr);
-    void setCountModel(TCountListModel* model);
-    TCountListModel* countModel() const { return m_model; }
+    explicit CountGrid(QWidget* parent = nullptr);
+    void setCountModel(CountListModel* model);
+    CountListModel* countModel() const { return m_model; }
 
     /** Stores the value being typed into a cell, if any. */
     void storePendingEdit();
@@ -125,5 +125,5 @@ protected:
 
 private:
     void applySpans();
-    TCountListModel* m_model = nullptr;
+    CountListModel* m_model = nullptr;
 };

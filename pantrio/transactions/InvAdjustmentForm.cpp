@@ -1,18 +1,18 @@
 #include "pantrio/transactions/InvAdjustmentForm.h"
 
 #include "pantrio/data/LookUpsDataInv.h"
-#include "pantrio/shell/ComponentsInv.h"
-#include "pantrio/transactions/DocumentControlsInv.h"
-#include "pantrio/transactions/core/AdjustmentRulesInv.h"
+#include "pantrio/shell/Components.h"
+#include "pantrio/transactions/DocumentControls.h"
+#include "pantrio/transactions/core/AdjustmentRules.h"
 #include "platform/db/Table.h"
 
 #include <QLineEdit>
 
 namespace {
 
-TfrmDocumentEntryInv::Setup adjustmentSetup()
+DocumentEntryForm::Setup adjustmentSetup()
 {
-    TfrmDocumentEntryInv::Setup s;
+    DocumentEntryForm::Setup s;
     s.componentName = pantrio::Components::InvAdjustment;
     s.headerTable = QStringLiteral("IAdjust");
     s.lineTable = QStringLiteral("IAdjDet");
@@ -29,7 +29,7 @@ TfrmDocumentEntryInv::Setup adjustmentSetup()
 } // namespace
 
 TfrmInvAdjustment::TfrmInvAdjustment(db::Database& db, TdmLookUpsInv& lookups, QWidget* owner)
-    : TfrmDocumentEntryInv(db, lookups, adjustmentSetup(), owner)
+    : DocumentEntryForm(db, lookups, adjustmentSetup(), owner)
 {
     m_dateAdjustment = addDateRow(tr("Date:"), QStringLiteral("AdjDate"));
     addPeriodRow(tr("Period:"));

@@ -1,20 +1,20 @@
 #pragma once
 
-#include "pantrio/transactions/DocumentEntryInvForm.h"
+#include "pantrio/transactions/DocumentEntryForm.h"
 
 class QLineEdit;
-class TDateBoxInv;
+class DateBox;
 
 /** The adjustment entry screen (component "frmInvAdjustment"): date, period, location and
  *  description over lines of a signed quantity and an item. Keyed from ItemCtl; an adjustment
  *  has no number of its own and is named by its description. */
-class TfrmInvAdjustment : public TfrmDocumentEntryInv {
+class TfrmInvAdjustment : public DocumentEntryForm {
     Q_OBJECT
 public:
     TfrmInvAdjustment(db::Database& db, TdmLookUpsInv& lookups, QWidget* owner = nullptr);
     ~TfrmInvAdjustment() override;
 
-    TDateBoxInv* dateAdjustment() const { return m_dateAdjustment; }
+    DateBox* dateAdjustment() const { return m_dateAdjustment; }
     QLineEdit* editDescription() const { return m_editDescription; }
 
 protected:
@@ -26,6 +26,6 @@ protected:
     QWidget* backtabTarget() const override;
 
 private:
-    TDateBoxInv* m_dateAdjustment = nullptr;
+    DateBox* m_dateAdjustment = nullptr;
     QLineEdit* m_editDescription = nullptr;
 };

@@ -1,10 +1,10 @@
 #include "pantrio/transactions/InvAdjustmentsFilterForm.h"
 
 #include "pantrio/data/LookUpsDataInv.h"
-#include "pantrio/transactions/DocumentListInvForm.h"
+#include "pantrio/transactions/DocumentListForm.h"
 
 TfrmInvAdjustmentsFilter::TfrmInvAdjustmentsFilter(TdmLookUpsInv& lookups, QWidget* owner)
-    : TfrmFilterInv(TfrmDocumentListInv::filterSetup(tr("Inventory Adjustments Filter")),
+    : FilterForm(DocumentListForm::filterSetup(tr("Inventory Adjustments Filter")),
         *lookups.tblWarehse, owner)
 {
 }

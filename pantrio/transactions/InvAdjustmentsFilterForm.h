@@ -1,12 +1,12 @@
 #pragma once
 
-#include "pantrio/masters/FilterFormInv.h"
+#include "pantrio/browse/FilterForm.h"
 
 class TdmLookUpsInv;
 
 /** The adjustment list's filter dialog "Inventory Adjustments Filter": location and posted state.
  */
-class TfrmInvAdjustmentsFilter : public TfrmFilterInv {
+class TfrmInvAdjustmentsFilter : public FilterForm {
     Q_OBJECT
 public:
     explicit TfrmInvAdjustmentsFilter(TdmLookUpsInv& lookups, QWidget* owner = nullptr);

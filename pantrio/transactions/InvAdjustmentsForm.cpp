@@ -1,18 +1,18 @@
 #include "pantrio/transactions/InvAdjustmentsForm.h"
 
 #include "pantrio/data/LookUpsDataInv.h"
-#include "pantrio/shell/ComponentsInv.h"
+#include "pantrio/shell/Components.h"
 #include "pantrio/transactions/InvAdjustmentForm.h"
 #include "pantrio/transactions/InvAdjustmentsFilterForm.h"
 #include "pantrio/transactions/InvAdjustmentsPostForm.h"
 #include "pantrio/transactions/InvAdjustmentsReport.h"
-#include "pantrio/transactions/core/AdjustmentRulesInv.h"
+#include "pantrio/transactions/core/AdjustmentRules.h"
 
 namespace {
 
-TfrmDocumentListInv::Setup listSetup()
+DocumentListForm::Setup listSetup()
 {
-    TfrmDocumentListInv::Setup s;
+    DocumentListForm::Setup s;
     s.componentName = pantrio::Components::InvAdjustments;
     s.headerTable = QStringLiteral("IAdjust");
     s.indexName = QStringLiteral("PeriodDateDESC");
@@ -30,7 +30,7 @@ TfrmDocumentListInv::Setup listSetup()
 } // namespace
 
 TfrmInvAdjustments::TfrmInvAdjustments(db::Database& db, TdmLookUpsInv& lookups, QWidget* owner)
-    : TfrmDocumentListInv(db, lookups, listSetup(), owner)
+    : DocumentListForm(db, lookups, listSetup(), owner)
 {
     addPeriodColumn(tr("Period"), 64);
     addDateColumn(QStringLiteral("AdjDate"), tr("Date"), 70);
@@ -42,17 +42,17 @@ TfrmInvAdjustments::TfrmInvAdjustments(db::Database& db, TdmLookUpsInv& lookups,
 
 TfrmInvAdjustments::~TfrmInvAdjustments() = default;
 
-TfrmEditInv* TfrmInvAdjustments::createEditForm()
+EditForm* TfrmInvAdjustments::createEditForm()
 {
     return new TfrmInvAdjustment(database(), lookups());
 }
 
-TfrmFilterInv* TfrmInvAdjustments::createFilterDialog()
+FilterForm* TfrmInvAdjustments::createFilterDialog()
 {
     return new TfrmInvAdjustmentsFilter(lookups());
 }
 
-TfrmPostInv* TfrmInvAdjustments::createPostDialog()
+PostForm* TfrmInvAdjustments::createPostDialog()
 {
     return new TfrmInvAdjustmentsPost(database(), this);
 }

@@ -1,9 +1,9 @@
 #include "pantrio/transactions/InvAdjustmentsPostForm.h"
 
-#include "pantrio/transactions/core/AdjustmentPostingInv.h"
+#include "pantrio/transactions/core/AdjustmentPosting.h"
 
 TfrmInvAdjustmentsPost::TfrmInvAdjustmentsPost(db::Database& db, QWidget* owner)
-    : TfrmPostInv(db, std::make_unique<pantrio::AdjustmentPostingInv>(), owner)
+    : PostForm(db, std::make_unique<pantrio::AdjustmentPosting>(), owner)
 {
 }
 

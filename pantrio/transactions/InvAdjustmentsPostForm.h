@@ -1,9 +1,9 @@
 #pragma once
 
-#include "pantrio/transactions/PostInvForm.h"
+#include "pantrio/transactions/PostForm.h"
 
 /** "Post Inventory Adjustments": the posting dialog over the adjustment posting. */
-class TfrmInvAdjustmentsPost : public TfrmPostInv {
+class TfrmInvAdjustmentsPost : public PostForm {
     Q_OBJECT
 public:
     explicit TfrmInvAdjustmentsPost(db::Database& db, QWidget* owner = nullptr);

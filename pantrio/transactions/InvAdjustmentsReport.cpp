@@ -4,7 +4,7 @@
 
 TrptInvAdjustments::TrptInvAdjustments(
     db::Database& database, TdmLookUpsInv& lookups, bool quickReportA4, QObject* parent)
-    : TInvDocumentListReport(
+    : DocumentListReport(
         tr("Inventory Adjustments"), database, QStringLiteral("IAdjust"), quickReportA4, parent)
 {
     addPeriodColumn(tr("Period"), 0, 44);

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "pantrio/transactions/DocumentListReportInv.h"
+#include "pantrio/transactions/DocumentListReport.h"
 
 class TdmLookUpsInv;
 
 /** "Inventory Adjustments": the adjustment list as printed, in its order and under its filter. */
-class TrptInvAdjustments : public TInvDocumentListReport {
+class TrptInvAdjustments : public DocumentListReport {
     Q_OBJECT
 public:
     TrptInvAdjustments(db::Database& database, TdmLookUpsInv& lookups, bool quickReportA4,

@@ -1,10 +1,10 @@
 #include "pantrio/transactions/InvReceiptForm.h"
 
+#include "pantrio/browse/ListForm.h"
 #include "pantrio/data/LookUpsDataInv.h"
-#include "pantrio/masters/ListFormInv.h"
-#include "pantrio/shell/ComponentsInv.h"
-#include "pantrio/transactions/DocumentControlsInv.h"
-#include "pantrio/transactions/core/ReceiptRulesInv.h"
+#include "pantrio/shell/Components.h"
+#include "pantrio/transactions/DocumentControls.h"
+#include "pantrio/transactions/core/ReceiptRules.h"
 #include "platform/db/Table.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DataLinks.h"
@@ -21,9 +21,9 @@ namespace {
 
 constexpr int VendorNoSize = 10;
 
-TfrmDocumentEntryInv::Setup receiptSetup()
+DocumentEntryForm::Setup receiptSetup()
 {
-    TfrmDocumentEntryInv::Setup s;
+    DocumentEntryForm::Setup s;
     s.componentName = pantrio::Components::InvReceipt;
     s.headerTable = QStringLiteral("IReceipt");
     s.lineTable = QStringLiteral("IRecDet");
@@ -40,7 +40,7 @@ TfrmDocumentEntryInv::Setup receiptSetup()
 } // namespace
 
 TfrmInvReceipt::TfrmInvReceipt(db::Database& db, TdmLookUpsInv& lookups, QWidget* owner)
-    : TfrmDocumentEntryInv(db, lookups, receiptSetup(), owner)
+    : DocumentEntryForm(db, lookups, receiptSetup(), owner)
 {
     TdmLookUpsInv::openIfClosed(*lookups.tblVendor);
     m_editReceiptNo = addTextRow(tr("Receipt no.:"), QStringLiteral("ReceiptNo"));
@@ -208,7 +208,7 @@ bool TfrmInvReceipt::eventFilter(QObject* watched, QEvent* event)
                 },
                 Qt::QueuedConnection);
     }
-    return TfrmDocumentEntryInv::eventFilter(watched, event);
+    return DocumentEntryForm::eventFilter(watched, event);
 }
 
 void TfrmInvReceipt::btnVendorClick()
@@ -216,7 +216,7 @@ void TfrmInvReceipt::btnVendorClick()
     ui::guarded(this, [this] {
         auto* app = ui::Application::instance();
         if (auto* existing
-            = app ? app->findForm<TfrmListInv>(pantrio::Components::Vendors) : nullptr) {
+            = app ? app->findForm<ListForm>(pantrio::Components::Vendors) : nullptr) {
             // An open list shows every vendor, read again; a failure here is no reason to stop.
             try {
                 existing->resetFilter();

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "pantrio/transactions/DocumentEntryInvForm.h"
+#include "pantrio/transactions/DocumentEntryForm.h"
 
 class QLineEdit;
 class QPushButton;
-class TDateBoxInv;
+class DateBox;
 
 /** The receipt entry screen (component "frmInvReceipt"): receipt number, date, period, purchase
  *  order, vendor (by number or from the list) and location over lines of quantity, item and
  *  unit cost in the vendor's currency. Numbered from ItemCtl. */
-class TfrmInvReceipt : public TfrmDocumentEntryInv {
+class TfrmInvReceipt : public DocumentEntryForm {
     Q_OBJECT
 public:
     TfrmInvReceipt(db::Database& db, TdmLookUpsInv& lookups, QWidget* owner = nullptr);
@@ -22,7 +22,7 @@ public:
     void btnVendorClick();
 
     QLineEdit* editReceiptNo() const { return m_editReceiptNo; }
-    TDateBoxInv* dateReceipt() const { return m_dateReceipt; }
+    DateBox* dateReceipt() const { return m_dateReceipt; }
     QLineEdit* editPO() const { return m_editPO; }
     QLineEdit* editVendorNo() const { return m_editVendorNo; }
     ui::LookupCombo* cboVendor() const { return m_vendor.combo; }
@@ -47,7 +47,7 @@ private:
     QString currentVendorNo() const;
 
     QLineEdit* m_editReceiptNo = nullptr;
-    TDateBoxInv* m_dateReceipt = nullptr;
+    DateBox* m_dateReceipt = nullptr;
     QLineEdit* m_editPO = nullptr;
     QLineEdit* m_editVendorNo = nullptr;
     pantrio::LookupRow m_vendor;

@@ -1,11 +1,11 @@
 #include "pantrio/transactions/InvReceiptsFilterForm.h"
 
 #include "pantrio/data/LookUpsDataInv.h"
-#include "pantrio/transactions/DocumentListInvForm.h"
+#include "pantrio/transactions/DocumentListForm.h"
 
 TfrmInvReceiptsFilter::TfrmInvReceiptsFilter(TdmLookUpsInv& lookups, QWidget* owner)
-    : TfrmFilterInv(TfrmDocumentListInv::filterSetup(tr("Inventory Receipts Filter")),
-        *lookups.tblWarehse, owner)
+    : FilterForm(
+        DocumentListForm::filterSetup(tr("Inventory Receipts Filter")), *lookups.tblWarehse, owner)
 {
 }
 

@@ -1,12 +1,12 @@
 #include "pantrio/transactions/InvReceiptsFindForm.h"
 
-#include "pantrio/transactions/core/ReceiptRulesInv.h"
+#include "pantrio/transactions/core/ReceiptRules.h"
 
 namespace {
 
-TfrmDocumentFindInv::Setup findSetup()
+DocumentFindForm::Setup findSetup()
 {
-    TfrmDocumentFindInv::Setup s;
+    DocumentFindForm::Setup s;
     s.caption = TfrmInvReceiptsFind::tr("Find Receipt");
     s.label = TfrmInvReceiptsFind::tr("Receipt no.");
     s.numberField = QStringLiteral("ReceiptNo");
@@ -17,7 +17,7 @@ TfrmDocumentFindInv::Setup findSetup()
 } // namespace
 
 TfrmInvReceiptsFind::TfrmInvReceiptsFind(QWidget* owner)
-    : TfrmDocumentFindInv(findSetup(), owner)
+    : DocumentFindForm(findSetup(), owner)
 {
 }
 

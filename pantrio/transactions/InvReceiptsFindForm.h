@@ -1,9 +1,9 @@
 #pragma once
 
-#include "pantrio/transactions/DocumentFindInvForm.h"
+#include "pantrio/transactions/DocumentFindForm.h"
 
 /** The receipt list's find dialog "Find Receipt": a receipt number, found exactly. */
-class TfrmInvReceiptsFind : public TfrmDocumentFindInv {
+class TfrmInvReceiptsFind : public DocumentFindForm {
     Q_OBJECT
 public:
     explicit TfrmInvReceiptsFind(QWidget* owner = nullptr);

@@ -1,21 +1,21 @@
 #include "pantrio/transactions/InvReceiptsForm.h"
 
 #include "pantrio/data/LookUpsDataInv.h"
-#include "pantrio/shell/ComponentsInv.h"
+#include "pantrio/shell/Components.h"
 #include "pantrio/transactions/InvReceiptForm.h"
 #include "pantrio/transactions/InvReceiptsFilterForm.h"
 #include "pantrio/transactions/InvReceiptsFindForm.h"
 #include "pantrio/transactions/InvReceiptsPostForm.h"
 #include "pantrio/transactions/InvReceiptsReport.h"
-#include "pantrio/transactions/core/ReceiptRulesInv.h"
+#include "pantrio/transactions/core/ReceiptRules.h"
 #include "platform/db/Table.h"
 #include "platform/ui/DataGrid.h"
 
 namespace {
 
-TfrmDocumentListInv::Setup listSetup()
+DocumentListForm::Setup listSetup()
 {
-    TfrmDocumentListInv::Setup s;
+    DocumentListForm::Setup s;
     s.componentName = pantrio::Components::InvReceipts;
     s.headerTable = QStringLiteral("IReceipt");
     s.indexName = QStringLiteral("PeriodDateDESC");
@@ -34,7 +34,7 @@ TfrmDocumentListInv::Setup listSetup()
 } // namespace
 
 TfrmInvReceipts::TfrmInvReceipts(db::Database& db, TdmLookUpsInv& lookups, QWidget* owner)
-    : TfrmDocumentListInv(db, lookups, listSetup(), owner)
+    : DocumentListForm(db, lookups, listSetup(), owner)
 {
     TdmLookUpsInv::openIfClosed(*lookups.tblVendor);
     addPeriodColumn(tr("Period"), 64);
@@ -50,22 +50,13 @@ TfrmInvReceipts::TfrmInvReceipts(db::Database& db, TdmLookUpsInv& lookups, QWidg
 
 TfrmInvReceipts::~TfrmInvReceipts() = default;
 
-TfrmEditInv* TfrmInvReceipts::createEditForm() { return new TfrmInvReceipt(database(), lookups()); }
+EditForm* TfrmInvReceipts::createEditForm() { return new TfrmInvReceipt(database(), lookups()); }
 
-TfrmFilterInv* TfrmInvReceipts::createFilterDialog()
-{
-    return new TfrmInvReceiptsFilter(lookups());
-}
+FilterForm* TfrmInvReceipts::createFilterDialog() { return new TfrmInvReceiptsFilter(lookups()); }
 
-TfrmDocumentFindInv* TfrmInvReceipts::createDocumentFindDialog()
-{
-    return new TfrmInvReceiptsFind();
-}
+DocumentFindForm* TfrmInvReceipts::createDocumentFindDialog() { return new TfrmInvReceiptsFind(); }
 
-TfrmPostInv* TfrmInvReceipts::createPostDialog()
-{
-    return new TfrmInvReceiptsPost(database(), this);
-}
+PostForm* TfrmInvReceipts::createPostDialog() { return new TfrmInvReceiptsPost(database(), this); }
 
 QString TfrmInvReceipts::deleteConfirmation() const
 {

@@ -1,9 +1,9 @@
 #include "pantrio/transactions/InvReceiptsPostForm.h"
 
-#include "pantrio/transactions/core/ReceiptPostingInv.h"
+#include "pantrio/transactions/core/ReceiptPosting.h"
 
 TfrmInvReceiptsPost::TfrmInvReceiptsPost(db::Database& db, QWidget* owner)
-    : TfrmPostInv(db, std::make_unique<pantrio::ReceiptPostingInv>(), owner)
+    : PostForm(db, std::make_unique<pantrio::ReceiptPosting>(), owner)
 {
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "pantrio/transactions/PostInvForm.h"
+#include "pantrio/transactions/PostForm.h"
 
 /** "Post Inventory Receipts": the posting dialog over the receipt posting. */
-class TfrmInvReceiptsPost : public TfrmPostInv {
+class TfrmInvReceiptsPost : public PostForm {
     Q_OBJECT
 public:
     explicit TfrmInvReceiptsPost(db::Database& db, QWidget* owner = nullptr);

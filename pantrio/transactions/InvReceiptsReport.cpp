@@ -4,7 +4,7 @@
 
 TrptInvReceipts::TrptInvReceipts(
     db::Database& database, TdmLookUpsInv& lookups, bool quickReportA4, QObject* parent)
-    : TInvDocumentListReport(
+    : DocumentListReport(
         tr("Inventory Receipts"), database, QStringLiteral("IReceipt"), quickReportA4, parent)
 {
     addPeriodColumn(tr("Period"), 0, 44);

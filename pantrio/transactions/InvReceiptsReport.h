@@ -1,11 +1,11 @@
 #pragma once
 
-#include "pantrio/transactions/DocumentListReportInv.h"
+#include "pantrio/transactions/DocumentListReport.h"
 
 class TdmLookUpsInv;
 
 /** "Inventory Receipts": the receipt list as printed, in its order and under its filter. */
-class TrptInvReceipts : public TInvDocumentListReport {
+class TrptInvReceipts : public DocumentListReport {
     Q_OBJECT
 public:
     TrptInvReceipts(db::Database& database, TdmLookUpsInv& lookups, bool quickReportA4,

@@ -1,8 +1,8 @@
 #include "pantrio/transactions/SelectDeleteDateInvForm.h"
 
-#include "pantrio/shell/ComponentsInv.h"
-#include "platform/ui/DialogButtons.h"
+#include "pantrio/shell/Components.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/DialogButtons.h"
 
 #include <QCalendarWidget>
 #include <QHBoxLayout>

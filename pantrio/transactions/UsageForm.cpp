@@ -1,10 +1,10 @@
 #include "pantrio/transactions/UsageForm.h"
 
 #include "pantrio/data/LookUpsDataInv.h"
-#include "pantrio/shell/ComponentsInv.h"
-#include "pantrio/transactions/DocumentControlsInv.h"
+#include "pantrio/shell/Components.h"
+#include "pantrio/transactions/DocumentControls.h"
 #include "pantrio/transactions/UsageReport.h"
-#include "pantrio/transactions/core/UsageRulesInv.h"
+#include "pantrio/transactions/core/UsageRules.h"
 #include "platform/db/Table.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DataLinks.h"
@@ -24,9 +24,9 @@ namespace {
 const QString ExtAmount = QStringLiteral("ExtAmount");
 const QString InvoiceAmount = QStringLiteral("InvoiceAmount");
 
-TfrmDocumentEntryInv::Setup usageSetup()
+DocumentEntryForm::Setup usageSetup()
 {
-    TfrmDocumentEntryInv::Setup s;
+    DocumentEntryForm::Setup s;
     s.componentName = pantrio::Components::Usage;
     s.headerTable = QStringLiteral("IUsage");
     s.lineTable = QStringLiteral("IUsageDet");
@@ -44,8 +44,8 @@ TfrmDocumentEntryInv::Setup usageSetup()
 } // namespace
 
 TfrmUsage::TfrmUsage(db::Database& db, TdmLookUpsInv& lookups, bool quickReportA4, QWidget* owner)
-    : TfrmDocumentEntryInv(db, lookups, usageSetup(), owner)
-    , m_costs(std::make_unique<pantrio::UsageRules::UnitCostsInv>(db))
+    : DocumentEntryForm(db, lookups, usageSetup(), owner)
+    , m_costs(std::make_unique<pantrio::UsageRules::UnitCosts>(db))
     , m_quickReportA4(quickReportA4)
 {
     m_editUsageNo = new QLineEdit;
@@ -175,14 +175,14 @@ int TfrmUsage::nextEnterColumn(int column) const
         return m_extAmountColumn;
     if (column == m_extAmountColumn)
         return -1;
-    return TfrmDocumentEntryInv::nextEnterColumn(column);
+    return DocumentEntryForm::nextEnterColumn(column);
 }
 
 QString TfrmUsage::closeQuestion() const { return pantrio::UsageRules::closeQuestion(); }
 
 void TfrmUsage::showEvent(QShowEvent* event)
 {
-    TfrmDocumentEntryInv::showEvent(event);
+    DocumentEntryForm::showEvent(event);
     if (m_shownOnce || event->spontaneous())
         return;
     m_shownOnce = true;
@@ -209,10 +209,10 @@ void TfrmUsage::sayWhenLocationGone()
 void TfrmUsage::btnPrintClick()
 {
     ui::guarded(this, [this] {
-        if (!TInvListReport::CheckPrinterDefined())
+        if (!ListReport::CheckPrinterDefined())
             return;
         settlePendingLine(); // the page shows the lines as they stand on the screen
-        TrptUsage::Preview(
-            database(), TrptUsage::headerOf(header(), *lookups().tblWarehse), m_quickReportA4);
+        UsageReport::Preview(
+            database(), UsageReport::headerOf(header(), *lookups().tblWarehse), m_quickReportA4);
     });
 }

@@ -1,16 +1,16 @@
 #pragma once
 
-#include "pantrio/transactions/DocumentEntryInvForm.h"
+#include "pantrio/transactions/DocumentEntryForm.h"
 #include "platform/db/Currency.h"
 
 #include <memory>
 
 class QCheckBox;
 class QLineEdit;
-class TDateBoxInv;
+class DateBox;
 
 namespace pantrio::UsageRules {
-class UnitCostsInv;
+class UnitCosts;
 }
 
 /** The usage entry screen (component "frmUsage"): usage number, printed mark, location, date,
@@ -18,7 +18,7 @@ class UnitCostsInv;
  *  item's cost by its costing method when the item is chosen) and extended amount, with the
  *  running total InvoiceAmount. Numbered from ARInvCtl. An unposted usage whose location was
  *  deleted says so when it opens; "&Print..." previews it as a page. */
-class TfrmUsage : public TfrmDocumentEntryInv {
+class TfrmUsage : public DocumentEntryForm {
     Q_OBJECT
 public:
     TfrmUsage(db::Database& db, TdmLookUpsInv& lookups, bool quickReportA4 = false,
@@ -30,7 +30,7 @@ public:
 
     QLineEdit* editUsageNo() const { return m_editUsageNo; }
     QCheckBox* chkPrinted() const { return m_chkPrinted; }
-    TDateBoxInv* dateUsage() const { return m_dateUsage; }
+    DateBox* dateUsage() const { return m_dateUsage; }
     QLineEdit* editDescription() const { return m_editDescription; }
     QLineEdit* editTotal() const { return m_editTotal; }
     QPushButton* btnPrint() const { return m_btnPrint; }
@@ -57,12 +57,12 @@ private:
     /** The location-gone message of an unposted usage, once it is shown. */
     void sayWhenLocationGone();
 
-    std::unique_ptr<pantrio::UsageRules::UnitCostsInv> m_costs;
+    std::unique_ptr<pantrio::UsageRules::UnitCosts> m_costs;
     bool m_quickReportA4 = false;
     db::Currency m_oldExtAmount; // the changed line's amount before the change
     QLineEdit* m_editUsageNo = nullptr;
     QCheckBox* m_chkPrinted = nullptr;
-    TDateBoxInv* m_dateUsage = nullptr;
+    DateBox* m_dateUsage = nullptr;
     QLineEdit* m_editDescription = nullptr;
     QLineEdit* m_editTotal = nullptr;
     QPushButton* m_btnPrint = nullptr;

@@ -1,8 +1,8 @@
 #include "pantrio/transactions/UsageReport.h"
 
-#include "pantrio/reports/PreviewForm.h"
-#include "pantrio/transactions/core/DocumentRulesInv.h"
-#include "pantrio/transactions/core/UsageRulesInv.h"
+#include "pantrio/browse/PreviewForm.h"
+#include "pantrio/transactions/core/DocumentRules.h"
+#include "pantrio/transactions/core/UsageRules.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
@@ -25,9 +25,9 @@ double extAmountOf(db::Dataset& line)
 
 } // namespace
 
-TrptUsage::TrptUsage(
+UsageReport::UsageReport(
     db::Database& database, const Header& header, bool quickReportA4, QObject* parent)
-    : TInvListReport(tr("Inventory Usage"), quickReportA4, parent)
+    : ListReport(tr("Inventory Usage"), quickReportA4, parent)
 {
     const db::Dialect& d = database.dialect();
     const auto n = [&d](const char* name) { return d.quoteIdentifier(QLatin1String(name)); };
@@ -124,9 +124,9 @@ TrptUsage::TrptUsage(
     total.elide = false;
 }
 
-TrptUsage::~TrptUsage() = default;
+UsageReport::~UsageReport() = default;
 
-TrptUsage::Header TrptUsage::headerOf(db::Dataset& usage, db::Table& locations)
+UsageReport::Header UsageReport::headerOf(db::Dataset& usage, db::Table& locations)
 {
     Header h;
     h.usageID = usage.asInteger(QStringLiteral("UsageID"));
@@ -148,9 +148,9 @@ TrptUsage::Header TrptUsage::headerOf(db::Dataset& usage, db::Table& locations)
     return h;
 }
 
-TfrmPreview* TrptUsage::Preview(db::Database& database, const Header& header, bool quickReportA4)
+TfrmPreview* UsageReport::Preview(db::Database& database, const Header& header, bool quickReportA4)
 {
-    auto report = std::make_unique<TrptUsage>(database, header, quickReportA4);
+    auto report = std::make_unique<UsageReport>(database, header, quickReportA4);
     db::Query& lines = *report->lines();
     return previewOpened(std::move(report), lines);
 }

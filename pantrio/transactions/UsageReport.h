@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pantrio/reports/ListReportInv.h"
+#include "pantrio/browse/ListReport.h"
 
 #include <QDate>
 #include <QString>
@@ -20,7 +20,7 @@ class TfrmPreview;
  *  number, description, unit cost, extended amount at the item's current cost, as the entry
  *  screen shows them) and the total of the extended amounts. Paper and page footer as every
  *  list report. */
-class TrptUsage : public TInvListReport {
+class UsageReport : public ListReport {
     Q_OBJECT
 public:
     /** What the page says of the document, as the screen printing it shows it. */
@@ -34,9 +34,9 @@ public:
         bool posted = false;
     };
 
-    TrptUsage(db::Database& database, const Header& header, bool quickReportA4,
+    UsageReport(db::Database& database, const Header& header, bool quickReportA4,
         QObject* parent = nullptr);
-    ~TrptUsage() override;
+    ~UsageReport() override;
 
     /** The header of the usage row `usage` stands on (the entry screen's header as it is being
      *  changed, or a list's row), its location named from `locations`. */

@@ -1,14 +1,14 @@
 #include "pantrio/transactions/UsagesFilterForm.h"
 
 #include "pantrio/data/LookUpsDataInv.h"
-#include "pantrio/transactions/DocumentListInvForm.h"
+#include "pantrio/transactions/DocumentListForm.h"
 
 namespace {
 
-TfrmFilterInv::Setup filterSetup()
+FilterForm::Setup filterSetup()
 {
-    TfrmFilterInv::Setup s
-        = TfrmDocumentListInv::filterSetup(TfrmUsagesFilter::tr("Usage Records Filter"));
+    FilterForm::Setup s
+        = DocumentListForm::filterSetup(TfrmUsagesFilter::tr("Usage Records Filter"));
     s.noExpression = QStringLiteral("(Posted <> true)");
     return s;
 }
@@ -16,7 +16,7 @@ TfrmFilterInv::Setup filterSetup()
 } // namespace
 
 TfrmUsagesFilter::TfrmUsagesFilter(TdmLookUpsInv& lookups, QWidget* owner)
-    : TfrmFilterInv(filterSetup(), *lookups.tblWarehse, owner)
+    : FilterForm(filterSetup(), *lookups.tblWarehse, owner)
 {
 }
 

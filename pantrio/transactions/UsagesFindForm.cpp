@@ -1,12 +1,12 @@
 #include "pantrio/transactions/UsagesFindForm.h"
 
-#include "pantrio/transactions/core/UsageRulesInv.h"
+#include "pantrio/transactions/core/UsageRules.h"
 
 namespace {
 
-TfrmDocumentFindInv::Setup findSetup()
+DocumentFindForm::Setup findSetup()
 {
-    TfrmDocumentFindInv::Setup s;
+    DocumentFindForm::Setup s;
     s.caption = TfrmUsagesFind::tr("Find Usage Record");
     s.label = TfrmUsagesFind::tr("Usage no.:");
     s.numberField = QStringLiteral("UsageNo");
@@ -17,7 +17,7 @@ TfrmDocumentFindInv::Setup findSetup()
 } // namespace
 
 TfrmUsagesFind::TfrmUsagesFind(QWidget* owner)
-    : TfrmDocumentFindInv(findSetup(), owner)
+    : DocumentFindForm(findSetup(), owner)
 {
 }
 

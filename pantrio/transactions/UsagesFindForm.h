@@ -1,9 +1,9 @@
 #pragma once
 
-#include "pantrio/transactions/DocumentFindInvForm.h"
+#include "pantrio/transactions/DocumentFindForm.h"
 
 /** The usage list's find dialog "Find Usage Record": a usage by its exact number. */
-class TfrmUsagesFind : public TfrmDocumentFindInv {
+class TfrmUsagesFind : public DocumentFindForm {
     Q_OBJECT
 public:
     explicit TfrmUsagesFind(QWidget* owner = nullptr);

@@ -1,8 +1,8 @@
 #include "pantrio/transactions/UsagesForm.h"
 
 #include "pantrio/data/LookUpsDataInv.h"
-#include "pantrio/shell/ComponentsInv.h"
-#include "pantrio/shell/MainServicesInv.h"
+#include "pantrio/shell/Components.h"
+#include "pantrio/shell/MainServices.h"
 #include "pantrio/transactions/SelectDeleteDateInvForm.h"
 #include "pantrio/transactions/UsageForm.h"
 #include "pantrio/transactions/UsageReport.h"
@@ -10,7 +10,7 @@
 #include "pantrio/transactions/UsagesFindForm.h"
 #include "pantrio/transactions/UsagesPostForm.h"
 #include "pantrio/transactions/UsagesReport.h"
-#include "pantrio/transactions/core/UsageRulesInv.h"
+#include "pantrio/transactions/core/UsageRules.h"
 #include "platform/db/EngineError.h"
 #include "platform/db/Table.h"
 #include "platform/ui/BusyCursor.h"
@@ -27,9 +27,9 @@
 
 namespace {
 
-TfrmDocumentListInv::Setup listSetup()
+DocumentListForm::Setup listSetup()
 {
-    TfrmDocumentListInv::Setup s;
+    DocumentListForm::Setup s;
     s.componentName = pantrio::Components::Usages;
     s.headerTable = QStringLiteral("IUsage");
     s.indexName = QStringLiteral("INVENTORYDATEUSAGENODESC");
@@ -50,7 +50,7 @@ TfrmDocumentListInv::Setup listSetup()
 
 TfrmUsages::TfrmUsages(
     db::Database& db, TdmLookUpsInv& lookups, std::function<QString()> currentUser, QWidget* owner)
-    : TfrmDocumentListInv(db, lookups, listSetup(), owner)
+    : DocumentListForm(db, lookups, listSetup(), owner)
     , m_currentUser(std::move(currentUser))
 {
     addDateColumn(QStringLiteral("InventoryDate"), tr("Date"), 70);
@@ -91,16 +91,16 @@ TfrmUsages::TfrmUsages(
 
 TfrmUsages::~TfrmUsages() = default;
 
-TfrmEditInv* TfrmUsages::createEditForm()
+EditForm* TfrmUsages::createEditForm()
 {
     return new TfrmUsage(database(), lookups(), quickReportA4());
 }
 
-TfrmFilterInv* TfrmUsages::createFilterDialog() { return new TfrmUsagesFilter(lookups()); }
+FilterForm* TfrmUsages::createFilterDialog() { return new TfrmUsagesFilter(lookups()); }
 
-TfrmDocumentFindInv* TfrmUsages::createDocumentFindDialog() { return new TfrmUsagesFind(); }
+DocumentFindForm* TfrmUsages::createDocumentFindDialog() { return new TfrmUsagesFind(); }
 
-TfrmPostInv* TfrmUsages::createPostDialog() { return new TfrmUsagesPost(database(), this); }
+PostForm* TfrmUsages::createPostDialog() { return new TfrmUsagesPost(database(), this); }
 
 void TfrmUsages::updateDeleteCommands()
 {
@@ -133,16 +133,16 @@ QString TfrmUsages::postedDeleteRefusal(const QString&) const
 
 void TfrmUsages::printList(const QString& indexName, const QString& filter, bool filtered)
 {
-    TrptUsages::PreviewList(database(), lookups(), quickReportA4(), indexName, filter, filtered);
+    UsagesReport::PreviewList(database(), lookups(), quickReportA4(), indexName, filter, filtered);
 }
 
 void TfrmUsages::mnuPrintSelectedClick()
 {
     ui::guarded(this, [this] {
-        if (selectedKey().isNull() || !TInvListReport::CheckPrinterDefined())
+        if (selectedKey().isNull() || !ListReport::CheckPrinterDefined())
             return;
-        TrptUsage::Preview(
-            database(), TrptUsage::headerOf(table(), *lookups().tblWarehse), quickReportA4());
+        UsageReport::Preview(
+            database(), UsageReport::headerOf(table(), *lookups().tblWarehse), quickReportA4());
     });
 }
 

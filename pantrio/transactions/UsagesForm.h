@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pantrio/transactions/DocumentListInvForm.h"
+#include "pantrio/transactions/DocumentListForm.h"
 
 #include <functional>
 
@@ -12,7 +12,7 @@ class QMenu;
  *  the selected usage or of every unposted usage of one date (with the host's audit row), and
  *  "Post..." through the main window's usage posting. The delete commands are shut while the
  *  selected usage is posted. */
-class TfrmUsages : public TfrmDocumentListInv {
+class TfrmUsages : public DocumentListForm {
     Q_OBJECT
 public:
     /** `currentUser`: the signed-on user's name, written into the audit row of a delete by
@@ -35,10 +35,10 @@ public:
     QAction* popupDelete() const { return m_popupDelete; }
 
 protected:
-    TfrmEditInv* createEditForm() override;
-    TfrmFilterInv* createFilterDialog() override;
-    TfrmDocumentFindInv* createDocumentFindDialog() override;
-    TfrmPostInv* createPostDialog() override;
+    EditForm* createEditForm() override;
+    FilterForm* createFilterDialog() override;
+    DocumentFindForm* createDocumentFindDialog() override;
+    PostForm* createPostDialog() override;
     bool canDeleteSelected() override;
     QString deleteConfirmation() const override;
     QString postedDeleteRefusal(const QString& name) const override;

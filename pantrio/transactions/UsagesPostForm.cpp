@@ -1,14 +1,14 @@
 #include "pantrio/transactions/UsagesPostForm.h"
 
-#include "pantrio/shell/ComponentsInv.h"
-#include "pantrio/transactions/core/UsagePostingInv.h"
+#include "pantrio/shell/Components.h"
+#include "pantrio/transactions/core/UsagePosting.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Modal.h"
 
 #include <QShowEvent>
 
 TfrmUsagesPost::TfrmUsagesPost(db::Database& db, QWidget* owner)
-    : TfrmPostInv(db, std::make_unique<pantrio::UsagePostingInv>(), owner)
+    : PostForm(db, std::make_unique<pantrio::UsagePosting>(), owner)
 {
 }
 
@@ -26,5 +26,5 @@ void TfrmUsagesPost::showEvent(QShowEvent* event)
     // A kept dialog counts what waits now, not what waited when it was made.
     if (!event->spontaneous())
         refreshSelection();
-    TfrmPostInv::showEvent(event);
+    PostForm::showEvent(event);
 }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "pantrio/transactions/PostInvForm.h"
+#include "pantrio/transactions/PostForm.h"
 
 /** "Post Inventory Usage Records" (component "frmUsagesPost"): the posting dialog over the usage
  *  posting, kept between showings; each showing selects the unposted usage again. */
-class TfrmUsagesPost : public TfrmPostInv {
+class TfrmUsagesPost : public PostForm {
     Q_OBJECT
 public:
     explicit TfrmUsagesPost(db::Database& db, QWidget* owner = nullptr);

@@ -3,9 +3,9 @@
 #include "pantrio/data/LookUpsDataInv.h"
 #include "platform/ui/Format.h"
 
-TrptUsages::TrptUsages(
+UsagesReport::UsagesReport(
     db::Database& database, TdmLookUpsInv& lookups, bool quickReportA4, QObject* parent)
-    : TInvDocumentListReport(
+    : DocumentListReport(
         tr("Inventory Usage"), database, QStringLiteral("IUsage"), quickReportA4, parent)
 {
     addDateColumn(QStringLiteral("InventoryDate"), tr("Date"), 0, 50);
@@ -21,11 +21,11 @@ TrptUsages::TrptUsages(
     addPeriodColumn(tr("Period"), 480, contentWidth() - 480);
 }
 
-TrptUsages::~TrptUsages() = default;
+UsagesReport::~UsagesReport() = default;
 
-TfrmPreview* TrptUsages::PreviewList(db::Database& database, TdmLookUpsInv& lookups,
+TfrmPreview* UsagesReport::PreviewList(db::Database& database, TdmLookUpsInv& lookups,
     bool quickReportA4, const QString& indexName, const QString& filter, bool filtered)
 {
-    return previewList(std::make_unique<TrptUsages>(database, lookups, quickReportA4), indexName,
+    return previewList(std::make_unique<UsagesReport>(database, lookups, quickReportA4), indexName,
         filter, filtered);
 }

@@ -1,17 +1,17 @@
 #pragma once
 
-#include "pantrio/transactions/DocumentListReportInv.h"
+#include "pantrio/transactions/DocumentListReport.h"
 
 class TdmLookUpsInv;
 
 /** "Inventory Usage": the usage list as printed, in its order and under its filter, with the
  *  list's columns and each document's description and total. */
-class TrptUsages : public TInvDocumentListReport {
+class UsagesReport : public DocumentListReport {
     Q_OBJECT
 public:
-    TrptUsages(db::Database& database, TdmLookUpsInv& lookups, bool quickReportA4,
+    UsagesReport(db::Database& database, TdmLookUpsInv& lookups, bool quickReportA4,
         QObject* parent = nullptr);
-    ~TrptUsages() override;
+    ~UsagesReport() override;
 
     /** Builds the report with the list's order and filter and previews it (the printer check
      *  comes first, in the list). */

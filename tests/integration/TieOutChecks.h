@@ -8,13 +8,13 @@
 // up to the whole. Shared by the tie-out test and the living sample's test.
 
 #include "pantrio/data/LookUpsDataInv.h"
-#include "pantrio/data/TablesInv.h"
+#include "pantrio/data/Tables.h"
 #include "pantrio/inquiry/InvTotalsForm.h"
 #include "pantrio/inquiry/InvTotalsReport.h"
 #include "pantrio/reports/InvReportsForm.h"
-#include "pantrio/reports/PeriodReportInv.h"
-#include "pantrio/reports/figures/PerpetualFiguresInv.h"
-#include "pantrio/reports/figures/ValuationFiguresInv.h"
+#include "pantrio/reports/PeriodReport.h"
+#include "pantrio/reports/figures/PerpetualFigures.h"
+#include "pantrio/reports/figures/ValuationFigures.h"
 #include "pantrio/shell/UtilsInv.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
@@ -87,7 +87,7 @@ inline QString nameOf(
 
 /** The report of that wizard entry for the period and selection, as the wizard hands it over,
  *  opened. */
-inline std::unique_ptr<TInvPeriodReport> openReport(
+inline std::unique_ptr<PeriodReport> openReport(
     db::Database& db, int index, const FiscalPeriod& period, const ReportSelection& selection)
 {
     auto r = TfrmInvReports::CreateReport(index, db, false, period.period, period.year,
@@ -123,7 +123,7 @@ inline Summary summaryFigures(
     return out;
 }
 
-inline Summary summaryExported(TInvPeriodReport& report)
+inline Summary summaryExported(PeriodReport& report)
 {
     print::RowTable t;
     report.exportRows(t);
@@ -434,7 +434,7 @@ inline ValueReading valueFigures(db::Database& db, int index, const ReportSelect
     return out;
 }
 
-inline ValueReading valueExported(TInvPeriodReport& report)
+inline ValueReading valueExported(PeriodReport& report)
 {
     print::RowTable t;
     report.exportRows(t);

@@ -351,7 +351,7 @@ void tst_LivingSample::databaseWithOtherDataIsLeftAlone()
     db::Database& db = m_site->database();
     host::createHostTables(db);
     if (table == QLatin1String("ItemType")) {
-        pantrio::TablesInv::ItemType().create(db);
+        pantrio::Tables::ItemType().create(db);
         db.exec(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (1, 'Soups')")
                     .arg(q(db, "ItemType"), q(db, "ItemTypeID"), q(db, "TypeName")));
     } else {

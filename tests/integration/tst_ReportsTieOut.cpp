@@ -2,8 +2,8 @@
 // usage and a count across two periods and two locations and posting them through the real
 // postings, read back through the figure classes, the laid-out reports and the totals screen.
 
-#include "pantrio/data/TablesInv.h"
-#include "pantrio/transactions/core/ReceiptPostingInv.h"
+#include "pantrio/data/Tables.h"
+#include "pantrio/transactions/core/ReceiptPosting.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ScriptedPrompter.h"
 #include "tests/integration/TieOutChecks.h"
@@ -79,7 +79,7 @@ void tst_ReportsTieOut::init()
 {
     m_tdb = std::make_unique<TestDatabase>();
     PANTRIO_REQUIRE_DB(*m_tdb);
-    for (const db::TableDef* def : pantrio::TablesInv::all())
+    for (const db::TableDef* def : pantrio::Tables::all())
         m_tdb->create(*def);
     insert(QStringLiteral("Company"),
         { { "CompanyNo", 1 }, { "CompanyName", QStringLiteral("Meals") }, { "FiscalYear", 2025 } });
@@ -147,7 +147,7 @@ void tst_ReportsTieOut::liveTwoPeriods()
     // At 1.25: 1.60 is 2.00, 0.99 is 1.24 (123.75 cents rounded), 4.00 is 5.00.
     docs.enterReceipt(ForeignVendor, Satellite, d(2025, 12, 5), QString(),
         { { Apples, 6, money(1.60) }, { Dates, 12, money(0.99) }, { Figs, 8, money(4.00) } });
-    docs.post(pantrio::ReceiptPostingInv());
+    docs.post(pantrio::ReceiptPosting());
     docs.enterUsage(Main, d(2025, 12, 10), QStringLiteral("Week 2"),
         { { Apples, 3, {} }, { Cornmeal, 4.5, {} }, { Soap, 1, {} } }); // soap is not stock
     docs.enterAdjustment(Satellite, d(2025, 12, 12), QStringLiteral("Spoiled and found"),
@@ -158,7 +158,7 @@ void tst_ReportsTieOut::liveTwoPeriods()
     setCurrentPeriod(January);
     docs.enterReceipt(HomeVendor, Main, d(2026, 1, 6), QString(),
         { { Apples, 5, money(2.30) }, { Cornmeal, 10, money(1.55) }, { Beans, 2, money(3.00) } });
-    docs.post(pantrio::ReceiptPostingInv());
+    docs.post(pantrio::ReceiptPosting());
     docs.enterUsage(Main, d(2026, 1, 10), QString(),
         { { Apples, 6, {} }, { Beans, 4, {} }, { Cornmeal, 12, {} } });
     docs.enterAdjustment(

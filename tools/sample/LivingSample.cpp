@@ -2,9 +2,9 @@
 
 #include "host/HostSchema.h"
 #include "pantrio/data/LookUpsDataInv.h"
-#include "pantrio/data/TablesInv.h"
-#include "pantrio/main/HostSyncInv.h"
-#include "pantrio/shell/ConnectionInv.h"
+#include "pantrio/data/Tables.h"
+#include "pantrio/main/HostSync.h"
+#include "pantrio/shell/Connection.h"
 #include "pantrio/shell/UtilsInv.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"

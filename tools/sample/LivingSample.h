@@ -1,7 +1,7 @@
 #pragma once
 
 #include "pantrio/data/DataModulePantrio.h"
-#include "pantrio/shell/FiscalPeriodInv.h"
+#include "pantrio/shell/FiscalPeriod.h"
 
 #include <QDate>
 #include <QList>

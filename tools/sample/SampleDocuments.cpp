@@ -1,16 +1,16 @@
 #include "tools/sample/SampleDocuments.h"
 
 #include "pantrio/data/LookUpsDataInv.h"
-#include "pantrio/data/TablesInv.h"
+#include "pantrio/data/Tables.h"
 #include "pantrio/shell/UtilsInv.h"
-#include "pantrio/transactions/core/AdjustmentPostingInv.h"
-#include "pantrio/transactions/core/AdjustmentRulesInv.h"
-#include "pantrio/transactions/core/DocumentLinesInv.h"
-#include "pantrio/transactions/core/DocumentRulesInv.h"
-#include "pantrio/transactions/core/PostingRunnerInv.h"
-#include "pantrio/transactions/core/ReceiptPostingInv.h"
-#include "pantrio/transactions/core/ReceiptRulesInv.h"
-#include "pantrio/transactions/core/UsagePostingInv.h"
+#include "pantrio/transactions/core/AdjustmentPosting.h"
+#include "pantrio/transactions/core/AdjustmentRules.h"
+#include "pantrio/transactions/core/DocumentLines.h"
+#include "pantrio/transactions/core/DocumentRules.h"
+#include "pantrio/transactions/core/PostingRunner.h"
+#include "pantrio/transactions/core/ReceiptPosting.h"
+#include "pantrio/transactions/core/ReceiptRules.h"
+#include "pantrio/transactions/core/UsagePosting.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
@@ -92,7 +92,7 @@ namespace {
 
         db::Table header;
         db::Table lines;
-        pantrio::DocumentLinesInv documentLines;
+        pantrio::DocumentLines documentLines;
 
     private:
         db::Database& m_db;
@@ -125,7 +125,7 @@ namespace {
      *  NextInvoiceID, the number from NextInvoiceNo (restarting at 10001). */
     void ensureUsageControlRow(db::Database& db)
     {
-        db::Table control(db, pantrio::TablesInv::ARInvCtl().name());
+        db::Table control(db, pantrio::Tables::ARInvCtl().name());
         control.setExclusive(true);
         control.open();
         db::Transaction transaction(db);
@@ -135,11 +135,11 @@ namespace {
             // the count's numbering starts them again when there are none.
             control.append();
             control.field(QStringLiteral("NextInvoiceID"))
-                .setAsInteger(std::max(pantrio::PhysicalCountInv::RestartNo,
+                .setAsInteger(std::max(pantrio::PhysicalCount::RestartNo,
                     pantrio::NextLargestPlusOne(
                         db, QStringLiteral("IUsage"), QStringLiteral("UsageID"))));
             control.field(QStringLiteral("NextInvoiceNo"))
-                .setAsInteger(pantrio::PhysicalCountInv::RestartNo);
+                .setAsInteger(pantrio::PhysicalCount::RestartNo);
             control.post();
         }
         transaction.commit();
@@ -149,10 +149,10 @@ namespace {
     pantrio::DocumentRules::Numbering usageNumbering()
     {
         pantrio::DocumentRules::Numbering n;
-        n.table = pantrio::TablesInv::ARInvCtl().name();
+        n.table = pantrio::Tables::ARInvCtl().name();
         n.idField = QStringLiteral("NextInvoiceID");
         n.numberField = QStringLiteral("NextInvoiceNo");
-        n.restartNumber = pantrio::PhysicalCountInv::RestartNo;
+        n.restartNumber = pantrio::PhysicalCount::RestartNo;
         n.ensureRow = ensureUsageControlRow;
         return n;
     }
@@ -160,7 +160,7 @@ namespace {
     /** The checks of a usage header before it is stored, in the order the usage screen makes
      *  them. */
     void checkUsageHeader(db::Database& db, db::Dataset& usage, db::Table& locations,
-        const pantrio::DocumentLinesInv& lines)
+        const pantrio::DocumentLines& lines)
     {
         namespace R = pantrio::DocumentRules;
         if (!usage.asBoolean(QStringLiteral("Posted"))) {
@@ -348,7 +348,7 @@ db::Currency SampleDocuments::currentUnitCost(int itemID)
 SampleDocuments::Count SampleDocuments::takeCount(
     int warehouseID, const QDate& date, const QHash<int, double>& counted)
 {
-    pantrio::PhysicalCountInv count(m_db);
+    pantrio::PhysicalCount count(m_db);
     if (count.hasUnpostedTransactions(warehouseID))
         throw SampleError(
             tr("Location %1 has unposted documents and cannot be counted.").arg(warehouseID));
@@ -372,19 +372,19 @@ SampleDocuments::Count SampleDocuments::takeCount(
                               .arg(left.cbegin().key())
                               .arg(warehouseID));
     Count result;
-    const pantrio::PhysicalCountInv::UsagePlan plan = count.planUsage(rows);
+    const pantrio::PhysicalCount::UsagePlan plan = count.planUsage(rows);
     result.warnings = plan.warnings;
     if (!plan.isEmpty())
         result.usage = count.writeUsage(warehouseID, date, plan, {});
     return result;
 }
 
-int SampleDocuments::post(const pantrio::PostingKindInv& kind)
+int SampleDocuments::post(const pantrio::PostingKind& kind)
 {
-    pantrio::PostingRunnerInv runner(m_db, kind);
+    pantrio::PostingRunner runner(m_db, kind);
     runner.select();
     const int selected = runner.documentCount();
-    const pantrio::PostingRunnerInv::Result result = runner.post();
+    const pantrio::PostingRunner::Result result = runner.post();
     if (result.posted != selected)
         throw SampleError(tr("%1: %2 of %3 documents were posted.")
                               .arg(kind.caption())
@@ -395,8 +395,8 @@ int SampleDocuments::post(const pantrio::PostingKindInv& kind)
 
 int SampleDocuments::postAll()
 {
-    return post(pantrio::ReceiptPostingInv()) + post(pantrio::AdjustmentPostingInv())
-        + post(pantrio::UsagePostingInv());
+    return post(pantrio::ReceiptPosting()) + post(pantrio::AdjustmentPosting())
+        + post(pantrio::UsagePosting());
 }
 
 } // namespace sample

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pantrio/transactions/core/PhysicalCountInv.h"
+#include "pantrio/transactions/core/PhysicalCount.h"
 #include "platform/db/Currency.h"
 
 #include <QDate>
@@ -18,8 +18,8 @@ class Table;
 } // namespace db
 
 namespace pantrio {
-class DocumentLinesInv;
-class PostingKindInv;
+class DocumentLines;
+class PostingKind;
 } // namespace pantrio
 
 namespace sample {
@@ -75,7 +75,7 @@ public:
     /** What a count left: the usage document it wrote (usageID 0 when no count showed
      *  consumption, and then nothing was written) and the warnings about items without a cost. */
     struct Count {
-        pantrio::PhysicalCountInv::UsageDocument usage;
+        pantrio::PhysicalCount::UsageDocument usage;
         QStringList warnings;
     };
     /** Counts the location on `date`: the count list as the "Enter Inventory" screen fills it,
@@ -87,7 +87,7 @@ public:
 
     /** Posts every unposted document of the kind through the posting runner; returns how many
      *  were posted. SampleError when a selected document was not posted. */
-    int post(const pantrio::PostingKindInv& kind);
+    int post(const pantrio::PostingKind& kind);
     /** Posts receipts, then adjustments, then usage. */
     int postAll();
 

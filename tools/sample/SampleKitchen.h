@@ -3,7 +3,7 @@
 // What the sample kitchen holds: its item types, ingredients, frozen meals, vendors, accounts
 // and taxes, and the two kitchens where its stock is kept.
 
-#include "pantrio/data/TablesInv.h"
+#include "pantrio/data/Tables.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pantrio/shell/FiscalPeriodInv.h"
+#include "pantrio/shell/FiscalPeriod.h"
 
 #include <QDate>
 #include <QList>

@@ -2,7 +2,7 @@
 #include "host/HostSchema.h"
 #include "pantrio/data/DataModulePantrio.h"
 #include "pantrio/data/LookUpsDataInv.h"
-#include "pantrio/data/TablesInv.h"
+#include "pantrio/data/Tables.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/EngineError.h"
@@ -17,8 +17,8 @@
 #include <QTest>
 #include <memory>
 
-using pantrio::TablesInv::all;
-namespace TablesInv = pantrio::TablesInv;
+using pantrio::Tables::all;
+namespace Tables = pantrio::Tables;
 
 namespace {
 
@@ -226,7 +226,7 @@ void tst_DataModulePantrio::existingOrganisationRowKeepsSettings()
 {
     createHostTablesWithConfig();
     db::Database& d = m_site->database();
-    TablesInv::Company().create(d);
+    Tables::Company().create(d);
     {
         db::Table company(d, QStringLiteral("Company"));
         company.open();
@@ -268,7 +268,7 @@ namespace {
 /** Vendor as it might stand in an older or foreign database. */
 db::TableDef vendorVariant(const QString& variant)
 {
-    const db::TableDef& current = TablesInv::Vendor();
+    const db::TableDef& current = Tables::Vendor();
     QList<db::FieldDef> fields = current.fields();
     QList<db::IndexDef> indexes = current.indexes();
     if (variant == QLatin1String("extra-index")) {
@@ -329,7 +329,7 @@ void tst_DataModulePantrio::vendorRestructuredKeepingRows()
     db::Database& d = m_site->database();
     const db::TableDef old = vendorVariant(variant);
     old.create(d);
-    QVERIFY(db::TableDef::needsRestructure(TablesInv::Vendor().compare(d)));
+    QVERIFY(db::TableDef::needsRestructure(Tables::Vendor().compare(d)));
     addVendor(d, 1, QStringLiteral("Acme Foods"), QStringLiteral("Springfield"));
     addVendor(d, 2, QStringLiteral("Bakery Supply"), QStringLiteral("Chatham"));
 
@@ -337,7 +337,7 @@ void tst_DataModulePantrio::vendorRestructuredKeepingRows()
     QCOMPARE(m_prompter->texts(), QStringList());
     QVERIFY(dm->CreationCompleted());
 
-    QCOMPARE(differences(TablesInv::Vendor(), d), QString());
+    QCOMPARE(differences(Tables::Vendor(), d), QString());
     db::Table vendor(d, QStringLiteral("Vendor"));
     vendor.open();
     QCOMPARE(vendor.recordCount(), 2);
@@ -363,7 +363,7 @@ void tst_DataModulePantrio::tableThatCannotBeRestructuredIsReportedAndSkipped()
     // The engine's own words for this failure, as the user is to see them.
     QString expected;
     try {
-        TablesInv::Vendor().restructure(d);
+        Tables::Vendor().restructure(d);
     } catch (const db::EngineError& e) {
         expected = e.message();
     }
@@ -376,8 +376,8 @@ void tst_DataModulePantrio::tableThatCannotBeRestructuredIsReportedAndSkipped()
 
     // The tables after it were still processed, the seeds still added.
     QVERIFY(dm->CreationCompleted());
-    QVERIFY(TablesInv::VContact().exists(d));
-    QVERIFY(TablesInv::GLAccnt().exists(d));
+    QVERIFY(Tables::VContact().exists(d));
+    QVERIFY(Tables::GLAccnt().exists(d));
     QCOMPARE(rowCount(QStringLiteral("Currency")), 1);
     // The vendor table is as it was.
     QCOMPARE(differences(vendorVariant(QStringLiteral("wider-name")), d), QString());
@@ -473,11 +473,11 @@ void tst_DataModulePantrio::missingConfigEndsCreationWithMessage()
     QCOMPARE(m_prompter->prompts().first().icon, ui::Prompter::Icon::None);
 
     db::Database& d = m_site->database();
-    for (const db::TableDef* def : { &TablesInv::Item(), &TablesInv::ItemCtl(),
-             &TablesInv::ItemType(), &TablesInv::Company() })
+    for (const db::TableDef* def :
+        { &Tables::Item(), &Tables::ItemCtl(), &Tables::ItemType(), &Tables::Company() })
         QVERIFY2(def->exists(d), qPrintable(def->name()));
-    QVERIFY(!TablesInv::Tax().exists(d));
-    QVERIFY(!TablesInv::Currency().exists(d));
+    QVERIFY(!Tables::Tax().exists(d));
+    QVERIFY(!Tables::Currency().exists(d));
     // No half-made organisation row was stored, and none is left in edit.
     QCOMPARE(rowCount(QStringLiteral("Company")), 0);
     QVERIFY(!dm->tblCompany->isEditing());
@@ -519,7 +519,7 @@ void tst_DataModulePantrio::lockedOrganisationRowEndsCreationWithMessage()
     QCOMPARE(m_prompter->texts(), QStringList { expected });
     QCOMPARE(m_prompter->prompts().first().icon, ui::Prompter::Icon::None);
     // The steps after the organisation row did not run.
-    QVERIFY(!TablesInv::Tax().exists(d));
+    QVERIFY(!Tables::Tax().exists(d));
     QVERIFY(!dm->tblCompany->isEditing());
     other.cancel();
 }

@@ -1,7 +1,7 @@
 #include "DataTestSite.h"
 #include "host/HostSchema.h"
 #include "pantrio/data/LookUpsDataInv.h"
-#include "pantrio/data/TablesInv.h"
+#include "pantrio/data/Tables.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/EngineError.h"
@@ -10,7 +10,7 @@
 #include <QTest>
 #include <memory>
 
-namespace TablesInv = pantrio::TablesInv;
+namespace Tables = pantrio::Tables;
 
 class tst_LookUpsDataInv : public QObject {
     Q_OBJECT
@@ -43,7 +43,7 @@ void tst_LookUpsDataInv::init()
     m_site = std::make_unique<DataTestSite>();
     if (!m_site->isAvailable())
         QSKIP(qPrintable(m_site->skipReason()));
-    for (const db::TableDef* def : TablesInv::all())
+    for (const db::TableDef* def : Tables::all())
         def->create(database());
     host::createHostTables(database());
 }

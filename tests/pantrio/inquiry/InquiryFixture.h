@@ -3,10 +3,10 @@
 // What the inquiry tests add to the count fixture: history rows written by statement, the
 // inquiry screens' factories, and stand-ins for the document lists that open a movement's source.
 
-#include "pantrio/inquiry/InquiryFormsInv.h"
+#include "pantrio/inquiry/InquiryForms.h"
 #include "pantrio/masters/ItemsFindForm.h"
-#include "pantrio/shell/ComponentsInv.h"
-#include "pantrio/transactions/DocumentOpenerInv.h"
+#include "pantrio/shell/Components.h"
+#include "pantrio/transactions/DocumentOpener.h"
 #include "tests/pantrio/transactions/CountFixture.h"
 
 #include <QWidget>

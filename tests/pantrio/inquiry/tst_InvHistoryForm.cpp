@@ -1,7 +1,7 @@
+#include "pantrio/browse/PreviewForm.h"
 #include "pantrio/inquiry/InvHistoryFilterForm.h"
 #include "pantrio/inquiry/InvHistoryForm.h"
 #include "pantrio/inquiry/InvHistoryReport.h"
-#include "pantrio/reports/PreviewForm.h"
 #include "platform/db/Table.h"
 #include "platform/print/PrinterService.h"
 #include "platform/ui/DataGrid.h"

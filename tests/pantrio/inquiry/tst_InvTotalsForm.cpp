@@ -1,11 +1,11 @@
+#include "pantrio/browse/FindForm.h"
+#include "pantrio/browse/PreviewForm.h"
 #include "pantrio/inquiry/InvHistoryFilterForm.h"
 #include "pantrio/inquiry/InvHistoryForm.h"
 #include "pantrio/inquiry/InvTotalsFilterForm.h"
 #include "pantrio/inquiry/InvTotalsForm.h"
-#include "pantrio/masters/FindFormInv.h"
-#include "pantrio/reports/PreviewForm.h"
-#include "pantrio/reports/charts/ChartFormInv.h"
-#include "pantrio/shell/MainServicesInv.h"
+#include "pantrio/reports/charts/ChartForm.h"
+#include "pantrio/shell/MainServices.h"
 #include "pantrio/transactions/EnterInventoryForm.h"
 #include "pantrio/transactions/EnterInventoryFormModel.h"
 #include "platform/db/Query.h"
@@ -185,7 +185,7 @@ void tst_InvTotalsForm::findMovesToTheItem()
     balances();
     auto* screen = openScreen();
     f->modal->queue([](QDialog& d) {
-        auto& find = static_cast<TfrmFindInv&>(d);
+        auto& find = static_cast<FindForm&>(d);
         QCOMPARE(find.callerName(), QStringLiteral("frmInvTotals"));
         QTest::keyClicks(find.editNumber(), QStringLiteral("B2"));
         QTest::mouseClick(find.btnOK(), Qt::LeftButton);
@@ -198,7 +198,7 @@ void tst_InvTotalsForm::findMovesToTheItem()
     screen->setFilterExpression(QStringLiteral("(WarehouseID = 1)"));
     screen->setFiltered(true);
     f->modal->queue([this](QDialog& d) {
-        auto& find = static_cast<TfrmFindInv&>(d);
+        auto& find = static_cast<FindForm&>(d);
         QTest::keyClicks(find.editNumber(), QStringLiteral("B2"));
         QTest::mouseClick(find.btnOK(), Qt::LeftButton);
         QVERIFY(find.isVisible());
@@ -260,7 +260,7 @@ void tst_InvTotalsForm::chartOfTheSelectedBalance()
     const double onHand = screen->query().asFloat(QStringLiteral("QtyOnHand"));
     screen->actChart()->trigger();
     QVERIFY(f->prompter->prompts().isEmpty());
-    auto* chart = f->app->findForm<TfrmChartInv>(QStringLiteral("frmOnHandChartInv"));
+    auto* chart = f->app->findForm<ChartForm>(QStringLiteral("frmOnHandChartInv"));
     QVERIFY(chart && chart->isVisible());
     QVERIFY2(chart->windowTitle().contains(QLatin1String("A1")), qPrintable(chart->windowTitle()));
     // The last period ends at today's balance of that item at that location.
@@ -371,9 +371,9 @@ void tst_InvTotalsForm::countedLocationShowsInTotalsAndHistory()
     count->show();
     count->cboLocation()->setCurrentIndex(0); // Main Kitchen
     QCOMPARE(count->countList()->rows().size(), 3);
-    TCountGrid* grid = count->grdInventory();
+    CountGrid* grid = count->grdInventory();
     const QModelIndex cell = count->countList()->index(
-        count->countList()->modelRowOfItem(1), TCountListModel::ColCurrentQuantity);
+        count->countList()->modelRowOfItem(1), CountListModel::ColCurrentQuantity);
     grid->setCurrentIndex(cell);
     grid->edit(cell);
     QDoubleSpinBox* spin = nullptr;
@@ -387,7 +387,7 @@ void tst_InvTotalsForm::countedLocationShowsInTotalsAndHistory()
     f->prompter->queue(Answer::Yes);
     QTest::mouseClick(count->btnOK(), Qt::LeftButton);
     QCOMPARE(f->usageLines(20000), QList<UsageLineRow>({ { 1, 1, 3, 2.0 }, { 2, 2, 1, 2.0 } }));
-    f->post(pantrio::UsagePostingInv());
+    f->post(pantrio::UsagePosting());
 
     auto* totals = openScreen();
     QCOMPARE(rows(totals),

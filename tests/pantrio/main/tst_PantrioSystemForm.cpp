@@ -1,15 +1,15 @@
 #include "host/HostSchema.h"
+#include "pantrio/browse/ListForm.h"
 #include "pantrio/data/DataModulePantrio.h"
 #include "pantrio/data/LookUpsDataInv.h"
-#include "pantrio/inquiry/InquiryFormInv.h"
-#include "pantrio/main/AboutBoxInv.h"
+#include "pantrio/inquiry/InquiryForm.h"
+#include "pantrio/main/AboutBox.h"
 #include "pantrio/main/PantrioSystemForm.h"
-#include "pantrio/main/StartupInv.h"
+#include "pantrio/main/Startup.h"
 #include "pantrio/masters/CompanyForm.h"
-#include "pantrio/masters/ListFormInv.h"
-#include "pantrio/shell/HostIniInv.h"
-#include "pantrio/shell/MainServicesInv.h"
-#include "pantrio/transactions/PostInvForm.h"
+#include "pantrio/shell/HostIni.h"
+#include "pantrio/shell/MainServices.h"
+#include "pantrio/transactions/PostForm.h"
 #include "pantrio/transactions/SelectDeleteDateInvForm.h"
 #include "pantrio/transactions/UsagesForm.h"
 #include "platform/db/Database.h"
@@ -497,7 +497,7 @@ void tst_PantrioSystemForm::listOpensUnfilteredAndOutlivesTheMainWindow()
     {
         TFormPantrioSystem form;
         form.ActionEditItems->trigger();
-        auto* list = app.findForm<TfrmListInv>(QStringLiteral("frmItemsInv"));
+        auto* list = app.findForm<ListForm>(QStringLiteral("frmItemsInv"));
         QVERIFY(list);
         QVERIFY(list->isVisible());
         QCOMPARE(list->parent(), &app);
@@ -506,7 +506,7 @@ void tst_PantrioSystemForm::listOpensUnfilteredAndOutlivesTheMainWindow()
         list->setFiltered(true);
         list->setFilterMark(true);
         form.ActionEditItems->trigger();
-        QCOMPARE(app.findForm<TfrmListInv>(QStringLiteral("frmItemsInv")), list);
+        QCOMPARE(app.findForm<ListForm>(QStringLiteral("frmItemsInv")), list);
         QVERIFY(!list->isFiltered());
         QVERIFY(!list->filterMark());
         QVERIFY(!QApplication::overrideCursor());
@@ -526,7 +526,7 @@ void tst_PantrioSystemForm::listOpensUnfilteredAndOutlivesTheMainWindow()
             }
         }
         form.ActionEditItemTypes->trigger();
-        auto* types = app.findForm<TfrmListInv>(QStringLiteral("frmItemTypesInv"));
+        auto* types = app.findForm<ListForm>(QStringLiteral("frmItemTypesInv"));
         QVERIFY(types);
         QVERIFY(types->isVisible());
         types->table().last();
@@ -534,9 +534,9 @@ void tst_PantrioSystemForm::listOpensUnfilteredAndOutlivesTheMainWindow()
         QCOMPARE(types->table().recNo(), 0);
     }
     // The main window is gone; the lists stay open.
-    QVERIFY(app.findForm<TfrmListInv>(QStringLiteral("frmItemsInv"))->isVisible());
-    app.findForm<TfrmListInv>(QStringLiteral("frmItemsInv"))->close();
-    app.findForm<TfrmListInv>(QStringLiteral("frmItemTypesInv"))->close();
+    QVERIFY(app.findForm<ListForm>(QStringLiteral("frmItemsInv"))->isVisible());
+    app.findForm<ListForm>(QStringLiteral("frmItemsInv"))->close();
+    app.findForm<ListForm>(QStringLiteral("frmItemTypesInv"))->close();
 }
 
 void tst_PantrioSystemForm::countAndInquiryScreensOpenFromTheirActions()
@@ -558,14 +558,14 @@ void tst_PantrioSystemForm::countAndInquiryScreensOpenFromTheirActions()
         QAction* action = name == QLatin1String("frmInvTotals") ? form.ActionViewTotals
                                                                 : form.ActionViewHistory;
         action->trigger();
-        auto* inquiry = app.findForm<TfrmInquiryInv>(QLatin1String(name));
+        auto* inquiry = app.findForm<InquiryForm>(QLatin1String(name));
         QVERIFY2(inquiry && inquiry->isVisible(), name);
         // Filtered while open: the action shows it unfiltered again.
         inquiry->setFilterExpression(QStringLiteral("(ItemID = 1)"));
         inquiry->setFiltered(true);
         inquiry->setFilterMark(true);
         action->trigger();
-        QCOMPARE(app.findForm<TfrmInquiryInv>(QLatin1String(name)), inquiry);
+        QCOMPARE(app.findForm<InquiryForm>(QLatin1String(name)), inquiry);
         QVERIFY(!inquiry->isFiltered());
         QVERIFY(!inquiry->filterMark());
         QVERIFY(!inquiry->windowTitle().contains(QStringLiteral("Filtered")));
@@ -600,8 +600,8 @@ void tst_PantrioSystemForm::usageScreensOpenFromTheirActions()
         QCOMPARE(&d, kept);
     });
     list->actPost()->trigger();
-    QCOMPARE(titles,
-        (QStringList { "Post Inventory Usage Records", "Post Inventory Usage Records" }));
+    QCOMPARE(
+        titles, (QStringList { "Post Inventory Usage Records", "Post Inventory Usage Records" }));
 
     // A delete by date writes the signed-on user's name into the host's audit row.
     const QDate day(1999, 1, 4);
@@ -735,7 +735,7 @@ void tst_PantrioSystemForm::aboutBox()
     ui::ScriptedModal modal;
     QStringList seen;
     modal.queue([&seen](QDialog& d) {
-        auto* about = qobject_cast<TAboutBoxInv*>(&d);
+        auto* about = qobject_cast<AboutBox*>(&d);
         QVERIFY(about);
         seen << about->ProductName->text() << about->Version->text() << about->btnClose->text();
         QVERIFY(!about->ProgramIcon->pixmap().isNull());

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "pantrio/data/LookUpsDataInv.h"
-#include "pantrio/data/TablesInv.h"
-#include "pantrio/shell/MainServicesInv.h"
+#include "pantrio/data/Tables.h"
+#include "pantrio/shell/MainServices.h"
 #include "platform/db/Table.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Guard.h"
@@ -63,7 +63,7 @@ struct MastersFixture {
             return false;
         tdb.session().lockRetryCount = 1;
         tdb.session().lockWaitMs = 1;
-        for (const db::TableDef* def : pantrio::TablesInv::all())
+        for (const db::TableDef* def : pantrio::Tables::all())
             tdb.create(*def);
         addType(1, QStringLiteral("Meals"));
         addType(4, QStringLiteral("Supplies"));

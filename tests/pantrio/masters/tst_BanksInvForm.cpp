@@ -1,7 +1,7 @@
-#include "pantrio/masters/BankInvForm.h"
+#include "pantrio/masters/BankForm.h"
 #include "pantrio/masters/BanksInvForm.h"
 #include "pantrio/masters/CurrenciesInvForm.h"
-#include "pantrio/masters/MasterFormsInv.h"
+#include "pantrio/masters/MasterForms.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/LookupCombo.h"
 #include "tests/pantrio/masters/MasterRowsFixture.h"
@@ -34,10 +34,10 @@ private slots:
 
 private:
     TfrmBanksInv* openList();
-    TfrmBankInv* onlyEditForm() const;
+    BankForm* onlyEditForm() const;
     static void activate(QWidget* w);
     /** Picks the currency shown as `name` in the form's currency list. */
-    static void chooseCurrency(TfrmBankInv* form, const QString& name);
+    static void chooseCurrency(BankForm* form, const QString& name);
 
     std::unique_ptr<MasterRowsFixture> f;
 };
@@ -57,9 +57,9 @@ TfrmBanksInv* tst_BanksInvForm::openList()
     return list;
 }
 
-TfrmBankInv* tst_BanksInvForm::onlyEditForm() const
+BankForm* tst_BanksInvForm::onlyEditForm() const
 {
-    const auto forms = f->app->findChildren<TfrmBankInv*>(QString(), Qt::FindDirectChildrenOnly);
+    const auto forms = f->app->findChildren<BankForm*>(QString(), Qt::FindDirectChildrenOnly);
     return forms.size() == 1 ? forms.first() : nullptr;
 }
 
@@ -69,7 +69,7 @@ void tst_BanksInvForm::activate(QWidget* w)
     QVERIFY(QTest::qWaitForWindowActive(w));
 }
 
-void tst_BanksInvForm::chooseCurrency(TfrmBankInv* form, const QString& name)
+void tst_BanksInvForm::chooseCurrency(BankForm* form, const QString& name)
 {
     ui::LookupCombo* combo = form->cboCurrency();
     combo->setFocus();
@@ -127,7 +127,7 @@ void tst_BanksInvForm::checksInOrder()
     QFETCH(QString, focus);
     auto* list = openList();
     list->btnNewClick();
-    TfrmBankInv* form = onlyEditForm();
+    BankForm* form = onlyEditForm();
     activate(form);
     QCOMPARE(form->windowTitle(), QStringLiteral("New Bank"));
     QTest::keyClicks(form->editBankName(), name);
@@ -153,7 +153,7 @@ void tst_BanksInvForm::currencyDeletedElsewhereIsRefused()
     f->lookups->tblCurrency->refresh();
     auto* list = openList();
     list->btnNewClick();
-    TfrmBankInv* form = onlyEditForm();
+    BankForm* form = onlyEditForm();
     activate(form);
     QTest::keyClicks(form->editBankName(), QStringLiteral("Tokyo"));
     chooseCurrency(form, QStringLiteral("Yen"));
@@ -178,7 +178,7 @@ void tst_BanksInvForm::deleteKeyClearsTheCurrency()
     f->addBank(1, QStringLiteral("Royal"), 2);
     auto* list = openList();
     list->btnEditClick();
-    TfrmBankInv* form = onlyEditForm();
+    BankForm* form = onlyEditForm();
     activate(form);
     QCOMPARE(form->cboCurrency()->displayText(), QStringLiteral("Euro"));
     form->cboCurrency()->setFocus();
@@ -204,7 +204,7 @@ void tst_BanksInvForm::currencyButtonPositionsTheCurrenciesList()
     f->addBank(1, QStringLiteral("Royal"), bankCurrency);
     auto* list = openList();
     list->btnEditClick();
-    TfrmBankInv* form = onlyEditForm();
+    BankForm* form = onlyEditForm();
     QVERIFY(!f->app->findForm(QStringLiteral("frmCurrenciesInv")));
     QTest::mouseClick(form->btnCurrency(), Qt::LeftButton);
     auto* currencies = f->app->findForm<TfrmCurrenciesInv>(QStringLiteral("frmCurrenciesInv"));
@@ -228,7 +228,7 @@ void tst_BanksInvForm::numberingAfterDeletions()
     f->deleteRow(QStringLiteral("Bank"), QStringLiteral("BankID"), 2);
     auto* list = openList();
     list->btnNewClick();
-    TfrmBankInv* form = onlyEditForm();
+    BankForm* form = onlyEditForm();
     activate(form);
     QTest::keyClicks(form->editBankName(), QStringLiteral("D"));
     chooseCurrency(form, QStringLiteral("Dollar"));

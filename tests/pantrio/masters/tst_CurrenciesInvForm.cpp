@@ -1,5 +1,5 @@
 #include "pantrio/masters/CurrenciesInvForm.h"
-#include "pantrio/masters/CurrencyInvForm.h"
+#include "pantrio/masters/CurrencyForm.h"
 #include "platform/ui/DataGrid.h"
 #include "tests/pantrio/masters/MasterRowsFixture.h"
 
@@ -30,7 +30,7 @@ private slots:
 
 private:
     TfrmCurrenciesInv* openList();
-    TfrmCurrencyInv* onlyEditForm() const;
+    CurrencyForm* onlyEditForm() const;
     static void activate(QWidget* w);
 
     std::unique_ptr<MasterRowsFixture> f;
@@ -43,10 +43,9 @@ TfrmCurrenciesInv* tst_CurrenciesInvForm::openList()
     return list;
 }
 
-TfrmCurrencyInv* tst_CurrenciesInvForm::onlyEditForm() const
+CurrencyForm* tst_CurrenciesInvForm::onlyEditForm() const
 {
-    const auto forms
-        = f->app->findChildren<TfrmCurrencyInv*>(QString(), Qt::FindDirectChildrenOnly);
+    const auto forms = f->app->findChildren<CurrencyForm*>(QString(), Qt::FindDirectChildrenOnly);
     return forms.size() == 1 ? forms.first() : nullptr;
 }
 
@@ -97,7 +96,7 @@ void tst_CurrenciesInvForm::numbering()
         f->deleteRow(QStringLiteral("Currency"), QStringLiteral("CurrencyID"), id);
     auto* list = openList();
     QTest::mouseClick(list->btnNew(), Qt::LeftButton);
-    TfrmCurrencyInv* form = onlyEditForm();
+    CurrencyForm* form = onlyEditForm();
     QVERIFY(form);
     activate(form);
     QCOMPARE(form->windowTitle(), QStringLiteral("New Currency"));
@@ -120,7 +119,7 @@ void tst_CurrenciesInvForm::emptyNameIsRefused()
 {
     auto* list = openList();
     list->btnNewClick();
-    TfrmCurrencyInv* form = onlyEditForm();
+    CurrencyForm* form = onlyEditForm();
     activate(form);
     form->editExchangeRate()->setFocus();
     QTest::keyClicks(form->editExchangeRate(), QStringLiteral("2"));
@@ -136,7 +135,7 @@ void tst_CurrenciesInvForm::captionFollowsTheName()
     f->addCurrency(1, QStringLiteral("Dollar"));
     auto* list = openList();
     list->btnEditClick();
-    TfrmCurrencyInv* form = onlyEditForm();
+    CurrencyForm* form = onlyEditForm();
     activate(form);
     QCOMPARE(form->windowTitle(), QStringLiteral("Dollar"));
     form->editCurrencyName()->selectAll();
@@ -155,7 +154,7 @@ void tst_CurrenciesInvForm::duplicateKeyNamesTheCurrency()
     f->addCurrency(1, QStringLiteral("Dollar"));
     auto* list = openList();
     list->btnNewClick();
-    TfrmCurrencyInv* form = onlyEditForm();
+    CurrencyForm* form = onlyEditForm();
     activate(form);
     // Another workstation stores a currency with the same number between the numbering and
     // the write.
@@ -186,7 +185,7 @@ void tst_CurrenciesInvForm::storedCurrencyReachesTheLookup()
     QCOMPARE(f->lookups->tblCurrency->recordCount(), 0);
     auto* list = openList();
     list->btnNewClick();
-    TfrmCurrencyInv* form = onlyEditForm();
+    CurrencyForm* form = onlyEditForm();
     activate(form);
     QTest::keyClicks(form->editCurrencyName(), QStringLiteral("Peso"));
     form->btnOKClick();

@@ -1,6 +1,6 @@
 #include "pantrio/masters/DialerInvForm.h"
 #include "pantrio/masters/DialerSetupInvForm.h"
-#include "pantrio/shell/HostIniInv.h"
+#include "pantrio/shell/HostIni.h"
 #include "platform/os/IniFile.h"
 #include "platform/os/SerialPort.h"
 #include "platform/ui/Application.h"

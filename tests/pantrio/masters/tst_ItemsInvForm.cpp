@@ -1,10 +1,10 @@
+#include "pantrio/browse/PreviewForm.h"
 #include "pantrio/masters/ItemInvForm.h"
 #include "pantrio/masters/ItemsFilterForm.h"
 #include "pantrio/masters/ItemsFindForm.h"
 #include "pantrio/masters/ItemsInvForm.h"
-#include "pantrio/reports/ItemsReport.h"
-#include "pantrio/reports/PreviewForm.h"
-#include "pantrio/shell/MainServicesInv.h"
+#include "pantrio/masters/ItemsReport.h"
+#include "pantrio/shell/MainServices.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/FontFactor.h"
 #include "platform/ui/LookupCombo.h"
@@ -73,7 +73,7 @@ private:
     QList<TfrmItemInv*> editForms() const;
     TfrmItemsFilter* filterDialog() const;
     /** Runs the filter dialog: choose type (0 none) and a choice, press OK. */
-    void filterWith(TfrmItemsInv* list, int type, QRadioButton* (TfrmFilterInv::*choice)() const);
+    void filterWith(TfrmItemsInv* list, int type, QRadioButton* (FilterForm::*choice)() const);
 
     std::unique_ptr<MastersFixture> f;
 };
@@ -100,10 +100,10 @@ TfrmItemsFilter* tst_ItemsInvForm::filterDialog() const
 }
 
 void tst_ItemsInvForm::filterWith(
-    TfrmItemsInv* list, int type, QRadioButton* (TfrmFilterInv::*choice)() const)
+    TfrmItemsInv* list, int type, QRadioButton* (FilterForm::*choice)() const)
 {
     f->modal->queue([=](QDialog& d) {
-        auto& dialog = static_cast<TfrmFilterInv&>(d);
+        auto& dialog = static_cast<FilterForm&>(d);
         dialog.setKey(type);
         QTest::mouseClick((dialog.*choice)(), Qt::LeftButton);
         QTest::mouseClick(dialog.btnOK(), Qt::LeftButton);
@@ -254,8 +254,8 @@ void tst_ItemsInvForm::filterExpressions()
     f->addItem(2, QStringLiteral("200"), QStringLiteral("Stew"), 4);
     f->addItem(3, QStringLiteral("300"), QStringLiteral("Salt"), 4, true);
     auto* list = openList();
-    QRadioButton* (TfrmFilterInv::*choices[])() const
-        = { &TfrmFilterInv::rbYes, &TfrmFilterInv::rbNo, &TfrmFilterInv::rbAll };
+    QRadioButton* (FilterForm::*choices[])() const
+        = { &FilterForm::rbYes, &FilterForm::rbNo, &FilterForm::rbAll };
     filterWith(list, type, choices[choice]);
     QCOMPARE(f->modal->titles(), QStringList { "Items Filter" });
     QVERIFY(filterDialog() && !filterDialog()->isVisible());
@@ -277,10 +277,10 @@ void tst_ItemsInvForm::filterCancelRestoresChoices()
     f->addItem(1, QStringLiteral("100"), QStringLiteral("Soup"), 1);
     f->addItem(2, QStringLiteral("200"), QStringLiteral("Stew"), 4);
     auto* list = openList();
-    filterWith(list, 4, &TfrmFilterInv::rbYes);
+    filterWith(list, 4, &FilterForm::rbYes);
     QCOMPARE(list->filterExpression(), QStringLiteral("(ItemTypeID = 4) AND (Suspended = true)"));
     f->modal->queue([](QDialog& d) {
-        auto& dialog = static_cast<TfrmFilterInv&>(d);
+        auto& dialog = static_cast<FilterForm&>(d);
         dialog.setKey(1);
         QTest::mouseClick(dialog.rbNo(), Qt::LeftButton);
         QTest::mouseClick(dialog.btnCancel(), Qt::LeftButton);
@@ -290,7 +290,7 @@ void tst_ItemsInvForm::filterCancelRestoresChoices()
     QVERIFY(list->isFiltered());
     bool checked = false;
     f->modal->queue([&](QDialog& d) {
-        auto& dialog = static_cast<TfrmFilterInv&>(d);
+        auto& dialog = static_cast<FilterForm&>(d);
         QCOMPARE(dialog.key(), 4);
         QCOMPARE(dialog.cboLookup()->displayText(), QStringLiteral("Supplies"));
         QVERIFY(dialog.rbYes()->isChecked());
@@ -302,7 +302,7 @@ void tst_ItemsInvForm::filterCancelRestoresChoices()
     QVERIFY(list->isFiltered());
     // Reset clears the dialog, not the list, until OK.
     f->modal->queue([](QDialog& d) {
-        auto& dialog = static_cast<TfrmFilterInv&>(d);
+        auto& dialog = static_cast<FilterForm&>(d);
         QTest::mouseClick(dialog.btnReset(), Qt::LeftButton);
         QCOMPARE(dialog.key(), 0);
         QVERIFY(dialog.rbAll()->isChecked());
@@ -318,7 +318,7 @@ void tst_ItemsInvForm::openingFromMainWindowResetsFilter()
     f->addItem(1, QStringLiteral("100"), QStringLiteral("Soup"), 1);
     f->addItem(2, QStringLiteral("200"), QStringLiteral("Stew"), 4);
     auto* list = openList();
-    filterWith(list, 4, &TfrmFilterInv::rbNo);
+    filterWith(list, 4, &FilterForm::rbNo);
     QCOMPARE(list->windowTitle(), QStringLiteral("Items (Filtered)"));
     QCOMPARE(list->table().recordCount(), 1);
     list->resetFilter();
@@ -339,7 +339,7 @@ void tst_ItemsInvForm::findSearchesWholeNumbers()
     auto* list = openList();
     QCOMPARE(list->table().asInteger(QStringLiteral("ItemID")), 1);
     f->modal->queue([](QDialog& d) {
-        auto& dialog = static_cast<TfrmFindInv&>(d);
+        auto& dialog = static_cast<FindForm&>(d);
         QCOMPARE(dialog.callerName(), QStringLiteral("frmItemsInv"));
         QTest::keyClicks(dialog.editNumber(), QStringLiteral("10"));
         QVERIFY(dialog.cboLookup()->key().isNull());
@@ -358,7 +358,7 @@ void tst_ItemsInvForm::findSearchesWholeNumbers()
     QVERIFY(find->cboLookup()->key().isNull());
     // Choosing in the list fills the number; Delete clears both.
     f->modal->queue([](QDialog& d) {
-        auto& dialog = static_cast<TfrmFindInv&>(d);
+        auto& dialog = static_cast<FindForm&>(d);
         dialog.cboLookup()->setFocus();
         const int salt = dialog.cboLookup()->findText(QStringLiteral("Salt"));
         dialog.cboLookup()->setCurrentIndex(salt);
@@ -378,10 +378,10 @@ void tst_ItemsInvForm::findReportsHiddenAndUnknownItems()
     f->addItem(1, QStringLiteral("100"), QStringLiteral("Soup"), 1);
     f->addItem(2, QStringLiteral("200"), QStringLiteral("Stew"), 4);
     auto* list = openList();
-    filterWith(list, 4, &TfrmFilterInv::rbAll);
+    filterWith(list, 4, &FilterForm::rbAll);
     bool stayed = false;
     f->modal->queue([&](QDialog& d) {
-        auto& dialog = static_cast<TfrmFindInv&>(d);
+        auto& dialog = static_cast<FindForm&>(d);
         QTest::keyClicks(dialog.editNumber(), QStringLiteral("100"));
         QTest::mouseClick(dialog.btnOK(), Qt::LeftButton);
         stayed = dialog.isVisible();
@@ -415,7 +415,7 @@ void tst_ItemsInvForm::sortKeepsFilterAndMovesFirst()
     f->addItem(3, QStringLiteral("300"), QStringLiteral("Beans"), 4);
     f->addItem(4, QStringLiteral("400"), QStringLiteral("Aardvark"), 1);
     auto* list = openList();
-    filterWith(list, 4, &TfrmFilterInv::rbAll);
+    filterWith(list, 4, &FilterForm::rbAll);
     list->table().last();
     list->sortBy(QStringLiteral("ItemDescription1"));
     QVERIFY(list->isFiltered());
@@ -526,7 +526,7 @@ void tst_ItemsInvForm::printHandsOverOrderAndFilter()
     f->addItem(2, QStringLiteral("200"), QStringLiteral("apples"), 4);
     f->addItem(3, QStringLiteral("300"), QStringLiteral("Beans"), 1);
     auto* list = openList();
-    filterWith(list, 4, &TfrmFilterInv::rbAll);
+    filterWith(list, 4, &FilterForm::rbAll);
     list->sortBy(QStringLiteral("ItemDescription1"));
     list->setQuickReportA4(true);
     list->actPrint()->trigger();

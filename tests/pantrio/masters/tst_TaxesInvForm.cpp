@@ -1,4 +1,4 @@
-#include "pantrio/masters/TaxInvForm.h"
+#include "pantrio/masters/TaxForm.h"
 #include "pantrio/masters/TaxesInvForm.h"
 #include "platform/ui/DataGrid.h"
 #include "tests/pantrio/masters/MasterRowsFixture.h"
@@ -29,7 +29,7 @@ private slots:
 
 private:
     TfrmTaxesInv* openList();
-    TfrmTaxInv* newTax(TfrmTaxesInv* list);
+    TaxForm* newTax(TfrmTaxesInv* list);
     static void type(QLineEdit* edit, const QString& text);
 
     std::unique_ptr<MasterRowsFixture> f;
@@ -42,11 +42,11 @@ TfrmTaxesInv* tst_TaxesInvForm::openList()
     return list;
 }
 
-TfrmTaxInv* tst_TaxesInvForm::newTax(TfrmTaxesInv* list)
+TaxForm* tst_TaxesInvForm::newTax(TfrmTaxesInv* list)
 {
     list->btnNewClick();
     // A screen closed by OK is deleted later: the newest one is the last child.
-    const auto forms = f->app->findChildren<TfrmTaxInv*>(QString(), Qt::FindDirectChildrenOnly);
+    const auto forms = f->app->findChildren<TaxForm*>(QString(), Qt::FindDirectChildrenOnly);
     if (forms.isEmpty() || !forms.last()->isVisible())
         return nullptr;
     forms.last()->activateWindow();
@@ -146,7 +146,7 @@ void tst_TaxesInvForm::checksInOrder()
     QFETCH(QString, message);
     QFETCH(QString, focus);
     auto* list = openList();
-    TfrmTaxInv* form = newTax(list);
+    TaxForm* form = newTax(list);
     QVERIFY(form);
     QCOMPARE(form->windowTitle(), QStringLiteral("New Tax"));
     type(form->editTaxName(), name);
@@ -191,7 +191,7 @@ void tst_TaxesInvForm::codeTakesOneLetter()
     QFETCH(QString, typed);
     QFETCH(QString, shown);
     auto* list = openList();
-    TfrmTaxInv* form = newTax(list);
+    TaxForm* form = newTax(list);
     QVERIFY(form);
     type(form->editTaxCode(), typed);
     QCOMPARE(form->editTaxCode()->text(), shown);
@@ -203,7 +203,7 @@ void tst_TaxesInvForm::firstTaxGets1ThenHighestPlusOne()
 {
     auto* list = openList();
     for (const QString& name : { QStringLiteral("GST"), QStringLiteral("PST") }) {
-        TfrmTaxInv* form = newTax(list);
+        TaxForm* form = newTax(list);
         QVERIFY(form);
         type(form->editTaxName(), name);
         type(form->editRate(), QStringLiteral("5"));
@@ -215,7 +215,7 @@ void tst_TaxesInvForm::firstTaxGets1ThenHighestPlusOne()
     QCOMPARE(f->keys(QStringLiteral("Tax"), QStringLiteral("TaxID")), (QList<int> { 1, 2 }));
     f->addTax(7, QStringLiteral("HST"), QStringLiteral("H"));
     f->deleteRow(QStringLiteral("Tax"), QStringLiteral("TaxID"), 2);
-    TfrmTaxInv* form = newTax(list);
+    TaxForm* form = newTax(list);
     QVERIFY(form);
     type(form->editTaxName(), QStringLiteral("QST"));
     type(form->editRate(), QStringLiteral("9.975"));

@@ -1,13 +1,13 @@
+#include "pantrio/browse/FilterForm.h"
+#include "pantrio/browse/FindForm.h"
+#include "pantrio/browse/PreviewForm.h"
 #include "pantrio/masters/CurrenciesInvForm.h"
 #include "pantrio/masters/DialerInvForm.h"
-#include "pantrio/masters/FilterFormInv.h"
-#include "pantrio/masters/FindFormInv.h"
-#include "pantrio/masters/MasterFormsInv.h"
+#include "pantrio/masters/MasterForms.h"
 #include "pantrio/masters/VContactForm.h"
 #include "pantrio/masters/VendorForm.h"
 #include "pantrio/masters/VendorsForm.h"
-#include "pantrio/reports/PreviewForm.h"
-#include "pantrio/reports/VendorsReport.h"
+#include "pantrio/masters/VendorsReport.h"
 #include "platform/print/PrinterService.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Guard.h"
@@ -241,7 +241,7 @@ void tst_VendorsForm::sortAndFilterTheList()
     auto* list = openList();
     list->sortBy(QStringLiteral("VendorNo"));
     f->modal->queue([&](QDialog& d) {
-        auto& dialog = static_cast<TfrmFilterInv&>(d);
+        auto& dialog = static_cast<FilterForm&>(d);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Vendors Filter"));
         dialog.setKey(currency);
         QRadioButton* choice = suspended == QLatin1String("Yes") ? dialog.rbYes()
@@ -273,7 +273,7 @@ void tst_VendorsForm::findByNumberOrName()
     auto* list = openList();
     QStringList titles;
     f->modal->queue([&](QDialog& d) {
-        auto& find = static_cast<TfrmFindInv&>(d);
+        auto& find = static_cast<FindForm&>(d);
         titles << find.windowTitle();
         QTest::keyClicks(find.editNumber(), QStringLiteral("1001"));
         QCOMPARE(find.cboLookup()->displayText(), QStringLiteral("Zebra Farms"));
@@ -283,7 +283,7 @@ void tst_VendorsForm::findByNumberOrName()
     QCOMPARE(titles, QStringList { "Find Vendor" });
     QCOMPARE(list->table().asInteger(QStringLiteral("VendorID")), 10000);
     f->modal->queue([&](QDialog& d) {
-        auto& find = static_cast<TfrmFindInv&>(d);
+        auto& find = static_cast<FindForm&>(d);
         QTest::keyClicks(find.editNumber(), QStringLiteral("9"));
         QTest::mouseClick(find.btnOK(), Qt::LeftButton);
         QVERIFY(find.isVisible());

@@ -1,8 +1,8 @@
-#include "pantrio/masters/MasterFormsInv.h"
+#include "pantrio/masters/MasterForms.h"
 #include "pantrio/masters/WarehouseInvForm.h"
-#include "pantrio/masters/WarehouseRulesInv.h"
+#include "pantrio/masters/WarehouseRules.h"
 #include "pantrio/masters/WarehousesInvForm.h"
-#include "pantrio/shell/MainServicesInv.h"
+#include "pantrio/shell/MainServices.h"
 #include "platform/ui/DataGrid.h"
 #include "tests/pantrio/masters/MasterRowsFixture.h"
 

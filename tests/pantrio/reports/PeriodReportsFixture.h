@@ -50,7 +50,7 @@ public:
     {
         if (!tdb().available())
             return;
-        for (const db::TableDef* def : pantrio::TablesInv::all())
+        for (const db::TableDef* def : pantrio::Tables::all())
             if (!db().tableExists(def->name()))
                 tdb().create(*def);
     }

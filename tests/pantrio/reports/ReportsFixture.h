@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pantrio/data/TablesInv.h"
+#include "pantrio/data/Tables.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
 #include "platform/print/Page.h"
@@ -19,9 +19,9 @@ public:
     {
         if (!m_tdb->available())
             return;
-        for (const db::TableDef* def : { &pantrio::TablesInv::Item(),
-                 &pantrio::TablesInv::ItemType(), &pantrio::TablesInv::Vendor(),
-                 &pantrio::TablesInv::Warehse(), &pantrio::TablesInv::IBalance() })
+        for (const db::TableDef* def :
+            { &pantrio::Tables::Item(), &pantrio::Tables::ItemType(), &pantrio::Tables::Vendor(),
+                &pantrio::Tables::Warehse(), &pantrio::Tables::IBalance() })
             m_tdb->create(*def);
     }
 

@@ -1,9 +1,9 @@
 // The blank count sheet and its criteria dialog.
 
 #include "ReportsFixture.h"
+#include "pantrio/browse/PreviewForm.h"
 #include "pantrio/reports/BlankInventoryReport.h"
 #include "pantrio/reports/BlankInventoryReportSelectionForm.h"
-#include "pantrio/reports/PreviewForm.h"
 #include "platform/db/Query.h"
 #include "platform/print/PrinterService.h"
 #include "platform/ui/Application.h"
@@ -131,7 +131,7 @@ void tst_BlankInventoryReport::sheetListsItemsToCountByType()
     QFETCH(bool, withoutBalance);
     QFETCH(QStringList, types);
     QFETCH(QStringList, items);
-    TrptBlankInventory report(m_fx->db(), false, location,
+    BlankInventoryReport report(m_fx->db(), false, location,
         location == 1 ? QStringLiteral("Main Kitchen") : QString(), withoutBalance);
     report.qryItems->open();
     const print::Pages pages = report.render();
@@ -146,7 +146,7 @@ void tst_BlankInventoryReport::sheetListsItemsToCountByType()
 
 void tst_BlankInventoryReport::sheetHasRoomToWriteAndNoBookQuantity()
 {
-    TrptBlankInventory report(m_fx->db(), false, 1, QStringLiteral("Main Kitchen"));
+    BlankInventoryReport report(m_fx->db(), false, 1, QStringLiteral("Main Kitchen"));
     report.qryItems->open();
     const print::Page page = report.render().first();
     QVERIFY(page.contains(QStringLiteral("Inventory Count Sheet")));
@@ -177,7 +177,7 @@ void tst_BlankInventoryReport::longSheetRepeatsTheTypeOnEachPage()
             QStringLiteral("Produce %1").arg(i, 2, 10, QLatin1Char('0')), 1);
         m_fx->balance(100 + i, 1, 1);
     }
-    TrptBlankInventory report(m_fx->db(), false, 1, QStringLiteral("Main Kitchen"));
+    BlankInventoryReport report(m_fx->db(), false, 1, QStringLiteral("Main Kitchen"));
     report.qryItems->open();
     const print::Pages pages = report.render();
     QVERIFY(pages.size() >= 2);
@@ -195,7 +195,7 @@ void tst_BlankInventoryReport::longSheetRepeatsTheTypeOnEachPage()
 void tst_BlankInventoryReport::emptySheetStillHasHeadings()
 {
     m_fx->location(3, QStringLiteral("Empty Shed"));
-    TrptBlankInventory report(m_fx->db(), true, 3, QStringLiteral("Empty Shed"));
+    BlankInventoryReport report(m_fx->db(), true, 3, QStringLiteral("Empty Shed"));
     report.qryItems->open();
     const print::Pages pages = report.render();
     QCOMPARE(pages.size(), 1);

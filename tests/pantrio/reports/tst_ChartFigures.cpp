@@ -2,9 +2,9 @@
 // and the stock value by item type and by location, against hand-worked tables.
 
 #include "PeriodReportsFixture.h"
-#include "pantrio/reports/charts/InventoryChartsInv.h"
-#include "pantrio/reports/figures/PerpetualFiguresInv.h"
-#include "pantrio/reports/figures/ValuationFiguresInv.h"
+#include "pantrio/reports/charts/InventoryCharts.h"
+#include "pantrio/reports/figures/PerpetualFigures.h"
+#include "pantrio/reports/figures/ValuationFigures.h"
 
 #include <QTest>
 #include <cmath>

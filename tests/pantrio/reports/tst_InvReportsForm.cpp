@@ -1,11 +1,11 @@
 // The "Inventory Reports" wizard: its steps, options, period boxes, printer check and Preview.
 
 #include "PeriodReportsFixture.h"
+#include "pantrio/browse/PreviewForm.h"
 #include "pantrio/data/LookUpsDataInv.h"
 #include "pantrio/reports/InvReportsForm.h"
-#include "pantrio/reports/PerpetualReportsInv.h"
-#include "pantrio/reports/PreviewForm.h"
-#include "pantrio/reports/ValueReportsInv.h"
+#include "pantrio/reports/PerpetualReports.h"
+#include "pantrio/reports/ValueReports.h"
 #include "platform/db/Table.h"
 #include "platform/print/PrinterService.h"
 #include "platform/ui/Application.h"

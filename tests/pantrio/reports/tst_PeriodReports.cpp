@@ -4,9 +4,9 @@
 #include "PeriodReportsFixture.h"
 #include "pantrio/reports/CostPerMealReport.h"
 #include "pantrio/reports/InvReportsForm.h"
-#include "pantrio/reports/InvReportsListInv.h"
-#include "pantrio/reports/PerpetualReportsInv.h"
-#include "pantrio/reports/ValueReportsInv.h"
+#include "pantrio/reports/PerpetualReports.h"
+#include "pantrio/reports/ReportEntries.h"
+#include "pantrio/reports/ValueReports.h"
 #include "platform/print/RowSink.h"
 
 #include <QSet>
@@ -68,7 +68,7 @@ private slots:
     void costPerMealPagesAndExport();
 
 private:
-    std::unique_ptr<TInvPeriodReport> make(
+    std::unique_ptr<PeriodReport> make(
         int index, int location = 0, int type = 0, int period = 3, int year = 2005);
 
     std::unique_ptr<F> m_fx;
@@ -83,7 +83,7 @@ void tst_PeriodReports::init()
 
 void tst_PeriodReports::cleanup() { m_fx.reset(); }
 
-std::unique_ptr<TInvPeriodReport> tst_PeriodReports::make(
+std::unique_ptr<PeriodReport> tst_PeriodReports::make(
     int index, int location, int type, int period, int year)
 {
     auto r = TfrmInvReports::CreateReport(index, m_fx->db(), false, period, year, location,
@@ -122,7 +122,7 @@ void tst_PeriodReports::handOverToEachReport_data()
     QTest::newRow("4-no-options") << 4 << "TrptValueByTypeItemWhse"
                                   << "Inventory Value by Type /Item /Location" << QString()
                                   << QString() << false << false;
-    QTest::newRow("5") << 5 << "TrptCostPerMeal"
+    QTest::newRow("5") << 5 << "CostPerMealReport"
                        << "Cost per Meal" << loc << locCaption << true << true;
     QTest::newRow("6") << 6 << "TrptPerpetualByItem"
                        << "Perpetual Inventory by Item" << both << bothCaption << true << true;

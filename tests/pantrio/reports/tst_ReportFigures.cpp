@@ -1,10 +1,10 @@
 // The period report figures against hand-worked tables (PeriodReportsFixture::handWorked).
 
 #include "PeriodReportsFixture.h"
-#include "pantrio/reports/figures/CostPerMealFiguresInv.h"
-#include "pantrio/reports/figures/PerpetualFiguresInv.h"
-#include "pantrio/reports/figures/ReportSelectionInv.h"
-#include "pantrio/reports/figures/ValuationFiguresInv.h"
+#include "pantrio/reports/figures/CostPerMealFigures.h"
+#include "pantrio/reports/figures/PerpetualFigures.h"
+#include "pantrio/reports/figures/ReportSelection.h"
+#include "pantrio/reports/figures/ValuationFigures.h"
 
 #include <QTest>
 #include <cmath>

@@ -5,11 +5,11 @@
 // the scripted prompter and modal seam. Shared by the count and the inquiry tests.
 
 #include "pantrio/data/LookUpsDataInv.h"
-#include "pantrio/data/TablesInv.h"
-#include "pantrio/transactions/core/AdjustmentPostingInv.h"
-#include "pantrio/transactions/core/PostingRunnerInv.h"
-#include "pantrio/transactions/core/ReceiptPostingInv.h"
-#include "pantrio/transactions/core/UsagePostingInv.h"
+#include "pantrio/data/Tables.h"
+#include "pantrio/transactions/core/AdjustmentPosting.h"
+#include "pantrio/transactions/core/PostingRunner.h"
+#include "pantrio/transactions/core/ReceiptPosting.h"
+#include "pantrio/transactions/core/UsagePosting.h"
 #include "platform/db/Currency.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
@@ -54,7 +54,7 @@ public:
             return false;
         tdb->session().lockRetryCount = 2;
         tdb->session().lockWaitMs = 5;
-        for (const db::TableDef* def : pantrio::TablesInv::all())
+        for (const db::TableDef* def : pantrio::Tables::all())
             tdb->create(*def);
         insert(QStringLiteral("Company"), { { "CompanyNo", 1 }, { "FiscalYear", 2024 } });
         if (screens) {
@@ -186,17 +186,17 @@ public:
     }
 
     /** Posts every unposted document of the kind through the posting core. */
-    void post(const pantrio::PostingKindInv& kind)
+    void post(const pantrio::PostingKind& kind)
     {
-        pantrio::PostingRunnerInv runner(db(), kind);
+        pantrio::PostingRunner runner(db(), kind);
         runner.select();
         runner.post();
     }
     void postAll()
     {
-        post(pantrio::ReceiptPostingInv());
-        post(pantrio::AdjustmentPostingInv());
-        post(pantrio::UsagePostingInv());
+        post(pantrio::ReceiptPosting());
+        post(pantrio::AdjustmentPosting());
+        post(pantrio::UsagePosting());
     }
 
     // ---- reading back

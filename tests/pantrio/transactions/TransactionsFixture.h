@@ -4,8 +4,8 @@
 // the application with the master and document screens registered, the scripted prompter and
 // modal seam; row helpers for locations, vendors, items and documents, and readers of lines.
 
-#include "pantrio/masters/MasterFormsInv.h"
-#include "pantrio/transactions/TransactionFormsInv.h"
+#include "pantrio/masters/MasterForms.h"
+#include "pantrio/transactions/TransactionForms.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DataGrid.h"

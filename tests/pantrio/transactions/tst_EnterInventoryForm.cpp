@@ -1,5 +1,5 @@
-#include "pantrio/masters/ListFormInv.h"
-#include "pantrio/shell/ComponentsInv.h"
+#include "pantrio/browse/ListForm.h"
+#include "pantrio/shell/Components.h"
 #include "pantrio/transactions/EnterInventoryForm.h"
 #include "pantrio/transactions/EnterInventoryFormModel.h"
 #include "platform/db/Table.h"
@@ -24,7 +24,7 @@ using Answer = ui::Prompter::Answer;
 namespace {
 
 /** The editor open in the grid (a closed one may wait for its deletion meanwhile). */
-QDoubleSpinBox* openCountEditor(TCountGrid* grid)
+QDoubleSpinBox* openCountEditor(CountGrid* grid)
 {
     for (auto* spin : grid->viewport()->findChildren<QDoubleSpinBox*>(QStringLiteral("spinCount")))
         if (spin->isVisible())
@@ -46,17 +46,17 @@ const QString ItemsQuestion = QStringLiteral(
     "be lost.\r\nProceed with changing the items?");
 
 /** The usage list of the floor above, as far as the count screen sees it. */
-class UsagesStandIn : public TfrmListInv {
+class UsagesStandIn : public ListForm {
 public:
     explicit UsagesStandIn(db::Database& db)
-        : TfrmListInv(db, pantrio::Components::Usages, QStringLiteral("IUsage"), QString())
+        : ListForm(db, pantrio::Components::Usages, QStringLiteral("IUsage"), QString())
     {
         setKeyField(QStringLiteral("UsageID"));
         finishCreate();
     }
 
 protected:
-    TfrmEditInv* createEditForm() override { return nullptr; }
+    EditForm* createEditForm() override { return nullptr; }
 };
 
 } // namespace
@@ -134,8 +134,7 @@ TFormEnterInventory* tst_EnterInventoryForm::openScreen()
 void tst_EnterInventoryForm::chooseLocation(TFormEnterInventory* form, int warehouseID)
 {
     for (int i = 0; i < form->cboLocation()->count(); ++i)
-        if (pantrio::PhysicalCountInv::locationIDOf(form->cboLocation()->itemText(i))
-            == warehouseID) {
+        if (pantrio::PhysicalCount::locationIDOf(form->cboLocation()->itemText(i)) == warehouseID) {
             form->cboLocation()->setCurrentIndex(i);
             return;
         }
@@ -144,10 +143,10 @@ void tst_EnterInventoryForm::chooseLocation(TFormEnterInventory* form, int wareh
 
 void tst_EnterInventoryForm::typeCount(TFormEnterInventory* form, int itemID, const QString& text)
 {
-    TCountGrid* grid = form->grdInventory();
+    CountGrid* grid = form->grdInventory();
     const int row = form->countList()->modelRowOfItem(itemID);
     QVERIFY(row >= 0);
-    const QModelIndex cell = form->countList()->index(row, TCountListModel::ColCurrentQuantity);
+    const QModelIndex cell = form->countList()->index(row, CountListModel::ColCurrentQuantity);
     grid->setCurrentIndex(cell);
     grid->edit(cell);
     auto* spin = openCountEditor(grid);
@@ -188,7 +187,7 @@ void tst_EnterInventoryForm::showingStartsWithNoLocation()
     QVERIFY(!form->chkIncludeZeroCount()->isChecked());
     QCOMPARE(form->dateInventory()->maximumDate(), QDate::currentDate().addDays(3));
     QStringList titles;
-    for (int c = 0; c < TCountListModel::ColumnCount; ++c)
+    for (int c = 0; c < CountListModel::ColumnCount; ++c)
         titles << form->countList()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
     QCOMPARE(titles,
         QStringList({ "Item\nNo", "Category", "Item", "Standard\nCost", "Prior\nQuantity",
@@ -376,18 +375,18 @@ void tst_EnterInventoryForm::sortOrdersGroupingAndSearch()
     // "Category" groups: a heading before each category, spanning the row.
     QTest::mouseClick(form->grdInventory()->horizontalHeader()->viewport(), Qt::LeftButton, {},
         QPoint(form->grdInventory()->horizontalHeader()->sectionViewportPosition(
-                   TCountListModel::ColCategory)
+                   CountListModel::ColCategory)
                 + 5,
             5));
     QCOMPARE(form->cboSortOrder()->currentText(), QStringLiteral("Category"));
     QCOMPARE(form->countList()->rowCount(), 6);
     QVERIFY(form->countList()->isHeading(0));
     QCOMPARE(form->countList()->index(0, 0).data().toString(), QStringLiteral("bakery"));
-    QCOMPARE(form->grdInventory()->columnSpan(0, 0), int(TCountListModel::ColumnCount));
+    QCOMPARE(form->grdInventory()->columnSpan(0, 0), int(CountListModel::ColumnCount));
     QVERIFY(form->countList()->isHeading(2));
     QCOMPARE(form->countList()->index(2, 0).data().toString(), QStringLiteral("Food"));
     QCOMPARE(
-        form->countList()->flags(form->countList()->index(2, TCountListModel::ColCurrentQuantity)),
+        form->countList()->flags(form->countList()->index(2, CountListModel::ColCurrentQuantity)),
         Qt::ItemIsEnabled);
 
     // The drop-down chooses the order too; the others do not group.
@@ -426,9 +425,9 @@ void tst_EnterInventoryForm::countEditorRangeFollowsTheRow()
     kitchen();
     auto* form = openScreen();
     chooseLocation(form, 1);
-    TCountGrid* grid = form->grdInventory();
+    CountGrid* grid = form->grdInventory();
     const QModelIndex cell = form->countList()->index(
-        form->countList()->modelRowOfItem(itemID), TCountListModel::ColCurrentQuantity);
+        form->countList()->modelRowOfItem(itemID), CountListModel::ColCurrentQuantity);
     grid->setCurrentIndex(cell);
     grid->edit(cell);
     auto* spin = openCountEditor(grid);
@@ -442,9 +441,9 @@ void tst_EnterInventoryForm::countEditorRangeFollowsTheRow()
     form->grdInventory()->storePendingEdit();
     QCOMPARE(form->countList()->rows().at(form->countList()->entryAt(cell.row())).counted(), count);
     // Only the count and the standard cost take typing.
-    QVERIFY(!(form->countList()->flags(cell.siblingAtColumn(TCountListModel::ColPriorQuantity))
+    QVERIFY(!(form->countList()->flags(cell.siblingAtColumn(CountListModel::ColPriorQuantity))
         & Qt::ItemIsEditable));
-    QVERIFY(form->countList()->flags(cell.siblingAtColumn(TCountListModel::ColStandardCost))
+    QVERIFY(form->countList()->flags(cell.siblingAtColumn(CountListModel::ColStandardCost))
         & Qt::ItemIsEditable);
 }
 
@@ -512,7 +511,7 @@ void tst_EnterInventoryForm::okRecordsTheDifferencesOnce()
     QCOMPARE(f->usageLines(10001), QList<UsageLineRow>({ { 1, 1, 1, 2.5 } }));
 
     // Posted, the books read the count.
-    f->post(pantrio::UsagePostingInv());
+    f->post(pantrio::UsagePosting());
     QCOMPARE(f->balance(1, 1), std::optional<double>(6));
     QCOMPARE(f->balance(2, 1), std::optional<double>(5));
 }

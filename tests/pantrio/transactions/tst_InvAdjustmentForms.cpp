@@ -2,12 +2,12 @@
 // screen's checks and keys, a posted adjustment, delete, the printed list, and posting through
 // the dialog (history type 1 with the adjustment's description, balances moved, costs kept).
 
-#include "pantrio/masters/FilterFormInv.h"
-#include "pantrio/reports/PreviewForm.h"
-#include "pantrio/transactions/DocumentControlsInv.h"
+#include "pantrio/browse/FilterForm.h"
+#include "pantrio/browse/PreviewForm.h"
+#include "pantrio/transactions/DocumentControls.h"
 #include "pantrio/transactions/InvAdjustmentForm.h"
 #include "pantrio/transactions/InvAdjustmentsForm.h"
-#include "pantrio/transactions/PostInvForm.h"
+#include "pantrio/transactions/PostForm.h"
 #include "platform/print/PrinterService.h"
 #include "platform/ui/LookupCombo.h"
 #include "tests/pantrio/transactions/TransactionsFixture.h"
@@ -347,7 +347,7 @@ void tst_InvAdjustmentForms::filterAndPrintedList()
     f->addAdjustment(3, QStringLiteral("Breakage"), 2, QDate(2005, 4, 10));
     TfrmInvAdjustments* l = list();
     f->modal->queue([&](QDialog& d) {
-        auto& dialog = static_cast<TfrmFilterInv&>(d);
+        auto& dialog = static_cast<FilterForm&>(d);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Inventory Adjustments Filter"));
         dialog.setKey(2);
         QTest::mouseClick(dialog.rbNo(), Qt::LeftButton);
@@ -388,7 +388,7 @@ void tst_InvAdjustmentForms::postingMovesBalancesAndKeepsCosts()
     TfrmInvAdjustments* l = list();
     QString caption, label;
     f->modal->queue([&](QDialog& d) {
-        auto& dialog = static_cast<TfrmPostInv&>(d);
+        auto& dialog = static_cast<PostForm&>(d);
         caption = dialog.windowTitle();
         label = dialog.lblCount()->text();
         QTest::mouseClick(dialog.btnOK(), Qt::LeftButton);
@@ -437,9 +437,8 @@ void tst_InvAdjustmentForms::postingRefusedWhileAnEntryScreenIsOpen()
     f->addAdjustmentLine(4, 1, 1, 5.0);
     TfrmInvAdjustment* form = newAdjustment();
     QVERIFY(form);
-    f->modal->queue([](QDialog& d) {
-        QTest::mouseClick(static_cast<TfrmPostInv&>(d).btnOK(), Qt::LeftButton);
-    });
+    f->modal->queue(
+        [](QDialog& d) { QTest::mouseClick(static_cast<PostForm&>(d).btnOK(), Qt::LeftButton); });
     list()->btnPostClick();
     QCOMPARE(f->prompter->texts(),
         QStringList {

@@ -4,11 +4,11 @@
 
 #include "pantrio/masters/ItemSearchInvForm.h"
 #include "pantrio/shell/UtilsInv.h"
-#include "pantrio/transactions/DocumentControlsInv.h"
+#include "pantrio/transactions/DocumentControls.h"
 #include "pantrio/transactions/InvReceiptForm.h"
 #include "pantrio/transactions/InvReceiptsForm.h"
-#include "pantrio/transactions/PostInvForm.h"
-#include "pantrio/transactions/core/DocumentLinesInv.h"
+#include "pantrio/transactions/PostForm.h"
+#include "pantrio/transactions/core/DocumentLines.h"
 #include "platform/db/EngineError.h"
 #include "platform/ui/LookupCombo.h"
 #include "tests/pantrio/transactions/TransactionsFixture.h"
@@ -858,12 +858,12 @@ void tst_InvReceiptForm::vendorAndLocationButtonsOpenTheirLists()
     QVERIFY(form);
     fillHeader(form, 12, 2);
     QTest::mouseClick(form->btnVendor(), Qt::LeftButton);
-    auto* vendors = f->app->findForm<TfrmListInv>(QStringLiteral("frmVendors"));
+    auto* vendors = f->app->findForm<ListForm>(QStringLiteral("frmVendors"));
     QVERIFY(vendors);
     QVERIFY(vendors->isVisible());
     QCOMPARE(vendors->table().asInteger(QStringLiteral("VendorID")), 12);
     QTest::mouseClick(form->btnLocation(), Qt::LeftButton);
-    auto* locations = f->app->findForm<TfrmListInv>(QStringLiteral("frmWarehousesInv"));
+    auto* locations = f->app->findForm<ListForm>(QStringLiteral("frmWarehousesInv"));
     QVERIFY(locations);
     QVERIFY(locations->isVisible());
     QCOMPARE(locations->table().asInteger(QStringLiteral("WarehouseID")), 2);
@@ -910,9 +910,8 @@ void tst_InvReceiptForm::noReceiptStartsWhileItemCtlIsInUse()
     f->addReceipt(5, QStringLiteral("1500"), 10, 1);
     f->addReceiptLine(5, 1, 1, 1, 1);
     f->prompter->clear();
-    f->modal->queue([](QDialog& d) {
-        QTest::mouseClick(static_cast<TfrmPostInv&>(d).btnOK(), Qt::LeftButton);
-    });
+    f->modal->queue(
+        [](QDialog& d) { QTest::mouseClick(static_cast<PostForm&>(d).btnOK(), Qt::LeftButton); });
     list()->btnPostClick();
     QVERIFY2(f->prompter->prompts().isEmpty(), qPrintable(f->prompter->lastText()));
     QCOMPARE(f->historyRows(), 1);

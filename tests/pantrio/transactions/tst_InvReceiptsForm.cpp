@@ -3,14 +3,14 @@
 // screen, held locks, a run that fails), the main window's two actions and opening a receipt
 // for the inquiry screens.
 
-#include "pantrio/main/ScreensInv.h"
-#include "pantrio/masters/FilterFormInv.h"
-#include "pantrio/reports/PreviewForm.h"
-#include "pantrio/transactions/DocumentFindInvForm.h"
+#include "pantrio/browse/FilterForm.h"
+#include "pantrio/browse/PreviewForm.h"
+#include "pantrio/main/Screens.h"
+#include "pantrio/transactions/DocumentFindForm.h"
 #include "pantrio/transactions/InvReceiptForm.h"
 #include "pantrio/transactions/InvReceiptsForm.h"
 #include "pantrio/transactions/InvReceiptsReport.h"
-#include "pantrio/transactions/PostInvForm.h"
+#include "pantrio/transactions/PostForm.h"
 #include "platform/db/EngineError.h"
 #include "platform/print/PrinterService.h"
 #include "platform/ui/Errors.h"
@@ -109,7 +109,7 @@ QString tst_InvReceiptsForm::postThroughTheList(bool pressOK)
 {
     QString label;
     f->modal->queue([&](QDialog& d) {
-        auto& dialog = static_cast<TfrmPostInv&>(d);
+        auto& dialog = static_cast<PostForm&>(d);
         label = dialog.lblCount()->text();
         if (pressOK)
             QTest::mouseClick(dialog.btnOK(), Qt::LeftButton);
@@ -202,7 +202,7 @@ void tst_InvReceiptsForm::filterByLocationAndPostedState()
                 .arg(f->n("IReceipt"), f->n("Posted"), f->n("ReceiptID"))); // reads as not posted
     TfrmInvReceipts* l = list();
     f->modal->queue([&](QDialog& d) {
-        auto& dialog = static_cast<TfrmFilterInv&>(d);
+        auto& dialog = static_cast<FilterForm&>(d);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Inventory Receipts Filter"));
         QVERIFY(dialog.rbAll()->isChecked());
         dialog.setKey(location);
@@ -223,7 +223,7 @@ void tst_InvReceiptsForm::filterByLocationAndPostedState()
     QCOMPARE(shown, numbers);
     // Cancel after changing the choices leaves the list and shows the old choices next time.
     f->modal->queue([&](QDialog& d) {
-        auto& dialog = static_cast<TfrmFilterInv&>(d);
+        auto& dialog = static_cast<FilterForm&>(d);
         dialog.setKey(2);
         QTest::mouseClick(dialog.rbYes(), Qt::LeftButton);
         QTest::mouseClick(dialog.btnCancel(), Qt::LeftButton);
@@ -231,7 +231,7 @@ void tst_InvReceiptsForm::filterByLocationAndPostedState()
     QTest::mouseClick(l->btnFilter(), Qt::LeftButton);
     QCOMPARE(l->windowTitle(), caption);
     int keyShown = -1;
-    f->modal->queue([&](QDialog& d) { keyShown = static_cast<TfrmFilterInv&>(d).key(); });
+    f->modal->queue([&](QDialog& d) { keyShown = static_cast<FilterForm&>(d).key(); });
     QTest::mouseClick(l->btnFilter(), Qt::LeftButton);
     QCOMPARE(keyShown, location);
 }
@@ -265,9 +265,9 @@ void tst_InvReceiptsForm::findByReceiptNumber()
     l->table().last();
     const int before = l->table().asInteger(QStringLiteral("ReceiptID"));
     bool stayed = false;
-    TfrmDocumentFindInv* dialog = nullptr;
+    DocumentFindForm* dialog = nullptr;
     f->modal->queue([&](QDialog& d) {
-        dialog = static_cast<TfrmDocumentFindInv*>(&d);
+        dialog = static_cast<DocumentFindForm*>(&d);
         QCOMPARE(d.windowTitle(), QStringLiteral("Find Receipt"));
         QTest::keyClicks(dialog->editNumber(), typed);
         QTest::mouseClick(dialog->btnOK(), Qt::LeftButton);
@@ -442,7 +442,7 @@ void tst_InvReceiptsForm::postingThroughTheDialogGivesTheFigures()
     QString caption;
     int progress = -1;
     f->modal->queue([&](QDialog& d) {
-        auto& dialog = static_cast<TfrmPostInv&>(d);
+        auto& dialog = static_cast<PostForm&>(d);
         caption = dialog.windowTitle();
         QCOMPARE(dialog.lblCount()->text(), QStringLiteral("3 receipt(s) to be posted"));
         QCOMPARE(dialog.lblCount()->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
@@ -525,7 +525,7 @@ void tst_InvReceiptsForm::postingRefusedWhileAnEntryScreenIsOpen()
     l->openDocument(3);
     bool closedWithCancel = false;
     f->modal->queue([&](QDialog& d) {
-        QTest::mouseClick(static_cast<TfrmPostInv&>(d).btnOK(), Qt::LeftButton);
+        QTest::mouseClick(static_cast<PostForm&>(d).btnOK(), Qt::LeftButton);
         closedWithCancel = !d.isVisible() && d.result() == QDialog::Rejected;
     });
     l->btnPostClick();
@@ -568,7 +568,7 @@ void tst_InvReceiptsForm::heldLockOffersRetryAndCancel()
     f->prompter->queue(Answer::Cancel);
     int result = -1;
     f->modal->queue([&](QDialog& d) {
-        QTest::mouseClick(static_cast<TfrmPostInv&>(d).btnOK(), Qt::LeftButton);
+        QTest::mouseClick(static_cast<PostForm&>(d).btnOK(), Qt::LeftButton);
         result = d.result();
     });
     l->btnPostClick();
@@ -595,7 +595,7 @@ void tst_InvReceiptsForm::aFailingRunEndsInAPlainBoxWithOK()
     f->modal->queue([&](QDialog& d) {
         // The history table goes away under the run.
         f->exec(QStringLiteral("DROP TABLE %1").arg(f->n("IHist")));
-        QTest::mouseClick(static_cast<TfrmPostInv&>(d).btnOK(), Qt::LeftButton);
+        QTest::mouseClick(static_cast<PostForm&>(d).btnOK(), Qt::LeftButton);
         result = d.result();
     });
     l->btnPostClick();
@@ -637,7 +637,7 @@ void tst_InvReceiptsForm::mainWindowActions()
     addScenario();
     // "Post Receipts": the list's post command, the list made but not shown.
     QString label;
-    f->modal->queue([&](QDialog& d) { label = static_cast<TfrmPostInv&>(d).lblCount()->text(); });
+    f->modal->queue([&](QDialog& d) { label = static_cast<PostForm&>(d).lblCount()->text(); });
     pantrio::Screens::PostReceipts(*f->app);
     QCOMPARE(label, QStringLiteral("3 receipt(s) to be posted"));
     auto* l = f->app->findForm<TfrmInvReceipts>(QStringLiteral("frmInvReceipts"));
@@ -647,7 +647,7 @@ void tst_InvReceiptsForm::mainWindowActions()
     pantrio::Screens::ReceiveInventory(*f->app);
     QVERIFY(l->isVisible());
     f->modal->queue([&](QDialog& d) {
-        auto& dialog = static_cast<TfrmFilterInv&>(d);
+        auto& dialog = static_cast<FilterForm&>(d);
         dialog.setKey(2);
         QTest::mouseClick(dialog.btnOK(), Qt::LeftButton);
     });
@@ -659,7 +659,7 @@ void tst_InvReceiptsForm::mainWindowActions()
     QCOMPARE(l->windowTitle(), QStringLiteral("Inventory Receipts"));
     QVERIFY(!l->table().filtered());
     QCOMPARE(l->grid()->model()->rowCount(), 4); // read again: the new one shows
-    auto* filter = f->app->findForm<TfrmFilterInv>(QStringLiteral("frmInvReceiptsFilter"));
+    auto* filter = f->app->findForm<FilterForm>(QStringLiteral("frmInvReceiptsFilter"));
     QVERIFY(filter);
     QCOMPARE(filter->key(), 0);
     QVERIFY(filter->rbAll()->isChecked());

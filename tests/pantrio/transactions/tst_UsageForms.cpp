@@ -5,19 +5,19 @@
 // page, posting through the kept dialog, a location deleted under unposted usage, and
 // reversing from the list and from a posted document's screen.
 
-#include "pantrio/masters/FilterFormInv.h"
-#include "pantrio/reports/PreviewForm.h"
-#include "pantrio/shell/ComponentsInv.h"
-#include "pantrio/transactions/DocumentControlsInv.h"
-#include "pantrio/transactions/DocumentFindInvForm.h"
+#include "pantrio/browse/FilterForm.h"
+#include "pantrio/browse/PreviewForm.h"
+#include "pantrio/shell/Components.h"
+#include "pantrio/transactions/DocumentControls.h"
+#include "pantrio/transactions/DocumentFindForm.h"
 #include "pantrio/transactions/InvReceiptForm.h"
 #include "pantrio/transactions/InvReceiptsForm.h"
-#include "pantrio/transactions/PostInvForm.h"
+#include "pantrio/transactions/PostForm.h"
 #include "pantrio/transactions/SelectDeleteDateInvForm.h"
 #include "pantrio/transactions/UsageForm.h"
 #include "pantrio/transactions/UsagesForm.h"
 #include "pantrio/transactions/UsagesPostForm.h"
-#include "pantrio/transactions/core/UsageRulesInv.h"
+#include "pantrio/transactions/core/UsageRules.h"
 #include "platform/print/PrinterService.h"
 #include "platform/ui/LookupCombo.h"
 #include "tests/pantrio/transactions/TransactionsFixture.h"
@@ -735,7 +735,7 @@ void tst_UsageForms::findAndFilter()
     TfrmUsages* l = list();
     const auto find = [&](const QString& text) {
         f->modal->queue([text](QDialog& d) {
-            auto& dialog = static_cast<TfrmDocumentFindInv&>(d);
+            auto& dialog = static_cast<DocumentFindForm&>(d);
             QCOMPARE(dialog.windowTitle(), QStringLiteral("Find Usage Record"));
             dialog.editNumber()->setText(text);
             QTest::mouseClick(dialog.btnOK(), Qt::LeftButton);
@@ -750,7 +750,7 @@ void tst_UsageForms::findAndFilter()
     QCOMPARE(l->table().asInteger(QStringLiteral("UsageID")), 1);
 
     f->modal->queue([&](QDialog& d) {
-        auto& dialog = static_cast<TfrmFilterInv&>(d);
+        auto& dialog = static_cast<FilterForm&>(d);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Usage Records Filter"));
         dialog.setKey(Pantry);
         QTest::mouseClick(dialog.rbNo(), Qt::LeftButton);
@@ -852,7 +852,7 @@ void tst_UsageForms::postingThroughTheKeptDialog()
     TfrmUsages* l = list();
     QString caption, label;
     f->modal->queue([&](QDialog& d) {
-        auto& dialog = static_cast<TfrmPostInv&>(d);
+        auto& dialog = static_cast<PostForm&>(d);
         caption = dialog.windowTitle();
         label = dialog.lblCount()->text();
         QTest::mouseClick(dialog.btnOK(), Qt::LeftButton);
@@ -892,7 +892,7 @@ void tst_UsageForms::postingThroughTheKeptDialog()
     QVERIFY(kept);
     addUsage(4, QStringLiteral("10026"), Kitchen);
     addUsageLine(4, 1, Apples, 1.0, 2.5);
-    f->modal->queue([&](QDialog& d) { label = static_cast<TfrmPostInv&>(d).lblCount()->text(); });
+    f->modal->queue([&](QDialog& d) { label = static_cast<PostForm&>(d).lblCount()->text(); });
     l->btnPostClick();
     QCOMPARE(label, QStringLiteral("1 usage record(s) to be posted"));
     QCOMPARE(f->app->findForm<TfrmUsagesPost>(pantrio::Components::UsagesPost), kept);
@@ -906,9 +906,8 @@ void tst_UsageForms::postingRefusedWhileAnEntryScreenIsOpen()
     addUsageLine(1, 1, Apples, 2.0, 2.5);
     TfrmUsage* form = newUsage();
     QVERIFY(form);
-    f->modal->queue([](QDialog& d) {
-        QTest::mouseClick(static_cast<TfrmPostInv&>(d).btnOK(), Qt::LeftButton);
-    });
+    f->modal->queue(
+        [](QDialog& d) { QTest::mouseClick(static_cast<PostForm&>(d).btnOK(), Qt::LeftButton); });
     list()->btnPostClick();
     QCOMPARE(f->prompter->texts(),
         QStringList { "A conflicting program is running...\rPlease close 'Usage Record' form" });
@@ -939,9 +938,8 @@ void tst_UsageForms::aLocationDeletedUnderUnpostedUsage()
 
     // The posting leaves it unposted and says why; the other one posts.
     f->prompter->clear();
-    f->modal->queue([](QDialog& d) {
-        QTest::mouseClick(static_cast<TfrmPostInv&>(d).btnOK(), Qt::LeftButton);
-    });
+    f->modal->queue(
+        [](QDialog& d) { QTest::mouseClick(static_cast<PostForm&>(d).btnOK(), Qt::LeftButton); });
     list()->btnPostClick();
     QCOMPARE(f->prompter->texts(),
         QStringList { "Usage no. 10031 was not posted: its location no longer exists.\rOpen it, "
@@ -967,9 +965,8 @@ void tst_UsageForms::aLocationDeletedUnderUnpostedUsage()
     emit form->cboLocation()->activated(row);
     form->btnOKClick();
     QTRY_VERIFY(!f->onlyOpen<TfrmUsage>());
-    f->modal->queue([](QDialog& d) {
-        QTest::mouseClick(static_cast<TfrmPostInv&>(d).btnOK(), Qt::LeftButton);
-    });
+    f->modal->queue(
+        [](QDialog& d) { QTest::mouseClick(static_cast<PostForm&>(d).btnOK(), Qt::LeftButton); });
     list()->btnPostClick();
     QCOMPARE(f->prompter->texts(),
         QStringList { "The location of usage no. 10031 no longer exists...\rChoose another "
@@ -1018,9 +1015,8 @@ void tst_UsageForms::reverseFromTheListAndFromAPostedScreen()
     f->addReceipt(9, QStringLiteral("1001"), 1, Kitchen, QDate(2005, 3, 10));
     f->addReceiptLine(9, 1, Apples, 10, 3.0);
     auto* receipts = f->shownList<TfrmInvReceipts>(pantrio::Components::InvReceipts);
-    f->modal->queue([](QDialog& d) {
-        QTest::mouseClick(static_cast<TfrmPostInv&>(d).btnOK(), Qt::LeftButton);
-    });
+    f->modal->queue(
+        [](QDialog& d) { QTest::mouseClick(static_cast<PostForm&>(d).btnOK(), Qt::LeftButton); });
     receipts->btnPostClick();
     QCOMPARE(f->balance(Apples, Kitchen).toDouble(), 10.0);
     receipts->openDocument(9);
@@ -1041,9 +1037,8 @@ void tst_UsageForms::reverseFromTheListAndFromAPostedScreen()
     QCOMPARE(f->receiptLines(40), (QList<LineRow> { { 1, Apples, -10.0, 3.0 } }));
     receiptReversal->close();
     QTRY_VERIFY(!f->onlyOpen<TfrmInvReceipt>());
-    f->modal->queue([](QDialog& d) {
-        QTest::mouseClick(static_cast<TfrmPostInv&>(d).btnOK(), Qt::LeftButton);
-    });
+    f->modal->queue(
+        [](QDialog& d) { QTest::mouseClick(static_cast<PostForm&>(d).btnOK(), Qt::LeftButton); });
     receipts->btnPostClick();
     QCOMPARE(f->balance(Apples, Kitchen).toDouble(), 0.0);
     QCOMPARE(f->value(QStringLiteral("SELECT SUM(%1) FROM %2").arg(f->n("Quantity"), f->n("IHist")))

@@ -3,10 +3,10 @@
 // A database with the tables postings read and write, plain row helpers for documents and
 // master rows, and readers of what a posting leaves behind.
 
-#include "pantrio/data/TablesInv.h"
-#include "pantrio/transactions/core/AdjustmentPostingInv.h"
-#include "pantrio/transactions/core/ReceiptPostingInv.h"
-#include "pantrio/transactions/core/UsagePostingInv.h"
+#include "pantrio/data/Tables.h"
+#include "pantrio/transactions/core/AdjustmentPosting.h"
+#include "pantrio/transactions/core/ReceiptPosting.h"
+#include "pantrio/transactions/core/UsagePosting.h"
 #include "platform/db/Currency.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
@@ -27,15 +27,15 @@ namespace postingkinds {
 
 enum class Kind { Receipt, Adjustment, Usage };
 
-inline std::unique_ptr<pantrio::PostingKindInv> make(Kind k)
+inline std::unique_ptr<pantrio::PostingKind> make(Kind k)
 {
     switch (k) {
     case Kind::Receipt:
-        return std::make_unique<pantrio::ReceiptPostingInv>();
+        return std::make_unique<pantrio::ReceiptPosting>();
     case Kind::Adjustment:
-        return std::make_unique<pantrio::AdjustmentPostingInv>();
+        return std::make_unique<pantrio::AdjustmentPosting>();
     case Kind::Usage:
-        return std::make_unique<pantrio::UsagePostingInv>();
+        return std::make_unique<pantrio::UsagePosting>();
     }
     return nullptr;
 }
@@ -91,7 +91,7 @@ public:
         tdb = std::make_unique<TestDatabase>();
         if (!tdb->available())
             return false;
-        namespace T = pantrio::TablesInv;
+        namespace T = pantrio::Tables;
         for (const db::TableDef* def : { &T::IHist(), &T::IBalance(), &T::Item(), &T::ItemType(),
                  &T::IReceipt(), &T::IRecDet(), &T::IAdjust(), &T::IAdjDet(), &T::IUsage(),
                  &T::IUsageDet(), &T::Vendor(), &T::Currency(), &T::Warehse() })
@@ -306,7 +306,7 @@ public:
         q.open();
         return !q.isEmpty() && q.asBoolean(QStringLiteral("Posted"));
     }
-    bool isPosted(const pantrio::PostingKindInv& kind, int id)
+    bool isPosted(const pantrio::PostingKind& kind, int id)
     {
         return isPosted(kind.headerTable(), kind.keyField(), id);
     }

@@ -12,7 +12,7 @@
 //
 // Rounds per kind: PANTRIO_KILL_ROUNDS (default 4); PANTRIO_KILL_SEED repeats a run.
 
-#include "pantrio/transactions/core/PostingRunnerInv.h"
+#include "pantrio/transactions/core/PostingRunner.h"
 #include "platform/db/EngineError.h"
 #include "platform/ui/ScriptedPrompter.h"
 #include "tests/pantrio/transactions/core/PostingFixture.h"
@@ -26,9 +26,9 @@
 #include <iostream>
 #include <string>
 
-using pantrio::InventoryLedgerInv;
-using pantrio::PostingKindInv;
-using pantrio::PostingRunnerInv;
+using pantrio::Ledger;
+using pantrio::PostingKind;
+using pantrio::PostingRunner;
 using postingkinds::Kind;
 
 namespace {
@@ -45,7 +45,7 @@ int poster(const QStringList& args)
     ui::ScriptedPrompter prompter; // every lock box: its default answer, Retry
     std::unique_ptr<TestDatabase> tdb = TestDatabase::attach(args.mid(1));
     const auto kind = postingkinds::make(postingkinds::fromName(args.value(0)));
-    std::unique_ptr<PostingRunnerInv> runner;
+    std::unique_ptr<PostingRunner> runner;
     QString result = QStringLiteral("error 0 nothing posted");
     std::string line;
     std::cout << "ready" << std::endl;
@@ -58,13 +58,13 @@ int poster(const QStringList& args)
         QString answer;
         try {
             if (cmd == QLatin1String("select")) {
-                runner = std::make_unique<PostingRunnerInv>(tdb->db(), *kind);
+                runner = std::make_unique<PostingRunner>(tdb->db(), *kind);
                 runner->select();
                 answer = QStringLiteral("selected %1").arg(runner->documentCount());
             } else if (cmd == QLatin1String("post")) {
                 std::cout << "started" << std::endl;
                 try {
-                    const PostingRunnerInv::Result r = runner->post();
+                    const PostingRunner::Result r = runner->post();
                     result = QStringLiteral("posted %1 skipped %2").arg(r.posted).arg(r.skipped);
                 } catch (const db::EngineError& e) {
                     result = QStringLiteral("error %1 %2").arg(e.code()).arg(e.message());
@@ -210,7 +210,7 @@ void waitForOtherSessions(PostingFixture& f)
 
 /** Every document wholly posted or untouched, history adding up to the balances, averages as
  *  replaying the history gives. Returns the number of posted documents. */
-int verify(PostingFixture& f, const World& w, const PostingKindInv& kind)
+int verify(PostingFixture& f, const World& w, const PostingKind& kind)
 {
     const QList<HistRow> history = f.history();
     QMap<int, QList<HistRow>> bySource;
@@ -283,9 +283,9 @@ int verify(PostingFixture& f, const World& w, const PostingKindInv& kind)
         QHash<int, db::Currency> average = w.openingAverage;
         for (const HistRow& r : history) {
             if (r.transType == pantrio::TransType::POReceipt) {
-                const std::optional<db::Currency> next = InventoryLedgerInv::weightedAverage(
-                    average.value(r.itemID), onHand.value(r.itemID),
-                    db::Currency::fromDouble(r.unitCost.toDouble()), r.quantity);
+                const std::optional<db::Currency> next
+                    = Ledger::weightedAverage(average.value(r.itemID), onHand.value(r.itemID),
+                        db::Currency::fromDouble(r.unitCost.toDouble()), r.quantity);
                 if (next)
                     average[r.itemID] = *next;
             }
@@ -313,7 +313,7 @@ struct Site {
     PostingFixture f;
     World w;
     QRandomGenerator rnd;
-    std::unique_ptr<PostingKindInv> kind;
+    std::unique_ptr<PostingKind> kind;
 
     bool setUp(Kind k)
     {

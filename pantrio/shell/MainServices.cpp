@@ -1,0 +1,23 @@
+#include "pantrio/shell/MainServices.h"
+
+#include "platform/os/Trace.h"
+#include "platform/ui/Application.h"
+
+namespace pantrio {
+
+bool SecurityCheck(const QString& accessKey, const QString& caption)
+{
+    os::trace(QStringLiteral("SecurityCheck '%1' '%2'").arg(accessKey, caption));
+    const ui::Application* app = ui::Application::instance();
+    AccessCheck* check = app ? app->service<AccessCheck>() : nullptr;
+    return check ? check->allows(accessKey, caption) : true;
+}
+
+QAction* MainAction(const QString& name)
+{
+    const ui::Application* app = ui::Application::instance();
+    const MainActions* actions = app ? app->service<MainActions>() : nullptr;
+    return actions ? actions->mainAction(name) : nullptr;
+}
+
+} // namespace pantrio

@@ -1,0 +1,195 @@
+#include "pantrio/transactions/core/DocumentRules.h"
+
+#include "pantrio/shell/UtilsInv.h"
+#include "platform/db/Database.h"
+#include "platform/db/Table.h"
+#include "platform/ui/Errors.h"
+#include "platform/ui/FieldError.h"
+
+#include <QCoreApplication>
+
+namespace pantrio::DocumentRules {
+
+namespace {
+    QString tr(const char* text) { return QCoreApplication::translate("DocumentRules", text); }
+} // namespace
+
+Taken takeNumbers(
+    db::Database& db, const Numbering& numbering, const std::function<void(const Taken&)>& write)
+{
+    if (numbering.ensureRow)
+        numbering.ensureRow(db);
+    db::Table control(db, numbering.table);
+    control.setExclusive(true);
+    control.open();
+    Taken taken;
+    {
+        db::Transaction transaction(db);
+        control.refresh();
+        control.first();
+        if (control.isEmpty() && numbering.firstRow) {
+            control.append();
+            numbering.firstRow(db, control);
+        } else {
+            control.edit(); // appends the row when there is none
+        }
+        const int id = control.asInteger(numbering.idField);
+        control.field(numbering.idField).setAsInteger(id + 1);
+        int number = 0;
+        if (!numbering.numberField.isEmpty()) {
+            number = control.asInteger(numbering.numberField);
+            if (number < FirstDocumentNo || number > LastDocumentNo)
+                number = numbering.restartNumber;
+            control.field(numbering.numberField).setAsInteger(number + 1);
+        }
+        try {
+            control.post();
+        } catch (...) {
+            control.cancel();
+            throw;
+        }
+        Taken numbers;
+        numbers.id = id;
+        if (!numbering.numberField.isEmpty())
+            numbers.number = QString::number(number);
+        if (write)
+            write(numbers);
+        transaction.commit();
+        // Handed out only once the counters are stored, so a failed attempt takes nothing.
+        taken = numbers;
+    }
+    control.flushBuffers();
+    control.close();
+    return taken;
+}
+
+FiscalSettings companySettings(db::Database& db)
+{
+    db::Table company(db, QStringLiteral("Company"));
+    company.setReadOnly(true);
+    company.open();
+    company.first();
+    const FiscalSettings settings = FiscalSettings::fromCompany(company);
+    company.close();
+    return settings;
+}
+
+void startDocument(db::Dataset& header, const QString& dateField, const FiscalSettings& settings,
+    const QDate& today)
+{
+    header.field(dateField).setAsDate(today);
+    header.field(QStringLiteral("Posted")).setAsBoolean(false);
+    SetDefaultFiscalPeriod(settings, header, today);
+}
+
+void checkPeriod(const FiscalSettings& settings, db::Dataset& header, QWidget* parent)
+{
+    try {
+        CheckDocumentFiscalPeriod(settings, header, parent);
+    } catch (const ui::FieldError& e) {
+        // Every refusal of the period puts the user in the period box, the year's too.
+        throw ui::FieldError(e.message(), &header, QStringLiteral("GLPeriod"));
+    }
+}
+
+void requireFields(db::Dataset& row, const QList<RequiredField>& fields)
+{
+    for (const RequiredField& f : fields) {
+        const db::Field& field = row.field(f.field);
+        if (field.isNull() || (field.type() == db::FieldType::String && field.asString().isEmpty()))
+            throw ui::FieldError(tr("Field '%1' must have a value").arg(f.label), &row, f.field);
+    }
+}
+
+QString lineFieldRequired(const QString& label)
+{
+    return tr("Field '%1' must have a value...\rMake changes or press Esc to undo").arg(label);
+}
+
+ItemMessages itemMessages()
+{
+    return {
+        tr("Item not found...\rPress Esc or enter a different item no"),
+        tr("Item has been suspended"),
+        tr("Item not found...\rMake changes or press Esc to undo"),
+    };
+}
+
+int itemByNumber(db::Table& items, const QString& number)
+{
+    if (number.isEmpty())
+        return 0;
+    const QVariant id
+        = items.lookup({ QStringLiteral("ItemNo") }, { number }, QStringLiteral("ItemID"));
+    return id.isNull() ? 0 : id.toInt();
+}
+
+bool itemExists(db::Table& items, const QVariant& itemID)
+{
+    if (itemID.isNull())
+        return false;
+    return !items.lookup({ QStringLiteral("ItemID") }, { itemID }, QStringLiteral("ItemID"))
+                .isNull();
+}
+
+void checkItemChoice(db::Table& items, int itemID, ItemChoice choice, const ItemMessages& messages)
+{
+    if (itemID == 0)
+        return;
+    const QVariant suspended
+        = items.lookup({ QStringLiteral("ItemID") }, { itemID }, QStringLiteral("Suspended"));
+    const bool exists = itemExists(items, itemID);
+    if (choice == ItemChoice::ByNumber) {
+        if (!exists)
+            throw ui::UserError(messages.notFound);
+        if (suspended.toBool())
+            throw ui::UserError(messages.suspended);
+        return;
+    }
+    if (exists && suspended.toBool()) {
+        const QString no
+            = items.lookup({ QStringLiteral("ItemID") }, { itemID }, QStringLiteral("ItemNo"))
+                  .toString();
+        const QString description = items
+                                        .lookup({ QStringLiteral("ItemID") }, { itemID },
+                                            QStringLiteral("ItemDescription"))
+                                        .toString();
+        throw ui::UserError(
+            tr("Item '%1' has been suspended").arg(no + QStringLiteral(": ") + description));
+    }
+}
+
+bool locationExists(db::Table& locations, const QVariant& warehouseID)
+{
+    if (warehouseID.isNull())
+        return false;
+    return !locations
+                .lookup({ QStringLiteral("WarehouseID") }, { warehouseID },
+                    QStringLiteral("WarehouseID"))
+                .isNull();
+}
+
+void checkLineItem(db::Dataset& line, db::Table& items, const ItemMessages& messages)
+{
+    const QString itemField = QStringLiteral("ItemID");
+    if (line.isNull(itemField))
+        throw ui::FieldError(lineFieldRequired(tr("Item no.")), &line, itemField);
+    if (!itemExists(items, line.field(itemField).value()))
+        throw ui::FieldError(messages.lineItemNotFound, &line, itemField);
+}
+
+void refuseNoLines(const db::Dataset& lines, const QString& message)
+{
+    throw ui::FieldError(message, &lines, QString());
+}
+
+QString periodText(const QVariant& period, const QVariant& year)
+{
+    if (period.isNull() && year.isNull())
+        return QString();
+    return QStringLiteral("%1/%2").arg(period.toInt()).arg(year.toInt());
+}
+
+QString postedText(bool posted) { return posted ? tr("Yes") : tr("No"); }
+
+} // namespace pantrio::DocumentRules
