@@ -1,5 +1,7 @@
 #include "pantrio/data/Tables.h"
 
+#include "pantrio/data/BarcodeTables.h"
+
 #include <QCoreApplication>
 
 namespace pantrio::Tables {
@@ -596,6 +598,7 @@ const QList<const db::TableDef*>& all()
         &Bank(),
         &Currency(),
         &GLAccnt(),
+        &PantrioBarcode(),
     };
     return tables;
 }

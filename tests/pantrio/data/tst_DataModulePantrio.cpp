@@ -126,7 +126,11 @@ void tst_DataModulePantrio::freshDatabaseGetsEveryTableAndSeed()
     QCOMPARE(m_prompter->texts(), QStringList());
     QVERIFY(!dm->ConnectionAbandoned());
     QVERIFY(dm->CreationCompleted());
-    QCOMPARE(all().size(), 23);
+    // The given tables, and the program's own ones (named Pantrio...) after them.
+    qsizetype given = 0;
+    for (const db::TableDef* def : all())
+        given += def->name().startsWith(QLatin1String("Pantrio")) ? 0 : 1;
+    QCOMPARE(given, 23);
 
     db::Database& d = m_site->database();
     for (const db::TableDef* def : all()) {

@@ -1,9 +1,12 @@
 #include "DataTestSite.h"
 #include "pantrio/data/Tables.h"
+
+#include "pantrio/data/BarcodeTables.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <QTest>
 #include <memory>
 
@@ -47,7 +50,9 @@ void tst_Tables::definitionsAreFoundByNameWithoutCase()
     for (const db::TableDef* def : Tables::all())
         names << def->name();
     names.removeDuplicates();
-    QCOMPARE(names.size(), 23);
+    // The given tables; the program's own ones (named Pantrio...) come after them.
+    QCOMPARE(names.filter(QRegularExpression(QStringLiteral("^(?!Pantrio)"))).size(), 23);
+    QCOMPARE(Tables::find(QStringLiteral("pantriobarcode")), &Tables::PantrioBarcode());
 }
 
 void tst_Tables::descendingIndexesPutTheNewestFirst()
