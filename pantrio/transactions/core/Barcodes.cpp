@@ -2,6 +2,7 @@
 
 #include "pantrio/data/BarcodeTables.h"
 #include "pantrio/transactions/core/DocumentRules.h"
+#include "platform/db/Backend.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/EngineError.h"
@@ -117,21 +118,17 @@ std::optional<Barcodes::Code> Barcodes::find(const QString& code)
 {
     if (code.isEmpty() || code.size() > MaxLength)
         return std::nullopt;
-    if (!m_find) {
+    if (m_findSql.isEmpty()) {
         const Names n(m_db);
-        m_find = std::make_unique<db::Query>(m_db);
-        m_find->setSql(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = :Barcode")
-                           .arg(n.item, n.quantity, n.table, n.code));
-        m_find->prepare();
+        m_findSql = QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ?")
+                        .arg(n.item, n.quantity, n.table, n.code);
     }
-    m_find->close();
-    m_find->param(BarcodeField).setAsString(code);
-    m_find->open();
     std::optional<Code> found;
-    if (!m_find->isEmpty())
-        found = Code { code, m_find->asInteger(ItemField),
-            scanQuantity(m_find->asFloat(QuantityField)) };
-    m_find->close();
+    m_db.connect();
+    db::forQuery(m_db, m_findSql, { code }, QString(), [&](db::Rows& q) {
+        if (q.next())
+            found = Code { code, q.value(0).toInt(), scanQuantity(q.value(1).toDouble()) };
+    });
     return found;
 }
 

@@ -83,7 +83,7 @@ public:
 
 private:
     db::Database& m_db;
-    std::unique_ptr<db::Query> m_find; // kept prepared: scans read it over and over
+    QString m_findSql; // the same text every scan, so a backend may keep it prepared
 };
 
 /** What a text typed or scanned into an item-number box names. */
