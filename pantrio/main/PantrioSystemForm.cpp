@@ -216,6 +216,9 @@ void TFormPantrioSystem::createActions()
     ActionPrintBlankInventoryForm
         = addAction("ActionPrintBlankInventoryForm", tr("Blank Inventory Form"), nullptr, QString(),
             [] { pantrio::Screens::PrintBlankInventoryForm(Application()); });
+    ActionPrintShelfLabels = addAction("ActionPrintShelfLabels", tr("Shelf Labels..."),
+        "frmShelfLabels", tr("Shelf Labels"),
+        [] { pantrio::Screens::PrintShelfLabels(Application()); });
     ActionSynchronizeItems = addAction("ActionSynchronizeItems", tr("Synchronize Items"), nullptr,
         QString(), [this] { pantrio::Screens::SynchronizeItems(Application(), ProgressBar); });
     ActionSynchronizeLocations
@@ -350,6 +353,7 @@ void TFormPantrioSystem::createMenus()
     QMenu* printMenu = bar->addMenu(tr("&Print"));
     printMenu->setObjectName(QStringLiteral("mnuPrint"));
     printMenu->addAction(ActionPrintBlankInventoryForm);
+    printMenu->addAction(ActionPrintShelfLabels);
     entryFor(printMenu, ActionPrintReports, tr("Reports..."), "mnuPrintReports");
 
     QMenu* help = bar->addMenu(tr("&Help"));

@@ -14,6 +14,7 @@
 #include "pantrio/shell/Components.h"
 #include "pantrio/shell/MainServices.h"
 #include "pantrio/transactions/EnterInventoryForm.h"
+#include "pantrio/transactions/ShelfLabelsForm.h"
 #include "pantrio/transactions/TransactionForms.h"
 #include "platform/db/Table.h"
 #include "platform/ui/Application.h"
@@ -243,6 +244,12 @@ namespace Screens {
     {
         TDataModulePantrio& dm = dataModule(app);
         TFormBlankInventoryReportSelection::Execute(*dm.Brovane, dm.QuickReportA4);
+    }
+
+    void PrintShelfLabels(ui::Application& app)
+    {
+        TDataModulePantrio& dm = dataModule(app);
+        ShelfLabelsForm::Execute(*dm.Brovane, dm.QuickReportA4);
     }
 
     void SynchronizeItems(ui::Application& app, QProgressBar* progress)

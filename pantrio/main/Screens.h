@@ -39,6 +39,7 @@ namespace Screens {
     void ViewHistory(ui::Application& app);
     void PrintReports(ui::Application& app);
     void PrintBlankInventoryForm(ui::Application& app);
+    void PrintShelfLabels(ui::Application& app);
     void SynchronizeItems(ui::Application& app, QProgressBar* progress);
     void SynchronizeLocations(ui::Application& app, QProgressBar* progress);
 } // namespace Screens

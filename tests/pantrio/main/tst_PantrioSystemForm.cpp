@@ -287,6 +287,7 @@ void tst_PantrioSystemForm::menus()
         "    Locations",
         "&Print>",
         "  Blank Inventory Form",
+        "  Shelf Labels...",
         "  Reports...",
         "&Help>",
         "  Help Topics",
@@ -327,6 +328,7 @@ void tst_PantrioSystemForm::actions_data()
     row("ActionViewHistory", "View History", "InvHistory", "Inventory History");
     row("ActionPrintReports", "Print Reports...", "frmInvReports", "frmInvReports");
     row("ActionPrintBlankInventoryForm", "Blank Inventory Form", nullptr, "");
+    row("ActionPrintShelfLabels", "Shelf Labels...", "frmShelfLabels", "Shelf Labels");
     row("ActionSynchronizeItems", "Synchronize Items", nullptr, "");
     row("ActionSynchronizeLocations", "Synchronize Locations", nullptr, "");
     row("ActionSynchronizeClients", "Synchronize Clients", nullptr, "");
