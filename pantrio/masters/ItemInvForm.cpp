@@ -100,6 +100,9 @@ TfrmItemInv::TfrmItemInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owne
     standardLink->setDisplayFormat(ui::Formats::Money);
     standardLink->setEditFormat(ui::Formats::MoneyEdit);
     m_memoNotes = addNotesPage();
+    if (ui::Application* app = ui::Application::instance())
+        if (auto* more = app->service<pantrio::ItemScreenPages>())
+            more->addPages(*this);
 
     setWindowTitle(tr("Item"));
     setNewCaption(tr("New Item"));
