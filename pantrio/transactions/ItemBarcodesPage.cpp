@@ -3,6 +3,7 @@
 #include "pantrio/browse/ScreenParts.h"
 #include "pantrio/masters/ItemInvForm.h"
 #include "platform/db/Table.h"
+#include "platform/ui/EnterAsTab.h"
 #include "platform/ui/Errors.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Prompter.h"
@@ -51,6 +52,7 @@ ItemBarcodesPage::ItemBarcodesPage(TfrmItemInv& screen)
     m_editBarcode->setObjectName(QStringLiteral("editBarcode"));
     m_editBarcode->setMaxLength(Barcodes::MaxLength);
     m_editBarcode->setToolTip(tr("Scan the code, or type it and press Enter"));
+    m_editBarcode->setProperty(ui::EnterAsTab::KeepsEnterProperty, true);
     m_btnAdd = new QPushButton(tr("Add"), this);
     m_btnAdd->setObjectName(QStringLiteral("btnAdd"));
     m_btnAdd->setAutoDefault(false);
