@@ -133,6 +133,7 @@ void TfrmItemSearchInv::showEvent(QShowEvent* event)
     m_editItemNo->clear();
     m_editDescription->clear();
     m_scanned.clear();
+    m_scanQuantity = 0;
     m_editItemNo->setFocus(Qt::OtherFocusReason);
 }
 
@@ -147,13 +148,15 @@ bool TfrmItemSearchInv::takeScan()
     auto* lookup = ui::Application::instance()
         ? ui::Application::instance()->service<pantrio::BarcodeLookup>()
         : nullptr;
-    const int itemID = lookup ? lookup->itemOfCode(code) : 0;
+    double quantity = 0;
+    const int itemID = lookup ? lookup->itemOfCode(code, &quantity) : 0;
     if (itemID == 0 || !m_tblItem->locate(QStringLiteral("ItemID"), itemID)) {
         // Enter must not take whatever row the refused characters left current.
         QApplication::beep();
         ui::Prompter::current().warning(tr("No item has the number or barcode %1.").arg(code), this);
         return true;
     }
+    m_scanQuantity = quantity;
     accept();
     return true;
 }
