@@ -2,7 +2,7 @@
 
 // Every table with the host's, the organisation row (fiscal year 2000, no ranges), the lookups,
 // the application with the master and document screens registered, the scripted prompter and
-// modal seam; row helpers for locations, vendors, items and documents, and readers of lines.
+// modal seam; rows through the test-data builder, and readers of lines.
 
 #include "pantrio/masters/MasterForms.h"
 #include "pantrio/transactions/TransactionForms.h"
@@ -42,6 +42,8 @@ struct TransactionsFixture : MasterRowsFixture {
     {
         if (!setUpWithHost())
             return false;
+        defaults.receipt = { .date = QDate(2005, 3, 15), .year = 2005, .period = 3 };
+        defaults.adjustment = { .date = QDate(2005, 4, 2), .year = 2005, .period = 4 };
         addRow(QStringLiteral("Company"),
             { { "CompanyNo", 1 }, { "CompanyName", "Meals" }, { "FiscalYear", 2000 } });
         pantrio::registerMasterForms(*app, *tdb, *lookups, nullptr, false);
@@ -63,54 +65,6 @@ struct TransactionsFixture : MasterRowsFixture {
         t.post();
     }
 
-    void addLocation(int id, const QString& name)
-    {
-        addRow(QStringLiteral("Warehse"), { { "WarehouseID", id }, { "WarehouseName", name } });
-        if (lookups->tblWarehse->isActive())
-            lookups->tblWarehse->refresh();
-    }
-    void addVendor(
-        int id, const QString& no, const QString& name, int currencyID = 0, bool suspended = false)
-    {
-        Values v { { "VendorID", id }, { "VendorNo", no }, { "VendorName", name },
-            { "Suspended", suspended } };
-        if (currencyID)
-            v.append({ "CurrencyID", currencyID });
-        addRow(QStringLiteral("Vendor"), v);
-        if (lookups->tblVendor->isActive())
-            lookups->tblVendor->refresh();
-    }
-    void addReceipt(int id, const QString& no, int vendorID, int warehouseID,
-        const QDate& date = QDate(2005, 3, 15), bool posted = false, const QString& po = {},
-        int year = 2005, int period = 3)
-    {
-        Values v { { "ReceiptID", id }, { "ReceiptNo", no }, { "GLYear", year },
-            { "GLPeriod", period }, { "ReceiptDate", date }, { "VendorID", vendorID },
-            { "WarehouseID", warehouseID }, { "Posted", posted } };
-        if (!po.isEmpty())
-            v.append({ "PurchaseOrderNo", po });
-        addRow(QStringLiteral("IReceipt"), v);
-    }
-    void addReceiptLine(int receiptID, int seq, int itemID, double qty, double cost)
-    {
-        addRow(QStringLiteral("IRecDet"),
-            { { "ReceiptID", receiptID }, { "Seq", seq }, { "ItemID", itemID },
-                { "QtyReceived", qty }, { "UnitCost", cost } });
-    }
-    void addAdjustment(int id, const QString& description, int warehouseID,
-        const QDate& date = QDate(2005, 4, 2), bool posted = false)
-    {
-        addRow(QStringLiteral("IAdjust"),
-            { { "AdjustmentID", id }, { "AdjDescription", description }, { "GLYear", 2005 },
-                { "GLPeriod", 4 }, { "AdjDate", date }, { "WarehouseID", warehouseID },
-                { "Posted", posted } });
-    }
-    void addAdjustmentLine(int adjustmentID, int seq, int itemID, const QVariant& qty)
-    {
-        addRow(QStringLiteral("IAdjDet"),
-            { { "AdjustmentID", adjustmentID }, { "Seq", seq }, { "ItemID", itemID },
-                { "Quantity", qty } });
-    }
     void setItemCtl(const Values& values)
     {
         db::Table t(*tdb, QStringLiteral("ItemCtl"));
@@ -150,17 +104,6 @@ struct TransactionsFixture : MasterRowsFixture {
     QList<LineRow> receiptLines(int id) { return lines("IRecDet", "ReceiptID", id); }
     QList<LineRow> adjustmentLines(int id) { return lines("IAdjDet", "AdjustmentID", id); }
 
-    QVariant value(const QString& sql, const QVariantList& params = {})
-    {
-        db::Query q(*tdb);
-        q.setSql(sql);
-        const QList<db::Param*> ps = q.params();
-        for (int i = 0; i < ps.size() && i < params.size(); ++i)
-            ps[i]->setValue(params[i]);
-        q.open();
-        return q.isEmpty() ? QVariant() : q.fields().front()->value();
-    }
-
     /** The one visible screen of that class the application owns; null when none or several. */
     template <class Form> Form* onlyOpen() const
     {
@@ -188,19 +131,6 @@ struct TransactionsFixture : MasterRowsFixture {
     {
         for (int i = 0; i < 3; ++i)
             QCoreApplication::processEvents();
-    }
-
-    /** The quantity on hand of the item at the location; null when there is no row. */
-    QVariant balance(int item, int location)
-    {
-        return value(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :I AND %4 = :W")
-                         .arg(n("QtyOnHand"), n("IBalance"), n("ItemID"), n("WarehouseID")),
-            { item, location });
-    }
-
-    int historyRows()
-    {
-        return value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(n("IHist"))).toInt();
     }
 
     /** True when another cursor can lock each of the tables (nothing was left locked). */

@@ -55,10 +55,16 @@ void tst_InvAdjustmentForms::init()
     TRANSACTIONS_FIXTURE(f);
     print::PrinterService::setOverride(QStringLiteral("Office Laser"));
     f->setCompany({ { "DefaultPeriodYYYY", 2005 }, { "DefaultPeriodPP", 4 } });
-    f->addLocation(1, QStringLiteral("Kitchen"));
-    f->addLocation(2, QStringLiteral("Pantry"));
-    f->addItem(1, QStringLiteral("A-1"), QStringLiteral("Apples"), 1);
-    f->addItem(2, QStringLiteral("B-2"), QStringLiteral("Beans"), 1);
+    f->addLocation({ .id = 1, .name = QStringLiteral("Kitchen") });
+    f->addLocation({ .id = 2, .name = QStringLiteral("Pantry") });
+    f->addItem({ .id = 1,
+        .no = QStringLiteral("A-1"),
+        .description = QStringLiteral("Apples"),
+        .type = 1 });
+    f->addItem({ .id = 2,
+        .no = QStringLiteral("B-2"),
+        .description = QStringLiteral("Beans"),
+        .type = 1 });
 }
 
 void tst_InvAdjustmentForms::cleanup()
@@ -108,8 +114,15 @@ void tst_InvAdjustmentForms::addLine(TfrmInvAdjustment* form, const QVariant& qt
 
 void tst_InvAdjustmentForms::listShowsAdjustmentsWithoutFind()
 {
-    f->addAdjustment(1, QStringLiteral("Spoilt milk"), 1, QDate(2005, 4, 2));
-    f->addAdjustment(2, QStringLiteral("Recount"), 2, QDate(2005, 4, 9), true);
+    f->addAdjustment({ .id = 1,
+        .description = QStringLiteral("Spoilt milk"),
+        .location = 1,
+        .date = QDate(2005, 4, 2) });
+    f->addAdjustment({ .id = 2,
+        .description = QStringLiteral("Recount"),
+        .location = 2,
+        .date = QDate(2005, 4, 9),
+        .posted = true });
     TfrmInvAdjustments* l = list();
     QCOMPARE(l->windowTitle(), QStringLiteral("Inventory Adjustments"));
     auto* model = l->grid()->model();
@@ -210,7 +223,7 @@ void tst_InvAdjustmentForms::headerChecksRefuseWithTheirFocus()
     QFETCH(QString, focus);
     f->setItemCtl({ { "NextInvAdjustmentID", 50 } });
     if (fault == QLatin1String("key-taken"))
-        f->addAdjustment(50, QStringLiteral("Taken"), 1);
+        f->addAdjustment({ .id = 50, .description = QStringLiteral("Taken"), .location = 1 });
     TfrmInvAdjustment* form = newAdjustment();
     QVERIFY(form);
     if (fault != QLatin1String("no-location")) {
@@ -280,7 +293,7 @@ void tst_InvAdjustmentForms::enterAndShiftTabOnTheLines()
 
 void tst_InvAdjustmentForms::cancelRestoresTheLines()
 {
-    f->addAdjustment(4, QStringLiteral("Recount"), 1);
+    f->addAdjustment({ .id = 4, .description = QStringLiteral("Recount"), .location = 1 });
     f->addAdjustmentLine(4, 1, 1, 5.0);
     f->addAdjustmentLine(4, 2, 2, QVariant());
     const QList<LineRow> before = f->adjustmentLines(4);
@@ -300,7 +313,11 @@ void tst_InvAdjustmentForms::cancelRestoresTheLines()
 
 void tst_InvAdjustmentForms::postedAdjustmentRefusesChangeAndDelete()
 {
-    f->addAdjustment(4, QStringLiteral("Recount"), 1, QDate(2005, 4, 2), true);
+    f->addAdjustment({ .id = 4,
+        .description = QStringLiteral("Recount"),
+        .location = 1,
+        .date = QDate(2005, 4, 2),
+        .posted = true });
     f->addAdjustmentLine(4, 1, 1, 5.0);
     TfrmInvAdjustments* l = list();
     l->openDocument(4);
@@ -329,7 +346,7 @@ void tst_InvAdjustmentForms::postedAdjustmentRefusesChangeAndDelete()
 
 void tst_InvAdjustmentForms::deleteAsksByDescription()
 {
-    f->addAdjustment(4, QStringLiteral("Recount"), 1);
+    f->addAdjustment({ .id = 4, .description = QStringLiteral("Recount"), .location = 1 });
     f->addAdjustmentLine(4, 1, 1, 5.0);
     TfrmInvAdjustments* l = list();
     QVERIFY(l->locateKey(QStringLiteral("AdjustmentID"), 4));
@@ -342,9 +359,19 @@ void tst_InvAdjustmentForms::deleteAsksByDescription()
 
 void tst_InvAdjustmentForms::filterAndPrintedList()
 {
-    f->addAdjustment(1, QStringLiteral("Spoilt milk"), 1, QDate(2005, 4, 2));
-    f->addAdjustment(2, QStringLiteral("Recount"), 2, QDate(2005, 4, 9), true);
-    f->addAdjustment(3, QStringLiteral("Breakage"), 2, QDate(2005, 4, 10));
+    f->addAdjustment({ .id = 1,
+        .description = QStringLiteral("Spoilt milk"),
+        .location = 1,
+        .date = QDate(2005, 4, 2) });
+    f->addAdjustment({ .id = 2,
+        .description = QStringLiteral("Recount"),
+        .location = 2,
+        .date = QDate(2005, 4, 9),
+        .posted = true });
+    f->addAdjustment({ .id = 3,
+        .description = QStringLiteral("Breakage"),
+        .location = 2,
+        .date = QDate(2005, 4, 10) });
     TfrmInvAdjustments* l = list();
     f->modal->queue([&](QDialog& d) {
         auto& dialog = static_cast<FilterForm&>(d);
@@ -380,10 +407,13 @@ void tst_InvAdjustmentForms::postingMovesBalancesAndKeepsCosts()
     // without a quantity.
     f->addRow(
         QStringLiteral("IBalance"), { { "ItemID", 1 }, { "WarehouseID", 1 }, { "QtyOnHand", 2 } });
-    f->addAdjustment(4, QStringLiteral("Recount"), 1);
+    f->addAdjustment({ .id = 4, .description = QStringLiteral("Recount"), .location = 1 });
     f->addAdjustmentLine(4, 1, 1, 5.0);
     f->addAdjustmentLine(4, 2, 2, -3.0);
-    f->addAdjustment(5, QStringLiteral("Found a crate"), 2, QDate(2005, 4, 3));
+    f->addAdjustment({ .id = 5,
+        .description = QStringLiteral("Found a crate"),
+        .location = 2,
+        .date = QDate(2005, 4, 3) });
     f->addAdjustmentLine(5, 1, 1, QVariant());
     TfrmInvAdjustments* l = list();
     QString caption, label;
@@ -433,7 +463,7 @@ void tst_InvAdjustmentForms::postingMovesBalancesAndKeepsCosts()
 
 void tst_InvAdjustmentForms::postingRefusedWhileAnEntryScreenIsOpen()
 {
-    f->addAdjustment(4, QStringLiteral("Recount"), 1);
+    f->addAdjustment({ .id = 4, .description = QStringLiteral("Recount"), .location = 1 });
     f->addAdjustmentLine(4, 1, 1, 5.0);
     TfrmInvAdjustment* form = newAdjustment();
     QVERIFY(form);

@@ -83,15 +83,26 @@ void tst_InvReceiptsForm::init()
 {
     TRANSACTIONS_FIXTURE(f);
     print::PrinterService::setOverride(QStringLiteral("Office Laser"));
-    f->addCurrency(1, QStringLiteral("Dollar"), 1);
-    f->addCurrency(2, QStringLiteral("Euro"), 1.25);
-    f->addLocation(1, QStringLiteral("Kitchen"));
-    f->addLocation(2, QStringLiteral("Pantry"));
-    f->addVendor(10, QStringLiteral("V10"), QStringLiteral("Farm"), 1);
-    f->addVendor(12, QStringLiteral("V12"), QStringLiteral("Dairy"), 2);
-    f->addItem(1, QStringLiteral("A-1"), QStringLiteral("Apples"), 1);
-    f->addItem(2, QStringLiteral("B-2"), QStringLiteral("Beans"), 1);
-    f->addItem(3, QStringLiteral("C-3"), QStringLiteral("Carrots"), 1);
+    f->addCurrency({ .id = 1, .name = QStringLiteral("Dollar"), .rate = 1 });
+    f->addCurrency({ .id = 2, .name = QStringLiteral("Euro"), .rate = 1.25 });
+    f->addLocation({ .id = 1, .name = QStringLiteral("Kitchen") });
+    f->addLocation({ .id = 2, .name = QStringLiteral("Pantry") });
+    f->addVendor(
+        { .id = 10, .no = QStringLiteral("V10"), .name = QStringLiteral("Farm"), .currency = 1 });
+    f->addVendor(
+        { .id = 12, .no = QStringLiteral("V12"), .name = QStringLiteral("Dairy"), .currency = 2 });
+    f->addItem({ .id = 1,
+        .no = QStringLiteral("A-1"),
+        .description = QStringLiteral("Apples"),
+        .type = 1 });
+    f->addItem({ .id = 2,
+        .no = QStringLiteral("B-2"),
+        .description = QStringLiteral("Beans"),
+        .type = 1 });
+    f->addItem({ .id = 3,
+        .no = QStringLiteral("C-3"),
+        .description = QStringLiteral("Carrots"),
+        .type = 1 });
 }
 
 void tst_InvReceiptsForm::cleanup()
@@ -122,10 +133,26 @@ QString tst_InvReceiptsForm::postThroughTheList(bool pressOK)
 
 void tst_InvReceiptsForm::listShowsReceiptsLatestPeriodFirst()
 {
-    f->addReceipt(
-        1, QStringLiteral("1001"), 10, 1, QDate(2005, 3, 15), false, QStringLiteral("A-77"));
-    f->addReceipt(2, QStringLiteral("1002"), 12, 2, QDate(2005, 11, 2), true, {}, 2005, 11);
-    f->addReceipt(3, QStringLiteral("1003"), 10, 2, QDate(2005, 3, 20));
+    f->addReceipt({ .id = 1,
+        .no = QStringLiteral("1001"),
+        .vendor = 10,
+        .location = 1,
+        .date = QDate(2005, 3, 15),
+        .po = QStringLiteral("A-77"),
+        .posted = false });
+    f->addReceipt({ .id = 2,
+        .no = QStringLiteral("1002"),
+        .vendor = 12,
+        .location = 2,
+        .date = QDate(2005, 11, 2),
+        .year = 2005,
+        .period = 11,
+        .posted = true });
+    f->addReceipt({ .id = 3,
+        .no = QStringLiteral("1003"),
+        .vendor = 10,
+        .location = 2,
+        .date = QDate(2005, 3, 20) });
     TfrmInvReceipts* l = list();
     QCOMPARE(l->windowTitle(), QStringLiteral("Inventory Receipts"));
     auto* model = l->grid()->model();
@@ -195,9 +222,22 @@ void tst_InvReceiptsForm::filterByLocationAndPostedState()
     QFETCH(QString, expression);
     QFETCH(QStringList, numbers);
     QFETCH(QString, caption);
-    f->addReceipt(1, QStringLiteral("1001"), 10, 1, QDate(2005, 3, 1));
-    f->addReceipt(2, QStringLiteral("1002"), 10, 1, QDate(2005, 3, 2), true);
-    f->addReceipt(3, QStringLiteral("1003"), 10, 2, QDate(2005, 3, 3));
+    f->addReceipt({ .id = 1,
+        .no = QStringLiteral("1001"),
+        .vendor = 10,
+        .location = 1,
+        .date = QDate(2005, 3, 1) });
+    f->addReceipt({ .id = 2,
+        .no = QStringLiteral("1002"),
+        .vendor = 10,
+        .location = 1,
+        .date = QDate(2005, 3, 2),
+        .posted = true });
+    f->addReceipt({ .id = 3,
+        .no = QStringLiteral("1003"),
+        .vendor = 10,
+        .location = 2,
+        .date = QDate(2005, 3, 3) });
     f->exec(QStringLiteral("UPDATE %1 SET %2 = NULL WHERE %3 = 3")
                 .arg(f->n("IReceipt"), f->n("Posted"), f->n("ReceiptID"))); // reads as not posted
     TfrmInvReceipts* l = list();
@@ -254,9 +294,22 @@ void tst_InvReceiptsForm::findByReceiptNumber()
     QFETCH(QString, typed);
     QFETCH(bool, filtered);
     QFETCH(int, found);
-    f->addReceipt(1, QStringLiteral("1001"), 10, 1, QDate(2005, 3, 1), true);
-    f->addReceipt(2, QStringLiteral("100"), 10, 1, QDate(2005, 3, 2));
-    f->addReceipt(3, QStringLiteral("R-7"), 10, 1, QDate(2005, 3, 3));
+    f->addReceipt({ .id = 1,
+        .no = QStringLiteral("1001"),
+        .vendor = 10,
+        .location = 1,
+        .date = QDate(2005, 3, 1),
+        .posted = true });
+    f->addReceipt({ .id = 2,
+        .no = QStringLiteral("100"),
+        .vendor = 10,
+        .location = 1,
+        .date = QDate(2005, 3, 2) });
+    f->addReceipt({ .id = 3,
+        .no = QStringLiteral("R-7"),
+        .vendor = 10,
+        .location = 1,
+        .date = QDate(2005, 3, 3) });
     TfrmInvReceipts* l = list();
     if (filtered) {
         l->setFilterExpression(QStringLiteral("(Posted = false)"));
@@ -318,10 +371,19 @@ void tst_InvReceiptsForm::deleteAsksAndTakesTheLines()
     QFETCH(int, answer);
     QFETCH(QStringList, texts);
     QFETCH(bool, gone);
-    f->addReceipt(5, QStringLiteral("1500"), 10, 1, QDate(2005, 3, 15), posted);
+    f->addReceipt({ .id = 5,
+        .no = QStringLiteral("1500"),
+        .vendor = 10,
+        .location = 1,
+        .date = QDate(2005, 3, 15),
+        .posted = posted });
     f->addReceiptLine(5, 1, 1, 10, 2.5);
     f->addReceiptLine(5, 2, 3, 1, 1);
-    f->addReceipt(6, QStringLiteral("1501"), 10, 1, QDate(2005, 3, 1));
+    f->addReceipt({ .id = 6,
+        .no = QStringLiteral("1501"),
+        .vendor = 10,
+        .location = 1,
+        .date = QDate(2005, 3, 1) });
     f->addReceiptLine(6, 1, 1, 4, 1);
     TfrmInvReceipts* l = list();
     QVERIFY(l->locateKey(QStringLiteral("ReceiptID"), 5));
@@ -337,7 +399,7 @@ void tst_InvReceiptsForm::deleteAsksAndTakesTheLines()
 
 void tst_InvReceiptsForm::deleteWaitsForAReceiptBeingEdited()
 {
-    f->addReceipt(5, QStringLiteral("1500"), 10, 1);
+    f->addReceipt({ .id = 5, .no = QStringLiteral("1500"), .vendor = 10, .location = 1 });
     f->addReceiptLine(5, 1, 1, 10, 2.5);
     TfrmInvReceipts* l = list();
     // Another cursor (another screen, or another workstation) has the receipt in edit.
@@ -368,10 +430,27 @@ void tst_InvReceiptsForm::deleteWaitsForAReceiptBeingEdited()
 
 void tst_InvReceiptsForm::printedListFollowsTheFilter()
 {
-    f->addReceipt(
-        1, QStringLiteral("1001"), 10, 1, QDate(2005, 3, 15), true, QStringLiteral("A-77"));
-    f->addReceipt(2, QStringLiteral("1002"), 12, 2, QDate(2005, 3, 16), false);
-    f->addReceipt(3, QStringLiteral("1003"), 12, 2, QDate(2005, 4, 1), true, {}, 2005, 4);
+    f->addReceipt({ .id = 1,
+        .no = QStringLiteral("1001"),
+        .vendor = 10,
+        .location = 1,
+        .date = QDate(2005, 3, 15),
+        .po = QStringLiteral("A-77"),
+        .posted = true });
+    f->addReceipt({ .id = 2,
+        .no = QStringLiteral("1002"),
+        .vendor = 12,
+        .location = 2,
+        .date = QDate(2005, 3, 16),
+        .posted = false });
+    f->addReceipt({ .id = 3,
+        .no = QStringLiteral("1003"),
+        .vendor = 12,
+        .location = 2,
+        .date = QDate(2005, 4, 1),
+        .year = 2005,
+        .period = 4,
+        .posted = true });
     TfrmInvReceipts* l = list();
     l->setFilterMark(true);
     l->setFilterExpression(QStringLiteral("(Posted = true)"));
@@ -423,15 +502,24 @@ void tst_InvReceiptsForm::addScenario()
     f->addRow(
         QStringLiteral("IBalance"), { { "ItemID", 3 }, { "WarehouseID", 1 }, { "QtyOnHand", -5 } });
     // Farm, home currency, into the kitchen: apples twice (the second line sees the first).
-    f->addReceipt(1, QStringLiteral("1001"), 10, 1);
+    f->addReceipt({ .id = 1, .no = QStringLiteral("1001"), .vendor = 10, .location = 1 });
     f->addReceiptLine(1, 1, 1, 10, 3.00);
     f->addReceiptLine(1, 2, 1, 10, 4.00);
     // Dairy at 1.25 to the home currency, into the pantry: 0.99 is 1.24 at home.
-    f->addReceipt(
-        2, QStringLiteral("1002"), 12, 2, QDate(2005, 3, 16), false, QStringLiteral("A-77"));
+    f->addReceipt({ .id = 2,
+        .no = QStringLiteral("1002"),
+        .vendor = 12,
+        .location = 2,
+        .date = QDate(2005, 3, 16),
+        .po = QStringLiteral("A-77"),
+        .posted = false });
     f->addReceiptLine(2, 1, 2, 4, 0.99);
     // Farm again, into the kitchen: carrots from below zero.
-    f->addReceipt(3, QStringLiteral("1003"), 10, 1, QDate(2005, 3, 17));
+    f->addReceipt({ .id = 3,
+        .no = QStringLiteral("1003"),
+        .vendor = 10,
+        .location = 1,
+        .date = QDate(2005, 3, 17) });
     f->addReceiptLine(3, 1, 3, 10, 3.00);
 }
 
@@ -448,7 +536,7 @@ void tst_InvReceiptsForm::postingThroughTheDialogGivesTheFigures()
         QCOMPARE(dialog.lblCount()->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
         QVERIFY(dialog.btnOK()->isDefault());
         // A receipt entered after the dialog opened waits for the next run.
-        f->addReceipt(4, QStringLiteral("1004"), 10, 1);
+        f->addReceipt({ .id = 4, .no = QStringLiteral("1004"), .vendor = 10, .location = 1 });
         f->addReceiptLine(4, 1, 1, 1, 1);
         QTest::mouseClick(dialog.btnOK(), Qt::LeftButton);
         progress = dialog.progressBar()->value();
@@ -621,7 +709,12 @@ void tst_InvReceiptsForm::closingTheListOffersThePosting_data()
 void tst_InvReceiptsForm::closingTheListOffersThePosting()
 {
     QFETCH(bool, unposted);
-    f->addReceipt(1, QStringLiteral("1001"), 10, 1, QDate(2005, 3, 15), !unposted);
+    f->addReceipt({ .id = 1,
+        .no = QStringLiteral("1001"),
+        .vendor = 10,
+        .location = 1,
+        .date = QDate(2005, 3, 15),
+        .posted = !unposted });
     f->addReceiptLine(1, 1, 1, 2, 1);
     TfrmInvReceipts* l = list();
     QVERIFY(l->isVisible());
@@ -654,7 +747,7 @@ void tst_InvReceiptsForm::mainWindowActions()
     l->btnFilterClick();
     QCOMPARE(l->windowTitle(), QStringLiteral("Inventory Receipts (Filtered)"));
     QCOMPARE(l->grid()->model()->rowCount(), 1);
-    f->addReceipt(9, QStringLiteral("1009"), 10, 1);
+    f->addReceipt({ .id = 9, .no = QStringLiteral("1009"), .vendor = 10, .location = 1 });
     pantrio::Screens::ReceiveInventory(*f->app);
     QCOMPARE(l->windowTitle(), QStringLiteral("Inventory Receipts"));
     QVERIFY(!l->table().filtered());
@@ -667,7 +760,12 @@ void tst_InvReceiptsForm::mainWindowActions()
 
 void tst_InvReceiptsForm::inquiryScreensOpenAReceipt()
 {
-    f->addReceipt(5, QStringLiteral("1500"), 10, 1, QDate(2005, 3, 15), true);
+    f->addReceipt({ .id = 5,
+        .no = QStringLiteral("1500"),
+        .vendor = 10,
+        .location = 1,
+        .date = QDate(2005, 3, 15),
+        .posted = true });
     auto* opener
         = dynamic_cast<pantrio::DocumentOpener*>(f->app->form(QStringLiteral("frmInvReceipts")));
     QVERIFY(opener);

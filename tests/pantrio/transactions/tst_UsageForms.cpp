@@ -104,8 +104,8 @@ void tst_UsageForms::init()
     TRANSACTIONS_FIXTURE(f);
     print::PrinterService::setOverride(QStringLiteral("Office Laser"));
     f->setCompany({ { "DefaultPeriodYYYY", 2005 }, { "DefaultPeriodPP", 3 } });
-    f->addLocation(Kitchen, QStringLiteral("Kitchen"));
-    f->addLocation(Pantry, QStringLiteral("Pantry"));
+    f->addLocation({ .id = Kitchen, .name = QStringLiteral("Kitchen") });
+    f->addLocation({ .id = Pantry, .name = QStringLiteral("Pantry") });
     // Types: 1 kept in stock at the average, 4 at the standard cost, 7 not kept in stock.
     f->exec(
         QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ? WHERE %4 = ?")
@@ -119,10 +119,23 @@ void tst_UsageForms::init()
         QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ? WHERE %4 = ?")
             .arg(f->n("ItemType"), f->n("Inventory"), f->n("CostingMethod"), f->n("ItemTypeID")),
         { false, 1, 7 });
-    f->addItem(Apples, QStringLiteral("A-1"), QStringLiteral("Apples"), 1);
-    f->addItem(Beans, QStringLiteral("B-2"), QStringLiteral("Beans"), 4);
-    f->addItem(Cloths, QStringLiteral("C-3"), QStringLiteral("Cloths"), 7);
-    f->addItem(Dates, QStringLiteral("D-4"), QStringLiteral("Dates"), 1, true);
+    f->addItem({ .id = Apples,
+        .no = QStringLiteral("A-1"),
+        .description = QStringLiteral("Apples"),
+        .type = 1 });
+    f->addItem({ .id = Beans,
+        .no = QStringLiteral("B-2"),
+        .description = QStringLiteral("Beans"),
+        .type = 4 });
+    f->addItem({ .id = Cloths,
+        .no = QStringLiteral("C-3"),
+        .description = QStringLiteral("Cloths"),
+        .type = 7 });
+    f->addItem({ .id = Dates,
+        .no = QStringLiteral("D-4"),
+        .description = QStringLiteral("Dates"),
+        .type = 1,
+        .suspended = true });
     setControl(100, 10001);
     // The list as the main window registers it, with the signed-on user.
     new TfrmUsages(
@@ -878,10 +891,10 @@ void tst_UsageForms::postingThroughTheKeptDialog()
         (QStringList { "1 2@1 type 5 cost 2.5 usage 1 [Inventory Usage No: 10023]",
             "2 1@1 type 5 cost 3 usage 1 [Inventory Usage No: 10023]",
             "1 -1.5@2 type 5 cost 2.5 usage 2 [Inventory Usage No: 10024]" }));
-    QCOMPARE(f->balance(Apples, Kitchen).toDouble(), 8.0);
-    QCOMPARE(f->balance(Beans, Kitchen).toDouble(), -1.0);
-    QCOMPARE(f->balance(Apples, Pantry).toDouble(), 1.5);
-    QVERIFY(f->balance(Cloths, Kitchen).isNull());
+    QCOMPARE(f->balance(Apples, Kitchen).value_or(0), 8.0);
+    QCOMPARE(f->balance(Beans, Kitchen).value_or(0), -1.0);
+    QCOMPARE(f->balance(Apples, Pantry).value_or(0), 1.5);
+    QVERIFY(!f->balance(Cloths, Kitchen).has_value());
     QCOMPARE(f->value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = 2.5")
                           .arg(f->n("Item"), f->n("WgtAvgCost")))
                  .toInt(),
@@ -953,7 +966,7 @@ void tst_UsageForms::aLocationDeletedUnderUnpostedUsage()
                  .toBool(),
         true);
     QCOMPARE(f->historyRows(), 1);
-    QVERIFY(f->balance(Apples, Pantry).isNull());
+    QVERIFY(!f->balance(Apples, Pantry).has_value());
 
     // Given another location it is stored and posts.
     f->prompter->clear();
@@ -972,7 +985,7 @@ void tst_UsageForms::aLocationDeletedUnderUnpostedUsage()
         QStringList { "The location of usage no. 10031 no longer exists...\rChoose another "
                       "location before the usage is stored or posted." });
     QCOMPARE(f->historyRows(), 2);
-    QCOMPARE(f->balance(Apples, Kitchen).toDouble(), -3.0);
+    QCOMPARE(f->balance(Apples, Kitchen).value_or(0), -3.0);
 }
 
 // ---------------------------------------------------------------- reversing
@@ -1010,15 +1023,19 @@ void tst_UsageForms::reverseFromTheListAndFromAPostedScreen()
     QVERIFY(!f->onlyOpen<TfrmUsage>());
 
     // A posted receipt reversed from its own screen, then posted: the balance is as before.
-    f->addVendor(1, QStringLiteral("V1"), QStringLiteral("Farm"));
+    f->addVendor({ .id = 1, .no = QStringLiteral("V1"), .name = QStringLiteral("Farm") });
     f->setItemCtl({ { "NextInvReceiptID", 40 }, { "NextInvReceiptNo", 1002 } });
-    f->addReceipt(9, QStringLiteral("1001"), 1, Kitchen, QDate(2005, 3, 10));
+    f->addReceipt({ .id = 9,
+        .no = QStringLiteral("1001"),
+        .vendor = 1,
+        .location = Kitchen,
+        .date = QDate(2005, 3, 10) });
     f->addReceiptLine(9, 1, Apples, 10, 3.0);
     auto* receipts = f->shownList<TfrmInvReceipts>(pantrio::Components::InvReceipts);
     f->modal->queue(
         [](QDialog& d) { QTest::mouseClick(static_cast<PostForm&>(d).btnOK(), Qt::LeftButton); });
     receipts->btnPostClick();
-    QCOMPARE(f->balance(Apples, Kitchen).toDouble(), 10.0);
+    QCOMPARE(f->balance(Apples, Kitchen).value_or(0), 10.0);
     receipts->openDocument(9);
     TfrmInvReceipt* posted = f->onlyOpen<TfrmInvReceipt>();
     QVERIFY(posted);
@@ -1040,7 +1057,7 @@ void tst_UsageForms::reverseFromTheListAndFromAPostedScreen()
     f->modal->queue(
         [](QDialog& d) { QTest::mouseClick(static_cast<PostForm&>(d).btnOK(), Qt::LeftButton); });
     receipts->btnPostClick();
-    QCOMPARE(f->balance(Apples, Kitchen).toDouble(), 0.0);
+    QCOMPARE(f->balance(Apples, Kitchen).value_or(0), 0.0);
     QCOMPARE(f->value(QStringLiteral("SELECT SUM(%1) FROM %2").arg(f->n("Quantity"), f->n("IHist")))
                  .toDouble(),
         0.0);
