@@ -6,6 +6,7 @@
 
 #include "pantrio/masters/MasterForms.h"
 #include "pantrio/transactions/TransactionForms.h"
+#include "pantrio/transactions/UsagesForm.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DataGrid.h"
@@ -74,6 +75,129 @@ struct TransactionsFixture : MasterRowsFixture {
         for (const auto& v : values)
             t.field(v.first).setValue(v.second);
         t.post();
+    }
+
+    // ---- the worlds the document screens' tests post in
+
+    /** Currencies 1 Dollar and 2 Euro at 1.25, locations 1 Kitchen and 2 Pantry, vendors 10
+     *  "Farm" (in dollars) and 12 "Dairy" (in euros), items 1 Apples, 2 Beans, 3 Carrots. */
+    void addReceiptWorld()
+    {
+        addCurrency({ .id = 1, .name = QStringLiteral("Dollar"), .rate = 1 });
+        addCurrency({ .id = 2, .name = QStringLiteral("Euro"), .rate = 1.25 });
+        addLocation({ .id = 1, .name = QStringLiteral("Kitchen") });
+        addLocation({ .id = 2, .name = QStringLiteral("Pantry") });
+        addVendor({ .id = 10,
+            .no = QStringLiteral("V10"),
+            .name = QStringLiteral("Farm"),
+            .currency = 1 });
+        addVendor({ .id = 12,
+            .no = QStringLiteral("V12"),
+            .name = QStringLiteral("Dairy"),
+            .currency = 2 });
+        addItem({ .id = 1,
+            .no = QStringLiteral("A-1"),
+            .description = QStringLiteral("Apples"),
+            .type = 1 });
+        addItem({ .id = 2,
+            .no = QStringLiteral("B-2"),
+            .description = QStringLiteral("Beans"),
+            .type = 1 });
+        addItem({ .id = 3,
+            .no = QStringLiteral("C-3"),
+            .description = QStringLiteral("Carrots"),
+            .type = 1 });
+    }
+
+    /** Three unposted receipts 1001 to 1003 in the receipt world, and the balances and
+     *  averages they post onto. */
+    void addReceiptScenario()
+    {
+        // Apples: 3 in the kitchen and 7 in the pantry at 2.00; beans: nothing; carrots: -5 at
+        // 2.00.
+        exec(QStringLiteral("UPDATE %1 SET %2 = 2").arg(n("Item"), n("WgtAvgCost")));
+        exec(QStringLiteral("UPDATE %1 SET %2 = 0 WHERE %3 = 2")
+                 .arg(n("Item"), n("WgtAvgCost"), n("ItemID")));
+        addBalance(1, 1, 3);
+        addBalance(1, 2, 7);
+        addBalance(3, 1, -5);
+        // Farm, home currency, into the kitchen: apples twice (the second line sees the first).
+        addReceipt({ .id = 1, .no = QStringLiteral("1001"), .vendor = 10, .location = 1 });
+        addReceiptLine(1, 1, 1, 10, 3.00);
+        addReceiptLine(1, 2, 1, 10, 4.00);
+        // Dairy at 1.25 to the home currency, into the pantry: 0.99 is 1.24 at home.
+        addReceipt({ .id = 2,
+            .no = QStringLiteral("1002"),
+            .vendor = 12,
+            .location = 2,
+            .date = QDate(2005, 3, 16),
+            .po = QStringLiteral("A-77") });
+        addReceiptLine(2, 1, 2, 4, 0.99);
+        // Farm again, into the kitchen: carrots from below zero.
+        addReceipt({ .id = 3,
+            .no = QStringLiteral("1003"),
+            .vendor = 10,
+            .location = 1,
+            .date = QDate(2005, 3, 17) });
+        addReceiptLine(3, 1, 3, 10, 3.00);
+    }
+
+    /** The default period 4/2005, locations 1 Kitchen and 2 Pantry, items 1 Apples, 2 Beans. */
+    void addAdjustmentWorld()
+    {
+        setCompany({ { "DefaultPeriodYYYY", 2005 }, { "DefaultPeriodPP", 4 } });
+        addLocation({ .id = 1, .name = QStringLiteral("Kitchen") });
+        addLocation({ .id = 2, .name = QStringLiteral("Pantry") });
+        addItem({ .id = 1,
+            .no = QStringLiteral("A-1"),
+            .description = QStringLiteral("Apples"),
+            .type = 1 });
+        addItem({ .id = 2,
+            .no = QStringLiteral("B-2"),
+            .description = QStringLiteral("Beans"),
+            .type = 1 });
+    }
+
+    /** The default period 3/2005, locations 1 Kitchen and 2 Pantry; item types 1 kept in
+     *  stock at the average, 4 at the standard cost, 7 not kept in stock; items 1 Apples
+     *  (average 2.50), 2 Beans (standard 3.00), 3 Cloths (not kept in stock), 4 Dates
+     *  (suspended); the next usage 100, numbered 10001; and the usage list as the main window
+     *  registers it, with the signed-on user "cook". */
+    void addUsageWorld()
+    {
+        setCompany({ { "DefaultPeriodYYYY", 2005 }, { "DefaultPeriodPP", 3 } });
+        addLocation({ .id = 1, .name = QStringLiteral("Kitchen") });
+        addLocation({ .id = 2, .name = QStringLiteral("Pantry") });
+        const auto type = [this](int id, bool stocked, int costingMethod) {
+            exec(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ? WHERE %4 = ?")
+                     .arg(n("ItemType"), n("Inventory"), n("CostingMethod"), n("ItemTypeID")),
+                { stocked, costingMethod, id });
+        };
+        type(1, true, 1);
+        type(4, true, 2);
+        type(7, false, 1);
+        addItem({ .id = 1,
+            .no = QStringLiteral("A-1"),
+            .description = QStringLiteral("Apples"),
+            .type = 1 });
+        addItem({ .id = 2,
+            .no = QStringLiteral("B-2"),
+            .description = QStringLiteral("Beans"),
+            .type = 4 });
+        addItem({ .id = 3,
+            .no = QStringLiteral("C-3"),
+            .description = QStringLiteral("Cloths"),
+            .type = 7 });
+        addItem({ .id = 4,
+            .no = QStringLiteral("D-4"),
+            .description = QStringLiteral("Dates"),
+            .type = 1,
+            .suspended = true });
+        exec(QStringLiteral("DELETE FROM %1").arg(n("ARInvCtl")));
+        addRow(
+            QStringLiteral("ARInvCtl"), { { "NextInvoiceID", 100 }, { "NextInvoiceNo", 10001 } });
+        new TfrmUsages(
+            *tdb, *lookups, [] { return QStringLiteral("cook"); }, app.get());
     }
 
     /** The stored lines of a document in Seq order. */
