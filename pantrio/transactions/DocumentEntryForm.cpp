@@ -244,6 +244,7 @@ int DocumentEntryForm::addQuantityColumn(const QString& field, const QString& ti
 {
     m_quantityColumn = m_grid->addColumn(field, title, width);
     m_grid->setWrapColumn(m_quantityColumn);
+    m_quantityField = { field, title };
     m_delegate->setColumn(m_quantityColumn, DocumentLineDelegate::Kind::Number);
     return m_quantityColumn;
 }
@@ -274,6 +275,7 @@ int DocumentEntryForm::addItemDescriptionColumn(const QString& title, int width)
 int DocumentEntryForm::addCostColumn(const QString& field, const QString& title, int width)
 {
     const int c = m_grid->addColumn(field, title, width, ui::Formats::Money);
+    m_costField = { field, title };
     m_delegate->setColumn(c, DocumentLineDelegate::Kind::Number, ui::Formats::MoneyEdit);
     return c;
 }
@@ -291,6 +293,7 @@ void DocumentEntryForm::finishCreate()
     m_documentLines->showDocument(QVariant());
     m_lines->field(ItemField).onValidate.add(
         [this](db::Field&, const QVariant& value) { itemValidate(value); });
+    addRangeChecks();
     if (db::Field* period = header().findField(QStringLiteral("GLPeriod")))
         period->onValidate.add([](db::Field&, const QVariant& value) {
             using namespace pantrio::CompanyRules;
@@ -448,6 +451,36 @@ void DocumentEntryForm::lineBeforePost(db::Dataset& line)
         refuse(e);
     }
     m_documentLines->numberLine(line);
+}
+
+void DocumentEntryForm::addRangeChecks()
+{
+    using namespace pantrio::DocumentRules;
+    // What the lines take is bounded as it is typed, so that no posting computes on a figure
+    // out of range. Lines given back by Cancel are taken as they were stored.
+    const auto other = [this](const FieldTitle& f) {
+        const db::Field* field = f.name.isEmpty() ? nullptr : m_lines->findField(f.name);
+        return field && !field->isNull() ? field->asFloat() : 0.0;
+    };
+    if (!m_quantityField.name.isEmpty())
+        m_lines->field(m_quantityField.name)
+            .onValidate.add([this, other](db::Field&, const QVariant& value) {
+                if (m_restoring || value.isNull())
+                    return;
+                checkQuantityRange(m_quantityField.title, value.toDouble());
+                checkAmountRange(value.toDouble(), other(m_costField));
+            });
+    if (!m_costField.name.isEmpty())
+        m_lines->field(m_costField.name)
+            .onValidate.add([this, other](db::Field&, const QVariant& value) {
+                if (m_restoring || value.isNull())
+                    return;
+                const double cost = value.canConvert<db::Currency>()
+                    ? value.value<db::Currency>().toDouble()
+                    : value.toDouble();
+                checkUnitCostRange(m_costField.title, cost);
+                checkAmountRange(other(m_quantityField), cost);
+            });
 }
 
 void DocumentEntryForm::itemValidate(const QVariant& value)
@@ -628,6 +661,8 @@ void DocumentEntryForm::abandonDocument()
         return;
     }
     m_lines->cancel();
+    m_restoring = true;
+    const auto restored = qScopeGuard([this] { m_restoring = false; });
     m_documentLines->restoreSnapshot();
     m_lines->flushBuffers();
     header().cancel(); // a new header goes; its key and number stay used

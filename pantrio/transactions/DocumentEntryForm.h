@@ -199,6 +199,8 @@ private:
     void lineNewRecord(db::Dataset& line);
     void lineBeforePost(db::Dataset& line);
     void itemValidate(const QVariant& value);
+    /** The quantity and cost fields keep their ranges, and so their product. */
+    void addRangeChecks();
     /** Rethrows a refusal with the control the screen gives it (the grid for the lines). */
     [[noreturn]] void refuse(const ui::FieldError& e);
     void showHeaderState();
@@ -237,6 +239,14 @@ private:
     int m_itemNoColumn = -1;
     int m_descriptionColumn = -1;
     bool m_headerStored = false;
+    struct FieldTitle {
+        QString name;
+        QString title;
+    };
+    FieldTitle m_quantityField; // the line field of "Quantity" and its column title
+    FieldTitle m_costField; // of the typed unit cost, when the document has one
+    bool m_restoring = false; // Cancel gives the stored lines back
+
     QVariant m_shownReversalOf; // the original whose name m_reversalNote holds
     QString m_reversalNote;
     bool m_quietColumn = false; // a column made current by the screen opens no item search
