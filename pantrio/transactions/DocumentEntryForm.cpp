@@ -113,6 +113,8 @@ DocumentEntryForm::DocumentEntryForm(
     m_grid->setEnterMode(ui::DataGrid::EnterMode::NextColumn);
     pantrio::setBrowseGridLook(m_grid);
     m_grid->enterColumn = [this](int column) { return nextEnterColumn(column); };
+    m_grid->mayEdit = [this] { return mayEditLine(); };
+    m_grid->keyHook = [this](QKeyEvent* e) { return gridKey(e); };
     layout->addWidget(m_grid, 1);
     m_delegate = new DocumentLineDelegate(
         m_grid, *lookups.tblItem, pantrio::DocumentRules::itemMessages());
@@ -266,8 +268,15 @@ int DocumentEntryForm::addItemNoColumn(const QString& title, int width)
 
 int DocumentEntryForm::addItemDescriptionColumn(const QString& title, int width)
 {
-    m_descriptionColumn = m_grid->addLookupColumn(
-        ItemField, title, *m_lookups.tblItem, ItemField, QStringLiteral("ItemDescription"), width);
+    // Typed into through its drop-down of items, which sets the line's item.
+    ui::DatasetModel::Column c;
+    c.field = ItemField;
+    c.title = title;
+    c.width = width;
+    c.lookupDataset = m_lookups.tblItem;
+    c.lookupKeyField = ItemField;
+    c.lookupResultField = QStringLiteral("ItemDescription");
+    m_descriptionColumn = m_grid->addColumn(c);
     m_delegate->setColumn(m_descriptionColumn, DocumentLineDelegate::Kind::ItemDescription);
     return m_descriptionColumn;
 }
@@ -527,9 +536,33 @@ void DocumentEntryForm::openItemSearch()
     });
 }
 
+bool DocumentEntryForm::mayEditLine()
+{
+    // A posted document's cells stay shut: the first key gives its box, the cell is unchanged.
+    if (!isPosted())
+        return true;
+    ui::Prompter::current().information(postedChangeMessage(), this);
+    return false;
+}
+
+bool DocumentEntryForm::gridKey(QKeyEvent* key)
+{
+    // Alt+Down opens the description list, as it opens any drop-down.
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+    if (key->key() == Qt::Key_Down && mods == Qt::AltModifier
+        && m_grid->currentIndex().column() == m_descriptionColumn
+        && m_grid->currentIndex().isValid()) {
+        m_grid->edit(m_grid->currentIndex());
+        return true;
+    }
+    return false;
+}
+
 void DocumentEntryForm::appendLine()
 {
-    m_lines->append();
+    // A new line not yet touched stays the one new line (Page Down, then Ctrl+Ins).
+    if (!(m_lines->state() == db::Dataset::State::Insert && !m_lines->isModified()))
+        m_lines->append();
     setCurrentColumn(m_quantityColumn);
     if (!m_grid->hasFocus())
         m_grid->setFocus(Qt::OtherFocusReason);
@@ -596,6 +629,9 @@ void DocumentEntryForm::gridCurrentChanged(const QModelIndex& current, const QMo
 
 void DocumentEntryForm::gridLeft()
 {
+    // Cancel discards the pending line: leaving the grid for it stores nothing.
+    if (QApplication::focusWidget() == btnCancel())
+        return;
     ui::guarded(this, [this] {
         settleLine();
         if (m_lines->isActive() && !m_lines->isEmpty())

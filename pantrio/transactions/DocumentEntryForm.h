@@ -214,6 +214,9 @@ private:
     /** The screen's own key steps (Page Down to the lines, the document's own); true when
      *  consumed. */
     bool handleWindowKey(QObject* watched, QKeyEvent* key);
+    /** False (after the posted document's box) when the lines may not be typed into. */
+    bool mayEditLine();
+    bool gridKey(QKeyEvent* key);
     void gridCurrentChanged(const QModelIndex& current, const QModelIndex& previous);
     void gridLeft();
     /** Makes `column` of the current line current without opening the item search. */

@@ -8,8 +8,11 @@
 #include "platform/ui/LookupCombo.h"
 #include "tests/pantrio/transactions/TransactionsFixture.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QScopeGuard>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 using Answer = ui::Prompter::Answer;
@@ -53,12 +56,24 @@ private slots:
     void numberCells();
     void rangeOfALine_data();
     void rangeOfALine();
+    void untouchedNewLineIsDropped_data();
+    void untouchedNewLineIsDropped();
+    void cancelDiscardsARefusedLine_data();
+    void cancelDiscardsARefusedLine();
+    void postedCellsStayShut_data();
+    void postedCellsStayShut();
+    void descriptionListPicksTheItem_data();
+    void descriptionListPicksTheItem();
 
 private:
     DocumentEntryForm* newDocument(Kind kind);
     /** Makes `field`'s column of the current line current and types `text` into it. */
     void typeInto(DocumentEntryForm* form, const QString& field, const QString& text);
     int columnOf(DocumentEntryForm* form, const QString& field) const;
+    /** A whole line (quantity 3 of item 1, a cost where the kind has one), stored. */
+    void storeLine(DocumentEntryForm* form, Kind kind);
+    /** A posted document of the kind with one line; its key. */
+    int addPosted(Kind kind);
 
     std::unique_ptr<TransactionsFixture> f;
 };
@@ -109,6 +124,244 @@ void tst_DocumentEntry::typeInto(DocumentEntryForm* form, const QString& field, 
     if (focused && focused != grid && grid->isAncestorOf(focused))
         QTest::keyClick(focused, Qt::Key_Escape);
     TransactionsFixture::settle();
+}
+
+void tst_DocumentEntry::storeLine(DocumentEntryForm* form, Kind kind)
+{
+    form->mnuNewLineClick();
+    db::Table& line = form->lines();
+    line.field(namesOf(kind).quantityField).setAsFloat(3);
+    form->chooseItem(1, pantrio::DocumentRules::ItemChoice::ByNumber);
+    if (!namesOf(kind).costField.isEmpty())
+        line.field(namesOf(kind).costField).setAsFloat(2);
+    line.post();
+}
+
+int tst_DocumentEntry::addPosted(Kind kind)
+{
+    switch (kind) {
+    case Kind::Receipt:
+        f->addReceipt(50, QStringLiteral("1050"), 10, 1, QDate(2005, 3, 15), true);
+        f->addReceiptLine(50, 1, 1, 4, 2.5);
+        break;
+    case Kind::Adjustment:
+        f->addAdjustment(50, QStringLiteral("Spoilt"), 1, QDate(2005, 3, 15), true);
+        f->addAdjustmentLine(50, 1, 1, 4);
+        break;
+    case Kind::Usage:
+        f->addRow(QStringLiteral("IUsage"),
+            { { "UsageID", 50 }, { "UsageNo", QStringLiteral("1050") }, { "WarehouseID", 1 },
+                { "InventoryDate", QDate(2005, 3, 15) }, { "GLYear", 2005 }, { "GLPeriod", 3 },
+                { "Description", QStringLiteral("Lunch") }, { "Printed", false },
+                { "Posted", true } });
+        f->addRow(QStringLiteral("IUsageDet"),
+            { { "UsageID", 50 }, { "Seq", 1 }, { "ItemID", 1 }, { "Quantity", 4 },
+                { "UnitCost", 2.5 } });
+        break;
+    }
+    return 50;
+}
+
+void tst_DocumentEntry::untouchedNewLineIsDropped_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("rows"); // lines shown afterwards
+    for (Kind kind : { Kind::Receipt, Kind::Adjustment, Kind::Usage }) {
+        const char* k = kind == Kind::Receipt ? "receipt"
+            : kind == Kind::Adjustment        ? "adjustment"
+                                              : "usage";
+        QTest::newRow(qPrintable(QStringLiteral("%1-page-down-then-ctrl-ins").arg(k)))
+            << kind << "page-down-ctrl-ins" << 2;
+        QTest::newRow(qPrintable(QStringLiteral("%1-ctrl-ins-twice").arg(k)))
+            << kind << "ctrl-ins-ctrl-ins" << 2;
+        QTest::newRow(qPrintable(QStringLiteral("%1-up").arg(k))) << kind << "up" << 1;
+        QTest::newRow(qPrintable(QStringLiteral("%1-click-another-line").arg(k)))
+            << kind << "click" << 1;
+        QTest::newRow(qPrintable(QStringLiteral("%1-leave-the-grid").arg(k)))
+            << kind << "leave" << 1;
+    }
+}
+
+void tst_DocumentEntry::untouchedNewLineIsDropped()
+{
+    QFETCH(Kind, kind);
+    QFETCH(QString, path);
+    QFETCH(int, rows);
+    DocumentEntryForm* form = newDocument(kind);
+    QVERIFY(form);
+    storeLine(form, kind);
+    ui::DataGrid* grid = form->grdLines();
+    grid->setFocus();
+    f->prompter->clear();
+    if (path == QLatin1String("page-down-ctrl-ins")) {
+        QTest::keyClick(grid, Qt::Key_PageDown);
+        QTest::keyClick(grid, Qt::Key_Insert, Qt::ControlModifier);
+    } else if (path == QLatin1String("ctrl-ins-ctrl-ins")) {
+        QTest::keyClick(grid, Qt::Key_Insert, Qt::ControlModifier);
+        QTest::keyClick(grid, Qt::Key_Insert, Qt::ControlModifier);
+    } else {
+        QTest::keyClick(grid, Qt::Key_Insert, Qt::ControlModifier);
+        QCOMPARE(grid->model()->rowCount(), 2);
+        if (path == QLatin1String("up")) {
+            QTest::keyClick(grid, Qt::Key_Up);
+        } else if (path == QLatin1String("click")) {
+            const QRect first = grid->visualRect(grid->model()->index(0, 0));
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, first.center());
+        } else {
+            form->editPeriod()->setFocus(Qt::TabFocusReason);
+        }
+    }
+    TransactionsFixture::settle();
+    QVERIFY2(f->prompter->texts().isEmpty(), qPrintable(f->prompter->lastText()));
+    QCOMPARE(grid->model()->rowCount(), rows);
+    if (rows == 2)
+        QCOMPARE(form->lines().state(), db::Dataset::State::Insert);
+    else
+        QCOMPARE(form->lines().state(), db::Dataset::State::Browse);
+}
+
+void tst_DocumentEntry::cancelDiscardsARefusedLine_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("receipt-negative-unit-cost")
+        << Kind::Receipt
+        << "Field 'Unit Cost' must not be less than zero...\rMake changes or press Esc to undo";
+    QTest::newRow("adjustment-no-item")
+        << Kind::Adjustment
+        << "Field 'Item no.' must have a value...\rMake changes or press Esc to undo";
+    QTest::newRow("usage-no-item")
+        << Kind::Usage
+        << "Field 'Item no.' must have a value...\rMake changes or press Esc to undo";
+}
+
+void tst_DocumentEntry::cancelDiscardsARefusedLine()
+{
+    QFETCH(Kind, kind);
+    QFETCH(QString, refusal);
+    DocumentEntryForm* form = newDocument(kind);
+    QVERIFY(form);
+    const int key = form->header().asInteger(
+        kind == Kind::Receipt ? QStringLiteral("ReceiptID")
+            : kind == Kind::Adjustment ? QStringLiteral("AdjustmentID")
+                                       : QStringLiteral("UsageID"));
+    form->mnuNewLineClick();
+    db::Table& line = form->lines();
+    line.field(namesOf(kind).quantityField).setAsFloat(3);
+    if (kind == Kind::Receipt) {
+        form->chooseItem(1, pantrio::DocumentRules::ItemChoice::ByNumber);
+        line.field(namesOf(kind).costField).setAsFloat(-1);
+    }
+    ui::DataGrid* grid = form->grdLines();
+    grid->setFocus();
+    f->prompter->clear();
+    QTest::keyClick(grid, Qt::Key_Insert, Qt::ControlModifier); // storing the line is refused
+    QCOMPARE(f->prompter->texts(), QStringList { refusal });
+    QTest::mouseClick(form->btnCancel(), Qt::LeftButton, {});
+    TransactionsFixture::settle();
+    QCOMPARE(f->prompter->texts(), QStringList { refusal }); // no second box
+    QVERIFY(!form->isVisible());
+    const QString lineTable = kind == Kind::Receipt ? QStringLiteral("IRecDet")
+        : kind == Kind::Adjustment                  ? QStringLiteral("IAdjDet")
+                                                    : QStringLiteral("IUsageDet");
+    const QString keyField = kind == Kind::Receipt ? QStringLiteral("ReceiptID")
+        : kind == Kind::Adjustment                 ? QStringLiteral("AdjustmentID")
+                                                   : QStringLiteral("UsageID");
+    QCOMPARE(f->value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :K")
+                          .arg(f->n(qPrintable(lineTable)), f->n(qPrintable(keyField))),
+                 { key })
+                 .toInt(),
+        0);
+}
+
+void tst_DocumentEntry::postedCellsStayShut_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    const QString receipt = QStringLiteral(
+        "Posted receipts cannot be changed...\r\rTo undo a receipt after posting, you must "
+        "\"reverse\" it (enter it again with the opposite amount).");
+    const QString adjustment = QStringLiteral(
+        "Posted adjustments cannot be changed...\r\rTo undo an adjustment after posting, you "
+        "must \"reverse\" it (enter it again with the opposite amount).");
+    QTest::newRow("receipt-typing") << Kind::Receipt << receipt << int(Qt::Key_5) << 0;
+    QTest::newRow("receipt-f2") << Kind::Receipt << receipt << int(Qt::Key_F2) << 0;
+    QTest::newRow("adjustment-typing") << Kind::Adjustment << adjustment << int(Qt::Key_7) << 0;
+}
+
+void tst_DocumentEntry::postedCellsStayShut()
+{
+    QFETCH(Kind, kind);
+    QFETCH(QString, message);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    const int id = addPosted(kind);
+    auto* list = f->app->form<DocumentListForm>(namesOf(kind).list);
+    QVERIFY(list);
+    list->openDocument(id);
+    auto* form = f->onlyOpen<DocumentEntryForm>();
+    QVERIFY(form && TransactionsFixture::activate(form));
+    ui::DataGrid* grid = form->grdLines();
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, form->quantityColumn()));
+    f->prompter->clear();
+    QTest::keyClick(grid, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    TransactionsFixture::settle();
+    QCOMPARE(f->prompter->texts(), QStringList { message });
+    QCOMPARE(QApplication::focusWidget(), grid); // no cell editor
+    QCOMPARE(form->lines().asFloat(namesOf(kind).quantityField), 4.0);
+    QCOMPARE(form->lines().state(), db::Dataset::State::Browse);
+}
+
+void tst_DocumentEntry::descriptionListPicksTheItem_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QString>("opening");
+    for (Kind kind : { Kind::Receipt, Kind::Adjustment, Kind::Usage }) {
+        const char* k = kind == Kind::Receipt ? "receipt"
+            : kind == Kind::Adjustment        ? "adjustment"
+                                              : "usage";
+        for (const char* how : { "f2", "alt-down", "space", "click" })
+            QTest::newRow(qPrintable(QStringLiteral("%1-%2").arg(k, how)))
+                << kind << QString::fromLatin1(how);
+    }
+}
+
+void tst_DocumentEntry::descriptionListPicksTheItem()
+{
+    QFETCH(Kind, kind);
+    QFETCH(QString, opening);
+    DocumentEntryForm* form = newDocument(kind);
+    QVERIFY(form);
+    form->mnuNewLineClick();
+    form->lines().field(namesOf(kind).quantityField).setAsFloat(2);
+    ui::DataGrid* grid = form->grdLines();
+    grid->setFocus();
+    const QModelIndex cell = grid->model()->index(0, form->descriptionColumn());
+    grid->setCurrentIndex(cell);
+    if (opening == QLatin1String("f2"))
+        QTest::keyClick(grid, Qt::Key_F2);
+    else if (opening == QLatin1String("alt-down"))
+        QTest::keyClick(grid, Qt::Key_Down, Qt::AltModifier);
+    else if (opening == QLatin1String("space"))
+        QTest::keyClick(grid, Qt::Key_Space);
+    else
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+    // A click on the current cell opens it once no double-click can follow.
+    ui::LookupCombo* combo = nullptr;
+    QTRY_VERIFY((combo = grid->findChild<ui::LookupCombo*>(QStringLiteral("cboLineItem"))));
+    QTRY_VERIFY(combo->isDroppedDown());
+    const int eggs = combo->findText(QStringLiteral("Eggs"));
+    QVERIFY(eggs >= 0);
+    combo->view()->setCurrentIndex(combo->model()->index(eggs, 0));
+    combo->closeUpAccepting();
+    TransactionsFixture::settle();
+    QCOMPARE(form->lines().asInteger(QStringLiteral("ItemID")), 2);
+    QCOMPARE(grid->model()->index(0, form->descriptionColumn()).data().toString(),
+        QStringLiteral("Eggs"));
 }
 
 void tst_DocumentEntry::numberCells_data()
