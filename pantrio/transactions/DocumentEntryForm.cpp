@@ -242,8 +242,19 @@ void DocumentEntryForm::addLocationRow(const QString& caption)
     connect(m_location.button, &QPushButton::clicked, this, &DocumentEntryForm::btnLocationClick);
 }
 
+int DocumentEntryForm::widthForLargest(int width, const QString& shown) const
+{
+    // Wide enough for the largest figure a line takes, as the cell shows it, and its margins.
+    const int needed = m_grid->fontMetrics().horizontalAdvance(shown)
+        + 2 * m_grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 8;
+    return std::max(width, needed);
+}
+
 int DocumentEntryForm::addQuantityColumn(const QString& field, const QString& title, int width)
 {
+    using pantrio::DocumentRules::Limits::Quantity;
+    // The largest quantity with seven decimals, as the general form shows it.
+    width = widthForLargest(width, ui::formatNumber(-(Quantity - 1) - 0.1234567, QString()));
     m_quantityColumn = m_grid->addColumn(field, title, width);
     m_grid->setWrapColumn(m_quantityColumn);
     m_quantityField = { field, title };
@@ -283,6 +294,8 @@ int DocumentEntryForm::addItemDescriptionColumn(const QString& title, int width)
 
 int DocumentEntryForm::addCostColumn(const QString& field, const QString& title, int width)
 {
+    width = widthForLargest(width,
+        ui::formatNumber(-pantrio::DocumentRules::Limits::UnitCost + 0.001, ui::Formats::Money));
     const int c = m_grid->addColumn(field, title, width, ui::Formats::Money);
     m_costField = { field, title };
     m_delegate->setColumn(c, DocumentLineDelegate::Kind::Number, ui::Formats::MoneyEdit);

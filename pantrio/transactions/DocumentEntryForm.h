@@ -199,6 +199,8 @@ private:
     void lineNewRecord(db::Dataset& line);
     void lineBeforePost(db::Dataset& line);
     void itemValidate(const QVariant& value);
+    /** `width`, or the width `shown` needs in a cell when that is more. */
+    int widthForLargest(int width, const QString& shown) const;
     /** The quantity and cost fields keep their ranges, and so their product. */
     void addRangeChecks();
     /** Rethrows a refusal with the control the screen gives it (the grid for the lines). */

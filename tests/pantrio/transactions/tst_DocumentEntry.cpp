@@ -5,6 +5,7 @@
 #include "pantrio/transactions/DocumentEntryForm.h"
 #include "pantrio/transactions/DocumentListForm.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/Guard.h"
 #include "platform/ui/LookupCombo.h"
 #include "tests/pantrio/transactions/TransactionsFixture.h"
 
@@ -13,6 +14,7 @@
 #include <QScopeGuard>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 
 using Answer = ui::Prompter::Answer;
@@ -64,6 +66,9 @@ private slots:
     void postedCellsStayShut();
     void descriptionListPicksTheItem_data();
     void descriptionListPicksTheItem();
+    void headerListsTakeOnlyTheirRows_data();
+    void headerListsTakeOnlyTheirRows();
+    void vendorListShowsNumbers();
 
 private:
     DocumentEntryForm* newDocument(Kind kind);
@@ -362,6 +367,52 @@ void tst_DocumentEntry::descriptionListPicksTheItem()
     QCOMPARE(form->lines().asInteger(QStringLiteral("ItemID")), 2);
     QCOMPARE(grid->model()->index(0, form->descriptionColumn()).data().toString(),
         QStringLiteral("Eggs"));
+}
+
+void tst_DocumentEntry::headerListsTakeOnlyTheirRows_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::newRow("receipt") << Kind::Receipt;
+    QTest::newRow("adjustment") << Kind::Adjustment;
+    QTest::newRow("usage") << Kind::Usage;
+}
+
+void tst_DocumentEntry::headerListsTakeOnlyTheirRows()
+{
+    QFETCH(Kind, kind);
+    f->addLocation(2, QStringLiteral("Main Kitchen"));
+    DocumentEntryForm* form = newDocument(kind);
+    QVERIFY(form);
+    ui::LookupCombo* location = form->cboLocation();
+    QVERIFY(!location->isEditable());
+    ui::focusControl(location);
+    // Fast typing picks a listed location by its name, and never becomes a text of its own.
+    QTest::keyClicks(location, QStringLiteral("Main Kitchen1001"));
+    TransactionsFixture::settle();
+    QVERIFY2(location->currentText().isEmpty() || location->findText(location->currentText()) >= 0,
+        qPrintable(location->currentText()));
+    QVERIFY(location->currentText() != QLatin1String("Main Kitchen1001"));
+    const QVariant chosen = form->header().field(QStringLiteral("WarehouseID")).value();
+    QVERIFY(chosen.isNull() || chosen.toInt() == 1 || chosen.toInt() == 2);
+    // The quantity column is wide enough for the largest quantity with seven decimals.
+    ui::DataGrid* grid = form->grdLines();
+    QVERIFY(grid->columnWidth(form->quantityColumn())
+        > grid->fontMetrics().horizontalAdvance(QStringLiteral("-999999999.123457")));
+}
+
+void tst_DocumentEntry::vendorListShowsNumbers()
+{
+    DocumentEntryForm* form = newDocument(Kind::Receipt);
+    QVERIFY(form);
+    auto* vendor = form->findChild<ui::LookupCombo*>(QStringLiteral("cboVendor"));
+    QVERIFY(vendor);
+    const int farm = vendor->findText(QStringLiteral("Farm"));
+    QVERIFY(farm >= 0);
+    QAbstractItemModel* listed = vendor->view()->model();
+    QVERIFY(listed->columnCount() >= 2);
+    QCOMPARE(listed->index(farm, 1).data().toString(), QStringLiteral("V10"));
+    auto* table = qobject_cast<QTableView*>(vendor->view());
+    QVERIFY(table && !table->isColumnHidden(1));
 }
 
 void tst_DocumentEntry::numberCells_data()
