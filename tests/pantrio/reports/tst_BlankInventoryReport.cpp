@@ -78,12 +78,15 @@ void tst_BlankInventoryReport::init()
     m_fx->item(
         12, QStringLiteral("P-12"), QStringLiteral("Carrots"), 1, 0, 0, 0, true); // suspended
     m_fx->item(13, QStringLiteral("P-13"), QStringLiteral("Beets"), 1); // no balance anywhere
+    m_fx->item(14, QStringLiteral("P-14"), QStringLiteral("Holiday Hamper, Pledge"), 1);
+    m_fx->item(15, QStringLiteral("P-15"), QStringLiteral("Winter Coats, Pledge"), 1); // nowhere
     m_fx->item(20, QStringLiteral("D-20"), QStringLiteral("Milk"), 2);
     m_fx->item(30, QStringLiteral("S-30"), QStringLiteral("Delivery"), 3);
     m_fx->balance(10, 1, 12.5);
     m_fx->balance(11, 1, -3);
     m_fx->balance(11, 2, 4);
     m_fx->balance(12, 1, 7);
+    m_fx->balance(14, 1, 2); // a pledge is never counted, so never on a sheet
     m_fx->balance(20, 2, 0);
     m_fx->balance(30, 1, 1);
 }
