@@ -21,7 +21,8 @@ void showPlain(std::exception_ptr error) { ui::showException(nullptr, error, ui:
 
 bool isConnectionError(const db::EngineError& e)
 {
-    return e.code() == db::ConnectionAbandoned || e.code() == db::ConnectionFailed;
+    return e.code() == db::ConnectionAbandoned || e.code() == db::ConnectionFailed
+        || e.code() == db::ConnectionLost;
 }
 
 /** The field is empty: null, or a text without characters. */
