@@ -44,8 +44,8 @@ LowStockReport::LowStockReport(db::Database& database, bool quickReportA4, QObje
     rowFont.setPointSizeF(8.5);
     detail.setFont(rowFont);
     detail.setHeight(15);
-    cell(detail, QStringLiteral("fldItemNo"), 0, NoW, [this](int r) { return m_rows[r].itemNo; });
-    cell(detail, QStringLiteral("fldDescription"), DescX, DescW,
+    cell(detail, QStringLiteral("ItemNo"), 0, NoW, [this](int r) { return m_rows[r].itemNo; });
+    cell(detail, QStringLiteral("Description"), DescX, DescW,
         [this](int r) { return m_rows[r].itemDescription; });
     const std::function<QString(int)> numbers[] = {
         [this](int r) { return quantityText(m_rows[r].onHand); },
@@ -59,7 +59,7 @@ LowStockReport::LowStockReport(db::Database& database, bool quickReportA4, QObje
         [this](int r) { return quantityText(m_rows[r].toOrder); },
     };
     for (int c = 0; c < 7; ++c)
-        cell(detail, QLatin1String("fld") + QLatin1String(names[c]), x(c), numberW, numbers[c],
+        cell(detail, QLatin1String(names[c]), x(c), numberW, numbers[c],
             true);
 
     QFont note = defaultFont();

@@ -81,8 +81,8 @@ OrderListReport::OrderListReport(db::Database& database, bool quickReportA4, QOb
     print::Band& detail = detailBand();
     detail.setFont(rowFont);
     detail.setHeight(15);
-    cell(detail, QStringLiteral("fldItemNo"), 0, NoW, [this](int r) { return m_rows[r].itemNo; });
-    cell(detail, QStringLiteral("fldDescription"), DescX, DescW,
+    cell(detail, QStringLiteral("ItemNo"), 0, NoW, [this](int r) { return m_rows[r].itemNo; });
+    cell(detail, QStringLiteral("Description"), DescX, DescW,
         [this](int r) { return m_rows[r].itemDescription; });
     const std::function<QString(int)> numbers[] = {
         [this](int r) { return quantityText(m_rows[r].projected); },
@@ -104,7 +104,7 @@ OrderListReport::OrderListReport(db::Database& database, bool quickReportA4, QOb
         },
     };
     for (int c = 0; c < 6; ++c)
-        cell(detail, QLatin1String("fld") + QLatin1String(names[c]), x(c), numberW, numbers[c],
+        cell(detail, QLatin1String(names[c]), x(c), numberW, numbers[c],
             true);
 
     print::Band& footer = group.footer();

@@ -172,8 +172,15 @@ void TodayForm::refresh()
 
 void TodayForm::showFigures()
 {
-    const auto& locations = m_figures.locations;
-    grdLocations->setRowCount(int(locations.size()) + 1);
+    // A location with nothing waiting, nothing low and nothing in stock has nothing to say.
+    m_shown.clear();
+    for (int i = 0; i < int(m_figures.locations.size()); ++i) {
+        const auto& l = m_figures.locations[size_t(i)];
+        if (l.receipts.count || l.adjustments.count || l.usage.count || l.lowItems
+            || l.valueCents)
+            m_shown << i;
+    }
+    grdLocations->setRowCount(int(m_shown.size()) + 1);
     auto set = [this](int row, int column, const QString& text) {
         auto* item = new QTableWidgetItem(text);
         if (column != ColLocation)
@@ -181,8 +188,8 @@ void TodayForm::showFigures()
         grdLocations->setItem(row, column, item);
     };
     pantrio::TodayFigures::Location all;
-    for (int r = 0; r < int(locations.size()); ++r) {
-        const auto& l = locations[size_t(r)];
+    for (int r = 0; r < int(m_shown.size()); ++r) {
+        const auto& l = m_figures.locations[size_t(m_shown[r])];
         set(r, ColLocation, l.name);
         set(r, ColReceipts, waitingText(l.receipts));
         set(r, ColAdjustments, waitingText(l.adjustments));
@@ -198,7 +205,7 @@ void TodayForm::showFigures()
         }
         all.lowItems += l.lowItems;
     }
-    const int last = int(locations.size());
+    const int last = int(m_shown.size());
     set(last, ColLocation, tr("All Locations"));
     set(last, ColReceipts, waitingText(all.receipts));
     set(last, ColAdjustments, waitingText(all.adjustments));
@@ -271,8 +278,8 @@ void TodayForm::refreshSection(Section& s)
 
 int TodayForm::warehouseOfRow(int row) const
 {
-    if (row >= 0 && row < int(m_figures.locations.size()))
-        return m_figures.locations[size_t(row)].warehouseID;
+    if (row >= 0 && row < int(m_shown.size()))
+        return m_figures.locations[size_t(m_shown[row])].warehouseID;
     return 0;
 }
 

@@ -62,7 +62,7 @@ public:
     void setToday(const QDate& today) { m_today = today; }
 
     /** What a click on a cell of the grid does (row: a location's, or the last, "All
-     *  Locations"). */
+     *  Locations"). Locations with nothing waiting, low or in stock get no row. */
     void grdLocationsCellClicked(int row, int column);
     void chkShowAtStartClick(bool checked);
 
@@ -96,4 +96,5 @@ private:
     pantrio::TodayFigures::Figures m_figures;
     QVBoxLayout* m_sections = nullptr;
     QList<Section> m_sectionList;
+    QList<int> m_shown; // the grid's rows: indexes of the locations shown
 };
