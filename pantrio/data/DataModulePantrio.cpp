@@ -196,6 +196,10 @@ void TDataModulePantrio::DataModulePantrioCreate()
         CreateOrUpdateTable(Tables::Currency());
         SeedCurrency();
         CreateOrUpdateTable(Tables::GLAccnt());
+        // The program's own tables follow the given ones at the end of Tables::all().
+        const QList<const db::TableDef*>& tables = Tables::all();
+        for (qsizetype i = tables.indexOf(&Tables::GLAccnt()) + 1; i < tables.size(); ++i)
+            CreateOrUpdateTable(*tables[i]);
 
         tblCompany->open();
     } catch (const db::EngineError& e) {

@@ -1,5 +1,7 @@
 #include "pantrio/data/Tables.h"
 
+#include "pantrio/data/StockTables.h"
+
 #include <QCoreApplication>
 
 namespace pantrio::Tables {
@@ -596,6 +598,8 @@ const QList<const db::TableDef*>& all()
         &Bank(),
         &Currency(),
         &GLAccnt(),
+        &PantrioStockLevel(),
+        &PantrioItemOrder(),
     };
     return tables;
 }

@@ -7,6 +7,7 @@
 #include "pantrio/masters/DialerInvForm.h"
 #include "pantrio/shell/Components.h"
 #include "pantrio/shell/MainServices.h"
+#include "pantrio/transactions/TodayForm.h"
 #include "platform/os/Trace.h"
 #include "platform/print/PrinterService.h"
 #include "platform/ui/Application.h"
@@ -125,6 +126,10 @@ void TFormPantrioSystem::showModalSteps()
         if (m_hostInterface)
             m_hostInterface->GetCurrentUserName(userName);
         dm->CurrentUserName = userName;
+        // The user's own choice, ticked in the window itself: what waits, at a glance.
+        if (TodayForm::showAtStart() && pantrio::SecurityCheck(QStringLiteral("Today"), tr("Today")))
+            ui::guarded(
+                nullptr, [&app] { pantrio::Screens::ViewToday(app); }, ui::ErrorBox::Plain);
         os::trace(QStringLiteral("About to show FormPantrioSystem modally..."));
     }
     showModal();
@@ -223,6 +228,14 @@ void TFormPantrioSystem::createActions()
             [this] { pantrio::Screens::SynchronizeLocations(Application(), ProgressBar); });
     ActionSynchronizeClients = addAction("ActionSynchronizeClients", tr("Synchronize Clients"),
         nullptr, QString(), [] {} /* does nothing */);
+    ActionEditStockLevels = addAction("ActionEditStockLevels", tr("Stock Levels"), "StockLevels",
+        tr("Stock Levels"), [] { pantrio::Screens::EditStockLevels(Application()); });
+    ActionPrintLowStock = addAction("ActionPrintLowStock", tr("Low Stock..."), "LowStock",
+        tr("Low Stock"), [] { pantrio::Screens::PrintLowStock(Application()); });
+    ActionPrintOrderList = addAction("ActionPrintOrderList", tr("Order List..."), "OrderList",
+        tr("Order List"), [] { pantrio::Screens::PrintOrderList(Application()); });
+    ActionViewToday = addAction("ActionViewToday", tr("Today"), "Today", tr("Today"),
+        [] { pantrio::Screens::ViewToday(Application()); });
     // Print Payments has no handler and is placed nowhere.
     ActionPrintPayments = new QAction(tr("Print Payments"), this);
     ActionPrintPayments->setObjectName(QStringLiteral("ActionPrintPayments"));
@@ -317,6 +330,7 @@ void TFormPantrioSystem::createMenus()
     edit->setObjectName(QStringLiteral("mnuEdit"));
     entryFor(edit, ActionEditItems, tr("Items"), "mnuEditItems");
     entryFor(edit, ActionEditVendors, tr("Vendors"), "mnuEditVendors");
+    entryFor(edit, ActionEditStockLevels, tr("Stock Levels"), "mnuEditStockLevels");
     QMenu* other = edit->addMenu(tr("&Other"));
     other->setObjectName(QStringLiteral("mnuEditOther"));
     entryFor(other, ActionEditOrganizationSetup, tr("Organization Setup"), "mnuOrganizationSetup");
@@ -331,6 +345,7 @@ void TFormPantrioSystem::createMenus()
     view->setObjectName(QStringLiteral("mnuView"));
     entryFor(view, ActionViewTotals, tr("Totals"), "mnuViewTotals");
     entryFor(view, ActionViewHistory, tr("History"), "mnuViewHistory");
+    entryFor(view, ActionViewToday, tr("Today"), "mnuViewToday");
 
     QMenu* utilities = bar->addMenu(tr("&Utilities"));
     utilities->setObjectName(QStringLiteral("mnuUtilities"));
@@ -351,6 +366,8 @@ void TFormPantrioSystem::createMenus()
     printMenu->setObjectName(QStringLiteral("mnuPrint"));
     printMenu->addAction(ActionPrintBlankInventoryForm);
     entryFor(printMenu, ActionPrintReports, tr("Reports..."), "mnuPrintReports");
+    entryFor(printMenu, ActionPrintLowStock, tr("Low Stock..."), "mnuPrintLowStock");
+    entryFor(printMenu, ActionPrintOrderList, tr("Order List..."), "mnuPrintOrderList");
 
     QMenu* help = bar->addMenu(tr("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));

@@ -88,6 +88,10 @@ public:
     QAction* ActionSynchronizeLocations = nullptr;
     QAction* ActionSynchronizeClients = nullptr;
     QAction* ActionPrintPayments = nullptr;
+    QAction* ActionEditStockLevels = nullptr;
+    QAction* ActionPrintLowStock = nullptr;
+    QAction* ActionPrintOrderList = nullptr;
+    QAction* ActionViewToday = nullptr;
     QAction* mnuHelpTopics = nullptr;
     QAction* mnuAbout = nullptr;
     QAction* mnuExit = nullptr;

@@ -39,6 +39,11 @@ namespace Screens {
     void ViewHistory(ui::Application& app);
     void PrintReports(ui::Application& app);
     void PrintBlankInventoryForm(ui::Application& app);
+    void EditStockLevels(ui::Application& app);
+    void PrintLowStock(ui::Application& app);
+    void PrintOrderList(ui::Application& app);
+    /** Opens the Today window with fresh figures. */
+    void ViewToday(ui::Application& app);
     void SynchronizeItems(ui::Application& app, QProgressBar* progress);
     void SynchronizeLocations(ui::Application& app, QProgressBar* progress);
 } // namespace Screens

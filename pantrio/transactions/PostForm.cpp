@@ -1,5 +1,7 @@
 #include "pantrio/transactions/PostForm.h"
 
+#include "pantrio/shell/Components.h"
+#include "pantrio/transactions/TodayForm.h"
 #include "pantrio/transactions/core/PostingKind.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BusyCursor.h"
@@ -87,5 +89,11 @@ void PostForm::btnOKClick()
             ui::showException(this, std::current_exception(), ui::ErrorBox::Plain);
         }
     });
+    // What waits has changed: an open Today window shows it.
+    if (result == QDialog::Accepted)
+        if (auto* app = ui::Application::instance())
+            if (auto* today = app->findForm<TodayForm>(pantrio::Components::Today);
+                today && today->isVisible())
+                today->refresh();
     done(result);
 }

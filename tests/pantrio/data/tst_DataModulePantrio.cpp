@@ -2,6 +2,7 @@
 #include "host/HostSchema.h"
 #include "pantrio/data/DataModulePantrio.h"
 #include "pantrio/data/LookUpsDataInv.h"
+#include "pantrio/data/StockTables.h"
 #include "pantrio/data/Tables.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
@@ -50,6 +51,8 @@ private slots:
     void vendorRestructuredKeepingRows_data();
     void vendorRestructuredKeepingRows();
     void tableThatCannotBeRestructuredIsReportedAndSkipped();
+    void orderingTablesAddedKeepingEveryRow_data();
+    void orderingTablesAddedKeepingEveryRow();
     void emptiedTablesGetTheirSeedAgain();
     void twoFirstStartsAtOnceMakeEachRowOnce();
     void abandonedConnectionStopsSilently_data();
@@ -130,7 +133,7 @@ void tst_DataModulePantrio::freshDatabaseGetsEveryTableAndSeed()
     QCOMPARE(m_prompter->texts(), QStringList());
     QVERIFY(!dm->ConnectionAbandoned());
     QVERIFY(dm->CreationCompleted());
-    QCOMPARE(all().size(), 23);
+    QCOMPARE(all().size(), 25);
 
     db::Database& d = m_site->database();
     for (const db::TableDef* def : all()) {
@@ -388,6 +391,59 @@ void tst_DataModulePantrio::tableThatCannotBeRestructuredIsReportedAndSkipped()
     db::Table vendor(d, QStringLiteral("Vendor"));
     vendor.open();
     QCOMPARE(vendor.asString("VendorName"), longName);
+}
+
+void tst_DataModulePantrio::orderingTablesAddedKeepingEveryRow_data()
+{
+    QTest::addColumn<bool>("olderLevelTable");
+    QTest::newRow("database-without-the-ordering-tables") << false;
+    QTest::newRow("level-table-without-its-par-level") << true;
+}
+
+void tst_DataModulePantrio::orderingTablesAddedKeepingEveryRow()
+{
+    QFETCH(bool, olderLevelTable);
+    createHostTablesWithConfig();
+    db::Database& d = m_site->database();
+    // A database of the program before the ordering tables, with rows in it.
+    startModule().reset();
+    const auto q = [&d](const char* name) { return d.dialect().quoteIdentifier(QLatin1String(name)); };
+    for (const db::TableDef* def : { &Tables::PantrioStockLevel(), &Tables::PantrioItemOrder() })
+        d.exec(QStringLiteral("DROP TABLE %1").arg(d.dialect().quoteIdentifier(def->name())));
+    d.exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (5, 'A5', 'Rice')")
+               .arg(q("Item"), q("ItemID"), q("ItemNo"), q("ItemDescription")));
+    d.exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (5, 1, 12.5)")
+               .arg(q("IBalance"), q("ItemID"), q("WarehouseID"), q("QtyOnHand")));
+    if (olderLevelTable) {
+        const db::TableDef older(QStringLiteral("PantrioStockLevel"),
+            { { QStringLiteral("ItemID"), db::FieldType::Integer, 0 },
+                { QStringLiteral("WarehouseID"), db::FieldType::Integer, 0 },
+                { QStringLiteral("ReorderPoint"), db::FieldType::Float, 0 } },
+            { { QStringLiteral("<Primary>"), { QStringLiteral("ItemID"), QStringLiteral("WarehouseID") },
+                db::IndexOption::Primary | db::IndexOption::Unique } });
+        older.create(d);
+        d.exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (5, 1, 4.5)")
+                   .arg(q("PantrioStockLevel"), q("ItemID"), q("WarehouseID"), q("ReorderPoint")));
+    }
+    QVERIFY(!Tables::PantrioItemOrder().exists(d));
+
+    auto dm = startModule();
+    QCOMPARE(m_prompter->texts(), QStringList());
+    QVERIFY(dm->CreationCompleted());
+    for (const db::TableDef* def : all())
+        QCOMPARE(differences(*def, d), QString());
+    QCOMPARE(rowCount(QStringLiteral("Item")), 1);
+    QCOMPARE(rowCount(QStringLiteral("IBalance")), 1);
+    QCOMPARE(rowCount(QStringLiteral("Warehse")), 1);
+    QCOMPARE(rowCount(QStringLiteral("PantrioItemOrder")), 0);
+    db::Table levels(d, QStringLiteral("PantrioStockLevel"));
+    levels.open();
+    QCOMPARE(levels.recordCount(), olderLevelTable ? 1 : 0);
+    if (olderLevelTable) {
+        QCOMPARE(levels.asInteger("ItemID"), 5);
+        QCOMPARE(levels.asFloat("ReorderPoint"), 4.5);
+        QVERIFY(levels.isNull("ParLevel"));
+    }
 }
 
 void tst_DataModulePantrio::emptiedTablesGetTheirSeedAgain()
