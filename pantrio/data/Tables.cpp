@@ -1,5 +1,7 @@
 #include "pantrio/data/Tables.h"
 
+#include "pantrio/data/LotTables.h"
+
 #include <QCoreApplication>
 
 namespace pantrio::Tables {
@@ -596,6 +598,9 @@ const QList<const db::TableDef*>& all()
         &Bank(),
         &Currency(),
         &GLAccnt(),
+        &PantrioLot(),
+        &PantrioItemShelfLife(),
+        &PantrioItemTypeShelfLife(),
     };
     return tables;
 }

@@ -47,7 +47,7 @@ void tst_Tables::definitionsAreFoundByNameWithoutCase()
     for (const db::TableDef* def : Tables::all())
         names << def->name();
     names.removeDuplicates();
-    QCOMPARE(names.size(), 23);
+    QCOMPARE(names.size(), Tables::all().size());
 }
 
 void tst_Tables::descendingIndexesPutTheNewestFirst()
