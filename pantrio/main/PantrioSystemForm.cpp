@@ -216,6 +216,8 @@ void TFormPantrioSystem::createActions()
     ActionPrintBlankInventoryForm
         = addAction("ActionPrintBlankInventoryForm", tr("Blank Inventory Form"), nullptr, QString(),
             [] { pantrio::Screens::PrintBlankInventoryForm(Application()); });
+    ActionPrintUseFirst = addAction("ActionPrintUseFirst", tr("Use First..."), "frmUseFirst",
+        tr("Use First"), [] { pantrio::Screens::PrintUseFirst(Application()); });
     ActionSynchronizeItems = addAction("ActionSynchronizeItems", tr("Synchronize Items"), nullptr,
         QString(), [this] { pantrio::Screens::SynchronizeItems(Application(), ProgressBar); });
     ActionSynchronizeLocations
@@ -351,6 +353,7 @@ void TFormPantrioSystem::createMenus()
     printMenu->setObjectName(QStringLiteral("mnuPrint"));
     printMenu->addAction(ActionPrintBlankInventoryForm);
     entryFor(printMenu, ActionPrintReports, tr("Reports..."), "mnuPrintReports");
+    printMenu->addAction(ActionPrintUseFirst);
 
     QMenu* help = bar->addMenu(tr("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));

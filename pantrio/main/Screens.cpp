@@ -15,6 +15,7 @@
 #include "pantrio/shell/MainServices.h"
 #include "pantrio/transactions/EnterInventoryForm.h"
 #include "pantrio/transactions/TransactionForms.h"
+#include "pantrio/transactions/UseFirstForm.h"
 #include "platform/db/Table.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BusyCursor.h"
@@ -243,6 +244,12 @@ namespace Screens {
     {
         TDataModulePantrio& dm = dataModule(app);
         TFormBlankInventoryReportSelection::Execute(*dm.Brovane, dm.QuickReportA4);
+    }
+
+    void PrintUseFirst(ui::Application& app, int warehouseID)
+    {
+        TDataModulePantrio& dm = dataModule(app);
+        TFormUseFirst::ExecuteFor(*dm.Brovane, dm.QuickReportA4, warehouseID);
     }
 
     void SynchronizeItems(ui::Application& app, QProgressBar* progress)

@@ -39,6 +39,8 @@ namespace Screens {
     void ViewHistory(ui::Application& app);
     void PrintReports(ui::Application& app);
     void PrintBlankInventoryForm(ui::Application& app);
+    /** Print > Use First...: the use-first list's dialog, on a location (0: all). */
+    void PrintUseFirst(ui::Application& app, int warehouseID = 0);
     void SynchronizeItems(ui::Application& app, QProgressBar* progress);
     void SynchronizeLocations(ui::Application& app, QProgressBar* progress);
 } // namespace Screens
