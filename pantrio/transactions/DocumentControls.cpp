@@ -282,9 +282,7 @@ bool DocumentLineDelegate::eventFilter(QObject* watched, QEvent* event)
                 return true;
             }
             emit closeEditor(editor, QAbstractItemDelegate::NoHint);
-            if (enterStep)
-                QMetaObject::invokeMethod(
-                    this, [this] { enterStep(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(m_grid, &ui::DataGrid::enterStep, Qt::QueuedConnection);
             return true;
         }
     }

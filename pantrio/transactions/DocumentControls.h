@@ -66,7 +66,7 @@ private:
  *  and reads them back as typed; "Item no." takes a typed item number, found exactly among the
  *  items ("Item not found..." when none has it); "Description" offers the items by
  *  description. An item found or picked goes to chooseItem, which sets it on the line. Enter
- *  in an editor writes the cell and then runs enterStep, the grid's own Enter. */
+ *  in an editor writes the cell and then takes the grid's own Enter step. */
 class DocumentLineDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -87,7 +87,6 @@ public:
 
     /** Sets the item on the line; false when it was refused (and the refusal shown). */
     std::function<bool(int itemID, pantrio::DocumentRules::ItemChoice choice)> chooseItem;
-    std::function<void()> enterStep;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
         const QModelIndex& index) const override;

@@ -23,7 +23,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFocusEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -113,18 +112,20 @@ DocumentEntryForm::DocumentEntryForm(
     m_grid->setReadOnly(false);
     m_grid->setEnterMode(ui::DataGrid::EnterMode::NextColumn);
     pantrio::setBrowseGridLook(m_grid);
-    m_grid->keyHook = [this](QKeyEvent* e) { return gridKey(e); };
+    m_grid->enterColumn = [this](int column) { return nextEnterColumn(column); };
     layout->addWidget(m_grid, 1);
     m_delegate = new DocumentLineDelegate(
         m_grid, *lookups.tblItem, pantrio::DocumentRules::itemMessages());
     m_delegate->chooseItem = [this](int id, ItemChoice choice) { return chooseItem(id, choice); };
-    m_delegate->enterStep = [this] { gridEnter(); };
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
         &DocumentEntryForm::gridCurrentChanged);
     connect(m_grid, &ui::DataGrid::insertRowRequested, this, &DocumentEntryForm::mnuNewLineClick);
+    connect(m_grid, &ui::DataGrid::appendRowRequested, this, &DocumentEntryForm::mnuNewLineClick);
     connect(
         m_grid, &ui::DataGrid::deleteRowRequested, this, &DocumentEntryForm::mnuDeleteLineClick);
     connect(m_grid, &ui::DataGrid::ellipsisClicked, this, &DocumentEntryForm::openItemSearch);
+    connect(m_grid, &ui::DataGrid::cellDoubleClicked, this, &DocumentEntryForm::openItemSearch);
+    connect(m_grid, &ui::DataGrid::left, this, &DocumentEntryForm::gridLeft);
 
     m_popup = new QMenu(this);
     m_popup->setObjectName(QStringLiteral("popLines"));
@@ -141,9 +142,9 @@ DocumentEntryForm::DocumentEntryForm(
             m_popup->popup(m_grid->viewport()->mapToGlobal(pos));
     });
 
-    // The screen sees its controls' events before they do (Page Down, the Enter jumps, the
-    // grid's double-click and leaving): one filter for the whole program, which passes on
-    // everything not of this window.
+    // The screen sees its header controls' keys before they do (Page Down to the lines, the
+    // Enter jumps): one filter for the whole program, which passes on everything not of this
+    // window.
     qApp->installEventFilter(this);
 
     m_btnReverse = addBottomButton(tr("&Reverse..."), QStringLiteral("btnReverse"));
@@ -242,6 +243,7 @@ void DocumentEntryForm::addLocationRow(const QString& caption)
 int DocumentEntryForm::addQuantityColumn(const QString& field, const QString& title, int width)
 {
     m_quantityColumn = m_grid->addColumn(field, title, width);
+    m_grid->setWrapColumn(m_quantityColumn);
     m_delegate->setColumn(m_quantityColumn, DocumentLineDelegate::Kind::Number);
     return m_quantityColumn;
 }
@@ -296,6 +298,7 @@ void DocumentEntryForm::finishCreate()
                 throw ui::UserError(periodRangeMessage(value.toInt(), tr("Period")));
         });
     m_delegate->setMessages(itemMessages());
+    m_grid->setBacktabTarget(backtabTarget());
     m_grid->setMinimumHeight(
         m_grid->rowsHeight(6) + m_grid->horizontalHeader()->sizeHint().height());
     showHeaderState();
@@ -532,57 +535,10 @@ void DocumentEntryForm::setCurrentColumn(int column)
         return;
     m_quietColumn = true;
     const auto loud = qScopeGuard([this] { m_quietColumn = false; });
-    m_grid->setCurrentIndex(m_grid->datasetModel()->index(row, column));
+    m_grid->setCurrentColumn(column);
 }
 
 // ---------------------------------------------------------------- keys
-
-bool DocumentEntryForm::gridKey(QKeyEvent* key)
-{
-    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
-    switch (key->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (mods != Qt::NoModifier)
-            return false;
-        gridEnter();
-        return true;
-    case Qt::Key_PageDown:
-        if (mods != Qt::NoModifier)
-            return false;
-        appendLine();
-        return true;
-    case Qt::Key_Escape:
-        if (!m_lines->isEditing())
-            return false;
-        m_lines->cancel(); // undoes the line
-        return true;
-    default:
-        return false;
-    }
-}
-
-void DocumentEntryForm::gridEnter()
-{
-    ui::guarded(this, [this] {
-        const ui::DatasetModel* model = m_grid->datasetModel();
-        const QModelIndex cur = m_grid->currentIndex();
-        if (!cur.isValid()) {
-            appendLine();
-            return;
-        }
-        const int next = nextEnterColumn(cur.column());
-        if (next >= 0) {
-            m_grid->setCurrentIndex(model->index(cur.row(), next));
-            return;
-        }
-        if (cur.row() + 1 < model->rowCount()) {
-            m_grid->setCurrentIndex(model->index(cur.row() + 1, m_quantityColumn));
-            return;
-        }
-        appendLine();
-    });
-}
 
 void DocumentEntryForm::gridCurrentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
@@ -624,18 +580,6 @@ bool DocumentEntryForm::handleWindowKey(QObject* watched, QKeyEvent* key)
         return true;
     const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
     const bool inGrid = w == m_grid || m_grid->isAncestorOf(w);
-    const bool backtab
-        = key->key() == Qt::Key_Backtab || (key->key() == Qt::Key_Tab && mods == Qt::ShiftModifier);
-    if (backtab && w == m_grid) {
-        // From the first cell of the first line back to the header (the grid would go to
-        // whatever precedes it).
-        const QModelIndex cur = m_grid->currentIndex();
-        if (cur.isValid() && (cur.row() != 0 || cur.column() != 0))
-            return false;
-        if (QWidget* target = backtabTarget())
-            ui::focusControl(target);
-        return true;
-    }
     if (key->key() == Qt::Key_PageDown && mods == Qt::NoModifier && !inGrid) {
         ui::guarded(this, [this] {
             m_grid->setFocus(Qt::OtherFocusReason);
@@ -653,30 +597,9 @@ bool DocumentEntryForm::handleWindowKey(QObject* watched, QKeyEvent* key)
 
 bool DocumentEntryForm::eventFilter(QObject* watched, QEvent* event)
 {
-    switch (event->type()) {
-    case QEvent::KeyPress:
-        if (handleWindowKey(watched, static_cast<QKeyEvent*>(event)))
-            return true;
-        break;
-    case QEvent::MouseButtonDblClick:
-        if (watched == m_grid->viewport()) {
-            openItemSearch();
-            return true;
-        }
-        break;
-    case QEvent::FocusOut:
-        if (watched == m_grid) {
-            const auto reason = static_cast<QFocusEvent*>(event)->reason();
-            QWidget* next = QApplication::focusWidget();
-            const bool away = reason != Qt::ActiveWindowFocusReason
-                && reason != Qt::PopupFocusReason && !(next && m_grid->isAncestorOf(next));
-            if (away)
-                gridLeft();
-        }
-        break;
-    default:
-        break;
-    }
+    if (event->type() == QEvent::KeyPress
+        && handleWindowKey(watched, static_cast<QKeyEvent*>(event)))
+        return true;
     return EditForm::eventFilter(watched, event);
 }
 

@@ -209,10 +209,9 @@ private:
     bool saveDocument();
     /** Cancel's steps. */
     void abandonDocument();
-    /** The screen's own key steps (Page Down, Enter jumps); true when consumed. */
+    /** The screen's own key steps (Page Down to the lines, the document's own); true when
+     *  consumed. */
     bool handleWindowKey(QObject* watched, QKeyEvent* key);
-    bool gridKey(QKeyEvent* key);
-    void gridEnter();
     void gridCurrentChanged(const QModelIndex& current, const QModelIndex& previous);
     void gridLeft();
     /** Makes `column` of the current line current without opening the item search. */
