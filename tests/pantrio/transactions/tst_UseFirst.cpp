@@ -101,7 +101,6 @@ void tst_UseFirst::init()
     f = std::make_unique<PostingFixture>();
     if (!f->setUp())
         QSKIP("backend not available");
-    f->tdb->create(pantrio::Tables::PantrioLot());
     f->addItemType(1, true);
     f->insert(QStringLiteral("Item"),
         { { "ItemID", 10 }, { "ItemNo", QStringLiteral("B-10") },

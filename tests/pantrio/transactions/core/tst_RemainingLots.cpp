@@ -146,8 +146,8 @@ void tst_RemainingLots::init()
     if (!f->setUp())
         QSKIP("backend not available");
     namespace T = pantrio::Tables;
-    for (const db::TableDef* def : { &T::Company(), &T::ItemCtl(), &T::PantrioLot(),
-             &T::PantrioItemShelfLife(), &T::PantrioItemTypeShelfLife() })
+    for (const db::TableDef* def : { &T::Company(), &T::ItemCtl(), &T::PantrioItemShelfLife(),
+             &T::PantrioItemTypeShelfLife() })
         f->tdb->create(*def);
     f->insert(QStringLiteral("Company"),
         { { "CompanyNo", 1 }, { "FiscalYear", 2024 }, { "DefaultPeriodPP", 0 },
