@@ -194,6 +194,11 @@ void DocumentLineDelegate::setEditorData(QWidget* editor, const QModelIndex& ind
                                     : ui::DatasetModel::displayText(field, value, edit.editFormat));
         break;
     }
+    case Kind::Date: {
+        const QDate date = value.toDate();
+        box->setText(date.isValid() ? date.toString(pantrio::Date2000Settings().format) : QString());
+        break;
+    }
     case Kind::ItemDescription:
         break;
     }
@@ -257,6 +262,10 @@ void DocumentLineDelegate::setModelData(
         }
         case Kind::Text:
             written = model->setData(index, text.isEmpty() ? QVariant() : QVariant(text));
+            return;
+        case Kind::Date:
+            written = model->setData(index,
+                text.trimmed().isEmpty() ? QVariant() : QVariant(pantrio::Date2000(text)));
             return;
         case Kind::ItemDescription:
             return;
