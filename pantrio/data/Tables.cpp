@@ -1,6 +1,7 @@
 #include "pantrio/data/Tables.h"
 
 #include "pantrio/data/StockTables.h"
+#include "pantrio/data/LotTables.h"
 
 #include <QCoreApplication>
 
@@ -600,6 +601,9 @@ const QList<const db::TableDef*>& all()
         &GLAccnt(),
         &PantrioStockLevel(),
         &PantrioItemOrder(),
+        &PantrioLot(),
+        &PantrioItemShelfLife(),
+        &PantrioItemTypeShelfLife(),
     };
     return tables;
 }

@@ -221,6 +221,8 @@ void TFormPantrioSystem::createActions()
     ActionPrintBlankInventoryForm
         = addAction("ActionPrintBlankInventoryForm", tr("Blank Inventory Form"), nullptr, QString(),
             [] { pantrio::Screens::PrintBlankInventoryForm(Application()); });
+    ActionPrintUseFirst = addAction("ActionPrintUseFirst", tr("Use First..."), "frmUseFirst",
+        tr("Use First"), [] { pantrio::Screens::PrintUseFirst(Application()); });
     ActionSynchronizeItems = addAction("ActionSynchronizeItems", tr("Synchronize Items"), nullptr,
         QString(), [this] { pantrio::Screens::SynchronizeItems(Application(), ProgressBar); });
     ActionSynchronizeLocations
@@ -368,6 +370,7 @@ void TFormPantrioSystem::createMenus()
     entryFor(printMenu, ActionPrintReports, tr("Reports..."), "mnuPrintReports");
     entryFor(printMenu, ActionPrintLowStock, tr("Low Stock..."), "mnuPrintLowStock");
     entryFor(printMenu, ActionPrintOrderList, tr("Order List..."), "mnuPrintOrderList");
+    printMenu->addAction(ActionPrintUseFirst);
 
     QMenu* help = bar->addMenu(tr("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));

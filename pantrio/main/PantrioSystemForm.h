@@ -84,6 +84,7 @@ public:
     QAction* ActionViewHistory = nullptr;
     QAction* ActionPrintReports = nullptr;
     QAction* ActionPrintBlankInventoryForm = nullptr;
+    QAction* ActionPrintUseFirst = nullptr;
     QAction* ActionSynchronizeItems = nullptr;
     QAction* ActionSynchronizeLocations = nullptr;
     QAction* ActionSynchronizeClients = nullptr;

@@ -18,6 +18,7 @@
 #include "pantrio/transactions/StockLevelsForm.h"
 #include "pantrio/transactions/TodayForm.h"
 #include "pantrio/transactions/TransactionForms.h"
+#include "pantrio/transactions/UseFirstForm.h"
 #include "platform/db/Table.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BusyCursor.h"
@@ -279,6 +280,10 @@ namespace Screens {
             return;
         today->refresh();
         ui::Application::showForm(today);
+    void PrintUseFirst(ui::Application& app, int warehouseID)
+    {
+        TDataModulePantrio& dm = dataModule(app);
+        TFormUseFirst::ExecuteFor(*dm.Brovane, dm.QuickReportA4, warehouseID);
     }
 
     void SynchronizeItems(ui::Application& app, QProgressBar* progress)

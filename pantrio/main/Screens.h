@@ -44,6 +44,8 @@ namespace Screens {
     void PrintOrderList(ui::Application& app);
     /** Opens the Today window with fresh figures. */
     void ViewToday(ui::Application& app);
+    /** Print > Use First...: the use-first list's dialog, on a location (0: all). */
+    void PrintUseFirst(ui::Application& app, int warehouseID = 0);
     void SynchronizeItems(ui::Application& app, QProgressBar* progress);
     void SynchronizeLocations(ui::Application& app, QProgressBar* progress);
 } // namespace Screens

@@ -207,6 +207,11 @@ void DocumentLineDelegate::setEditorData(QWidget* editor, const QModelIndex& ind
                                     : ui::DatasetModel::displayText(field, value, edit.editFormat));
         break;
     }
+    case Kind::Date: {
+        const QDate date = value.toDate();
+        box->setText(date.isValid() ? date.toString(pantrio::Date2000Settings().format) : QString());
+        break;
+    }
     case Kind::ItemDescription:
         break;
     }
@@ -270,6 +275,10 @@ void DocumentLineDelegate::setModelData(
         }
         case Kind::Text:
             written = model->setData(index, text.isEmpty() ? QVariant() : QVariant(text));
+            return;
+        case Kind::Date:
+            written = model->setData(index,
+                text.trimmed().isEmpty() ? QVariant() : QVariant(pantrio::Date2000(text)));
             return;
         case Kind::ItemDescription:
             return;

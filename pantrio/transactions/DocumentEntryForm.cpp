@@ -302,6 +302,22 @@ int DocumentEntryForm::addCostColumn(const QString& field, const QString& title,
     return c;
 }
 
+int DocumentEntryForm::addKeptDateColumn(const QString& field, const QString& title, int width,
+    std::function<QVariant(int row)> read, std::function<QString(const QVariant&)> show,
+    std::function<void(const QVariant&)> write)
+{
+    ui::DatasetModel::Column column;
+    column.field = field;
+    column.title = title;
+    column.width = width;
+    column.read = std::move(read);
+    column.show = std::move(show);
+    column.write = std::move(write);
+    const int c = m_grid->addColumn(column);
+    m_delegate->setColumn(c, DocumentLineDelegate::Kind::Date);
+    return c;
+}
+
 void DocumentEntryForm::finishCreate()
 {
     // The window is as wide as the line columns.
@@ -697,6 +713,7 @@ bool DocumentEntryForm::saveDocument()
         if (m_lines->isEditing())
             m_lines->post();
         m_lines->flushBuffers();
+        documentStored();
         if (m_headerStored)
             repositionList(header().field(m_setup.keyField).value());
     });

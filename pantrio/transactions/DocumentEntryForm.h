@@ -7,6 +7,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <functional>
 #include <memory>
 
 class QFormLayout;
@@ -141,6 +143,12 @@ protected:
     int addItemNoColumn(const QString& title, int width);
     int addItemDescriptionColumn(const QString& title, int width);
     int addCostColumn(const QString& field, const QString& title, int width);
+    /** A column `field` of dates the document keeps beside its lines, not a field of theirs:
+     *  `read` gives grid row n's date, `show` its text, `write` takes the date (null: none) the
+     *  user types, as the date boxes take dates, once the line is in edit. */
+    int addKeptDateColumn(const QString& field, const QString& title, int width,
+        std::function<QVariant(int row)> read, std::function<QString(const QVariant&)> show,
+        std::function<void(const QVariant&)> write);
 
     /** Opens the tables, installs the field rules, then the edit screen's own finishing. */
     void finishCreate();
@@ -176,6 +184,9 @@ protected:
     /** Writes what the document's own header controls still hold (before the header is
      *  stored); throws to stop the store. */
     virtual void commitHeaderControls() { }
+    /** After OK has stored the header and the lines: what the document keeps beside them is
+     *  written now; throws to keep the screen open (the lines stay stored). */
+    virtual void documentStored() { }
     /** A key for the focused header control of the document's own; true when consumed. */
     virtual bool windowKey(QWidget* focused, QKeyEvent* key)
     {

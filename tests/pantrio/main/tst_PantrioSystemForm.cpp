@@ -288,6 +288,7 @@ void tst_PantrioSystemForm::menus()
         "&Print>",
         "  Blank Inventory Form",
         "  Reports...",
+        "  Use First...",
         "&Help>",
         "  Help Topics",
         "  About",
@@ -327,6 +328,7 @@ void tst_PantrioSystemForm::actions_data()
     row("ActionViewHistory", "View History", "InvHistory", "Inventory History");
     row("ActionPrintReports", "Print Reports...", "frmInvReports", "frmInvReports");
     row("ActionPrintBlankInventoryForm", "Blank Inventory Form", nullptr, "");
+    row("ActionPrintUseFirst", "Use First...", "frmUseFirst", "Use First");
     row("ActionSynchronizeItems", "Synchronize Items", nullptr, "");
     row("ActionSynchronizeLocations", "Synchronize Locations", nullptr, "");
     row("ActionSynchronizeClients", "Synchronize Clients", nullptr, "");
