@@ -1,5 +1,7 @@
 #include "pantrio/data/Tables.h"
 
+#include "pantrio/data/StockTables.h"
+#include "pantrio/data/LotTables.h"
 #include "pantrio/data/BarcodeTables.h"
 
 #include <QCoreApplication>
@@ -598,6 +600,11 @@ const QList<const db::TableDef*>& all()
         &Bank(),
         &Currency(),
         &GLAccnt(),
+        &PantrioStockLevel(),
+        &PantrioItemOrder(),
+        &PantrioLot(),
+        &PantrioItemShelfLife(),
+        &PantrioItemTypeShelfLife(),
         &PantrioBarcode(),
     };
     return tables;

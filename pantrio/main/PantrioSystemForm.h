@@ -85,10 +85,15 @@ public:
     QAction* ActionPrintReports = nullptr;
     QAction* ActionPrintBlankInventoryForm = nullptr;
     QAction* ActionPrintShelfLabels = nullptr;
+    QAction* ActionPrintUseFirst = nullptr;
     QAction* ActionSynchronizeItems = nullptr;
     QAction* ActionSynchronizeLocations = nullptr;
     QAction* ActionSynchronizeClients = nullptr;
     QAction* ActionPrintPayments = nullptr;
+    QAction* ActionEditStockLevels = nullptr;
+    QAction* ActionPrintLowStock = nullptr;
+    QAction* ActionPrintOrderList = nullptr;
+    QAction* ActionViewToday = nullptr;
     QAction* mnuHelpTopics = nullptr;
     QAction* mnuAbout = nullptr;
     QAction* mnuExit = nullptr;

@@ -160,6 +160,19 @@ QWidget* DocumentLineDelegate::createEditor(
         auto* combo = new ui::LookupCombo(parent);
         combo->setObjectName(QStringLiteral("cboLineItem"));
         combo->setLookup(m_items, QStringLiteral("ItemID"), QStringLiteral("ItemDescription"));
+        // An item picked is the cell's value at once; the list opens with the cell.
+        auto* self = const_cast<DocumentLineDelegate*>(this);
+        connect(combo, &ui::LookupCombo::keyEdited, self, [self, combo] {
+            emit self->commitData(combo);
+            emit self->closeEditor(combo, QAbstractItemDelegate::NoHint);
+        });
+        QMetaObject::invokeMethod(
+            combo,
+            [combo] {
+                if (combo->isVisible())
+                    combo->showPopup();
+            },
+            Qt::QueuedConnection);
         return combo;
     }
     auto* edit = new QLineEdit(parent);
@@ -195,6 +208,11 @@ void DocumentLineDelegate::setEditorData(QWidget* editor, const QModelIndex& ind
             : nullptr;
         box->setText(value.isNull() ? QString()
                                     : ui::DatasetModel::displayText(field, value, edit.editFormat));
+        break;
+    }
+    case Kind::Date: {
+        const QDate date = value.toDate();
+        box->setText(date.isValid() ? date.toString(pantrio::Date2000Settings().format) : QString());
         break;
     }
     case Kind::ItemDescription:
@@ -264,6 +282,10 @@ void DocumentLineDelegate::setModelData(
         }
         case Kind::Text:
             written = model->setData(index, text.isEmpty() ? QVariant() : QVariant(text));
+            return;
+        case Kind::Date:
+            written = model->setData(index,
+                text.trimmed().isEmpty() ? QVariant() : QVariant(pantrio::Date2000(text)));
             return;
         case Kind::ItemDescription:
             return;

@@ -11,6 +11,8 @@
 #include "pantrio/transactions/InvReceiptsFilterForm.h"
 #include "pantrio/transactions/InvReceiptsFindForm.h"
 #include "pantrio/transactions/InvReceiptsForm.h"
+#include "pantrio/transactions/StockLevelsForm.h"
+#include "pantrio/transactions/TodayForm.h"
 #include "pantrio/transactions/UsagesFilterForm.h"
 #include "pantrio/transactions/UsagesFindForm.h"
 #include "pantrio/transactions/UsagesForm.h"
@@ -96,6 +98,13 @@ void registerTransactionForms(ui::Application& app, db::Database& database, TdmL
         [](ui::Application& owner) -> QWidget* { return new TfrmUsagesFind(&owner); });
     app.registerForm(Components::UsagesPost,
         [db](ui::Application& owner) -> QWidget* { return new TfrmUsagesPost(*db, &owner); });
+    app.registerForm(Components::StockLevels,
+        [db](ui::Application& owner) -> QWidget* { return new StockLevelsForm(*db, &owner); });
+    app.registerForm(Components::Today, [db, quickReportA4](ui::Application& owner) -> QWidget* {
+        auto* today = new TodayForm(*db, quickReportA4, &owner);
+        // Sections of other parts of the program go here: today->addSection(...).
+        return today;
+    });
 }
 
 } // namespace pantrio

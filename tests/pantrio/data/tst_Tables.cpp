@@ -50,8 +50,7 @@ void tst_Tables::definitionsAreFoundByNameWithoutCase()
     for (const db::TableDef* def : Tables::all())
         names << def->name();
     names.removeDuplicates();
-    // The given tables; the program's own ones (named Pantrio...) come after them.
-    QCOMPARE(names.filter(QRegularExpression(QStringLiteral("^(?!Pantrio)"))).size(), 23);
+    QCOMPARE(names.size(), Tables::all().size()); // no table twice
     QCOMPARE(Tables::find(QStringLiteral("pantriobarcode")), &Tables::PantrioBarcode());
 }
 

@@ -62,13 +62,13 @@ void tst_BarcodeScanning::init()
 {
     TRANSACTIONS_FIXTURE(f);
     f->setCompany({ { "DefaultPeriodYYYY", 2005 }, { "DefaultPeriodPP", 3 } });
-    f->addCurrency(1, QStringLiteral("Dollar"));
-    f->addLocation(1, QStringLiteral("Kitchen"));
-    f->addVendor(10, QStringLiteral("V10"), QStringLiteral("Farm"), 1);
-    f->addItem(1, QStringLiteral("FL-1"), QStringLiteral("Flour"), 1);
-    f->addItem(2, QStringLiteral("RI-2"), QStringLiteral("Rice"), 1);
-    f->addItem(3, QStringLiteral("96385074"), QStringLiteral("Oats"), 1);
-    f->addItem(4, QStringLiteral("OL-4"), QStringLiteral("Olive oil"), 1, true);
+    f->addCurrency({ .id = 1, .name = QStringLiteral("Dollar") });
+    f->addLocation({ .id = 1, .name = QStringLiteral("Kitchen") });
+    f->addVendor({ .id = 10, .no = QStringLiteral("V10"), .name = QStringLiteral("Farm"), .currency = 1 });
+    f->addItem({ .id = 1, .no = QStringLiteral("FL-1"), .description = QStringLiteral("Flour"), .type = 1 });
+    f->addItem({ .id = 2, .no = QStringLiteral("RI-2"), .description = QStringLiteral("Rice"), .type = 1 });
+    f->addItem({ .id = 3, .no = QStringLiteral("96385074"), .description = QStringLiteral("Oats"), .type = 1 });
+    f->addItem({ .id = 4, .no = QStringLiteral("OL-4"), .description = QStringLiteral("Olive oil"), .type = 1, .suspended = true });
     codes = std::make_unique<pantrio::Barcodes>(*f->tdb);
     codes->add(1, QStringLiteral("4006381333931"), 1, {});
     codes->add(1, QStringLiteral("14006381333938"), 12, {});

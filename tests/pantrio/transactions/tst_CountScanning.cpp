@@ -48,13 +48,13 @@ private:
 void tst_CountScanning::init()
 {
     COUNT_FIXTURE(f, true);
-    f->addType(1, QStringLiteral("Food"));
-    f->addLocation(1, QStringLiteral("Main Kitchen"));
-    f->addLocation(2, QStringLiteral("Pantry"));
-    f->addItem(1, QStringLiteral("A1"), QStringLiteral("Apples"), 1);
-    f->addItem(2, QStringLiteral("B2"), QStringLiteral("Beans"), 1);
-    f->addItem(3, QStringLiteral("C3"), QStringLiteral("Carrots"), 1);
-    f->addItem(4, QStringLiteral("D4"), QStringLiteral("Dates"), 1);
+    f->addItemType({ .id = 1, .name = QStringLiteral("Food") });
+    f->addLocation({ .id = 1, .name = QStringLiteral("Main Kitchen") });
+    f->addLocation({ .id = 2, .name = QStringLiteral("Pantry") });
+    f->addItem({ .id = 1, .no = QStringLiteral("A1"), .description = QStringLiteral("Apples"), .type = 1 });
+    f->addItem({ .id = 2, .no = QStringLiteral("B2"), .description = QStringLiteral("Beans"), .type = 1 });
+    f->addItem({ .id = 3, .no = QStringLiteral("C3"), .description = QStringLiteral("Carrots"), .type = 1 });
+    f->addItem({ .id = 4, .no = QStringLiteral("D4"), .description = QStringLiteral("Dates"), .type = 1 });
     f->addBalance(1, 1, 10);
     f->addBalance(2, 1, 5);
     f->addBalance(3, 1, 0);

@@ -37,11 +37,7 @@ private slots:
     void dialogTickedItemsAndNothingToPrint();
 
 private:
-    void addBalance(int itemID, int warehouseID, double qty)
-    {
-        f->addRow(QStringLiteral("IBalance"),
-            { { "ItemID", itemID }, { "WarehouseID", warehouseID }, { "QtyOnHand", qty } });
-    }
+    void addBalance(int itemID, int warehouseID, double qty) { f->addBalance(itemID, warehouseID, qty); }
     std::unique_ptr<MasterRowsFixture> f;
     std::unique_ptr<pantrio::Barcodes> codes;
 };
@@ -53,14 +49,17 @@ void tst_ShelfLabels::init()
     QVERIFY(f->setUp());
     f->addRow(QStringLiteral("Warehse"), { { "WarehouseID", 1 }, { "WarehouseName", "Main Kitchen" } });
     f->addRow(QStringLiteral("Warehse"), { { "WarehouseID", 2 }, { "WarehouseName", "Freezer" } });
-    f->addItem(1, QStringLiteral("FL-1"), QStringLiteral("Flour, all purpose, 25 kg sack"), 4);
-    f->addItem(2, QStringLiteral("RI-2"), QStringLiteral("Rice"), 4);
-    f->addItem(3, QStringLiteral("OA-3"), QStringLiteral("Oats"), 4);
-    f->addItem(4, QStringLiteral("SA-4"), QStringLiteral("Salt"), 4);
-    f->addItem(5, QStringLiteral("SU-5"), QStringLiteral("Sugar"), 4); // no code
-    f->addItem(6, QStringLiteral("OL-6"), QStringLiteral("Olive oil"), 4, true); // suspended
-    f->addItem(7, QStringLiteral("PE-7"), QStringLiteral("Peas"), 4); // at the freezer only
-    f->addItem(8, QStringLiteral("BE-8"), QStringLiteral("Beans"), 4);
+    f->addItem({ .id = 1,
+        .no = QStringLiteral("FL-1"),
+        .description = QStringLiteral("Flour, all purpose, 25 kg sack"),
+        .type = 4 });
+    f->addItem({ .id = 2, .no = QStringLiteral("RI-2"), .description = QStringLiteral("Rice"), .type = 4 });
+    f->addItem({ .id = 3, .no = QStringLiteral("OA-3"), .description = QStringLiteral("Oats"), .type = 4 });
+    f->addItem({ .id = 4, .no = QStringLiteral("SA-4"), .description = QStringLiteral("Salt"), .type = 4 });
+    f->addItem({ .id = 5, .no = QStringLiteral("SU-5"), .description = QStringLiteral("Sugar"), .type = 4 }); // no code
+    f->addItem({ .id = 6, .no = QStringLiteral("OL-6"), .description = QStringLiteral("Olive oil"), .type = 4, .suspended = true }); // suspended
+    f->addItem({ .id = 7, .no = QStringLiteral("PE-7"), .description = QStringLiteral("Peas"), .type = 4 }); // at the freezer only
+    f->addItem({ .id = 8, .no = QStringLiteral("BE-8"), .description = QStringLiteral("Beans"), .type = 4 });
     codes = std::make_unique<pantrio::Barcodes>(*f->tdb);
     codes->add(1, QStringLiteral("4006381333931"), 1, {});
     codes->add(1, QStringLiteral("14006381333938"), 12, {}); // the case: not on the shelf label
