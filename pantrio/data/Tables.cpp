@@ -2,6 +2,7 @@
 
 #include "pantrio/data/StockTables.h"
 #include "pantrio/data/LotTables.h"
+#include "pantrio/data/BarcodeTables.h"
 
 #include <QCoreApplication>
 
@@ -604,6 +605,7 @@ const QList<const db::TableDef*>& all()
         &PantrioLot(),
         &PantrioItemShelfLife(),
         &PantrioItemTypeShelfLife(),
+        &PantrioBarcode(),
     };
     return tables;
 }

@@ -223,6 +223,9 @@ void TFormPantrioSystem::createActions()
             [] { pantrio::Screens::PrintBlankInventoryForm(Application()); });
     ActionPrintUseFirst = addAction("ActionPrintUseFirst", tr("Use First..."), "frmUseFirst",
         tr("Use First"), [] { pantrio::Screens::PrintUseFirst(Application()); });
+    ActionPrintShelfLabels = addAction("ActionPrintShelfLabels", tr("Shelf Labels..."),
+        "frmShelfLabels", tr("Shelf Labels"),
+        [] { pantrio::Screens::PrintShelfLabels(Application()); });
     ActionSynchronizeItems = addAction("ActionSynchronizeItems", tr("Synchronize Items"), nullptr,
         QString(), [this] { pantrio::Screens::SynchronizeItems(Application(), ProgressBar); });
     ActionSynchronizeLocations
@@ -367,6 +370,7 @@ void TFormPantrioSystem::createMenus()
     QMenu* printMenu = bar->addMenu(tr("&Print"));
     printMenu->setObjectName(QStringLiteral("mnuPrint"));
     printMenu->addAction(ActionPrintBlankInventoryForm);
+    printMenu->addAction(ActionPrintShelfLabels);
     entryFor(printMenu, ActionPrintReports, tr("Reports..."), "mnuPrintReports");
     entryFor(printMenu, ActionPrintLowStock, tr("Low Stock..."), "mnuPrintLowStock");
     entryFor(printMenu, ActionPrintOrderList, tr("Order List..."), "mnuPrintOrderList");

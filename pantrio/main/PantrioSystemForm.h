@@ -85,6 +85,7 @@ public:
     QAction* ActionPrintReports = nullptr;
     QAction* ActionPrintBlankInventoryForm = nullptr;
     QAction* ActionPrintUseFirst = nullptr;
+    QAction* ActionPrintShelfLabels = nullptr;
     QAction* ActionSynchronizeItems = nullptr;
     QAction* ActionSynchronizeLocations = nullptr;
     QAction* ActionSynchronizeClients = nullptr;

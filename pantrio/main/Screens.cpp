@@ -17,6 +17,7 @@
 #include "pantrio/transactions/ReorderListForm.h"
 #include "pantrio/transactions/StockLevelsForm.h"
 #include "pantrio/transactions/TodayForm.h"
+#include "pantrio/transactions/ShelfLabelsForm.h"
 #include "pantrio/transactions/TransactionForms.h"
 #include "pantrio/transactions/UseFirstForm.h"
 #include "platform/db/Table.h"
@@ -280,10 +281,18 @@ namespace Screens {
             return;
         today->refresh();
         ui::Application::showForm(today);
+    }
+
     void PrintUseFirst(ui::Application& app, int warehouseID)
     {
         TDataModulePantrio& dm = dataModule(app);
         TFormUseFirst::ExecuteFor(*dm.Brovane, dm.QuickReportA4, warehouseID);
+    }
+
+    void PrintShelfLabels(ui::Application& app)
+    {
+        TDataModulePantrio& dm = dataModule(app);
+        ShelfLabelsForm::Execute(*dm.Brovane, dm.QuickReportA4);
     }
 
     void SynchronizeItems(ui::Application& app, QProgressBar* progress)

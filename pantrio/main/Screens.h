@@ -46,6 +46,7 @@ namespace Screens {
     void ViewToday(ui::Application& app);
     /** Print > Use First...: the use-first list's dialog, on a location (0: all). */
     void PrintUseFirst(ui::Application& app, int warehouseID = 0);
+    void PrintShelfLabels(ui::Application& app);
     void SynchronizeItems(ui::Application& app, QProgressBar* progress);
     void SynchronizeLocations(ui::Application& app, QProgressBar* progress);
 } // namespace Screens

@@ -104,6 +104,9 @@ TfrmItemInv::TfrmItemInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owne
     m_memoNotes = addNotesPage();
     m_stockLevels = new StockLevelsPage(db, item, lookups);
     pages()->addTab(m_stockLevels, tr("Stock Levels"));
+    if (ui::Application* app = ui::Application::instance())
+        if (auto* more = app->service<pantrio::ItemScreenPages>())
+            more->addPages(*this);
 
     setWindowTitle(tr("Item"));
     setNewCaption(tr("New Item"));

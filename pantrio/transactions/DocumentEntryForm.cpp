@@ -119,6 +119,7 @@ DocumentEntryForm::DocumentEntryForm(
     m_delegate = new DocumentLineDelegate(
         m_grid, *lookups.tblItem, pantrio::DocumentRules::itemMessages());
     m_delegate->chooseItem = [this](int id, ItemChoice choice) { return chooseItem(id, choice); };
+    m_delegate->fillQuantity = [this](double quantity) { fillScannedQuantity(quantity); };
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
         &DocumentEntryForm::gridCurrentChanged);
     connect(m_grid, &ui::DataGrid::insertRowRequested, this, &DocumentEntryForm::mnuNewLineClick);
@@ -546,6 +547,15 @@ bool DocumentEntryForm::chooseItem(int itemID, ItemChoice choice)
             m_lines->edit(); // a grid without lines starts one
         m_lines->field(ItemField).setAsInteger(itemID);
     });
+}
+
+void DocumentEntryForm::fillScannedQuantity(double quantity)
+{
+    if (m_quantityColumn < 0 || !m_lines->isEditing())
+        return;
+    db::Field& field = m_lines->field(m_grid->datasetModel()->column(m_quantityColumn).field);
+    if (field.isNull())
+        ui::guarded(this, [&] { field.setAsFloat(quantity); });
 }
 
 void DocumentEntryForm::openItemSearch()

@@ -107,6 +107,8 @@ public:
     /** Gives the current line the item (as the item search or a cell does); 0 does nothing.
      *  False when it was refused (the refusal is shown). */
     bool chooseItem(int itemID, pantrio::DocumentRules::ItemChoice choice);
+    /** The scan quantity of a barcode just taken, as the line's quantity when it is empty. */
+    void fillScannedQuantity(double quantity);
     /** The location button: the locations list on the document's location. */
     void btnLocationClick();
     /** "&Reverse..." of a posted document: its reversal is entered, this screen closes and the

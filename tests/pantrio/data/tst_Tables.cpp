@@ -1,9 +1,12 @@
 #include "DataTestSite.h"
 #include "pantrio/data/Tables.h"
+
+#include "pantrio/data/BarcodeTables.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <QTest>
 #include <memory>
 
@@ -48,6 +51,9 @@ void tst_Tables::definitionsAreFoundByNameWithoutCase()
         names << def->name();
     names.removeDuplicates();
     QCOMPARE(names.size(), Tables::all().size()); // no table twice
+    // The given tables; the program's own ones (named Pantrio...) come after them.
+    QCOMPARE(names.filter(QRegularExpression(QStringLiteral("^(?!Pantrio)"))).size(), 23);
+    QCOMPARE(Tables::find(QStringLiteral("pantriobarcode")), &Tables::PantrioBarcode());
 }
 
 void tst_Tables::descendingIndexesPutTheNewestFirst()

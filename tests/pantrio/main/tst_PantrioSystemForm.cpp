@@ -287,6 +287,7 @@ void tst_PantrioSystemForm::menus()
         "    Locations",
         "&Print>",
         "  Blank Inventory Form",
+        "  Shelf Labels...",
         "  Reports...",
         "  Use First...",
         "&Help>",
@@ -329,6 +330,7 @@ void tst_PantrioSystemForm::actions_data()
     row("ActionPrintReports", "Print Reports...", "frmInvReports", "frmInvReports");
     row("ActionPrintBlankInventoryForm", "Blank Inventory Form", nullptr, "");
     row("ActionPrintUseFirst", "Use First...", "frmUseFirst", "Use First");
+    row("ActionPrintShelfLabels", "Shelf Labels...", "frmShelfLabels", "Shelf Labels");
     row("ActionSynchronizeItems", "Synchronize Items", nullptr, "");
     row("ActionSynchronizeLocations", "Synchronize Locations", nullptr, "");
     row("ActionSynchronizeClients", "Synchronize Clients", nullptr, "");
