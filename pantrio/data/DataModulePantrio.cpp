@@ -1,5 +1,6 @@
 #include "pantrio/data/DataModulePantrio.h"
 
+#include "pantrio/data/RightsTables.h"
 #include "pantrio/data/Tables.h"
 #include "pantrio/shell/Connection.h"
 #include "platform/db/Database.h"
@@ -195,6 +196,8 @@ void TDataModulePantrio::DataModulePantrioCreate()
         CreateOrUpdateTable(Tables::Currency());
         SeedCurrency();
         CreateOrUpdateTable(Tables::GLAccnt());
+        for (const db::TableDef* def : Tables::rightsTables())
+            CreateOrUpdateTable(*def);
 
         tblCompany->open();
     } catch (const db::EngineError& e) {

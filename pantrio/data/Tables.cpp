@@ -1,5 +1,7 @@
 #include "pantrio/data/Tables.h"
 
+#include "pantrio/data/RightsTables.h"
+
 #include <QCoreApplication>
 
 namespace pantrio::Tables {
@@ -596,6 +598,9 @@ const QList<const db::TableDef*>& all()
         &Bank(),
         &Currency(),
         &GLAccnt(),
+        &PantrioRole(),
+        &PantrioRoleKey(),
+        &PantrioUserRole(),
     };
     return tables;
 }

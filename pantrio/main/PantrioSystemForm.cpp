@@ -2,6 +2,7 @@
 
 #include "pantrio/data/DataModulePantrio.h"
 #include "pantrio/main/AboutBox.h"
+#include "pantrio/main/RightsCheck.h"
 #include "pantrio/main/Screens.h"
 #include "pantrio/main/Startup.h"
 #include "pantrio/masters/DialerInvForm.h"
@@ -125,6 +126,8 @@ void TFormPantrioSystem::showModalSteps()
         if (m_hostInterface)
             m_hostInterface->GetCurrentUserName(userName);
         dm->CurrentUserName = userName;
+        pantrio::RightsCheck::install(
+            *dm->Brovane, [dm] { return dm->CurrentUserName; }, dm);
         os::trace(QStringLiteral("About to show FormPantrioSystem modally..."));
     }
     showModal();
