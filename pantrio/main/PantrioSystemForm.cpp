@@ -226,6 +226,8 @@ void TFormPantrioSystem::createActions()
             [this] { pantrio::Screens::SynchronizeLocations(Application(), ProgressBar); });
     ActionSynchronizeClients = addAction("ActionSynchronizeClients", tr("Synchronize Clients"),
         nullptr, QString(), [] {} /* does nothing */);
+    ActionUserRights = addAction("ActionUserRights", tr("User Rights..."), "UserRights",
+        tr("User Rights"), [] { pantrio::Screens::UserRights(Application()); });
     // Print Payments has no handler and is placed nowhere.
     ActionPrintPayments = new QAction(tr("Print Payments"), this);
     ActionPrintPayments->setObjectName(QStringLiteral("ActionPrintPayments"));
@@ -349,6 +351,8 @@ void TFormPantrioSystem::createMenus()
     QMenu* synchronize = utilities->addMenu(tr("Synchronize"));
     synchronize->setObjectName(QStringLiteral("mnuSynchronize"));
     entryFor(synchronize, ActionSynchronizeLocations, tr("Locations"), "mnuSynchronizeLocations");
+    utilities->addSeparator();
+    utilities->addAction(ActionUserRights);
 
     QMenu* printMenu = bar->addMenu(tr("&Print"));
     printMenu->setObjectName(QStringLiteral("mnuPrint"));

@@ -88,6 +88,8 @@ public:
     QAction* ActionSynchronizeLocations = nullptr;
     QAction* ActionSynchronizeClients = nullptr;
     QAction* ActionPrintPayments = nullptr;
+    /** Utilities > "User Rights...": who may do what (access key "UserRights"). */
+    QAction* ActionUserRights = nullptr;
     QAction* mnuHelpTopics = nullptr;
     QAction* mnuAbout = nullptr;
     QAction* mnuExit = nullptr;

@@ -50,7 +50,11 @@ void RightsCheck::install(db::Database& db, UserName userName, QObject* owner)
     ui::Application* app = ui::Application::instance();
     if (!app || app->service<AccessCheck>())
         return;
-    app->setService<AccessCheck>(new RightsCheck(db, std::move(userName), owner));
+    // One per database: a later opening sets the one made before again.
+    auto* check = owner->findChild<RightsCheck*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!check)
+        check = new RightsCheck(db, std::move(userName), owner);
+    app->setService<AccessCheck>(check);
 }
 
 } // namespace pantrio

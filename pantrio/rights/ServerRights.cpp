@@ -115,6 +115,39 @@ namespace {
         return false;
     }
 
+    /** The identity sequences of a table: the engine's triggers read and move them after
+     *  every insert, so whoever may insert needs them. */
+    QStringList sequencesOf(db::Database& db, const QString& table)
+    {
+        db::Query q(db);
+        q.setSql(QStringLiteral(
+            "SELECT pg_get_serial_sequence(quote_ident(table_name), column_name) AS seq FROM "
+            "information_schema.columns WHERE table_schema = current_schema() AND table_name = "
+            ":TableName AND is_identity = 'YES'"));
+        q.param(QStringLiteral("TableName")).setAsString(table);
+        q.open();
+        QStringList sequences;
+        for (q.first(); !q.eof(); q.next()) {
+            if (!q.asString(QStringLiteral("seq")).isEmpty())
+                sequences << q.asString(QStringLiteral("seq"));
+        }
+        q.close();
+        return sequences;
+    }
+
+    void grantWrite(db::Database& db, const QString& privileges, const QString& table, Role role)
+    {
+        const QString grantee = quoted(db, serverRoleName(role));
+        db.exec(QStringLiteral("GRANT %1 ON %2 TO %3")
+                    .arg(privileges, quoted(db, table), grantee));
+        if (!privileges.contains(QLatin1String("INSERT")))
+            return;
+        // The sequence's name comes from the server already quoted where it needs to be.
+        for (const QString& sequence : sequencesOf(db, table))
+            db.exec(QStringLiteral("GRANT USAGE, SELECT, UPDATE ON SEQUENCE %1 TO %2")
+                        .arg(sequence, grantee));
+    }
+
     void grantPrivileges(db::Database& db)
     {
         const QSet<QString> owned = ownedTables(db);
@@ -127,18 +160,29 @@ namespace {
         for (const TableGrant& g : tableGrants()) {
             const QString table = QLatin1String(g.table);
             if (owned.contains(table))
-                db.exec(QStringLiteral("GRANT %1 ON %2 TO %3")
-                            .arg(QLatin1String(g.privileges), quoted(db, table),
-                                quoted(db, serverRoleName(g.role))));
+                grantWrite(db, QLatin1String(g.privileges), table, g.role);
         }
         // The manager writes every inventory table but history and the rights.
         for (const db::TableDef* def : Tables::all()) {
             const QString table = def->name();
             if (!owned.contains(table) || table == QLatin1String("IHist") || isRightsTable(table))
                 continue;
-            db.exec(QStringLiteral("GRANT INSERT, UPDATE, DELETE ON %1 TO %2")
-                        .arg(quoted(db, table), quoted(db, serverRoleName(Role::Manager))));
+            grantWrite(db, QStringLiteral("INSERT, UPDATE, DELETE"), table, Role::Manager);
         }
+    }
+
+    /** True when this database's tables have been given to the group roles already. */
+    bool privilegesGiven(db::Database& db)
+    {
+        db::Query q(db);
+        q.setSql(QStringLiteral("SELECT CAST(has_table_privilege(:RoleName, :TableName, "
+                                "'SELECT') AS integer) AS given"));
+        q.param(QStringLiteral("RoleName")).setAsString(serverRoleName(Role::Clerk));
+        q.param(QStringLiteral("TableName")).setAsString(quoted(db, QStringLiteral("IHist")));
+        q.open();
+        const bool given = q.asInteger(QStringLiteral("given")) == 1;
+        q.close();
+        return given;
     }
 
     bool groupRolesExist(db::Database& db)
@@ -174,7 +218,8 @@ void setUp(db::Database& db)
             grantMembership(db, serverRoleName(roles()[i]), serverRoleName(Role::Administrator),
                 true);
     }
-    grantPrivileges(db);
+    if (!privilegesGiven(db))
+        grantPrivileges(db);
 }
 
 void refreshPrivileges(db::Database& db)
