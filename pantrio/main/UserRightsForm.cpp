@@ -71,7 +71,9 @@ UserRightsForm::UserRightsForm(db::Database& db, UserName currentUser, QWidget* 
     auto* roleRow = new QHBoxLayout;
     roleRow->addWidget(m_cboRole, 1);
     roleRow->addWidget(m_btnAssign);
-    assignForm->addRow(tr("Role:"), roleRow);
+    auto* lblRole = new QLabel(tr("Role:"), this);
+    lblRole->setBuddy(m_cboRole);
+    assignForm->addRow(lblRole, roleRow);
 
     const QList<pantrio::Rights::AccessKey>& keys = pantrio::Rights::accessKeys();
     m_tblKeys = new QTableWidget(static_cast<int>(keys.size()),
