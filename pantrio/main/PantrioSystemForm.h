@@ -94,6 +94,8 @@ public:
     QAction* ActionPrintLowStock = nullptr;
     QAction* ActionPrintOrderList = nullptr;
     QAction* ActionViewToday = nullptr;
+    /** Utilities > "User Rights...": who may do what (access key "UserRights"). */
+    QAction* ActionUserRights = nullptr;
     QAction* mnuHelpTopics = nullptr;
     QAction* mnuAbout = nullptr;
     QAction* mnuExit = nullptr;

@@ -8,6 +8,7 @@
 #include "pantrio/inquiry/InquiryForm.h"
 #include "pantrio/inquiry/InquiryForms.h"
 #include "pantrio/main/HostSync.h"
+#include "pantrio/main/UserRightsForm.h"
 #include "pantrio/masters/MasterForms.h"
 #include "pantrio/reports/BlankInventoryReportSelectionForm.h"
 #include "pantrio/reports/InvReportsForm.h"
@@ -123,6 +124,9 @@ void RegisterScreens(ui::Application& app, TDataModulePantrio& dm, TdmLookUpsInv
         app, *dm.Brovane, lookups, dm.QuickReportA4, [&dm] { return dm.CurrentUserName; });
     registerEnterInventoryForm(app, *dm.Brovane);
     registerInquiryForms(app, *dm.Brovane, lookups, dm.QuickReportA4);
+    app.registerForm(Components::UserRights, [&dm](ui::Application& owner) -> QWidget* {
+        return new UserRightsForm(*dm.Brovane, [&dm] { return dm.CurrentUserName; }, &owner);
+    });
 }
 
 namespace {
@@ -161,6 +165,7 @@ namespace Screens {
     }
 
     void EditOrganizationSetup(ui::Application& app) { openBusy(app, Components::Company); }
+    void UserRights(ui::Application& app) { openBusy(app, Components::UserRights); }
     void EditLocations(ui::Application& app) { openBusy(app, Components::WarehousesInv); }
     void EditTaxes(ui::Application& app) { openBusy(app, Components::TaxesInv); }
     void EditBanks(ui::Application& app) { openBusy(app, Components::BanksInv); }

@@ -22,6 +22,8 @@ void RegisterScreens(ui::Application& app, TDataModulePantrio& dm, TdmLookUpsInv
 namespace Screens {
     void EditItems(ui::Application& app);
     void EditOrganizationSetup(ui::Application& app);
+    /** Utilities > User Rights...: the one rights screen. */
+    void UserRights(ui::Application& app);
     void EditLocations(ui::Application& app);
     void EditTaxes(ui::Application& app);
     void EditBanks(ui::Application& app);
