@@ -3,6 +3,7 @@
 #include "pantrio/data/StockTables.h"
 #include "pantrio/data/LotTables.h"
 #include "pantrio/data/BarcodeTables.h"
+#include "pantrio/data/RightsTables.h"
 
 #include <QCoreApplication>
 
@@ -606,6 +607,9 @@ const QList<const db::TableDef*>& all()
         &PantrioItemShelfLife(),
         &PantrioItemTypeShelfLife(),
         &PantrioBarcode(),
+        &PantrioRole(),
+        &PantrioRoleKey(),
+        &PantrioUserRole(),
     };
     return tables;
 }

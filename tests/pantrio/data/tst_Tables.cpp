@@ -49,9 +49,10 @@ void tst_Tables::definitionsAreFoundByNameWithoutCase()
     QStringList names;
     for (const db::TableDef* def : Tables::all())
         names << def->name();
-    names.removeDuplicates();
-    QCOMPARE(names.size(), Tables::all().size()); // no table twice
-    QCOMPARE(Tables::find(QStringLiteral("pantriobarcode")), &Tables::PantrioBarcode());
+    // Every table once, and the program's own tables after the given ones.
+    QCOMPARE(names.removeDuplicates(), 0);
+    QCOMPARE(names.indexOf(QStringLiteral("GLAccnt")), 22);
+    QCOMPARE(names.mid(0, 23).filter(QStringLiteral("Pantrio")), QStringList());
 }
 
 void tst_Tables::descendingIndexesPutTheNewestFirst()

@@ -285,6 +285,8 @@ void tst_PantrioSystemForm::menus()
         "  -",
         "  Synchronize>",
         "    Locations",
+        "  -",
+        "  User Rights...",
         "&Print>",
         "  Blank Inventory Form",
         "  Shelf Labels...",
@@ -328,9 +330,10 @@ void tst_PantrioSystemForm::actions_data()
     row("ActionViewTotals", "View Totals", "InvTotals", "Inventory Totals");
     row("ActionViewHistory", "View History", "InvHistory", "Inventory History");
     row("ActionPrintReports", "Print Reports...", "frmInvReports", "frmInvReports");
+    row("ActionUserRights", "User Rights...", "UserRights", "User Rights");
     row("ActionPrintBlankInventoryForm", "Blank Inventory Form", nullptr, "");
-    row("ActionPrintShelfLabels", "Shelf Labels...", "frmShelfLabels", "Shelf Labels");
     row("ActionPrintUseFirst", "Use First...", "frmUseFirst", "Use First");
+    row("ActionPrintShelfLabels", "Shelf Labels...", "frmShelfLabels", "Shelf Labels");
     row("ActionSynchronizeItems", "Synchronize Items", nullptr, "");
     row("ActionSynchronizeLocations", "Synchronize Locations", nullptr, "");
     row("ActionSynchronizeClients", "Synchronize Clients", nullptr, "");
