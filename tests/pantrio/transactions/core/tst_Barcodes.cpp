@@ -247,6 +247,9 @@ void tst_Barcodes::identify_data()
     QTest::newRow("item-number-wins-over-barcode") << "96385074" << 3 << false;
     QTest::newRow("unknown") << "5901234123457" << 0 << false;
     QTest::newRow("barcode-is-exact") << "4006381333931 " << 0 << false;
+    QTest::newRow("upc-a-of-a-stored-ean13") << "614141001002" << 1 << true;
+    QTest::newRow("ean13-of-a-stored-upc-a") << "0036000291452" << 2 << true;
+    QTest::newRow("wrong-check-digit-not-widened") << "614141001003" << 0 << false;
     QTest::newRow("empty") << "" << 0 << false;
 }
 
@@ -257,6 +260,8 @@ void tst_Barcodes::identify()
     QFETCH(bool, byBarcode);
     m_codes->add(2, QStringLiteral("4006381333931"), 1, {});
     m_codes->add(1, QStringLiteral("96385074"), 1, {});
+    m_codes->add(1, QStringLiteral("0614141001002"), 1, {});
+    m_codes->add(2, QStringLiteral("036000291452"), 1, {});
     const auto item = pantrio::identifyItem(*m_lookups->tblItem, *m_codes, text);
     QCOMPARE(item ? item->itemID : 0, itemID);
     if (item)
