@@ -4,8 +4,9 @@
 // shelf labels printed to PDF and their barcodes read back.
 
 #include "pantrio/browse/PreviewForm.h"
+#include "pantrio/data/LookUpsDataInv.h"
 #include "pantrio/main/PantrioSystemForm.h"
-#include "pantrio/main/Startup.h"
+#include "pantrio/main/Screens.h"
 #include "pantrio/masters/ItemSearchInvForm.h"
 #include "pantrio/shell/Components.h"
 #include "pantrio/transactions/CountScanBox.h"
@@ -105,8 +106,13 @@ void tst_BarcodesOnTheSample::init()
     QVERIFY2(made.made, qPrintable(made.reason));
     m_prompter = std::make_unique<ui::ScriptedPrompter>();
     m_modal = std::make_unique<ui::ScriptedModal>();
-    // The main window's commands on the sample's database, as the host's menu entry opens them.
-    QVERIFY(pantrio::Startup::OpenDataModules(TFormPantrioSystem::Application()));
+    // The data modules and screens as the host's menu entry makes them (on the test server's
+    // port), and the main window's commands.
+    ui::Application& app = TFormPantrioSystem::Application();
+    auto* dm = new TDataModulePantrio(&app, m_site->sessionSetup());
+    QVERIFY(dm->IsUsable());
+    auto* lookups = new TdmLookUpsInv(*dm->Brovane, &app);
+    pantrio::RegisterScreens(app, *dm, *lookups);
     m_main = std::make_unique<TFormPantrioSystem>();
 }
 
