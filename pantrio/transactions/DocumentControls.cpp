@@ -1,8 +1,7 @@
 #include "pantrio/transactions/DocumentControls.h"
 
-#include "pantrio/transactions/core/Barcodes.h"
-
 #include "pantrio/shell/UtilsInv.h"
+#include "pantrio/transactions/core/Barcodes.h"
 #include "platform/db/Currency.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Table.h"

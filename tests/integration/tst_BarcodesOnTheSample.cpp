@@ -166,8 +166,8 @@ void tst_BarcodesOnTheSample::receiptEnteredByScanning()
     QCOMPARE(milk.at(1).quantity, 6.0);
 
     action("ActionReceiveInventory")->trigger();
-    auto* list = ui::Application::instance()->findForm<TfrmInvReceipts>(
-        pantrio::Components::InvReceipts);
+    auto* list
+        = ui::Application::instance()->findForm<TfrmInvReceipts>(pantrio::Components::InvReceipts);
     QVERIFY(list && list->isVisible());
     QTest::mouseClick(list->btnNew(), Qt::LeftButton);
     TfrmInvReceipt* form = nullptr;
@@ -231,20 +231,22 @@ void tst_BarcodesOnTheSample::receiptEnteredByScanning()
     QVERIFY2(m_prompter->texts().isEmpty(), qPrintable(m_prompter->lastText()));
     QTRY_VERIFY(!form->isVisible());
     db::Query lines(db());
-    lines.setSql(QStringLiteral("SELECT d.%1, d.%2 FROM %3 d JOIN %4 r ON r.%5 = d.%5 "
-                                "WHERE r.%6 = :W AND r.%7 <> %8 ORDER BY d.%5, d.%9")
-                     .arg(q("ItemID"), q("QtyReceived"), q("IRecDet"), q("IReceipt"),
-                         q("ReceiptID"), q("WarehouseID"), q("Posted"), db().dialect().booleanLiteral(true),
-                         q("Seq")));
+    lines.setSql(
+        QStringLiteral("SELECT d.%1, d.%2 FROM %3 d JOIN %4 r ON r.%5 = d.%5 "
+                       "WHERE r.%6 = :W AND r.%7 <> %8 ORDER BY d.%5, d.%9")
+            .arg(q("ItemID"), q("QtyReceived"), q("IRecDet"), q("IReceipt"), q("ReceiptID"),
+                q("WarehouseID"), q("Posted"), db().dialect().booleanLiteral(true), q("Seq")));
     lines.param(QStringLiteral("W")).setAsInteger(locationID(sample::kitchen::NorthKitchen));
     lines.open();
     QStringList got;
     for (lines.first(); !lines.eof(); lines.next())
-        got << QStringLiteral("%1x%2").arg(lines.asInteger(QStringLiteral("ItemID")))
-                    .arg(lines.asFloat(QStringLiteral("QtyReceived")));
+        got << QStringLiteral("%1x%2")
+                   .arg(lines.asInteger(QStringLiteral("ItemID")))
+                   .arg(lines.asFloat(QStringLiteral("QtyReceived")));
     // The sample's waiting receipt first, then the scanned one.
     const QStringList expected { QStringLiteral("%1x1").arg(potatoes.at(0).itemID),
-        QStringLiteral("%1x6").arg(milk.at(1).itemID), QStringLiteral("%1x1").arg(rice.at(0).itemID),
+        QStringLiteral("%1x6").arg(milk.at(1).itemID),
+        QStringLiteral("%1x1").arg(rice.at(0).itemID),
         QStringLiteral("%1x1").arg(milk.at(0).itemID) };
     QCOMPARE(got.mid(got.size() - expected.size()), expected);
 }
@@ -260,7 +262,8 @@ void tst_BarcodesOnTheSample::shelfCountedByScanning()
     QVERIFY(form && activate(form));
     const int main = locationID(sample::kitchen::MainKitchen);
     for (int i = 0; i < form->cboLocation()->count(); ++i)
-        if (form->cboLocation()->itemText(i).startsWith(QLatin1String(sample::kitchen::MainKitchen)))
+        if (form->cboLocation()->itemText(i).startsWith(
+                QLatin1String(sample::kitchen::MainKitchen)))
             form->cboLocation()->setCurrentIndex(i);
     QCOMPARE(form->selectedWarehouseID(), main);
     QVERIFY2(m_prompter->texts().isEmpty(), qPrintable(m_prompter->lastText()));
@@ -301,11 +304,11 @@ void tst_BarcodesOnTheSample::shelfCountedByScanning()
     settle();
     // The usage the count recorded: what the books said less what was scanned.
     db::Query usage(db());
-    usage.setSql(QStringLiteral("SELECT d.%1 FROM %2 d JOIN %3 u ON u.%4 = d.%4 "
-                                "WHERE u.%5 = :W AND u.%6 <> %7 AND d.%8 = :I")
-                     .arg(q("Quantity"), q("IUsageDet"), q("IUsage"), q("UsageID"),
-                         q("WarehouseID"), q("Posted"), db().dialect().booleanLiteral(true),
-                         q("ItemID")));
+    usage.setSql(
+        QStringLiteral("SELECT d.%1 FROM %2 d JOIN %3 u ON u.%4 = d.%4 "
+                       "WHERE u.%5 = :W AND u.%6 <> %7 AND d.%8 = :I")
+            .arg(q("Quantity"), q("IUsageDet"), q("IUsage"), q("UsageID"), q("WarehouseID"),
+                q("Posted"), db().dialect().booleanLiteral(true), q("ItemID")));
     usage.param(QStringLiteral("W")).setAsInteger(main);
     usage.param(QStringLiteral("I")).setAsInteger(eggs.at(0).itemID);
     usage.open();
@@ -339,8 +342,8 @@ void tst_BarcodesOnTheSample::labelsOfALocationReadBack()
     QVERIFY2(m_prompter->texts().isEmpty(), qPrintable(m_prompter->lastText()));
 
     // What the labels should say: the location's items, each with its pack's code.
-    const QList<pantrio::ShelfLabels::Label> labels = pantrio::ShelfLabels::forLocation(
-        db(), locationID(sample::kitchen::MainKitchen));
+    const QList<pantrio::ShelfLabels::Label> labels
+        = pantrio::ShelfLabels::forLocation(db(), locationID(sample::kitchen::MainKitchen));
     QVERIFY(labels.size() > 10);
     QStringList expected;
     for (const auto& l : labels)

@@ -73,7 +73,8 @@ void tst_Barcodes::unusableCodesRefused_data()
 {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("normalized"); // empty: refused
-    QTest::newRow("trimmed") << "  4006381333931 " << "4006381333931";
+    QTest::newRow("trimmed") << "  4006381333931 "
+                             << "4006381333931";
     QTest::newRow("empty") << "   " << QString();
     QTest::newRow("inner-space") << "4006 381333931" << QString();
     QTest::newRow("tab") << "40063\t81333931" << QString();
@@ -202,8 +203,8 @@ void tst_Barcodes::quantitiesOfScans()
     const auto found = m_codes->find(QStringLiteral("RICE-CASE"));
     QVERIFY(found);
     QCOMPARE(found->quantity, scanned);
-    const auto item = pantrio::identifyItem(
-        *m_lookups->tblItem, *m_codes, QStringLiteral("RICE-CASE"));
+    const auto item
+        = pantrio::identifyItem(*m_lookups->tblItem, *m_codes, QStringLiteral("RICE-CASE"));
     QVERIFY(item);
     QCOMPARE(item->itemID, 2);
     QCOMPARE(item->quantity, scanned);
@@ -216,8 +217,8 @@ void tst_Barcodes::codeLeftByAGoneItemPassesOn()
         { { "Barcode", "4006381333931" }, { "ItemID", 99 }, { "Quantity", 4.0 } });
     QVERIFY(!pantrio::identifyItem(*m_lookups->tblItem, *m_codes, QStringLiteral("4006381333931")));
     m_codes->add(2, QStringLiteral("4006381333931"), 1, {});
-    const auto item = pantrio::identifyItem(
-        *m_lookups->tblItem, *m_codes, QStringLiteral("4006381333931"));
+    const auto item
+        = pantrio::identifyItem(*m_lookups->tblItem, *m_codes, QStringLiteral("4006381333931"));
     QVERIFY(item);
     QCOMPARE(item->itemID, 2);
     QCOMPARE(item->quantity, 1.0);
