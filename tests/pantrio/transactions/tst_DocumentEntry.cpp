@@ -87,11 +87,11 @@ void tst_DocumentEntry::init()
 {
     TRANSACTIONS_FIXTURE(f);
     f->setCompany({ { "DefaultPeriodYYYY", 2005 }, { "DefaultPeriodPP", 3 } });
-    f->addCurrency(1, QStringLiteral("Dollar"));
-    f->addLocation(1, QStringLiteral("Kitchen"));
-    f->addVendor(10, QStringLiteral("V10"), QStringLiteral("Farm"), 1);
-    f->addItem(1, QStringLiteral("A-1"), QStringLiteral("Apples"), 1);
-    f->addItem(2, QStringLiteral("E-2"), QStringLiteral("Eggs"), 1);
+    f->addCurrency({ .id = 1, .name = QStringLiteral("Dollar") });
+    f->addLocation({ .id = 1, .name = QStringLiteral("Kitchen") });
+    f->addVendor({ .id = 10, .no = QStringLiteral("V10"), .name = QStringLiteral("Farm"), .currency = 1 });
+    f->addItem({ .id = 1, .no = QStringLiteral("A-1"), .description = QStringLiteral("Apples"), .type = 1 });
+    f->addItem({ .id = 2, .no = QStringLiteral("E-2"), .description = QStringLiteral("Eggs"), .type = 1 });
 }
 
 void tst_DocumentEntry::cleanup() { f.reset(); }
@@ -146,11 +146,20 @@ int tst_DocumentEntry::addPosted(Kind kind)
 {
     switch (kind) {
     case Kind::Receipt:
-        f->addReceipt(50, QStringLiteral("1050"), 10, 1, QDate(2005, 3, 15), true);
+        f->addReceipt({ .id = 50,
+            .no = QStringLiteral("1050"),
+            .vendor = 10,
+            .location = 1,
+            .date = QDate(2005, 3, 15),
+            .posted = true });
         f->addReceiptLine(50, 1, 1, 4, 2.5);
         break;
     case Kind::Adjustment:
-        f->addAdjustment(50, QStringLiteral("Spoilt"), 1, QDate(2005, 3, 15), true);
+        f->addAdjustment({ .id = 50,
+            .description = QStringLiteral("Spoilt"),
+            .location = 1,
+            .date = QDate(2005, 3, 15),
+            .posted = true });
         f->addAdjustmentLine(50, 1, 1, 4);
         break;
     case Kind::Usage:
@@ -380,7 +389,7 @@ void tst_DocumentEntry::headerListsTakeOnlyTheirRows_data()
 void tst_DocumentEntry::headerListsTakeOnlyTheirRows()
 {
     QFETCH(Kind, kind);
-    f->addLocation(2, QStringLiteral("Main Kitchen"));
+    f->addLocation({ .id = 2, .name = QStringLiteral("Main Kitchen") });
     DocumentEntryForm* form = newDocument(kind);
     QVERIFY(form);
     ui::LookupCombo* location = form->cboLocation();
@@ -482,6 +491,9 @@ void tst_DocumentEntry::numberCells()
     }
     QVERIFY2(f->prompter->texts().isEmpty(), qPrintable(f->prompter->lastText()));
     if (costColumn) {
+        // Enter through the receipt's last column ("Best Before", left empty) stores the line.
+        QTest::keyClick(form->grdLines(), Qt::Key_Return);
+        TransactionsFixture::settle();
         const auto lines = f->receiptLines(form->header().asInteger(QStringLiteral("ReceiptID")));
         QCOMPARE(lines.size(), 1);
         QCOMPARE(lines.at(0).cost.toDouble(), stored.toDouble());

@@ -935,7 +935,11 @@ void tst_InvReceiptForm::bestBeforeKeptWithTheLines()
     pantrio::SetDate2000Settings({ QStringLiteral("M/d/yy"), QLatin1Char('/') });
     const auto resetDates = qScopeGuard([] { pantrio::ResetDate2000Settings(); });
     pantrio::LotBook book(*f->tdb);
-    f->addReceipt(5, QStringLiteral("1005"), 10, 1, QDate(2005, 3, 15));
+    f->addReceipt({ .id = 5,
+        .no = QStringLiteral("1005"),
+        .vendor = 10,
+        .location = 1,
+        .date = QDate(2005, 3, 15) });
     for (int seq = 1; seq <= 3; ++seq)
         f->addReceiptLine(5, seq, 1, 10, 2.5);
     book.replaceBestBeforeDates(5, { { 1, QDate(2005, 3, 20) }, { 2, QDate(2005, 3, 21) } });
