@@ -699,12 +699,23 @@ bool DocumentEntryForm::saveDocument()
         m_lines->flushBuffers();
         if (m_headerStored)
             repositionList(header().field(m_setup.keyField).value());
+        m_takeBack = nullptr; // OK keeps it
     });
+}
+
+void DocumentEntryForm::takeBack()
+{
+    if (!m_takeBack)
+        return;
+    const auto step = std::move(m_takeBack);
+    m_takeBack = nullptr;
+    step();
 }
 
 void DocumentEntryForm::abandonDocument()
 {
     ui::BusyCursor busy;
+    const auto back = qScopeGuard([this] { takeBack(); });
     if (!header().isEditing()) {
         m_lines->cancel();
         return;

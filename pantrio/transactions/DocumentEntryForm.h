@@ -2,6 +2,7 @@
 
 #include "pantrio/browse/EditForm.h"
 #include "pantrio/browse/ScreenParts.h"
+#include "pantrio/transactions/DocumentOpener.h"
 #include "pantrio/transactions/core/DocumentReversal.h"
 #include "pantrio/transactions/core/DocumentRules.h"
 
@@ -57,7 +58,7 @@ class FieldError;
  *  A document's screen gives, in its constructor, the header rows (through the add...Row
  *  helpers, in tab order) and the line columns (add...Column), then ends with finishCreate();
  *  it supplies its numbering, its checks, its caption and its messages. */
-class DocumentEntryForm : public EditForm {
+class DocumentEntryForm : public EditForm, public pantrio::NewDocumentScreen {
     Q_OBJECT
 public:
     /** What a document gives the base. */
@@ -91,6 +92,10 @@ public:
 
     /** True while the document shown is posted. */
     bool isPosted() const;
+    void takeBackOnCancel(std::function<void()> takeBack) override
+    {
+        m_takeBack = std::move(takeBack);
+    }
     /** True once a header was stored since the screen opened. */
     bool headerStored() const { return m_headerStored; }
 
@@ -251,6 +256,9 @@ private:
     FieldTitle m_quantityField; // the line field of "Quantity" and its column title
     FieldTitle m_costField; // of the typed unit cost, when the document has one
     bool m_restoring = false; // Cancel gives the stored lines back
+    std::function<void()> m_takeBack; // the document is new to the user: Cancel takes it back
+    /** Runs the take-back of a document new to the user, once. */
+    void takeBack();
 
     QVariant m_shownReversalOf; // the original whose name m_reversalNote holds
     QString m_reversalNote;
