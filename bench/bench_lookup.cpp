@@ -115,6 +115,9 @@ int main(int argc, char** argv)
     std::printf("bench_lookup: Find Item opened and an item taken by typing part of its "
                 "description (median of %d runs, %s)\n",
         runs, bench::onPostgres() ? "PostgreSQL" : "SQLite");
+    // Once first, unmeasured: what the first dialog of a process pays once (fonts, styles,
+    // prepared statements) belongs to neither size.
+    findByDescription(small, 1);
     const Figures few = findByDescription(small, runs);
     const Figures many = findByDescription(items, runs);
     std::printf("  %7d items: %9.1f us, memory growth %6ld KiB%s\n", small, few.micros,
