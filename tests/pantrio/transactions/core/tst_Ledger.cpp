@@ -304,8 +304,8 @@ void tst_Ledger::receiveAtCost()
     if (!f.setUp())
         QSKIP("backend not available");
     if (itemExists)
-        f.addItem(3, 1, 2.00);
-    f.addItem(4, 1, 9.00);
+        f.addItem({ .id = 3, .type = 1, .average = 2.00 });
+    f.addItem({ .id = 4, .type = 1, .average = 9.00 });
     f.addBalance(3, 1, 4);
     f.addBalance(3, 2, 6);
     Ledger ledger(f.db());
