@@ -217,10 +217,6 @@ private:
     void lineNewRecord(db::Dataset& line);
     void lineBeforePost(db::Dataset& line);
     void itemValidate(const QVariant& value);
-    /** `width`, or the width `shown` needs in a cell when that is more. */
-    int widthForLargest(int width, const QString& shown) const;
-    /** The quantity and cost fields keep their ranges, and so their product. */
-    void addRangeChecks();
     /** Rethrows a refusal with the control the screen gives it (the grid for the lines). */
     [[noreturn]] void refuse(const ui::FieldError& e);
     void showHeaderState();
@@ -262,12 +258,8 @@ private:
     int m_itemNoColumn = -1;
     int m_descriptionColumn = -1;
     bool m_headerStored = false;
-    struct FieldTitle {
-        QString name;
-        QString title;
-    };
-    FieldTitle m_quantityField; // the line field of "Quantity" and its column title
-    FieldTitle m_costField; // of the typed unit cost, when the document has one
+    pantrio::DocumentRules::LineFigure m_quantityField; // "Quantity": its field and title
+    pantrio::DocumentRules::LineFigure m_costField; // the typed unit cost, when there is one
     bool m_restoring = false; // Cancel gives the stored lines back
     std::function<void()> m_takeBack; // the document is new to the user: Cancel takes it back
     /** Runs the take-back of a document new to the user, once. */
