@@ -157,6 +157,19 @@ QWidget* DocumentLineDelegate::createEditor(
         auto* combo = new ui::LookupCombo(parent);
         combo->setObjectName(QStringLiteral("cboLineItem"));
         combo->setLookup(m_items, QStringLiteral("ItemID"), QStringLiteral("ItemDescription"));
+        // An item picked is the cell's value at once; the list opens with the cell.
+        auto* self = const_cast<DocumentLineDelegate*>(this);
+        connect(combo, &ui::LookupCombo::keyEdited, self, [self, combo] {
+            emit self->commitData(combo);
+            emit self->closeEditor(combo, QAbstractItemDelegate::NoHint);
+        });
+        QMetaObject::invokeMethod(
+            combo,
+            [combo] {
+                if (combo->isVisible())
+                    combo->showPopup();
+            },
+            Qt::QueuedConnection);
         return combo;
     }
     auto* edit = new QLineEdit(parent);

@@ -1,6 +1,9 @@
 #include "pantrio/transactions/EnterInventoryFormModel.h"
 
+#include "platform/ui/Errors.h"
 #include "platform/ui/Format.h"
+#include "platform/ui/Guard.h"
+#include "platform/ui/NumberSpinBox.h"
 
 #include <QDoubleSpinBox>
 #include <QFont>
@@ -299,7 +302,7 @@ std::pair<double, double> CountListDelegate::countRange(double priorQuantity)
 QWidget* CountListDelegate::createEditor(
     QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    auto* box = new QDoubleSpinBox(parent);
+    auto* box = new ui::NumberSpinBox(parent);
     box->setFrame(false);
     box->setAlignment(Qt::AlignRight);
     if (index.column() == CountListModel::ColCurrentQuantity) {
@@ -321,6 +324,21 @@ QWidget* CountListDelegate::createEditor(
     }
     delete box;
     return QStyledItemDelegate::createEditor(parent, option, index);
+}
+
+void CountListDelegate::setModelData(
+    QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+    // Typed text that is no number is refused with its box, and the cell keeps its value.
+    auto* box = qobject_cast<ui::NumberSpinBox*>(editor);
+    if (box && !box->isTypedNumber()) {
+        const QString text = box->cleanText();
+        ui::guarded(editor->window(), [&text] {
+            throw ui::UserError(tr("'%1' is not a valid floating point value").arg(text));
+        });
+        return;
+    }
+    QStyledItemDelegate::setModelData(editor, model, index);
 }
 
 // ---------------------------------------------------------------- the grid

@@ -95,6 +95,8 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
         const QModelIndex& index) const override;
+    void setModelData(
+        QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
 
     /** The range of the count's spin box for a prior quantity. */
     static std::pair<double, double> countRange(double priorQuantity);

@@ -70,6 +70,15 @@ void PostForm::btnOKClick()
         m_progress->setValue(0);
         try {
             m_result = m_runner->post([this](int done, int) { m_progress->setValue(done); });
+            // Another workstation posted some of them first (while its locks kept this run
+            // waiting, say): the run tells what it did and what it found done.
+            if (m_result.skipped > 0)
+                ui::Prompter::current().information(
+                    tr("This run posted %1 document(s); %2 had been posted by another "
+                       "workstation meanwhile.")
+                        .arg(m_result.posted)
+                        .arg(m_result.skipped),
+                    this);
             // The documents the run left unposted, each with its reason.
             if (!m_result.heldBack.isEmpty())
                 ui::Prompter::current().warning(

@@ -56,6 +56,7 @@ namespace {
         QList<int> vendors;
         QList<int> ingredients; // by Ingredients' order
         QList<int> frozenMeals; // by FrozenMeals' order
+        QList<int> cookedMeals; // by CookedMeals' order
         int nextPurchaseOrder = 4101;
     };
 
@@ -148,6 +149,16 @@ namespace {
                 tr("Main Kitchen, week to %1").arg(day(d).toString(QStringLiteral("d MMM yyyy"))),
                 lines);
         };
+        auto mealsDelivered = [&](int d) {
+            Lines lines;
+            for (int i = 0; i < int(std::size(CookedMeals)); ++i)
+                lines.append({ k.cookedMeals[i],
+                    double(used(CookedMeals[i].weekly, month * 31 + d + 3 * i)), {} });
+            docs.enterUsage(k.main, day(d),
+                tr("Meals delivered, week to %1")
+                    .arg(day(d).toString(QStringLiteral("d MMM yyyy"))),
+                lines);
+        };
         auto northUsage = [&](int d) {
             Lines lines;
             for (int i = 0; i < int(std::size(FrozenMeals)); ++i)
@@ -182,11 +193,13 @@ namespace {
         docs.postAll();
         // Week 2
         mainUsage(8);
+        mealsDelivered(8);
         prairieTo(k.main, 9, true);
         northUsage(14);
         docs.postAll();
         // Week 3
         mainUsage(15);
+        mealsDelivered(15);
         prairieTo(k.main, 16, true);
         prairieTo(k.north, 17, false);
         heartland(18);
@@ -205,9 +218,11 @@ namespace {
         docs.postAll();
         // Week 4 and what is left of the month
         mainUsage(22);
+        mealsDelivered(22);
         prairieTo(k.main, 23, true);
         northUsage(28);
         mainUsage(29);
+        mealsDelivered(29);
         docs.postAll();
     }
 
@@ -410,8 +425,11 @@ namespace {
         for (const FrozenMeal& m : FrozenMeals)
             k.frozenMeals << idOf(db, QStringLiteral("Item"), QStringLiteral("ItemID"),
                 QStringLiteral("ItemDescription"), text(m.description));
-        if (k.main == 0 || k.north == 0 || k.frozenMeals.contains(0))
-            throw SampleError(tr("The host's kitchens or frozen meals were not synchronized."));
+        for (const CookedMeal& m : CookedMeals)
+            k.cookedMeals << idOf(db, QStringLiteral("Item"), QStringLiteral("ItemID"),
+                QStringLiteral("ItemDescription"), text(m.description));
+        if (k.main == 0 || k.north == 0 || k.frozenMeals.contains(0) || k.cookedMeals.contains(0))
+            throw SampleError(tr("The host's kitchens or meals were not synchronized."));
         const QList<int> accounts = makeAccounts(dm);
         makeTaxes(db, accounts[SalesTaxPayable]);
         k.vendors = makeVendors(db, lookups, makeCanadianDollar(db));

@@ -11,12 +11,15 @@
 #include "platform/db/Table.h"
 #include "platform/print/PrinterService.h"
 #include "platform/ui/ScriptedPrompter.h"
+#include "tests/support/PeerProcess.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QTest>
+#include <iostream>
 #include <memory>
+#include <string>
 
 using pantrio::Tables::all;
 namespace Tables = pantrio::Tables;
@@ -51,6 +54,7 @@ private slots:
     void orderingTablesAddedKeepingEveryRow_data();
     void orderingTablesAddedKeepingEveryRow();
     void emptiedTablesGetTheirSeedAgain();
+    void twoFirstStartsAtOnceMakeEachRowOnce();
     void abandonedConnectionStopsSilently_data();
     void abandonedConnectionStopsSilently();
     void missingConfigEndsCreationWithMessage();
@@ -473,6 +477,38 @@ void tst_DataModulePantrio::emptiedTablesGetTheirSeedAgain()
     QCOMPARE(currency.asString("CurrencyName"), QStringLiteral("US $"));
 }
 
+void tst_DataModulePantrio::twoFirstStartsAtOnceMakeEachRowOnce()
+{
+    // Two workstations start for the first time on a new database at the same moment: each
+    // is a process of its own, up and waiting, and both are released together. A few rounds
+    // here; PANTRIO_RACE_ROUNDS sets more for a long run.
+    const int rounds = qEnvironmentVariableIsSet("PANTRIO_RACE_ROUNDS")
+        ? qMax(1, qEnvironmentVariableIntValue("PANTRIO_RACE_ROUNDS"))
+        : 3;
+    for (int round = 0; round < rounds; ++round) {
+        if (round > 0) {
+            m_site = std::make_unique<DataTestSite>();
+            QVERIFY2(m_site->pointRegistryAtDatabase(), "the installation values cannot be written");
+        }
+        createHostTablesWithConfig();
+        PeerProcess first(QStringList { QStringLiteral("--start-peer") });
+        PeerProcess second(QStringList { QStringLiteral("--start-peer") });
+        QVERIFY(first.started());
+        QVERIFY(second.started());
+        first.tell(QStringLiteral("go"));
+        second.tell(QStringLiteral("go"));
+        // What each was told: nothing at all.
+        QCOMPARE(first.answer(), QStringLiteral("completed"));
+        QCOMPARE(second.answer(), QStringLiteral("completed"));
+        for (const char* table : { "Company", "Warehse", "Bank", "Currency" })
+            QVERIFY2(rowCount(QLatin1String(table)) == 1,
+                qPrintable(QStringLiteral("round %1, %2: %3 rows")
+                               .arg(round)
+                               .arg(QLatin1String(table))
+                               .arg(rowCount(QLatin1String(table)))));
+    }
+}
+
 void tst_DataModulePantrio::abandonedConnectionStopsSilently_data()
 {
     QTest::addColumn<QString>("location");
@@ -891,5 +927,43 @@ void tst_DataModulePantrio::locationSynchronisationQueries()
     last.close();
 }
 
-QTEST_GUILESS_MAIN(tst_DataModulePantrio)
+namespace {
+
+/** A workstation starting Pantrio: up and "ready", it makes the data module on "go" and says
+ *  "completed", or every message it was shown, one after another on one line. */
+int runStartPeer()
+{
+    ui::ScriptedPrompter prompter;
+    std::cout << "ready" << std::endl;
+    std::string line;
+    while (std::getline(std::cin, line) && line != "go") { }
+    const bool remote = qEnvironmentVariable("PANTRIO_TEST_BACKEND") == QLatin1String("postgres");
+    const int port = qEnvironmentVariableIntValue("PANTRIO_TEST_PG_PORT");
+    TDataModulePantrio module(nullptr, [remote, port](db::Session& session) {
+        if (remote)
+            session.remotePort = port;
+    });
+    const QStringList texts = prompter.texts();
+    if (module.CreationCompleted() && texts.isEmpty())
+        std::cout << "completed" << std::endl;
+    else
+        std::cout << texts.join(QStringLiteral(" | ")).simplified().toStdString()
+                  << (module.CreationCompleted() ? "" : " (not completed)") << std::endl;
+    while (std::getline(std::cin, line) && line != "quit") { }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc >= 2 && qstrcmp(argv[1], "--start-peer") == 0) {
+        QCoreApplication app(argc, argv);
+        return runStartPeer();
+    }
+    QCoreApplication app(argc, argv);
+    tst_DataModulePantrio test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_DataModulePantrio.moc"
