@@ -2,6 +2,7 @@
 
 #include "pantrio/data/DataModulePantrio.h"
 #include "pantrio/main/AboutBox.h"
+#include "pantrio/main/RightsCheck.h"
 #include "pantrio/main/Screens.h"
 #include "pantrio/main/Startup.h"
 #include "pantrio/masters/DialerInvForm.h"
@@ -126,6 +127,8 @@ void TFormPantrioSystem::showModalSteps()
         if (m_hostInterface)
             m_hostInterface->GetCurrentUserName(userName);
         dm->CurrentUserName = userName;
+        pantrio::RightsCheck::install(
+            *dm->Brovane, [dm] { return dm->CurrentUserName; }, dm);
         // The user's own choice, ticked in the window itself: what waits, at a glance.
         if (TodayForm::showAtStart() && pantrio::SecurityCheck(QStringLiteral("Today"), tr("Today")))
             ui::guarded(
@@ -221,6 +224,11 @@ void TFormPantrioSystem::createActions()
     ActionPrintBlankInventoryForm
         = addAction("ActionPrintBlankInventoryForm", tr("Blank Inventory Form"), nullptr, QString(),
             [] { pantrio::Screens::PrintBlankInventoryForm(Application()); });
+    ActionPrintUseFirst = addAction("ActionPrintUseFirst", tr("Use First..."), "frmUseFirst",
+        tr("Use First"), [] { pantrio::Screens::PrintUseFirst(Application()); });
+    ActionPrintShelfLabels = addAction("ActionPrintShelfLabels", tr("Shelf Labels..."),
+        "frmShelfLabels", tr("Shelf Labels"),
+        [] { pantrio::Screens::PrintShelfLabels(Application()); });
     ActionSynchronizeItems = addAction("ActionSynchronizeItems", tr("Synchronize Items"), nullptr,
         QString(), [this] { pantrio::Screens::SynchronizeItems(Application(), ProgressBar); });
     ActionSynchronizeLocations
@@ -236,6 +244,8 @@ void TFormPantrioSystem::createActions()
         tr("Order List"), [] { pantrio::Screens::PrintOrderList(Application()); });
     ActionViewToday = addAction("ActionViewToday", tr("Today"), "Today", tr("Today"),
         [] { pantrio::Screens::ViewToday(Application()); });
+    ActionUserRights = addAction("ActionUserRights", tr("User Rights..."), "UserRights",
+        tr("User Rights"), [] { pantrio::Screens::UserRights(Application()); });
     // Print Payments has no handler and is placed nowhere.
     ActionPrintPayments = new QAction(tr("Print Payments"), this);
     ActionPrintPayments->setObjectName(QStringLiteral("ActionPrintPayments"));
@@ -361,13 +371,17 @@ void TFormPantrioSystem::createMenus()
     QMenu* synchronize = utilities->addMenu(tr("Synchronize"));
     synchronize->setObjectName(QStringLiteral("mnuSynchronize"));
     entryFor(synchronize, ActionSynchronizeLocations, tr("Locations"), "mnuSynchronizeLocations");
+    utilities->addSeparator();
+    utilities->addAction(ActionUserRights);
 
     QMenu* printMenu = bar->addMenu(tr("&Print"));
     printMenu->setObjectName(QStringLiteral("mnuPrint"));
     printMenu->addAction(ActionPrintBlankInventoryForm);
+    printMenu->addAction(ActionPrintShelfLabels);
     entryFor(printMenu, ActionPrintReports, tr("Reports..."), "mnuPrintReports");
     entryFor(printMenu, ActionPrintLowStock, tr("Low Stock..."), "mnuPrintLowStock");
     entryFor(printMenu, ActionPrintOrderList, tr("Order List..."), "mnuPrintOrderList");
+    printMenu->addAction(ActionPrintUseFirst);
 
     QMenu* help = bar->addMenu(tr("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));

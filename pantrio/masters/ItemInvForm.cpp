@@ -11,6 +11,7 @@
 #include "platform/db/Table.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DataLinks.h"
+#include "platform/ui/Errors.h"
 #include "platform/ui/Format.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/LookupCombo.h"
@@ -37,6 +38,10 @@ TfrmItemInv::TfrmItemInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owne
         [this](db::Dataset& ds) { pantrio::ItemRules::startNewItem(database(), ds); });
     item.beforePost.add([this](db::Dataset& ds) {
         pantrio::ItemRules::checkItemRow(database(), ds, *m_lookups.tblItemType);
+        // Costs value the stock: changing them is a right of its own.
+        if (pantrio::ItemRules::costsChanged(database(), ds)
+            && !pantrio::SecurityCheck(QStringLiteral("ItemCosts"), tr("Item Costs")))
+            throw ui::SilentAbort();
     });
     // The links need the fields: open before they are made.
     item.open();
@@ -104,6 +109,9 @@ TfrmItemInv::TfrmItemInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owne
     m_memoNotes = addNotesPage();
     m_stockLevels = new StockLevelsPage(db, item, lookups);
     pages()->addTab(m_stockLevels, tr("Stock Levels"));
+    if (ui::Application* app = ui::Application::instance())
+        if (auto* more = app->service<pantrio::ItemScreenPages>())
+            more->addPages(*this);
 
     setWindowTitle(tr("Item"));
     setNewCaption(tr("New Item"));

@@ -19,6 +19,19 @@ class LineEditLink;
 class LookupCombo;
 } // namespace ui
 
+class TfrmItemInv;
+
+namespace pantrio {
+/** Pages that higher floors add to the item screen (the item's barcodes), set with the
+ *  application object. */
+class ItemScreenPages {
+public:
+    virtual ~ItemScreenPages() = default;
+    /** Adds the pages to a new item screen, after its own pages and before its first row. */
+    virtual void addPages(TfrmItemInv& screen) = 0;
+};
+} // namespace pantrio
+
 /** The item edit screen: page "General" (number, suspended, description, item type with its
  *  button, tax codes, weighted average cost behind a "Read Only" check box, standard cost),
  *  page "Notes" and page "Stock Levels" (StockLevelsPage). New rows are numbered from ItemCtl; storing runs the item checks. */

@@ -34,6 +34,7 @@ inline const QString UsagesFilter = QStringLiteral("frmUsagesFilter");
 inline const QString UsagesFind = QStringLiteral("frmUsagesFind");
 inline const QString SelectDeleteDateInv = QStringLiteral("FormSelectDeleteDateInv");
 inline const QString UsagesPost = QStringLiteral("frmUsagesPost");
+inline const QString UserRights = QStringLiteral("frmUserRights");
 inline const QString EnterInventory = QStringLiteral("FormEnterInventory");
 inline const QString InvTotals = QStringLiteral("frmInvTotals");
 inline const QString InvTotalsFilter = QStringLiteral("frmInvTotalsFilter");

@@ -119,6 +119,7 @@ DocumentEntryForm::DocumentEntryForm(
     m_delegate = new DocumentLineDelegate(
         m_grid, *lookups.tblItem, pantrio::DocumentRules::itemMessages());
     m_delegate->chooseItem = [this](int id, ItemChoice choice) { return chooseItem(id, choice); };
+    m_delegate->fillQuantity = [this](double quantity) { fillScannedQuantity(quantity); };
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
         &DocumentEntryForm::gridCurrentChanged);
     connect(m_grid, &ui::DataGrid::insertRowRequested, this, &DocumentEntryForm::mnuNewLineClick);
@@ -299,6 +300,22 @@ int DocumentEntryForm::addCostColumn(const QString& field, const QString& title,
     const int c = m_grid->addColumn(field, title, width, ui::Formats::Money);
     m_costField = { field, title };
     m_delegate->setColumn(c, DocumentLineDelegate::Kind::Number, ui::Formats::MoneyEdit);
+    return c;
+}
+
+int DocumentEntryForm::addKeptDateColumn(const QString& field, const QString& title, int width,
+    std::function<QVariant(int row)> read, std::function<QString(const QVariant&)> show,
+    std::function<void(const QVariant&)> write)
+{
+    ui::DatasetModel::Column column;
+    column.field = field;
+    column.title = title;
+    column.width = width;
+    column.read = std::move(read);
+    column.show = std::move(show);
+    column.write = std::move(write);
+    const int c = m_grid->addColumn(column);
+    m_delegate->setColumn(c, DocumentLineDelegate::Kind::Date);
     return c;
 }
 
@@ -532,6 +549,15 @@ bool DocumentEntryForm::chooseItem(int itemID, ItemChoice choice)
     });
 }
 
+void DocumentEntryForm::fillScannedQuantity(double quantity)
+{
+    if (m_quantityColumn < 0 || !m_lines->isEditing())
+        return;
+    db::Field& field = m_lines->field(m_grid->datasetModel()->column(m_quantityColumn).field);
+    if (field.isNull())
+        ui::guarded(this, [&] { field.setAsFloat(quantity); });
+}
+
 void DocumentEntryForm::openItemSearch()
 {
     ui::guarded(this, [this] {
@@ -697,6 +723,7 @@ bool DocumentEntryForm::saveDocument()
         if (m_lines->isEditing())
             m_lines->post();
         m_lines->flushBuffers();
+        documentStored();
         if (m_headerStored)
             repositionList(header().field(m_setup.keyField).value());
     });

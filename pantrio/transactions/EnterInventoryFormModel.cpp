@@ -52,6 +52,7 @@ void CountListModel::setRows(QList<CountRow> rows)
     pantrio::PhysicalCount::sort(m_rows, m_order);
     rebuildLayout();
     m_edited = false;
+    m_counted.clear();
     endResetModel();
     emit layoutRebuilt();
 }
@@ -119,6 +120,7 @@ void CountListModel::takeCountsAsPrior()
     for (CountRow& r : m_rows)
         r.priorQuantity = r.quantity;
     m_edited = false;
+    m_counted.clear();
     if (!m_layout.isEmpty())
         emit dataChanged(index(0, ColPriorQuantity), index(rowCount() - 1, ColCurrentQuantity));
 }
@@ -130,6 +132,22 @@ void CountListModel::setCounts(const QHash<int, double>& counts)
         if (it == counts.cend())
             continue;
         m_rows[i].quantity = it.value();
+        m_counted.insert(m_rows.at(i).itemID);
+        m_edited = true;
+        const int row = modelRowOf(i);
+        emit dataChanged(index(row, ColCurrentQuantity), index(row, ColCurrentQuantity));
+    }
+}
+
+void CountListModel::addCounts(const QHash<int, double>& counts)
+{
+    for (int i = 0; i < m_rows.size(); ++i) {
+        const auto it = counts.constFind(m_rows.at(i).itemID);
+        if (it == counts.cend())
+            continue;
+        CountRow& r = m_rows[i];
+        r.quantity = (m_counted.contains(r.itemID) ? r.counted() : 0) + it.value();
+        m_counted.insert(r.itemID);
         m_edited = true;
         const int row = modelRowOf(i);
         emit dataChanged(index(row, ColCurrentQuantity), index(row, ColCurrentQuantity));
@@ -278,6 +296,7 @@ bool CountListModel::setData(const QModelIndex& index, const QVariant& value, in
         return false;
     CountRow& r = m_rows[entryAt(index.row())];
     if (index.column() == ColCurrentQuantity) {
+        m_counted.insert(r.itemID);
         if (r.quantity && *r.quantity == v)
             return true;
         r.quantity = v;

@@ -2,6 +2,8 @@
 
 #include "pantrio/shell/Components.h"
 #include "pantrio/transactions/TodayForm.h"
+#include "pantrio/shell/MainServices.h"
+#include "pantrio/transactions/core/DocumentKeys.h"
 #include "pantrio/transactions/core/PostingKind.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BusyCursor.h"
@@ -58,6 +60,10 @@ void PostForm::btnOKClick()
     int result = QDialog::Rejected;
     ui::guarded(this, [this, &result] {
         if (m_runner->documentCount() == 0)
+            return;
+        // Whichever way the dialog was reached, only whoever may post posts.
+        if (!pantrio::SecurityCheck(
+                pantrio::documentAccessKey("Post", m_kind->headerTable()), m_kind->caption()))
             return;
         // A document being changed here would be posted under the user's hands.
         if (auto* app = ui::Application::instance();

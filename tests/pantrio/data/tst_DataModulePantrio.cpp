@@ -3,8 +3,10 @@
 #include "pantrio/data/DataModulePantrio.h"
 #include "pantrio/data/LookUpsDataInv.h"
 #include "pantrio/data/StockTables.h"
+#include "pantrio/data/LotTables.h"
 #include "pantrio/data/Tables.h"
 #include "platform/db/Database.h"
+#include "platform/db/Backend.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/EngineError.h"
 #include "platform/db/Query.h"
@@ -13,6 +15,7 @@
 #include "platform/ui/ScriptedPrompter.h"
 #include "tests/support/PeerProcess.h"
 
+#include <algorithm>
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
@@ -53,6 +56,8 @@ private slots:
     void tableThatCannotBeRestructuredIsReportedAndSkipped();
     void orderingTablesAddedKeepingEveryRow_data();
     void orderingTablesAddedKeepingEveryRow();
+    void ownTablesJoinAnExistingDatabase_data();
+    void ownTablesJoinAnExistingDatabase();
     void emptiedTablesGetTheirSeedAgain();
     void twoFirstStartsAtOnceMakeEachRowOnce();
     void abandonedConnectionStopsSilently_data();
@@ -133,7 +138,10 @@ void tst_DataModulePantrio::freshDatabaseGetsEveryTableAndSeed()
     QCOMPARE(m_prompter->texts(), QStringList());
     QVERIFY(!dm->ConnectionAbandoned());
     QVERIFY(dm->CreationCompleted());
-    QCOMPARE(all().size(), 25);
+    // The given tables, and the program's own after them.
+    QCOMPARE(std::count_if(all().begin(), all().end(),
+                 [](const db::TableDef* def) { return !def->name().startsWith(u"Pantrio"); }),
+        23);
 
     db::Database& d = m_site->database();
     for (const db::TableDef* def : all()) {
@@ -357,6 +365,65 @@ void tst_DataModulePantrio::vendorRestructuredKeepingRows()
     vendor.setIndexName(QStringLiteral("VendorName1"));
     vendor.first();
     QCOMPARE(vendor.asString("VendorName"), QStringLiteral("Acme Foods"));
+}
+
+void tst_DataModulePantrio::ownTablesJoinAnExistingDatabase_data()
+{
+    QTest::addColumn<QString>("lotTable"); // how the best-before table stands before the start
+    QTest::newRow("absent") << "absent";
+    QTest::newRow("without-its-date-index") << "without-index";
+}
+
+void tst_DataModulePantrio::ownTablesJoinAnExistingDatabase()
+{
+    QFETCH(QString, lotTable);
+    createHostTablesWithConfig();
+    db::Database& d = m_site->database();
+    // A database of an earlier version: every given table, with receipts in it.
+    for (const db::TableDef* def : all())
+        if (!def->name().startsWith(QLatin1String("Pantrio")))
+            def->create(d);
+    d.exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (7, '1007', ?)")
+               .arg(d.dialect().quoteIdentifier(QStringLiteral("IReceipt")),
+                   d.dialect().quoteIdentifier(QStringLiteral("ReceiptID")),
+                   d.dialect().quoteIdentifier(QStringLiteral("ReceiptNo")),
+                   d.dialect().quoteIdentifier(QStringLiteral("ReceiptDate"))),
+        { d.backend().toParameter(QDate(2024, 3, 5)) });
+    for (int seq = 1; seq <= 2; ++seq)
+        d.exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (7, ?, 2.5)")
+                   .arg(d.dialect().quoteIdentifier(QStringLiteral("IRecDet")),
+                       d.dialect().quoteIdentifier(QStringLiteral("ReceiptID")),
+                       d.dialect().quoteIdentifier(QStringLiteral("Seq")),
+                       d.dialect().quoteIdentifier(QStringLiteral("QtyReceived"))),
+            { seq });
+    if (lotTable == QLatin1String("without-index")) {
+        const db::TableDef& lot = Tables::PantrioLot();
+        db::TableDef(lot.name(), lot.fields(), { lot.indexes().front() }).create(d);
+        d.exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (7, 2, ?)")
+                   .arg(d.dialect().quoteIdentifier(QStringLiteral("PantrioLot")),
+                       d.dialect().quoteIdentifier(QStringLiteral("ReceiptID")),
+                       d.dialect().quoteIdentifier(QStringLiteral("Seq")),
+                       d.dialect().quoteIdentifier(QStringLiteral("BestBefore"))),
+            { d.backend().toParameter(QDate(2024, 3, 12)) });
+    }
+
+    auto dm = startModule();
+    QCOMPARE(m_prompter->texts(), QStringList());
+    QVERIFY(dm->CreationCompleted());
+    for (const db::TableDef* def :
+        { &Tables::PantrioLot(), &Tables::PantrioItemShelfLife(), &Tables::PantrioItemTypeShelfLife() })
+        QCOMPARE(differences(*def, d), QString());
+    QCOMPARE(rowCount(QStringLiteral("IReceipt")), 1);
+    QCOMPARE(rowCount(QStringLiteral("IRecDet")), 2);
+    db::Table lots(d, QStringLiteral("PantrioLot"));
+    lots.open();
+    if (lotTable == QLatin1String("absent")) {
+        QCOMPARE(lots.recordCount(), 0);
+    } else {
+        QCOMPARE(lots.recordCount(), 1);
+        QCOMPARE(lots.asInteger("Seq"), 2);
+        QCOMPARE(lots.asDate("BestBefore"), QDate(2024, 3, 12));
+    }
 }
 
 void tst_DataModulePantrio::tableThatCannotBeRestructuredIsReportedAndSkipped()
