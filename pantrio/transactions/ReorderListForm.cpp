@@ -165,7 +165,8 @@ void ReorderListForm::btnMakeReceiptsClick()
     btnMakeReceipts->setEnabled(false);
     const auto enable = qScopeGuard([this] { btnMakeReceipts->setEnabled(true); });
     ui::guarded(this, [this] {
-        if (!pantrio::SecurityCheck(QStringLiteral("MakeReceipts"), tr("Make Receipts")))
+        // Making receipts is entering them: the receipt list's own right.
+        if (!pantrio::SecurityCheck(QStringLiteral("InvReceipts"), tr("Inventory Receipts")))
             return;
         const QString where = selectedWarehouseID() > 0
             ? tr("at %1").arg(cboLocation->currentText())
