@@ -415,6 +415,7 @@ void tst_ReorderForms::itemPageRefusalKeepsTheScreen()
     page->editOrderMultiple->setText(QStringLiteral("0"));
     emit page->editOrderMultiple->textEdited(QStringLiteral("0"));
     page->grdLevels->item(1, StockLevelsPage::ColParLevel)->setText(QStringLiteral("9"));
+    QVERIFY(form->hasChanges()); // the close box would ask
     QTest::mouseClick(form->btnOK(), Qt::LeftButton);
     QCOMPARE(m_prompter->texts(), QStringList { "The order multiple must be greater than zero." });
     QVERIFY(form->isVisible());
