@@ -180,7 +180,7 @@ void ReorderListForm::btnMakeReceiptsClick()
             ui::BusyCursor busy;
             result = pantrio::OrderReceipts::makeReceipts(m_database, selectedWarehouseID(),
                 QDate::currentDate(), [this](const QString& warning) {
-                    return ui::Prompter::current().ask(tr("Warning"), warning + QLatin1Char('.'),
+                    return ui::Prompter::current().ask(tr("Warning"), warning,
                                ui::Prompter::Icon::Warning, ui::Prompter::Buttons::OkCancel,
                                ui::Prompter::Answer::Cancel, this)
                         == ui::Prompter::Answer::Ok;
