@@ -11,9 +11,9 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QScopeGuard>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTest>
 
@@ -43,6 +43,13 @@ KindNames namesOf(Kind kind)
     return {};
 }
 
+QString headerTableOf(Kind kind)
+{
+    return kind == Kind::Receipt ? QStringLiteral("IReceipt")
+        : kind == Kind::Adjustment ? QStringLiteral("IAdjust")
+                                   : QStringLiteral("IUsage");
+}
+
 const QString NotANumber = QStringLiteral("'%1' is not a valid floating point value");
 
 } // namespace
@@ -69,6 +76,8 @@ private slots:
     void headerListsTakeOnlyTheirRows_data();
     void headerListsTakeOnlyTheirRows();
     void vendorListShowsNumbers();
+    void reversalKeepsTheOriginalAndCancelTakesItBack_data();
+    void reversalKeepsTheOriginalAndCancelTakesItBack();
 
 private:
     DocumentEntryForm* newDocument(Kind kind);
@@ -89,9 +98,14 @@ void tst_DocumentEntry::init()
     f->setCompany({ { "DefaultPeriodYYYY", 2005 }, { "DefaultPeriodPP", 3 } });
     f->addCurrency({ .id = 1, .name = QStringLiteral("Dollar") });
     f->addLocation({ .id = 1, .name = QStringLiteral("Kitchen") });
-    f->addVendor({ .id = 10, .no = QStringLiteral("V10"), .name = QStringLiteral("Farm"), .currency = 1 });
-    f->addItem({ .id = 1, .no = QStringLiteral("A-1"), .description = QStringLiteral("Apples"), .type = 1 });
-    f->addItem({ .id = 2, .no = QStringLiteral("E-2"), .description = QStringLiteral("Eggs"), .type = 1 });
+    f->addVendor(
+        { .id = 10, .no = QStringLiteral("V10"), .name = QStringLiteral("Farm"), .currency = 1 });
+    f->addItem({ .id = 1,
+        .no = QStringLiteral("A-1"),
+        .description = QStringLiteral("Apples"),
+        .type = 1 });
+    f->addItem(
+        { .id = 2, .no = QStringLiteral("E-2"), .description = QStringLiteral("Eggs"), .type = 1 });
 }
 
 void tst_DocumentEntry::cleanup() { f.reset(); }
@@ -256,10 +270,9 @@ void tst_DocumentEntry::cancelDiscardsARefusedLine()
     QFETCH(QString, refusal);
     DocumentEntryForm* form = newDocument(kind);
     QVERIFY(form);
-    const int key = form->header().asInteger(
-        kind == Kind::Receipt ? QStringLiteral("ReceiptID")
-            : kind == Kind::Adjustment ? QStringLiteral("AdjustmentID")
-                                       : QStringLiteral("UsageID"));
+    const int key = form->header().asInteger(kind == Kind::Receipt ? QStringLiteral("ReceiptID")
+            : kind == Kind::Adjustment                             ? QStringLiteral("AdjustmentID")
+                                                                   : QStringLiteral("UsageID"));
     form->mnuNewLineClick();
     db::Table& line = form->lines();
     line.field(namesOf(kind).quantityField).setAsFloat(3);
@@ -284,7 +297,7 @@ void tst_DocumentEntry::cancelDiscardsARefusedLine()
                                                    : QStringLiteral("UsageID");
     QCOMPARE(f->value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :K")
                           .arg(f->n(qPrintable(lineTable)), f->n(qPrintable(keyField))),
-                 { key })
+                  { key })
                  .toInt(),
         0);
 }
@@ -424,6 +437,87 @@ void tst_DocumentEntry::vendorListShowsNumbers()
     QVERIFY(table && !table->isColumnHidden(1));
 }
 
+void tst_DocumentEntry::reversalKeepsTheOriginalAndCancelTakesItBack_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<bool>("fromScreen"); // "&Reverse..." of the posted screen, or the list's
+    QTest::addColumn<bool>("cancel"); // the reversal's screen ends with Cancel, or OK
+    QTest::addColumn<bool>("namesCosts"); // the question speaks of unit costs
+    for (Kind kind : { Kind::Receipt, Kind::Adjustment, Kind::Usage }) {
+        const char* k = kind == Kind::Receipt ? "receipt"
+            : kind == Kind::Adjustment        ? "adjustment"
+                                              : "usage";
+        const bool costs = kind != Kind::Adjustment;
+        QTest::newRow(qPrintable(QStringLiteral("%1-screen-cancel").arg(k)))
+            << kind << true << true << costs;
+        QTest::newRow(qPrintable(QStringLiteral("%1-screen-ok").arg(k)))
+            << kind << true << false << costs;
+        QTest::newRow(qPrintable(QStringLiteral("%1-list-cancel").arg(k)))
+            << kind << false << true << costs;
+    }
+}
+
+void tst_DocumentEntry::reversalKeepsTheOriginalAndCancelTakesItBack()
+{
+    QFETCH(Kind, kind);
+    QFETCH(bool, fromScreen);
+    QFETCH(bool, cancel);
+    QFETCH(bool, namesCosts);
+    const QString keyField = kind == Kind::Receipt ? QStringLiteral("ReceiptID")
+        : kind == Kind::Adjustment                 ? QStringLiteral("AdjustmentID")
+                                                   : QStringLiteral("UsageID");
+    const int original = addPosted(kind);
+    auto* list = f->app->form<DocumentListForm>(namesOf(kind).list);
+    QVERIFY(list);
+    list->bringUp();
+    // Another entry screen is open meanwhile.
+    DocumentEntryForm* other = newDocument(kind);
+    QVERIFY(other);
+    const int otherKey = other->header().asInteger(keyField);
+    const auto screens = [this, &keyField](int key) {
+        for (auto* form :
+            f->app->findChildren<DocumentEntryForm*>(QString(), Qt::FindDirectChildrenOnly))
+            if (form->isVisible() && form->header().isActive() && !form->header().isEmpty()
+                && form->header().asInteger(keyField) == key)
+                return form;
+        return static_cast<DocumentEntryForm*>(nullptr);
+    };
+    f->prompter->clear();
+    f->prompter->queue(Answer::Ok);
+    if (fromScreen) {
+        list->openDocument(original);
+        DocumentEntryForm* posted = screens(original);
+        QVERIFY(posted && TransactionsFixture::activate(posted));
+        QTest::mouseClick(posted->btnReverse(), Qt::LeftButton, {});
+    } else {
+        QVERIFY(list->locateKey(keyField, original));
+        list->actReverse()->trigger();
+    }
+    QCOMPARE(f->prompter->texts().size(), 1);
+    QCOMPARE(f->prompter->lastText().contains(QLatin1String("unit costs")), namesCosts);
+    const int reversal = list->table().asInteger(keyField); // the list stands on the reversal
+    QVERIFY(reversal != original && reversal != otherKey);
+    DocumentEntryForm* screen = screens(reversal);
+    QVERIFY(screen);
+    QList<int> listed;
+    for (list->table().first(); !list->table().eof(); list->table().next())
+        listed << list->table().asInteger(keyField);
+    QVERIFY2(listed.contains(original) && listed.contains(reversal),
+        qPrintable(QStringLiteral("%1 listed").arg(listed.size())));
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :K")
+                              .arg(f->n(qPrintable(headerTableOf(kind))), f->n(qPrintable(keyField)));
+    if (cancel) {
+        screen->btnCancelClick();
+        QCOMPARE(f->value(count, { reversal }).toInt(), 0);
+        QVERIFY(!list->locateKey(keyField, reversal));
+    } else {
+        screen->btnOKClick();
+        QCOMPARE(f->value(count, { reversal }).toInt(), 1);
+    }
+    QCOMPARE(f->value(count, { original }).toInt(), 1);
+    QVERIFY(list->locateKey(keyField, original));
+}
+
 void tst_DocumentEntry::numberCells_data()
 {
     QTest::addColumn<Kind>("kind");
@@ -434,8 +528,8 @@ void tst_DocumentEntry::numberCells_data()
     const QVariant refused;
     QTest::newRow("receipt-cost-comma-decimal-refused")
         << Kind::Receipt << "en_US" << true << "12,50" << refused;
-    QTest::newRow("receipt-cost-grouped") << Kind::Receipt << "en_US" << true << "1,250.00"
-                                          << QVariant(1250.0);
+    QTest::newRow("receipt-cost-grouped")
+        << Kind::Receipt << "en_US" << true << "1,250.00" << QVariant(1250.0);
     QTest::newRow("receipt-cost-two-points-refused")
         << Kind::Receipt << "en_US" << true << "1.2.3" << refused;
     QTest::newRow("receipt-quantity-comma-refused")
@@ -491,9 +585,10 @@ void tst_DocumentEntry::numberCells()
     }
     QVERIFY2(f->prompter->texts().isEmpty(), qPrintable(f->prompter->lastText()));
     if (costColumn) {
-        // Enter through the receipt's last column ("Best Before", left empty) stores the line.
-        QTest::keyClick(form->grdLines(), Qt::Key_Return);
-        TransactionsFixture::settle();
+        // The cost is taken into the line; storing it is the next step's (the line may have
+        // columns after the cost).
+        QCOMPARE(line.asFloat(field), stored.toDouble());
+        line.post();
         const auto lines = f->receiptLines(form->header().asInteger(QStringLiteral("ReceiptID")));
         QCOMPARE(lines.size(), 1);
         QCOMPARE(lines.at(0).cost.toDouble(), stored.toDouble());
@@ -518,20 +613,20 @@ void tst_DocumentEntry::rangeOfALine_data()
         = QStringLiteral("The line's quantity times its unit cost must be between "
                          "-1,000,000,000,000 and 1,000,000,000,000...\rMake changes or press Esc "
                          "to undo");
-    QTest::newRow("receipt-ten-to-the-twelve-eggs-refused")
-        << Kind::Receipt << "10000" << "1000000000000" << quantityRange;
-    QTest::newRow("receipt-largest-quantity-taken")
-        << Kind::Receipt << "" << "1000000000" << QString();
-    QTest::newRow("receipt-cost-beyond-refused") << Kind::Receipt << "1000000000.01" << ""
-                                                 << costRange;
-    QTest::newRow("receipt-product-beyond-refused")
-        << Kind::Receipt << "10,000.00" << "100000001" << amountRange;
-    QTest::newRow("receipt-product-at-limit-taken")
-        << Kind::Receipt << "10,000.00" << "100000000" << QString();
-    QTest::newRow("adjustment-quantity-beyond-refused")
-        << Kind::Adjustment << "" << "-1000000001" << quantityRange;
-    QTest::newRow("usage-quantity-beyond-refused")
-        << Kind::Usage << "" << "1000000000000" << quantityRange;
+    QTest::newRow("receipt-ten-to-the-twelve-eggs-refused") << Kind::Receipt << "10000"
+                                                            << "1000000000000" << quantityRange;
+    QTest::newRow("receipt-largest-quantity-taken") << Kind::Receipt << ""
+                                                    << "1000000000" << QString();
+    QTest::newRow("receipt-cost-beyond-refused") << Kind::Receipt << "1000000000.01"
+                                                 << "" << costRange;
+    QTest::newRow("receipt-product-beyond-refused") << Kind::Receipt << "10,000.00"
+                                                    << "100000001" << amountRange;
+    QTest::newRow("receipt-product-at-limit-taken") << Kind::Receipt << "10,000.00"
+                                                    << "100000000" << QString();
+    QTest::newRow("adjustment-quantity-beyond-refused") << Kind::Adjustment << ""
+                                                        << "-1000000001" << quantityRange;
+    QTest::newRow("usage-quantity-beyond-refused") << Kind::Usage << ""
+                                                   << "1000000000000" << quantityRange;
 }
 
 void tst_DocumentEntry::rangeOfALine()
@@ -550,8 +645,8 @@ void tst_DocumentEntry::rangeOfALine()
         f->prompter->clear();
     if (!quantityTyped.isEmpty())
         typeInto(form, namesOf(kind).quantityField, quantityTyped);
-    const QString field = quantityTyped.isEmpty() ? namesOf(kind).costField
-                                                  : namesOf(kind).quantityField;
+    const QString field
+        = quantityTyped.isEmpty() ? namesOf(kind).costField : namesOf(kind).quantityField;
     if (message.isEmpty()) {
         QCOMPARE(f->prompter->texts(), QStringList());
         QVERIFY(!form->lines().isNull(field));
