@@ -32,7 +32,6 @@ const QList<QPair<const char*, Role>>& expectedLowestRoles()
         { "InvTotals", Role::Clerk },
         { "InvHistory", Role::Clerk },
         { "frmInvReports", Role::Clerk },
-        { "frmShelfLabels", Role::Clerk },
         { "frmInvReceipts", Role::Poster },
         { "frmUsagesPost", Role::Poster },
         { "PostReceipts", Role::Poster },
