@@ -1,5 +1,6 @@
 #include "pantrio/data/DataModulePantrio.h"
 
+#include "pantrio/data/RightsTables.h"
 #include "pantrio/data/Tables.h"
 #include "pantrio/shell/Connection.h"
 #include "platform/db/Database.h"
@@ -196,6 +197,10 @@ void TDataModulePantrio::DataModulePantrioCreate()
         CreateOrUpdateTable(Tables::Currency());
         SeedCurrency();
         CreateOrUpdateTable(Tables::GLAccnt());
+        // The program's own tables (best-before dates, ...) come after the given ones.
+        for (const db::TableDef* def : Tables::all())
+            if (def->name().startsWith(QLatin1String("Pantrio")))
+                CreateOrUpdateTable(*def);
 
         tblCompany->open();
     } catch (const db::EngineError& e) {

@@ -1,5 +1,9 @@
 #include "pantrio/transactions/PostForm.h"
 
+#include "pantrio/shell/Components.h"
+#include "pantrio/transactions/TodayForm.h"
+#include "pantrio/shell/MainServices.h"
+#include "pantrio/transactions/core/DocumentKeys.h"
 #include "pantrio/transactions/core/PostingKind.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BusyCursor.h"
@@ -57,6 +61,10 @@ void PostForm::btnOKClick()
     ui::guarded(this, [this, &result] {
         if (m_runner->documentCount() == 0)
             return;
+        // Whichever way the dialog was reached, only whoever may post posts.
+        if (!pantrio::SecurityCheck(
+                pantrio::documentAccessKey("Post", m_kind->headerTable()), m_kind->caption()))
+            return;
         // A document being changed here would be posted under the user's hands.
         if (auto* app = ui::Application::instance();
             app && app->findFormWidget(m_kind->entryFormName()))
@@ -87,5 +95,11 @@ void PostForm::btnOKClick()
             ui::showException(this, std::current_exception(), ui::ErrorBox::Plain);
         }
     });
+    // What waits has changed: an open Today window shows it.
+    if (result == QDialog::Accepted)
+        if (auto* app = ui::Application::instance())
+            if (auto* today = app->findForm<TodayForm>(pantrio::Components::Today);
+                today && today->isVisible())
+                today->refresh();
     done(result);
 }

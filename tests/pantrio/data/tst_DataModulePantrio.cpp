@@ -2,8 +2,11 @@
 #include "host/HostSchema.h"
 #include "pantrio/data/DataModulePantrio.h"
 #include "pantrio/data/LookUpsDataInv.h"
+#include "pantrio/data/StockTables.h"
+#include "pantrio/data/LotTables.h"
 #include "pantrio/data/Tables.h"
 #include "platform/db/Database.h"
+#include "platform/db/Backend.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/EngineError.h"
 #include "platform/db/Query.h"
@@ -12,6 +15,7 @@
 #include "platform/ui/ScriptedPrompter.h"
 #include "tests/support/PeerProcess.h"
 
+#include <algorithm>
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
@@ -50,6 +54,10 @@ private slots:
     void vendorRestructuredKeepingRows_data();
     void vendorRestructuredKeepingRows();
     void tableThatCannotBeRestructuredIsReportedAndSkipped();
+    void orderingTablesAddedKeepingEveryRow_data();
+    void orderingTablesAddedKeepingEveryRow();
+    void ownTablesJoinAnExistingDatabase_data();
+    void ownTablesJoinAnExistingDatabase();
     void emptiedTablesGetTheirSeedAgain();
     void twoFirstStartsAtOnceMakeEachRowOnce();
     void abandonedConnectionStopsSilently_data();
@@ -130,7 +138,10 @@ void tst_DataModulePantrio::freshDatabaseGetsEveryTableAndSeed()
     QCOMPARE(m_prompter->texts(), QStringList());
     QVERIFY(!dm->ConnectionAbandoned());
     QVERIFY(dm->CreationCompleted());
-    QCOMPARE(all().size(), 23);
+    // The given tables, and the program's own after them.
+    QCOMPARE(std::count_if(all().begin(), all().end(),
+                 [](const db::TableDef* def) { return !def->name().startsWith(u"Pantrio"); }),
+        23);
 
     db::Database& d = m_site->database();
     for (const db::TableDef* def : all()) {
@@ -356,6 +367,65 @@ void tst_DataModulePantrio::vendorRestructuredKeepingRows()
     QCOMPARE(vendor.asString("VendorName"), QStringLiteral("Acme Foods"));
 }
 
+void tst_DataModulePantrio::ownTablesJoinAnExistingDatabase_data()
+{
+    QTest::addColumn<QString>("lotTable"); // how the best-before table stands before the start
+    QTest::newRow("absent") << "absent";
+    QTest::newRow("without-its-date-index") << "without-index";
+}
+
+void tst_DataModulePantrio::ownTablesJoinAnExistingDatabase()
+{
+    QFETCH(QString, lotTable);
+    createHostTablesWithConfig();
+    db::Database& d = m_site->database();
+    // A database of an earlier version: every given table, with receipts in it.
+    for (const db::TableDef* def : all())
+        if (!def->name().startsWith(QLatin1String("Pantrio")))
+            def->create(d);
+    d.exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (7, '1007', ?)")
+               .arg(d.dialect().quoteIdentifier(QStringLiteral("IReceipt")),
+                   d.dialect().quoteIdentifier(QStringLiteral("ReceiptID")),
+                   d.dialect().quoteIdentifier(QStringLiteral("ReceiptNo")),
+                   d.dialect().quoteIdentifier(QStringLiteral("ReceiptDate"))),
+        { d.backend().toParameter(QDate(2024, 3, 5)) });
+    for (int seq = 1; seq <= 2; ++seq)
+        d.exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (7, ?, 2.5)")
+                   .arg(d.dialect().quoteIdentifier(QStringLiteral("IRecDet")),
+                       d.dialect().quoteIdentifier(QStringLiteral("ReceiptID")),
+                       d.dialect().quoteIdentifier(QStringLiteral("Seq")),
+                       d.dialect().quoteIdentifier(QStringLiteral("QtyReceived"))),
+            { seq });
+    if (lotTable == QLatin1String("without-index")) {
+        const db::TableDef& lot = Tables::PantrioLot();
+        db::TableDef(lot.name(), lot.fields(), { lot.indexes().front() }).create(d);
+        d.exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (7, 2, ?)")
+                   .arg(d.dialect().quoteIdentifier(QStringLiteral("PantrioLot")),
+                       d.dialect().quoteIdentifier(QStringLiteral("ReceiptID")),
+                       d.dialect().quoteIdentifier(QStringLiteral("Seq")),
+                       d.dialect().quoteIdentifier(QStringLiteral("BestBefore"))),
+            { d.backend().toParameter(QDate(2024, 3, 12)) });
+    }
+
+    auto dm = startModule();
+    QCOMPARE(m_prompter->texts(), QStringList());
+    QVERIFY(dm->CreationCompleted());
+    for (const db::TableDef* def :
+        { &Tables::PantrioLot(), &Tables::PantrioItemShelfLife(), &Tables::PantrioItemTypeShelfLife() })
+        QCOMPARE(differences(*def, d), QString());
+    QCOMPARE(rowCount(QStringLiteral("IReceipt")), 1);
+    QCOMPARE(rowCount(QStringLiteral("IRecDet")), 2);
+    db::Table lots(d, QStringLiteral("PantrioLot"));
+    lots.open();
+    if (lotTable == QLatin1String("absent")) {
+        QCOMPARE(lots.recordCount(), 0);
+    } else {
+        QCOMPARE(lots.recordCount(), 1);
+        QCOMPARE(lots.asInteger("Seq"), 2);
+        QCOMPARE(lots.asDate("BestBefore"), QDate(2024, 3, 12));
+    }
+}
+
 void tst_DataModulePantrio::tableThatCannotBeRestructuredIsReportedAndSkipped()
 {
     createHostTablesWithConfig();
@@ -388,6 +458,59 @@ void tst_DataModulePantrio::tableThatCannotBeRestructuredIsReportedAndSkipped()
     db::Table vendor(d, QStringLiteral("Vendor"));
     vendor.open();
     QCOMPARE(vendor.asString("VendorName"), longName);
+}
+
+void tst_DataModulePantrio::orderingTablesAddedKeepingEveryRow_data()
+{
+    QTest::addColumn<bool>("olderLevelTable");
+    QTest::newRow("database-without-the-ordering-tables") << false;
+    QTest::newRow("level-table-without-its-par-level") << true;
+}
+
+void tst_DataModulePantrio::orderingTablesAddedKeepingEveryRow()
+{
+    QFETCH(bool, olderLevelTable);
+    createHostTablesWithConfig();
+    db::Database& d = m_site->database();
+    // A database of the program before the ordering tables, with rows in it.
+    startModule().reset();
+    const auto q = [&d](const char* name) { return d.dialect().quoteIdentifier(QLatin1String(name)); };
+    for (const db::TableDef* def : { &Tables::PantrioStockLevel(), &Tables::PantrioItemOrder() })
+        d.exec(QStringLiteral("DROP TABLE %1").arg(d.dialect().quoteIdentifier(def->name())));
+    d.exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (5, 'A5', 'Rice')")
+               .arg(q("Item"), q("ItemID"), q("ItemNo"), q("ItemDescription")));
+    d.exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (5, 1, 12.5)")
+               .arg(q("IBalance"), q("ItemID"), q("WarehouseID"), q("QtyOnHand")));
+    if (olderLevelTable) {
+        const db::TableDef older(QStringLiteral("PantrioStockLevel"),
+            { { QStringLiteral("ItemID"), db::FieldType::Integer, 0 },
+                { QStringLiteral("WarehouseID"), db::FieldType::Integer, 0 },
+                { QStringLiteral("ReorderPoint"), db::FieldType::Float, 0 } },
+            { { QStringLiteral("<Primary>"), { QStringLiteral("ItemID"), QStringLiteral("WarehouseID") },
+                db::IndexOption::Primary | db::IndexOption::Unique } });
+        older.create(d);
+        d.exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (5, 1, 4.5)")
+                   .arg(q("PantrioStockLevel"), q("ItemID"), q("WarehouseID"), q("ReorderPoint")));
+    }
+    QVERIFY(!Tables::PantrioItemOrder().exists(d));
+
+    auto dm = startModule();
+    QCOMPARE(m_prompter->texts(), QStringList());
+    QVERIFY(dm->CreationCompleted());
+    for (const db::TableDef* def : all())
+        QCOMPARE(differences(*def, d), QString());
+    QCOMPARE(rowCount(QStringLiteral("Item")), 1);
+    QCOMPARE(rowCount(QStringLiteral("IBalance")), 1);
+    QCOMPARE(rowCount(QStringLiteral("Warehse")), 1);
+    QCOMPARE(rowCount(QStringLiteral("PantrioItemOrder")), 0);
+    db::Table levels(d, QStringLiteral("PantrioStockLevel"));
+    levels.open();
+    QCOMPARE(levels.recordCount(), olderLevelTable ? 1 : 0);
+    if (olderLevelTable) {
+        QCOMPARE(levels.asInteger("ItemID"), 5);
+        QCOMPARE(levels.asFloat("ReorderPoint"), 4.5);
+        QVERIFY(levels.isNull("ParLevel"));
+    }
 }
 
 void tst_DataModulePantrio::emptiedTablesGetTheirSeedAgain()

@@ -285,9 +285,13 @@ void tst_PantrioSystemForm::menus()
         "  -",
         "  Synchronize>",
         "    Locations",
+        "  -",
+        "  User Rights...",
         "&Print>",
         "  Blank Inventory Form",
+        "  Shelf Labels...",
         "  Reports...",
+        "  Use First...",
         "&Help>",
         "  Help Topics",
         "  About",
@@ -326,7 +330,10 @@ void tst_PantrioSystemForm::actions_data()
     row("ActionViewTotals", "View Totals", "InvTotals", "Inventory Totals");
     row("ActionViewHistory", "View History", "InvHistory", "Inventory History");
     row("ActionPrintReports", "Print Reports...", "frmInvReports", "frmInvReports");
+    row("ActionUserRights", "User Rights...", "UserRights", "User Rights");
     row("ActionPrintBlankInventoryForm", "Blank Inventory Form", nullptr, "");
+    row("ActionPrintUseFirst", "Use First...", "frmUseFirst", "Use First");
+    row("ActionPrintShelfLabels", "Shelf Labels...", "frmShelfLabels", "Shelf Labels");
     row("ActionSynchronizeItems", "Synchronize Items", nullptr, "");
     row("ActionSynchronizeLocations", "Synchronize Locations", nullptr, "");
     row("ActionSynchronizeClients", "Synchronize Clients", nullptr, "");
