@@ -215,10 +215,6 @@ void SqliteBackend::startCheck(QSqlDatabase& db, const QString& path)
                 QStringLiteral("The database %1 cannot be prepared: %2")
                     .arg(QDir::toNativeSeparators(path), q.lastError().text()));
     };
-    exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (workstation TEXT PRIMARY KEY, "
-                        "checked TEXT)")
-             .arg(SessionTable),
-        {});
     // Marks of this workstation's processes that are gone were looked into just now.
     QStringList gone;
     {
@@ -240,7 +236,16 @@ void SqliteBackend::startCheck(QSqlDatabase& db, const QString& path)
     }
     if (m_markQuietly)
         exec(QStringLiteral("PRAGMA synchronous = NORMAL"), {});
-    exec(QStringLiteral("BEGIN IMMEDIATE"), {});
+    if (!q.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+        // Another workstation writes for longer than the busy timeout (a restructure, say):
+        // this session goes unmarked rather than unconnected; the file was checked as ever.
+        m_mark.clear();
+        return;
+    }
+    exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (workstation TEXT PRIMARY KEY, "
+                        "checked TEXT)")
+             .arg(SessionTable),
+        {});
     for (const QString& key : std::as_const(gone))
         exec(QStringLiteral("DELETE FROM %1 WHERE workstation = ?").arg(SessionTable), { key });
     exec(QStringLiteral("INSERT OR REPLACE INTO %1 VALUES (?, NULL)").arg(SessionTable), { m_mark });
