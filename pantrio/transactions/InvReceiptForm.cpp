@@ -3,6 +3,7 @@
 #include "pantrio/browse/ListForm.h"
 #include "pantrio/data/LookUpsDataInv.h"
 #include "pantrio/shell/Components.h"
+#include "pantrio/shell/PeriodWarning.h"
 #include "pantrio/transactions/DocumentControls.h"
 #include "pantrio/transactions/core/ReceiptRules.h"
 #include "platform/db/Table.h"
@@ -89,8 +90,8 @@ void TfrmInvReceipt::startNewHeader(db::Dataset& h)
 
 void TfrmInvReceipt::checkHeader(db::Dataset& h)
 {
-    pantrio::ReceiptRules::checkHeader(
-        database(), h, *lookups().tblVendor, *lookups().tblWarehse, documentLines(), this);
+    pantrio::ReceiptRules::checkHeader(database(), h, *lookups().tblVendor, *lookups().tblWarehse,
+        documentLines(), pantrio::PeriodWarningBox(this));
 }
 
 void TfrmInvReceipt::checkLine(db::Dataset& line)
