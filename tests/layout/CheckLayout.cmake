@@ -1,18 +1,22 @@
 # The layout the code keeps, checked on the source tree and on what the build records
 # (cmake/PantrioLayout.cmake):
 #
-# - the floors: a file of pantrio/<floor>/ includes no header of a higher floor (shell, data,
-#   browse, reports, masters, transactions, inquiry, main, plugin, from the ground up);
+# - the floors: a file of a pantrio/ folder includes no header of a higher floor (FLOORS, from
+#   the ground up, as the top-level CMakeLists.txt orders the folders; a file's floor is the
+#   longest of them its path starts with, so transactions/core is a floor below stock and
+#   transactions);
 # - the widget-free targets (WIDGET_FREE) link no widget library (Qt Widgets, Print Support,
 #   Charts, platform_ui, platform_print), and none of their files includes a header of those
 #   (nor of platform/ui or platform/print); the inventory core includes no screen of its floor,
 #   the figures none of the reports' screens.
 #
-# cmake -DSOURCE_DIR=<tree> -DLAYOUT_DIR=<build>/layout -DWIDGET_FREE="a;b" -P CheckLayout.cmake
+# cmake -DSOURCE_DIR=<tree> -DLAYOUT_DIR=<build>/layout -DFLOORS=shell,data,...
+#       -DWIDGET_FREE=a,b -P CheckLayout.cmake
 
 cmake_minimum_required(VERSION 3.25)
 
-set(floors shell data browse reports masters transactions inquiry main plugin)
+string(REPLACE "," ";" floors "${FLOORS}")
+string(REPLACE "," ";" WIDGET_FREE "${WIDGET_FREE}")
 set(widget_libraries Qt6::Widgets Qt6::PrintSupport Qt6::Charts Qt6::OpenGLWidgets platform_ui
     platform_print)
 set(problems "")
@@ -31,21 +35,44 @@ function(includes_of file out)
     set(${out} ${names} PARENT_SCOPE)
 endfunction()
 
+# The floor (its index in `floors`) of a path under pantrio/; -1 when it is on none.
+function(floor_of path out)
+    set(found -1)
+    set(longest 0)
+    set(index 0)
+    foreach(floor IN LISTS floors)
+        string(LENGTH "pantrio/${floor}/" length)
+        string(SUBSTRING "${path}" 0 ${length} head)
+        if(head STREQUAL "pantrio/${floor}/" AND length GREATER longest)
+            set(found ${index})
+            set(longest ${length})
+        endif()
+        math(EXPR index "${index} + 1")
+    endforeach()
+    set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
 # ---- the floors
+if(NOT floors)
+    list(APPEND problems "no floors given")
+endif()
 file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/pantrio/*.h ${SOURCE_DIR}/pantrio/*.cpp)
 foreach(file IN LISTS files)
-    string(REGEX MATCH "^pantrio/([^/]+)/" _ ${file})
-    list(FIND floors "${CMAKE_MATCH_1}" own)
+    floor_of(${file} own)
     if(own LESS 0)
         list(APPEND problems "${file}: not on a floor")
         continue()
     endif()
     includes_of(${SOURCE_DIR}/${file} names)
     foreach(name IN LISTS names)
-        if(name MATCHES "^pantrio/([^/]+)/")
-            list(FIND floors "${CMAKE_MATCH_1}" other)
-            if(other GREATER own)
-                list(APPEND problems "${file}: includes ${name}, a higher floor")
+        if(name MATCHES "^pantrio/")
+            floor_of(${name} other)
+            list(GET floors ${own} here)
+            if(other LESS 0)
+                list(APPEND problems "${file}: includes ${name}, on no floor")
+            elseif(other GREATER own)
+                list(GET floors ${other} there)
+                list(APPEND problems "${file} (${here}): includes ${name}, a higher floor (${there})")
             endif()
         endif()
     endforeach()

@@ -3,6 +3,7 @@
 #include "ReportsFixture.h"
 
 #include <QDate>
+#include <tuple>
 
 /** The reports fixture with every Pantrio table, and the hand-worked data set of the period
  *  reports: two locations, items of types with each costing method, every transaction type,
@@ -22,6 +23,10 @@
  *    Flour    F600  type 99 (missing)  Main 5      03-10 usage 2 @0.80, 03-11 type 7 q 1
  *    Breakfast 1001 Breakfast (meal)   Main -20    03-31 usage 20 @0
  *    Lunch    1002  Lunch (meal)       Main -8, Depot -4   03-31 usage 8 @1 (Main), 4 @1 (Depot)
+ *
+ *  The meals' usage documents: U4 (Main, 3/2005, posted: Breakfast 20 @0, Lunch 8 @1, Flour 2
+ *  @0.80), U5 (Depot, 3/2005, posted: Lunch 4 @1), and two that are no meals of 3/2005: U8
+ *  (Main, 3/2005, not posted: Lunch 100) and U9 (Main, 4/2005, posted: Breakfast 30).
  */
 class PeriodReportsFixture : public ReportsFixture {
 public:
@@ -62,6 +67,21 @@ public:
             { "ItemID", "WarehouseID", "GLYear", "GLPeriod", "TransType", "TransDate", "Quantity",
                 "UnitCost", "TransDescription" },
             { item, location, year, period, type, date, qty, unitCost, description });
+    }
+
+    /** A usage document with its lines (item, quantity, unit cost). */
+    void usage(int id, int location, int year, int period, bool posted,
+        const QList<std::tuple<int, double, double>>& lines)
+    {
+        insert("IUsage",
+            { "UsageID", "UsageNo", "CustomerID", "WarehouseID", "Description", "InventoryDate",
+                "GLYear", "GLPeriod", "Posted", "Printed" },
+            { id, QStringLiteral("U%1").arg(id), -1, location, QString(),
+                QDate(year, period, 28), year, period, posted, false });
+        int seq = 1;
+        for (const auto& [item, quantity, unitCost] : lines)
+            insert("IUsageDet", { "UsageID", "Seq", "ItemID", "Quantity", "UnitCost" },
+                { id, seq++, item, quantity, unitCost });
     }
 
     void handWorked()
@@ -176,5 +196,9 @@ public:
         hist(Flour, Main, 2005, 3, TransType::Usage, d(2005, 3, 10), 2, 0.80,
             QStringLiteral("Inventory Usage No: U6"));
         hist(Flour, Main, 2005, 3, 7, d(2005, 3, 11), 1, 0, QStringLiteral("Odd"));
+        usage(4, Main, 2005, 3, true, { { Breakfast, 20, 0 }, { Lunch, 8, 1.00 }, { Flour, 2, 0.80 } });
+        usage(5, Depot, 2005, 3, true, { { Lunch, 4, 1.00 } });
+        usage(8, Main, 2005, 3, false, { { Lunch, 100, 1.00 } });
+        usage(9, Main, 2005, 4, true, { { Breakfast, 30, 0 } });
     }
 };

@@ -94,6 +94,14 @@ void tst_BlankInventoryReport::init()
         .no = QStringLiteral("P-13"),
         .description = QStringLiteral("Beets"),
         .type = 1 }); // no balance anywhere
+    m_fx->addItem({ .id = 14,
+        .no = QStringLiteral("P-14"),
+        .description = QStringLiteral("Holiday Hamper, Pledge"),
+        .type = 1 });
+    m_fx->addItem({ .id = 15,
+        .no = QStringLiteral("P-15"),
+        .description = QStringLiteral("Winter Coats, Pledge"),
+        .type = 1 }); // nowhere
     m_fx->addItem({ .id = 20,
         .no = QStringLiteral("D-20"),
         .description = QStringLiteral("Milk"),
@@ -106,6 +114,7 @@ void tst_BlankInventoryReport::init()
     m_fx->addBalance(11, 1, -3);
     m_fx->addBalance(11, 2, 4);
     m_fx->addBalance(12, 1, 7);
+    m_fx->addBalance(14, 1, 2); // a pledge is never counted, so never on a sheet
     m_fx->addBalance(20, 2, 0);
     m_fx->addBalance(30, 1, 1);
 }

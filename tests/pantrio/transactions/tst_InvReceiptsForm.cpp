@@ -60,6 +60,8 @@ private slots:
     void deleteAsksAndTakesTheLines();
     void deleteWaitsForAReceiptBeingEdited();
     void printedListFollowsTheFilter();
+    void runFindingReceiptsPostedElsewhereSaysSo_data();
+    void runFindingReceiptsPostedElsewhereSaysSo();
     void heldLockOffersRetryAndCancel_data();
     void heldLockOffersRetryAndCancel();
     void aFailingRunEndsInAPlainBoxWithOK();
@@ -469,6 +471,49 @@ void tst_InvReceiptsForm::printedListFollowsTheFilter()
 // ---------------------------------------------------------------- posting
 
 void tst_InvReceiptsForm::addScenario() { f->addReceiptScenario(); }
+
+void tst_InvReceiptsForm::runFindingReceiptsPostedElsewhereSaysSo_data()
+{
+    QTest::addColumn<QList<int>>("postedElsewhere");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("every-one") << QList<int> { 1, 2, 3 }
+                               << "This run posted 0 document(s); 3 had been posted by another "
+                                  "workstation meanwhile.";
+    QTest::newRow("one-of-three") << QList<int> { 2 }
+                                  << "This run posted 2 document(s); 1 had been posted by "
+                                     "another workstation meanwhile.";
+}
+
+void tst_InvReceiptsForm::runFindingReceiptsPostedElsewhereSaysSo()
+{
+    QFETCH(QList<int>, postedElsewhere);
+    QFETCH(QString, told);
+    addScenario();
+    TfrmInvReceipts* l = list();
+    // Another workstation holds the receipts while it posts; this one waits in the lock box.
+    db::Table holder(*f->tdb, QStringLiteral("IReceipt"));
+    holder.open();
+    holder.lockTable();
+    f->prompter->queue(Answer::Retry);
+    int result = -1;
+    f->modal->queue([&](QDialog& d) {
+        // It posts before this run gets its turn, and lets go.
+        for (int id : postedElsewhere)
+            f->exec(QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %4 = %5")
+                        .arg(f->n("IReceipt"), f->n("Posted"),
+                            f->tdb->dialect().booleanLiteral(true), f->n("ReceiptID"))
+                        .arg(id));
+        holder.unlockTable();
+        QTest::mouseClick(static_cast<PostForm&>(d).btnOK(), Qt::LeftButton);
+        result = d.result();
+    });
+    l->btnPostClick();
+    QCOMPARE(result, int(QDialog::Accepted));
+    QCOMPARE(f->prompter->texts().value(f->prompter->texts().size() - 1), told);
+    QCOMPARE(f->prompter->prompts().last().icon, ui::Prompter::Icon::Information);
+    QCOMPARE(f->historyRows(), 4 - (postedElsewhere.contains(1) ? 2 : 0)
+            - (postedElsewhere.contains(2) ? 1 : 0) - (postedElsewhere.contains(3) ? 1 : 0));
+}
 
 void tst_InvReceiptsForm::heldLockOffersRetryAndCancel_data()
 {

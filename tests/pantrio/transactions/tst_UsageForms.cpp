@@ -8,6 +8,7 @@
 #include "pantrio/browse/FilterForm.h"
 #include "pantrio/browse/PreviewForm.h"
 #include "pantrio/shell/Components.h"
+#include "pantrio/shell/UtilsInv.h"
 #include "pantrio/transactions/DocumentControls.h"
 #include "pantrio/transactions/DocumentFindForm.h"
 #include "pantrio/transactions/InvReceiptForm.h"
@@ -79,6 +80,7 @@ private slots:
     void printedListAndUsagePage();
     void aLocationDeletedUnderUnpostedUsage();
     void reverseFromTheListAndFromAPostedScreen();
+    void lineShowsTheSoonestBestBeforeAtTheLocation();
 
 private:
     TfrmUsages* list();
@@ -191,6 +193,61 @@ QList<QStringList> tst_UsageForms::usageLines(int usageID)
             QString::number(q.asCurrency(QStringLiteral("UnitCost")).toDouble()),
             q.asString(QStringLiteral("ItemOvDesc")) };
     return out;
+}
+
+void tst_UsageForms::lineShowsTheSoonestBestBeforeAtTheLocation()
+{
+    pantrio::SetDate2000Settings({ QStringLiteral("M/d/yy"), QLatin1Char('/') });
+    const auto resetDates = qScopeGuard([] { pantrio::ResetDate2000Settings(); });
+    // Posted receipts as the posting leaves them: Apples 6 (best before the 10th), then 4 (the
+    // 22nd) and 5 (the 19th) at the kitchen, 8 of them used, so 7 left; 2 at the pantry.
+    const auto receive = [this](int id, int location, int item, double qty, int day, int best) {
+        f->addReceipt({ .id = id,
+            .no = QString::number(id),
+            .vendor = 1,
+            .location = location,
+            .date = QDate(2005, 3, day),
+            .posted = true });
+        f->addReceiptLine(id, 1, item, qty, 1.0);
+        f->addRow(QStringLiteral("PantrioLot"),
+            { { "ReceiptID", id }, { "Seq", 1 }, { "BestBefore", QDate(2005, 3, best) } });
+    };
+    f->addVendor({ .id = 1, .no = QStringLiteral("V1"), .name = QStringLiteral("Farm") });
+    receive(1, Kitchen, Apples, 6, 1, 10);
+    receive(2, Kitchen, Apples, 4, 5, 22);
+    receive(3, Kitchen, Apples, 5, 12, 19);
+    receive(4, Pantry, Apples, 2, 14, 23);
+    f->addRow(QStringLiteral("IBalance"),
+        { { "ItemID", Apples }, { "WarehouseID", Kitchen }, { "QtyOnHand", 7.0 } });
+    f->addRow(QStringLiteral("IBalance"),
+        { { "ItemID", Apples }, { "WarehouseID", Pantry }, { "QtyOnHand", 2.0 } });
+    addUsage(1, QStringLiteral("10001"), Kitchen);
+    addUsageLine(1, 1, Apples, 3, 1.0);
+    addUsageLine(1, 2, Beans, 1, 1.0);
+
+    TfrmUsage* form = openUsage(1);
+    QVERIFY(form);
+    const ui::DatasetModel* model = form->grdLines()->datasetModel();
+    QCOMPARE(model->headerData(form->bestBeforeColumn(), Qt::Horizontal).toString(),
+        QStringLiteral("Best Before"));
+    QCOMPARE(form->bestBeforeColumn(), form->descriptionColumn() + 1);
+    const auto cells = [&] {
+        QStringList out;
+        for (int r = 0; r < model->rowCount(); ++r)
+            out << model->index(r, form->bestBeforeColumn()).data().toString();
+        return out;
+    };
+    // The lot of the 10th was used up: the 19th is the soonest left; Beans have no dates.
+    QCOMPARE(cells(), (QStringList { "3/19/05", "" }));
+    QVERIFY(!(model->flags(model->index(0, form->bestBeforeColumn())) & Qt::ItemIsEditable));
+    // A new line shows the date as soon as its item is chosen; the pantry has its own.
+    addLine(form, 1.0, Apples);
+    QCOMPARE(cells().last(), QStringLiteral("3/19/05"));
+    form->lines().cancel();
+    form->header().edit();
+    form->header().field(QStringLiteral("WarehouseID")).setAsInteger(Pantry);
+    QCOMPARE(cells(), (QStringList { "3/23/05", "" }));
+    form->btnCancelClick();
 }
 
 TfrmPreview* tst_UsageForms::onlyPreview()

@@ -3,6 +3,7 @@
 // A database with the tables postings read and write, rows through the test-data builder, and
 // readers of what a posting leaves behind.
 
+#include "pantrio/data/LotTables.h"
 #include "pantrio/data/Tables.h"
 #include "pantrio/transactions/core/AdjustmentPosting.h"
 #include "pantrio/transactions/core/ReceiptPosting.h"
@@ -80,7 +81,7 @@ public:
         namespace T = pantrio::Tables;
         for (const db::TableDef* def : { &T::IHist(), &T::IBalance(), &T::Item(), &T::ItemType(),
                  &T::IReceipt(), &T::IRecDet(), &T::IAdjust(), &T::IAdjDet(), &T::IUsage(),
-                 &T::IUsageDet(), &T::Vendor(), &T::Currency(), &T::Warehse() })
+                 &T::IUsageDet(), &T::Vendor(), &T::Currency(), &T::Warehse(), &T::PantrioLot() })
             tdb->create(*def);
         bind(*tdb);
         defaults.itemType.costingMethod = 1;

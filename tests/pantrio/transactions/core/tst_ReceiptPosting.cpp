@@ -4,6 +4,7 @@
 
 #include "pantrio/transactions/core/PostingRunner.h"
 #include "pantrio/transactions/core/ReceiptPosting.h"
+#include "platform/db/EngineError.h"
 #include "tests/pantrio/transactions/core/PostingFixture.h"
 
 #include <QTest>
@@ -40,6 +41,7 @@ private slots:
     void description();
     void selection();
     void itemTypeDoesNotMatter();
+    void lineBeyondTheMoneyRangeRollsBack();
 };
 
 void tst_ReceiptPosting::figures_data()
@@ -165,6 +167,39 @@ void tst_ReceiptPosting::figures()
     for (auto it = all.begin(); it != all.end(); ++it)
         after << qMakePair(it.key().second, it.value());
     QCOMPARE(after, expectedStock);
+}
+
+void tst_ReceiptPosting::lineBeyondTheMoneyRangeRollsBack()
+{
+    PostingFixture f;
+    if (!f.setUp())
+        QSKIP("backend not available");
+    f.addItemType({ .id = 1, .stocked = true });
+    f.addItem({ .id = ItemA, .type = 1, .average = 2.0 });
+    f.addBalance(ItemA, 1, 10);
+    f.addVendor({ .id = 1, .currency = 0 });
+    // Stored before entry had its limits: 10^12 eggs at 10,000.00.
+    f.addReceipt({ .id = 100, .no = QStringLiteral("1001"), .vendor = 1, .location = 1 });
+    f.addReceiptLine(100, 1, ItemA, 5, 3.0);
+    f.addReceiptLine(100, 2, ItemA, 1e12, 10000.0);
+    f.addReceipt({ .id = 101, .no = QStringLiteral("1002"), .vendor = 1, .location = 1 });
+    f.addReceiptLine(101, 1, ItemA, 10, 2.0);
+
+    ReceiptPosting kind;
+    PostingRunner runner(f.db(), kind);
+    runner.select();
+    try {
+        runner.post();
+        QFAIL("the run reported success");
+    } catch (const db::EngineError& e) {
+        QCOMPARE(e.code(), int(db::ValueTooLong));
+    }
+    // The refused receipt is rolled back whole: its first line left no trace either.
+    QVERIFY(!f.isPosted(kind, 100));
+    for (const HistRow& row : f.history())
+        QVERIFY(row.quantity != 5 && row.quantity != 1e12);
+    QCOMPARE(f.average(ItemA).toString(), QStringLiteral("2.0000"));
+    QCOMPARE(f.balances().value(qMakePair(ItemA, 1)), f.isPosted(kind, 101) ? 20.0 : 10.0);
 }
 
 void tst_ReceiptPosting::historyRowOfALine()
