@@ -2,9 +2,10 @@
 
 #include "pantrio/data/LookUpsDataInv.h"
 #include "pantrio/shell/Components.h"
+#include "pantrio/shell/PeriodWarning.h"
+#include "pantrio/shell/UtilsInv.h"
 #include "pantrio/transactions/DocumentControls.h"
 #include "pantrio/transactions/UsageReport.h"
-#include "pantrio/shell/UtilsInv.h"
 #include "pantrio/transactions/core/LotBook.h"
 #include "pantrio/transactions/core/UsageRules.h"
 #include "platform/db/EngineError.h"
@@ -186,7 +187,8 @@ void TfrmUsage::startNewHeader(db::Dataset& h)
 
 void TfrmUsage::checkHeader(db::Dataset& h)
 {
-    pantrio::UsageRules::checkHeader(database(), h, *lookups().tblWarehse, documentLines(), this);
+    pantrio::UsageRules::checkHeader(
+        database(), h, *lookups().tblWarehse, documentLines(), pantrio::PeriodWarningBox(this));
 }
 
 void TfrmUsage::checkLine(db::Dataset& line)

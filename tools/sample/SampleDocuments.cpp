@@ -2,6 +2,7 @@
 
 #include "pantrio/data/LookUpsDataInv.h"
 #include "pantrio/data/Tables.h"
+#include "pantrio/shell/PeriodWarning.h"
 #include "pantrio/shell/UtilsInv.h"
 #include "pantrio/transactions/core/AdjustmentPosting.h"
 #include "pantrio/transactions/core/AdjustmentRules.h"
@@ -164,7 +165,7 @@ namespace {
     {
         namespace R = pantrio::DocumentRules;
         if (!usage.asBoolean(QStringLiteral("Posted"))) {
-            R::checkPeriod(R::companySettings(db), usage, nullptr);
+            R::checkPeriod(R::companySettings(db), usage, pantrio::PeriodWarningBox(nullptr));
             if (lines.storedLineCount() == 0)
                 R::refuseNoLines(lines.table(), tr("No inventory usage has been entered"));
             const QString location = QStringLiteral("WarehouseID");
@@ -242,8 +243,8 @@ int SampleDocuments::enterReceipt(int vendorID, int warehouseID, const QDate& da
                 },
                 [&](db::Dataset& line) { R::checkLine(line, items); });
         }
-        R::checkHeader(
-            m_db, e.header, *m_lookups.tblVendor, *m_lookups.tblWarehse, e.documentLines, nullptr);
+        R::checkHeader(m_db, e.header, *m_lookups.tblVendor, *m_lookups.tblWarehse, e.documentLines,
+            pantrio::PeriodWarningBox(nullptr));
         e.header.post();
         return key;
     });
@@ -273,7 +274,8 @@ int SampleDocuments::enterAdjustment(int warehouseID, const QDate& date, const Q
                 },
                 [&](db::Dataset& line) { R::checkLine(line, items); });
         }
-        R::checkHeader(m_db, e.header, *m_lookups.tblWarehse, e.documentLines, nullptr);
+        R::checkHeader(m_db, e.header, *m_lookups.tblWarehse, e.documentLines,
+            pantrio::PeriodWarningBox(nullptr));
         e.header.post();
         return key;
     });

@@ -2,10 +2,10 @@
 
 #include "pantrio/shell/UtilsInv.h"
 #include "pantrio/transactions/core/RemainingLots.h"
+#include "platform/base/Errors.h"
 #include "platform/db/Backend.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
-#include "platform/ui/Errors.h"
 
 #include <QSet>
 #include <algorithm>
@@ -127,7 +127,7 @@ QString LotBook::beforeReceiptMessage(const QDate& bestBefore, const QDate& rece
 void LotBook::checkBestBefore(const QDate& bestBefore, const QDate& receiptDate)
 {
     if (bestBefore.isValid() && receiptDate.isValid() && bestBefore < receiptDate)
-        throw ui::UserError(beforeReceiptMessage(bestBefore, receiptDate));
+        throw base::UserError(beforeReceiptMessage(bestBefore, receiptDate));
 }
 
 // ---------------------------------------------------------------- shelf lives

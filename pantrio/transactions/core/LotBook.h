@@ -64,7 +64,7 @@ public:
      *  line (same Seq). Runs in the caller's transaction. */
     void copyDatesToReversal(int reversalID);
 
-    /** Refuses a best-before date before the receipt's date (ui::UserError); an empty date, or
+    /** Refuses a best-before date before the receipt's date (base::UserError); an empty date, or
      *  a receipt without a date, passes. */
     static void checkBestBefore(const QDate& bestBefore, const QDate& receiptDate);
     /** The refusal text of checkBestBefore. */
