@@ -2,9 +2,9 @@
 
 #include "pantrio/data/LookUpsDataInv.h"
 #include "pantrio/shell/Components.h"
+#include "pantrio/shell/UtilsInv.h"
 #include "pantrio/transactions/DocumentControls.h"
 #include "pantrio/transactions/UsageReport.h"
-#include "pantrio/shell/UtilsInv.h"
 #include "pantrio/transactions/core/LotBook.h"
 #include "pantrio/transactions/core/UsageRules.h"
 #include "platform/db/EngineError.h"
@@ -84,8 +84,8 @@ TfrmUsage::TfrmUsage(db::Database& db, TdmLookUpsInv& lookups, bool quickReportA
     m_bestBeforeColumn = addKeptDateColumn(
         QStringLiteral("BestBefore"), tr("Best Before"), 72,
         [this](int row) {
-            const QDate d
-                = soonestBestBefore(grdLines()->datasetModel()->value(row, QStringLiteral("ItemID")));
+            const QDate d = soonestBestBefore(
+                grdLines()->datasetModel()->value(row, QStringLiteral("ItemID")));
             return d.isValid() ? QVariant(d) : QVariant();
         },
         [](const QVariant& v) {

@@ -17,15 +17,15 @@ class Database;
 class TFormUseFirst : public QDialog {
     Q_OBJECT
 public:
-    TFormUseFirst(db::Database& database, bool quickReportA4, const QDate& today,
-        QWidget* parent = nullptr);
+    TFormUseFirst(
+        db::Database& database, bool quickReportA4, const QDate& today, QWidget* parent = nullptr);
     ~TFormUseFirst() override;
 
     /** Creates the dialog, shows it modally and destroys it (the main window's action). */
     static void Execute(db::Database& database, bool quickReportA4, QWidget* parent = nullptr);
     /** The same, open on a location (the Today window's counts). */
-    static void ExecuteFor(db::Database& database, bool quickReportA4, int warehouseID,
-        QWidget* parent = nullptr);
+    static void ExecuteFor(
+        db::Database& database, bool quickReportA4, int warehouseID, QWidget* parent = nullptr);
 
     /** The chosen WarehouseID; 0 for all locations. */
     int selectedWarehouseID() const;

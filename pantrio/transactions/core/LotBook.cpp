@@ -1,5 +1,6 @@
 #include "pantrio/transactions/core/LotBook.h"
 
+#include "pantrio/data/ShelfLives.h"
 #include "pantrio/shell/UtilsInv.h"
 #include "pantrio/transactions/core/RemainingLots.h"
 #include "platform/db/Backend.h"
@@ -77,14 +78,14 @@ void LotBook::replaceBestBeforeDates(int receiptID, const QHash<int, QDate>& dat
     m_db.connect();
     QSet<int> lines;
     db::forQuery(m_db,
-        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(n("Seq"), n("IRecDet"), n("ReceiptID")),
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+            .arg(n("Seq"), n("IRecDet"), n("ReceiptID")),
         { receiptID }, QString(), [&](db::Rows& r) {
             while (r.next())
                 lines.insert(r.value(0).toInt());
         });
     db::Transaction transaction(m_db);
-    m_db.exec(
-        QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(n("PantrioLot"), n("ReceiptID")),
+    m_db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(n("PantrioLot"), n("ReceiptID")),
         { receiptID });
     const QString insert = QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (?, ?, ?)")
                                .arg(n("PantrioLot"), n("ReceiptID"), n("Seq"), n("BestBefore"));
@@ -101,8 +102,7 @@ void LotBook::replaceBestBeforeDates(int receiptID, const QHash<int, QDate>& dat
 void LotBook::removeReceipt(int receiptID)
 {
     m_db.connect();
-    m_db.exec(
-        QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(n("PantrioLot"), n("ReceiptID")),
+    m_db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(n("PantrioLot"), n("ReceiptID")),
         { receiptID });
 }
 
@@ -132,78 +132,13 @@ void LotBook::checkBestBefore(const QDate& bestBefore, const QDate& receiptDate)
 
 // ---------------------------------------------------------------- shelf lives
 
-std::optional<int> LotBook::shelfLife(const char* table, const char* keyField, int key)
-{
-    m_db.connect();
-    std::optional<int> days;
-    db::forQuery(m_db,
-        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(n("ShelfLifeDays"), n(table), n(keyField)),
-        { key }, QString(), [&](db::Rows& r) {
-            if (r.next() && !r.value(0).isNull())
-                days = r.value(0).toInt();
-        });
-    return days;
-}
-
-void LotBook::setShelfLife(const char* table, const char* keyField, int key, std::optional<int> days)
-{
-    m_db.connect();
-    db::Transaction transaction(m_db);
-    m_db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(n(table), n(keyField)), { key });
-    if (days)
-        m_db.exec(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)")
-                      .arg(n(table), n(keyField), n("ShelfLifeDays")),
-            { key, *days });
-    transaction.commit();
-}
-
-std::optional<int> LotBook::itemShelfLife(int itemID)
-{
-    return shelfLife("PantrioItemShelfLife", "ItemID", itemID);
-}
-
-std::optional<int> LotBook::itemTypeShelfLife(int itemTypeID)
-{
-    return shelfLife("PantrioItemTypeShelfLife", "ItemTypeID", itemTypeID);
-}
-
-void LotBook::setItemShelfLife(int itemID, std::optional<int> days)
-{
-    setShelfLife("PantrioItemShelfLife", "ItemID", itemID, days);
-}
-
-void LotBook::setItemTypeShelfLife(int itemTypeID, std::optional<int> days)
-{
-    setShelfLife("PantrioItemTypeShelfLife", "ItemTypeID", itemTypeID, days);
-}
-
-std::optional<int> LotBook::shelfLifeFor(int itemID)
-{
-    if (const std::optional<int> own = itemShelfLife(itemID))
-        return own;
-    std::optional<int> days;
-    db::forQuery(m_db,
-        QStringLiteral("SELECT T.%1 FROM %2 I JOIN %3 T ON (T.%4 = I.%4) WHERE I.%5 = ?")
-            .arg(n("ShelfLifeDays"), n("Item"), n("PantrioItemTypeShelfLife"), n("ItemTypeID"),
-                n("ItemID")),
-        { itemID }, QString(), [&](db::Rows& r) {
-            if (r.next() && !r.value(0).isNull())
-                days = r.value(0).toInt();
-        });
-    return days;
-}
-
 QDate LotBook::defaultBestBefore(int itemID, const QDate& receiptDate)
 {
     if (!receiptDate.isValid() || itemID == 0)
         return QDate();
-    const std::optional<int> days = shelfLifeFor(itemID);
+    const std::optional<int> days = ShelfLives::forItem(m_db, itemID);
     return days ? receiptDate.addDays(*days) : QDate();
 }
-
-void LotBook::removeItem(int itemID) { setItemShelfLife(itemID, std::nullopt); }
-
-void LotBook::removeItemType(int itemTypeID) { setItemTypeShelfLife(itemTypeID, std::nullopt); }
 
 // ---------------------------------------------------------------- what is left
 
@@ -258,7 +193,8 @@ QList<Lot> LotBook::remainingLots(const Selection& selection)
             .arg(n("ItemID"), n("WarehouseID"), n("QtyOnHand"), n("IBalance"), balanceWhere),
         balanceParams, QString(), [&](db::Rows& r) {
             while (r.next())
-                onHand.insert(pairKey(r.value(0).toInt(), r.value(1).toInt()), r.value(2).toDouble());
+                onHand.insert(
+                    pairKey(r.value(0).toInt(), r.value(1).toInt()), r.value(2).toDouble());
         });
 
     QHash<qint64, QList<ReadLine>> groups;

@@ -2,6 +2,7 @@
 // their texts and focus, the item and vendor choices, the lines' keys, Cancel's restore, the
 // close box, a posted receipt, and a receipt held by another workstation.
 
+#include "pantrio/data/ShelfLives.h"
 #include "pantrio/masters/ItemSearchInvForm.h"
 #include "pantrio/shell/UtilsInv.h"
 #include "pantrio/transactions/DocumentControls.h"
@@ -811,24 +812,32 @@ void tst_InvReceiptForm::bestBeforeTypedOrFilledIn_data()
     QTest::addColumn<QDate>("stored"); // null: the line keeps no date
 
     const QDate received(2005, 3, 15);
-    QTest::newRow("typed") << QVariant() << QVariant() << "" << "3/20/05" << "" << QDate(2005, 3, 20);
-    QTest::newRow("typed-as-the-date-boxes-take-years")
-        << QVariant() << QVariant() << "" << "3/20/49" << "" << QDate(2049, 3, 20);
+    QTest::newRow("typed") << QVariant() << QVariant() << ""
+                           << "3/20/05"
+                           << "" << QDate(2005, 3, 20);
+    QTest::newRow("typed-as-the-date-boxes-take-years") << QVariant() << QVariant() << ""
+                                                        << "3/20/49"
+                                                        << "" << QDate(2049, 3, 20);
     QTest::newRow("none") << QVariant() << QVariant() << "" << QString() << "" << QDate();
-    QTest::newRow("the-receipt's-own-day") << QVariant() << QVariant() << "" << "3/15/05" << ""
-                                           << received;
-    QTest::newRow("before-the-receipt-refused")
-        << QVariant() << QVariant() << "" << "3/14/05" << "before:3/14/05" << QDate();
-    QTest::newRow("not-a-date-refused") << QVariant() << QVariant() << "" << "3/40/05"
+    QTest::newRow("the-receipt's-own-day") << QVariant() << QVariant() << ""
+                                           << "3/15/05"
+                                           << "" << received;
+    QTest::newRow("before-the-receipt-refused") << QVariant() << QVariant() << ""
+                                                << "3/14/05"
+                                                << "before:3/14/05" << QDate();
+    QTest::newRow("not-a-date-refused") << QVariant() << QVariant() << ""
+                                        << "3/40/05"
                                         << "'3/40/05' is not a valid date" << QDate();
     QTest::newRow("filled-in-from-the-item-type")
         << QVariant(4) << QVariant() << "3/19/05" << QString() << "" << QDate(2005, 3, 19);
     QTest::newRow("the-item's-own-shelf-life-first")
         << QVariant(4) << QVariant(10) << "3/25/05" << QString() << "" << QDate(2005, 3, 25);
-    QTest::newRow("filled-in-and-changed")
-        << QVariant(4) << QVariant() << "3/19/05" << "3/30/05" << "" << QDate(2005, 3, 30);
-    QTest::newRow("filled-in-and-emptied")
-        << QVariant(4) << QVariant() << "3/19/05" << "" << "" << QDate();
+    QTest::newRow("filled-in-and-changed") << QVariant(4) << QVariant() << "3/19/05"
+                                           << "3/30/05"
+                                           << "" << QDate(2005, 3, 30);
+    QTest::newRow("filled-in-and-emptied") << QVariant(4) << QVariant() << "3/19/05"
+                                           << ""
+                                           << "" << QDate();
 }
 
 void tst_InvReceiptForm::bestBeforeTypedOrFilledIn()
@@ -843,9 +852,9 @@ void tst_InvReceiptForm::bestBeforeTypedOrFilledIn()
     const auto resetDates = qScopeGuard([] { pantrio::ResetDate2000Settings(); });
     pantrio::LotBook book(*f->tdb);
     if (!typeDays.isNull())
-        book.setItemTypeShelfLife(1, typeDays.toInt());
+        pantrio::ShelfLives::setForItemType(*f->tdb, 1, typeDays.toInt());
     if (!itemDays.isNull())
-        book.setItemShelfLife(1, itemDays.toInt());
+        pantrio::ShelfLives::setForItem(*f->tdb, 1, itemDays.toInt());
 
     TfrmInvReceipt* form = newReceipt();
     QVERIFY(form);
@@ -923,10 +932,14 @@ void tst_InvReceiptForm::bestBeforeKeptWithTheLines()
     TfrmInvReceipt* form = openReceipt(5);
     QVERIFY(form);
     const auto cell = [&form](int row) {
-        return form->grdLines()->datasetModel()->index(row, form->bestBeforeColumn()).data().toString();
+        return form->grdLines()
+            ->datasetModel()
+            ->index(row, form->bestBeforeColumn())
+            .data()
+            .toString();
     };
-    QCOMPARE((QStringList { cell(0), cell(1), cell(2) }),
-        (QStringList { "3/20/05", "3/21/05", "" }));
+    QCOMPARE(
+        (QStringList { cell(0), cell(1), cell(2) }), (QStringList { "3/20/05", "3/21/05", "" }));
     form->lines().first();
     form->mnuDeleteLineClick();
     QVERIFY(form->grdLines()->datasetModel()->setData(
