@@ -113,10 +113,13 @@ DocumentEntryForm::DocumentEntryForm(
     m_grid->setEnterMode(ui::DataGrid::EnterMode::NextColumn);
     pantrio::setBrowseGridLook(m_grid);
     m_grid->enterColumn = [this](int column) { return nextEnterColumn(column); };
+    m_grid->mayEdit = [this] { return mayEditLine(); };
+    m_grid->keyHook = [this](QKeyEvent* e) { return gridKey(e); };
     layout->addWidget(m_grid, 1);
     m_delegate = new DocumentLineDelegate(
         m_grid, *lookups.tblItem, pantrio::DocumentRules::itemMessages());
     m_delegate->chooseItem = [this](int id, ItemChoice choice) { return chooseItem(id, choice); };
+    m_delegate->fillQuantity = [this](double quantity) { fillScannedQuantity(quantity); };
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
         &DocumentEntryForm::gridCurrentChanged);
     connect(m_grid, &ui::DataGrid::insertRowRequested, this, &DocumentEntryForm::mnuNewLineClick);
@@ -240,10 +243,22 @@ void DocumentEntryForm::addLocationRow(const QString& caption)
     connect(m_location.button, &QPushButton::clicked, this, &DocumentEntryForm::btnLocationClick);
 }
 
+int DocumentEntryForm::widthForLargest(int width, const QString& shown) const
+{
+    // Wide enough for the largest figure a line takes, as the cell shows it, and its margins.
+    const int needed = m_grid->fontMetrics().horizontalAdvance(shown)
+        + 2 * m_grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 8;
+    return std::max(width, needed);
+}
+
 int DocumentEntryForm::addQuantityColumn(const QString& field, const QString& title, int width)
 {
+    using pantrio::DocumentRules::Limits::Quantity;
+    // The largest quantity with seven decimals, as the general form shows it.
+    width = widthForLargest(width, ui::formatNumber(-(Quantity - 1) - 0.1234567, QString()));
     m_quantityColumn = m_grid->addColumn(field, title, width);
     m_grid->setWrapColumn(m_quantityColumn);
+    m_quantityField = { field, title };
     m_delegate->setColumn(m_quantityColumn, DocumentLineDelegate::Kind::Number);
     return m_quantityColumn;
 }
@@ -265,15 +280,25 @@ int DocumentEntryForm::addItemNoColumn(const QString& title, int width)
 
 int DocumentEntryForm::addItemDescriptionColumn(const QString& title, int width)
 {
-    m_descriptionColumn = m_grid->addLookupColumn(
-        ItemField, title, *m_lookups.tblItem, ItemField, QStringLiteral("ItemDescription"), width);
+    // Typed into through its drop-down of items, which sets the line's item.
+    ui::DatasetModel::Column c;
+    c.field = ItemField;
+    c.title = title;
+    c.width = width;
+    c.lookupDataset = m_lookups.tblItem;
+    c.lookupKeyField = ItemField;
+    c.lookupResultField = QStringLiteral("ItemDescription");
+    m_descriptionColumn = m_grid->addColumn(c);
     m_delegate->setColumn(m_descriptionColumn, DocumentLineDelegate::Kind::ItemDescription);
     return m_descriptionColumn;
 }
 
 int DocumentEntryForm::addCostColumn(const QString& field, const QString& title, int width)
 {
+    width = widthForLargest(width,
+        ui::formatNumber(-pantrio::DocumentRules::Limits::UnitCost + 0.001, ui::Formats::Money));
     const int c = m_grid->addColumn(field, title, width, ui::Formats::Money);
+    m_costField = { field, title };
     m_delegate->setColumn(c, DocumentLineDelegate::Kind::Number, ui::Formats::MoneyEdit);
     return c;
 }
@@ -307,6 +332,7 @@ void DocumentEntryForm::finishCreate()
     m_documentLines->showDocument(QVariant());
     m_lines->field(ItemField).onValidate.add(
         [this](db::Field&, const QVariant& value) { itemValidate(value); });
+    addRangeChecks();
     if (db::Field* period = header().findField(QStringLiteral("GLPeriod")))
         period->onValidate.add([](db::Field&, const QVariant& value) {
             using namespace pantrio::CompanyRules;
@@ -466,6 +492,36 @@ void DocumentEntryForm::lineBeforePost(db::Dataset& line)
     m_documentLines->numberLine(line);
 }
 
+void DocumentEntryForm::addRangeChecks()
+{
+    using namespace pantrio::DocumentRules;
+    // What the lines take is bounded as it is typed, so that no posting computes on a figure
+    // out of range. Lines given back by Cancel are taken as they were stored.
+    const auto other = [this](const FieldTitle& f) {
+        const db::Field* field = f.name.isEmpty() ? nullptr : m_lines->findField(f.name);
+        return field && !field->isNull() ? field->asFloat() : 0.0;
+    };
+    if (!m_quantityField.name.isEmpty())
+        m_lines->field(m_quantityField.name)
+            .onValidate.add([this, other](db::Field&, const QVariant& value) {
+                if (m_restoring || value.isNull())
+                    return;
+                checkQuantityRange(m_quantityField.title, value.toDouble());
+                checkAmountRange(value.toDouble(), other(m_costField));
+            });
+    if (!m_costField.name.isEmpty())
+        m_lines->field(m_costField.name)
+            .onValidate.add([this, other](db::Field&, const QVariant& value) {
+                if (m_restoring || value.isNull())
+                    return;
+                const double cost = value.canConvert<db::Currency>()
+                    ? value.value<db::Currency>().toDouble()
+                    : value.toDouble();
+                checkUnitCostRange(m_costField.title, cost);
+                checkAmountRange(other(m_quantityField), cost);
+            });
+}
+
 void DocumentEntryForm::itemValidate(const QVariant& value)
 {
     if (value.isNull() || value.toInt() == 0)
@@ -493,6 +549,15 @@ bool DocumentEntryForm::chooseItem(int itemID, ItemChoice choice)
     });
 }
 
+void DocumentEntryForm::fillScannedQuantity(double quantity)
+{
+    if (m_quantityColumn < 0 || !m_lines->isEditing())
+        return;
+    db::Field& field = m_lines->field(m_grid->datasetModel()->column(m_quantityColumn).field);
+    if (field.isNull())
+        ui::guarded(this, [&] { field.setAsFloat(quantity); });
+}
+
 void DocumentEntryForm::openItemSearch()
 {
     ui::guarded(this, [this] {
@@ -510,9 +575,33 @@ void DocumentEntryForm::openItemSearch()
     });
 }
 
+bool DocumentEntryForm::mayEditLine()
+{
+    // A posted document's cells stay shut: the first key gives its box, the cell is unchanged.
+    if (!isPosted())
+        return true;
+    ui::Prompter::current().information(postedChangeMessage(), this);
+    return false;
+}
+
+bool DocumentEntryForm::gridKey(QKeyEvent* key)
+{
+    // Alt+Down opens the description list, as it opens any drop-down.
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+    if (key->key() == Qt::Key_Down && mods == Qt::AltModifier
+        && m_grid->currentIndex().column() == m_descriptionColumn
+        && m_grid->currentIndex().isValid()) {
+        m_grid->edit(m_grid->currentIndex());
+        return true;
+    }
+    return false;
+}
+
 void DocumentEntryForm::appendLine()
 {
-    m_lines->append();
+    // A new line not yet touched stays the one new line (Page Down, then Ctrl+Ins).
+    if (!(m_lines->state() == db::Dataset::State::Insert && !m_lines->isModified()))
+        m_lines->append();
     setCurrentColumn(m_quantityColumn);
     if (!m_grid->hasFocus())
         m_grid->setFocus(Qt::OtherFocusReason);
@@ -579,6 +668,9 @@ void DocumentEntryForm::gridCurrentChanged(const QModelIndex& current, const QMo
 
 void DocumentEntryForm::gridLeft()
 {
+    // Cancel discards the pending line: leaving the grid for it stores nothing.
+    if (QApplication::focusWidget() == btnCancel())
+        return;
     ui::guarded(this, [this] {
         settleLine();
         if (m_lines->isActive() && !m_lines->isEmpty())
@@ -645,6 +737,8 @@ void DocumentEntryForm::abandonDocument()
         return;
     }
     m_lines->cancel();
+    m_restoring = true;
+    const auto restored = qScopeGuard([this] { m_restoring = false; });
     m_documentLines->restoreSnapshot();
     m_lines->flushBuffers();
     header().cancel(); // a new header goes; its key and number stay used

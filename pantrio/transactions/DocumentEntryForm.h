@@ -107,6 +107,8 @@ public:
     /** Gives the current line the item (as the item search or a cell does); 0 does nothing.
      *  False when it was refused (the refusal is shown). */
     bool chooseItem(int itemID, pantrio::DocumentRules::ItemChoice choice);
+    /** The scan quantity of a barcode just taken, as the line's quantity when it is empty. */
+    void fillScannedQuantity(double quantity);
     /** The location button: the locations list on the document's location. */
     void btnLocationClick();
     /** "&Reverse..." of a posted document: its reversal is entered, this screen closes and the
@@ -210,6 +212,10 @@ private:
     void lineNewRecord(db::Dataset& line);
     void lineBeforePost(db::Dataset& line);
     void itemValidate(const QVariant& value);
+    /** `width`, or the width `shown` needs in a cell when that is more. */
+    int widthForLargest(int width, const QString& shown) const;
+    /** The quantity and cost fields keep their ranges, and so their product. */
+    void addRangeChecks();
     /** Rethrows a refusal with the control the screen gives it (the grid for the lines). */
     [[noreturn]] void refuse(const ui::FieldError& e);
     void showHeaderState();
@@ -223,6 +229,9 @@ private:
     /** The screen's own key steps (Page Down to the lines, the document's own); true when
      *  consumed. */
     bool handleWindowKey(QObject* watched, QKeyEvent* key);
+    /** False (after the posted document's box) when the lines may not be typed into. */
+    bool mayEditLine();
+    bool gridKey(QKeyEvent* key);
     void gridCurrentChanged(const QModelIndex& current, const QModelIndex& previous);
     void gridLeft();
     /** Makes `column` of the current line current without opening the item search. */
@@ -248,6 +257,14 @@ private:
     int m_itemNoColumn = -1;
     int m_descriptionColumn = -1;
     bool m_headerStored = false;
+    struct FieldTitle {
+        QString name;
+        QString title;
+    };
+    FieldTitle m_quantityField; // the line field of "Quantity" and its column title
+    FieldTitle m_costField; // of the typed unit cost, when the document has one
+    bool m_restoring = false; // Cancel gives the stored lines back
+
     QVariant m_shownReversalOf; // the original whose name m_reversalNote holds
     QString m_reversalNote;
     bool m_quietColumn = false; // a column made current by the screen opens no item search

@@ -3,6 +3,7 @@
 #include "pantrio/browse/ListForm.h"
 #include "pantrio/browse/ScreenParts.h"
 #include "pantrio/shell/Components.h"
+#include "pantrio/transactions/CountScanBox.h"
 #include "pantrio/transactions/EnterInventoryFormModel.h"
 #include "pantrio/transactions/core/CountImport.h"
 #include "platform/ui/Application.h"
@@ -71,9 +72,11 @@ TFormEnterInventory::TFormEnterInventory(db::Database& db, QWidget* owner)
     layout->addWidget(zeroGroup);
 
     auto* gridLabel = new QLabel(tr("Inventory &Items and Quantities"), this);
-    layout->addWidget(gridLabel);
     m_model = new CountListModel(this);
     m_grid = new CountGrid(this);
+    m_scan = new CountScanBox(db, m_model, m_grid, this);
+    layout->addWidget(m_scan);
+    layout->addWidget(gridLabel);
     m_grid->setObjectName(QStringLiteral("grdInventory"));
     m_grid->setCountModel(m_model);
     gridLabel->setBuddy(m_grid);
@@ -329,7 +332,7 @@ void TFormEnterInventory::importCounts(const QStringList& files)
                 != ui::Prompter::Answer::Yes)
                 return;
         }
-        m_model->setCounts(import.counts());
+        m_model->addCounts(import.counts());
     });
 }
 

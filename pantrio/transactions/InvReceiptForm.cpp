@@ -65,6 +65,7 @@ TfrmInvReceipt::TfrmInvReceipt(db::Database& db, TdmLookUpsInv& lookups, QWidget
     m_vendor.combo->setObjectName(QStringLiteral("cboVendor"));
     m_vendor.combo->setLookup(
         *lookups.tblVendor, QStringLiteral("VendorID"), QStringLiteral("VendorName"));
+    m_vendor.combo->setListedFields({ QStringLiteral("VendorNo") });
     new ui::LookupComboLink(m_vendor.combo, header(), QStringLiteral("VendorID"));
     m_vendor.button = new QPushButton(QStringLiteral("..."));
     m_vendor.button->setObjectName(QStringLiteral("btnVendor"));

@@ -343,8 +343,8 @@ void Report::Renderer::startPage()
         m_bodyTop = m_y;
         return;
     }
-    Band* chrome[]
-        = { m_pageCount == 0 ? &m_r.m_title : nullptr, &m_r.m_pageHeader, &m_r.m_columnHeader };
+    Band* chrome[] = { m_pageCount == 0 ? &m_r.m_title : &m_r.m_continuedTitle,
+        &m_r.m_pageHeader, &m_r.m_columnHeader };
     for (Band* band : chrome) {
         if (band && prepare(*band)) {
             const qreal h = heightOf(*band);
@@ -582,9 +582,10 @@ Report::Report(QObject* parent)
     : QObject(parent)
 {
     const QFont base = defaultFont();
-    for (Band* b :
-        { &m_title, &m_pageHeader, &m_columnHeader, &m_detail, &m_summary, &m_pageFooter })
+    for (Band* b : { &m_title, &m_continuedTitle, &m_pageHeader, &m_columnHeader, &m_detail,
+             &m_summary, &m_pageFooter })
         b->setFont(base);
+    m_continuedTitle.setHeight(0);
     m_pageHeader.setHeight(0);
     m_columnHeader.setHeight(0);
     m_summary.setHeight(0);

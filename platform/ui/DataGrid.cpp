@@ -119,7 +119,7 @@ void DataGrid::setReadOnly(bool readOnly)
     setSelectionBehavior(readOnly ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
     setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
                              : QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed
-                | QAbstractItemView::DoubleClicked);
+                | QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked);
 }
 
 int DataGrid::totalColumnWidth() const
@@ -168,14 +168,31 @@ void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& pre
     if (!ds || !ds->isActive() || m_model->currentRow() == current.row())
         return;
     m_syncing = true;
+    int target = current.row();
+    if (entersRows() && ds->state() == db::Dataset::State::Insert && !ds->isModified()) {
+        // A new row nothing was typed into is dropped on leaving it, as it is no error.
+        const int added = m_model->currentRow();
+        guarded(this, [ds] { ds->cancel(); });
+        if (added >= 0 && added < target)
+            --target;
+    }
     // Moving off an edited row stores it; a refused store keeps the dataset where it was.
-    guarded(this, [&] { ds->moveTo(current.row()); });
+    guarded(this, [&] { ds->moveTo(target); });
     m_syncing = false;
     // A store on leaving the row resets the model, which drops the view's current index.
     if (!currentIndex().isValid() || currentIndex().row() != m_model->currentRow())
         syncFromDataset();
     if (previous.isValid())
         viewport()->update();
+}
+
+bool DataGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    // Only a cell the user would open: the grid's own triggers, or a call from the program.
+    const bool opening = trigger == AllEditTriggers || (editTriggers() & trigger);
+    if (opening && index.isValid() && state() != EditingState && mayEdit && !mayEdit())
+        return false;
+    return QTableView::edit(index, trigger, event);
 }
 
 bool DataGrid::hitsEllipsis(const QModelIndex& index, const QPoint& pos) const

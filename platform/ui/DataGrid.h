@@ -27,7 +27,9 @@ namespace ui {
  *  and past the last row emits appendRowRequested, as Page Down does instead of paging;
  *  Escape undoes the row being edited; Shift+Tab in the first cell of the first row moves the
  *  focus to backtabTarget when one is set; a double-click emits cellDoubleClicked instead of
- *  opening the cell; leaving the grid (not for its own editors or a pop-up) emits left. */
+ *  opening the cell; leaving the grid (not for its own editors or a pop-up) emits left; a new
+ *  row nothing was typed into is dropped when another row is made current. A click on the
+ *  current cell opens it, as typing and F2 do; mayEdit can keep every cell shut. */
 class DataGrid : public QTableView {
     Q_OBJECT
 public:
@@ -47,6 +49,7 @@ public:
     int addLookupColumn(const QString& keyField, const QString& title, db::Dataset& lookup,
         const QString& lookupKeyField, const QString& lookupResultField, int width = 64);
 
+    using QTableView::edit; // opens a cell (mayEdit still asked)
     void setReadOnly(bool readOnly);
     bool isReadOnly() const { return m_readOnly; }
     void setEnterMode(EnterMode mode) { m_enterMode = mode; }
@@ -73,6 +76,8 @@ public:
     int rowsHeight(int n) const;
 
     std::function<bool(QKeyEvent*)> keyHook;
+    /** Asked before a cell opens for typing; false keeps it shut (the hook says why). */
+    std::function<bool()> mayEdit;
 
 signals:
     void rowActivated();
@@ -94,6 +99,7 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void focusOutEvent(QFocusEvent* event) override;
     bool focusNextPrevChild(bool next) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
 
 private:
     void syncFromDataset();

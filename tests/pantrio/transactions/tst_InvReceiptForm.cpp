@@ -114,15 +114,31 @@ void tst_InvReceiptForm::init()
 {
     TRANSACTIONS_FIXTURE(f);
     f->setCompany({ { "DefaultPeriodYYYY", 2005 }, { "DefaultPeriodPP", 3 } });
-    f->addCurrency(1, QStringLiteral("Dollar"));
-    f->addLocation(1, QStringLiteral("Kitchen"));
-    f->addLocation(2, QStringLiteral("Pantry"));
-    f->addVendor(10, QStringLiteral("V10"), QStringLiteral("Farm"), 1);
-    f->addVendor(11, QStringLiteral("V11"), QStringLiteral("Mill"), 1, true);
-    f->addVendor(12, QStringLiteral("v12"), QStringLiteral("Dairy"), 1);
-    f->addItem(1, QStringLiteral("A-1"), QStringLiteral("Apples"), 1);
-    f->addItem(2, QStringLiteral("B-2"), QStringLiteral("Beans"), 1, true);
-    f->addItem(3, QStringLiteral("C-3"), QStringLiteral("Carrots"), 1);
+    f->addCurrency({ .id = 1, .name = QStringLiteral("Dollar") });
+    f->addLocation({ .id = 1, .name = QStringLiteral("Kitchen") });
+    f->addLocation({ .id = 2, .name = QStringLiteral("Pantry") });
+    f->addVendor(
+        { .id = 10, .no = QStringLiteral("V10"), .name = QStringLiteral("Farm"), .currency = 1 });
+    f->addVendor({ .id = 11,
+        .no = QStringLiteral("V11"),
+        .name = QStringLiteral("Mill"),
+        .currency = 1,
+        .suspended = true });
+    f->addVendor(
+        { .id = 12, .no = QStringLiteral("v12"), .name = QStringLiteral("Dairy"), .currency = 1 });
+    f->addItem({ .id = 1,
+        .no = QStringLiteral("A-1"),
+        .description = QStringLiteral("Apples"),
+        .type = 1 });
+    f->addItem({ .id = 2,
+        .no = QStringLiteral("B-2"),
+        .description = QStringLiteral("Beans"),
+        .type = 1,
+        .suspended = true });
+    f->addItem({ .id = 3,
+        .no = QStringLiteral("C-3"),
+        .description = QStringLiteral("Carrots"),
+        .type = 1 });
 }
 
 void tst_InvReceiptForm::cleanup() { f.reset(); }
@@ -304,7 +320,7 @@ void tst_InvReceiptForm::headerChecksRefuseWithTheirFocus()
     QFETCH(QString, focus);
     f->setItemCtl({ { "NextInvReceiptID", 70 }, { "NextInvReceiptNo", 2001 } });
     if (fault == QLatin1String("receipt-key-taken")) // stored by another workstation meanwhile
-        f->addReceipt(70, QStringLiteral("9999"), 10, 1);
+        f->addReceipt({ .id = 70, .no = QStringLiteral("9999"), .vendor = 10, .location = 1 });
     TfrmInvReceipt* form = newReceipt();
     QVERIFY(form);
     fillHeader(form, fault == QLatin1String("no-vendor") ? 0 : 10,
@@ -591,7 +607,7 @@ void tst_InvReceiptForm::yearAndPeriodBoxes()
 
 void tst_InvReceiptForm::cancelRestoresExactlyTheLines()
 {
-    f->addReceipt(5, QStringLiteral("1500"), 10, 1);
+    f->addReceipt({ .id = 5, .no = QStringLiteral("1500"), .vendor = 10, .location = 1 });
     f->addReceiptLine(5, 1, 1, 10, 2.5);
     f->addReceiptLine(5, 2, 3, -4, 0.125);
     f->addReceiptLine(5, 4, 1, 1, 0);
@@ -660,8 +676,13 @@ void tst_InvReceiptForm::closeBox()
     QFETCH(bool, closed);
     QFETCH(QString, po);
     QFETCH(int, lines);
-    f->addReceipt(
-        5, QStringLiteral("1500"), 10, 1, QDate(2005, 3, 15), false, QStringLiteral("OLD"));
+    f->addReceipt({ .id = 5,
+        .no = QStringLiteral("1500"),
+        .vendor = 10,
+        .location = 1,
+        .date = QDate(2005, 3, 15),
+        .po = QStringLiteral("OLD"),
+        .posted = false });
     f->addReceiptLine(5, 1, 1, 10, 2.5);
     const bool isNew = change.startsWith(QLatin1String("new"));
     TfrmInvReceipt* form = isNew ? newReceipt() : openReceipt(5);
@@ -701,7 +722,7 @@ void tst_InvReceiptForm::closeBox()
 
 void tst_InvReceiptForm::linesContinueAfterTheHighestNumber()
 {
-    f->addReceipt(5, QStringLiteral("1500"), 10, 1);
+    f->addReceipt({ .id = 5, .no = QStringLiteral("1500"), .vendor = 10, .location = 1 });
     f->addReceiptLine(5, 1, 1, 10, 2.5);
     f->addReceiptLine(5, 6, 3, 1, 1);
     TfrmInvReceipt* form = openReceipt(5);
@@ -923,7 +944,11 @@ void tst_InvReceiptForm::bestBeforeKeptWithTheLines()
     pantrio::SetDate2000Settings({ QStringLiteral("M/d/yy"), QLatin1Char('/') });
     const auto resetDates = qScopeGuard([] { pantrio::ResetDate2000Settings(); });
     pantrio::LotBook book(*f->tdb);
-    f->addReceipt(5, QStringLiteral("1005"), 10, 1, QDate(2005, 3, 15));
+    f->addReceipt({ .id = 5,
+        .no = QStringLiteral("1005"),
+        .vendor = 10,
+        .location = 1,
+        .date = QDate(2005, 3, 15) });
     for (int seq = 1; seq <= 3; ++seq)
         f->addReceiptLine(5, seq, 1, 10, 2.5);
     book.replaceBestBeforeDates(5, { { 1, QDate(2005, 3, 20) }, { 2, QDate(2005, 3, 21) } });
@@ -1033,7 +1058,7 @@ void tst_InvReceiptForm::itemSearchGivesTheLineItsItem()
 
 void tst_InvReceiptForm::pageDownAndShiftTabLeaveTheHeader()
 {
-    f->addReceipt(5, QStringLiteral("1500"), 10, 1);
+    f->addReceipt({ .id = 5, .no = QStringLiteral("1500"), .vendor = 10, .location = 1 });
     f->addReceiptLine(5, 1, 1, 10, 2.5);
     f->addReceiptLine(5, 2, 3, 1, 1);
     TfrmInvReceipt* form = openReceipt(5);
@@ -1118,7 +1143,7 @@ void tst_InvReceiptForm::noReceiptStartsWhileItemCtlIsInUse()
     QCOMPARE(form->header().asInteger(QStringLiteral("ReceiptID")), 40);
     form->btnCancelClick();
     QTRY_VERIFY(!onlyForm());
-    f->addReceipt(5, QStringLiteral("1500"), 10, 1);
+    f->addReceipt({ .id = 5, .no = QStringLiteral("1500"), .vendor = 10, .location = 1 });
     f->addReceiptLine(5, 1, 1, 1, 1);
     f->prompter->clear();
     f->modal->queue(
@@ -1132,7 +1157,12 @@ void tst_InvReceiptForm::noReceiptStartsWhileItemCtlIsInUse()
 
 void tst_InvReceiptForm::postedReceiptRefusesEveryChange()
 {
-    f->addReceipt(5, QStringLiteral("1500"), 10, 1, QDate(2005, 3, 15), true);
+    f->addReceipt({ .id = 5,
+        .no = QStringLiteral("1500"),
+        .vendor = 10,
+        .location = 1,
+        .date = QDate(2005, 3, 15),
+        .posted = true });
     f->addReceiptLine(5, 1, 1, 10, 2.5);
     TfrmInvReceipt* form = openReceipt(5);
     QVERIFY(form);
@@ -1162,7 +1192,7 @@ void tst_InvReceiptForm::postedReceiptRefusesEveryChange()
 
 void tst_InvReceiptForm::receiptPostedMeanwhileIsLeftWithoutAWord()
 {
-    f->addReceipt(5, QStringLiteral("1500"), 10, 1);
+    f->addReceipt({ .id = 5, .no = QStringLiteral("1500"), .vendor = 10, .location = 1 });
     f->addReceiptLine(5, 1, 1, 10, 2.5);
     TfrmInvReceipt* form = openReceipt(5);
     QVERIFY(form);
@@ -1186,7 +1216,7 @@ void tst_InvReceiptForm::receiptPostedMeanwhileIsLeftWithoutAWord()
 
 void tst_InvReceiptForm::receiptEditedElsewhereIsLocked()
 {
-    f->addReceipt(5, QStringLiteral("1500"), 10, 1);
+    f->addReceipt({ .id = 5, .no = QStringLiteral("1500"), .vendor = 10, .location = 1 });
     f->addReceiptLine(5, 1, 1, 10, 2.5);
     f->tdb.session().lockRetryCount = 3;
     f->tdb.session().lockWaitMs = 10;

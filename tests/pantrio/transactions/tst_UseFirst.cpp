@@ -101,7 +101,7 @@ void tst_UseFirst::init()
     f = std::make_unique<PostingFixture>();
     if (!f->setUp())
         QSKIP("backend not available");
-    f->addItemType(1, true);
+    f->addItemType({ .id = 1, .stocked = true });
     f->insert(QStringLiteral("Item"),
         { { "ItemID", 10 }, { "ItemNo", QStringLiteral("B-10") },
             { "ItemDescription", QStringLiteral("Bread rolls") }, { "ItemTypeID", 1 } });

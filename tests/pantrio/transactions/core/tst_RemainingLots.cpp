@@ -156,12 +156,12 @@ void tst_RemainingLots::init()
     f->insert(QStringLiteral("ItemCtl"),
         { { "NextItemNo", 1001 }, { "NextItemID", 1 }, { "NextInvAdjustmentID", 500 },
             { "NextInvReceiptID", 600 }, { "NextInvReceiptNo", 2001 } });
-    f->addItemType(Stocked, true);
-    f->addItem(Bread, Stocked, 1.0);
-    f->addItem(Milk, Stocked, 1.0);
-    f->addLocation(Kitchen);
-    f->addLocation(Pantry);
-    f->addVendor(1, 0);
+    f->addItemType({ .id = Stocked, .stocked = true });
+    f->addItem({ .id = Bread, .type = Stocked, .average = 1.0 });
+    f->addItem({ .id = Milk, .type = Stocked, .average = 1.0 });
+    f->addLocation({ .id = Kitchen });
+    f->addLocation({ .id = Pantry });
+    f->addVendor({ .id = 1 });
     m_nextReceipt = 1;
     m_nextDocument = 100;
 }
