@@ -4,6 +4,7 @@
 #include <QDialog>
 
 class QComboBox;
+class TodayForm;
 class QPushButton;
 class QSpinBox;
 
@@ -38,6 +39,11 @@ public:
     QPushButton* btnCancel = nullptr;
 
     void btnPreviewClick();
+
+    /** The Today window's section "Use First": per location, the lots whose best-before falls
+     *  within the next LotBook::DefaultDays days and those past it; a click on a location
+     *  (after the access check "UseFirst") previews its use-first list. */
+    static void addTodaySection(TodayForm& today, db::Database& database, bool quickReportA4);
 
     /** The most days ahead the list may look. */
     static constexpr int MaximumDays = 366;

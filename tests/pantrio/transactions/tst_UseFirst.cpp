@@ -5,6 +5,7 @@
 #include "pantrio/browse/PreviewForm.h"
 #include "pantrio/data/LotTables.h"
 #include "pantrio/shell/UtilsInv.h"
+#include "pantrio/transactions/TodayForm.h"
 #include "pantrio/transactions/UseFirstForm.h"
 #include "pantrio/transactions/UseFirstReport.h"
 #include "pantrio/transactions/core/PostingRunner.h"
@@ -19,11 +20,13 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -74,6 +77,7 @@ private slots:
     void previewListsWhatToUseFirst();
     void listSavedAsPdfAndExportedAsCsv();
     void noPrinterStopsWithTheMessage();
+    void todayCountsPerLocationOpenTheList();
 
 private:
     QList<TfrmPreview*> previews() const
@@ -283,6 +287,50 @@ void tst_UseFirst::noPrinterStopsWithTheMessage()
     dlg.btnPreviewClick();
     QCOMPARE(prompter.texts(), QStringList { PrinterService::noPrinterMessage() });
     QVERIFY(previews().isEmpty());
+}
+
+void tst_UseFirst::todayCountsPerLocationOpenTheList()
+{
+    // The Today window's own figures read the rest of the tables.
+    for (const db::TableDef* def : pantrio::Tables::all())
+        if (!def->exists(f->db()))
+            f->tdb->create(*def);
+    f->insert(QStringLiteral("Company"), { { "CompanyNo", 1 }, { "FiscalYear", 2024 } });
+    TodayForm today(f->db(), false);
+    TFormUseFirst::addTodaySection(today, f->db(), false);
+    today.setToday(Today);
+    today.refresh();
+    QGroupBox* box = today.section(QStringLiteral("UseFirst"));
+    QVERIFY(box);
+    QVERIFY(!box->isHidden());
+    QCOMPARE(box->title(), QStringLiteral("Use First"));
+    auto* grid = box->findChild<QTableWidget*>(QStringLiteral("grdUseFirst"));
+    QVERIFY(grid);
+    QStringList headings, rows;
+    for (int c = 0; c < grid->columnCount(); ++c)
+        headings << grid->horizontalHeaderItem(c)->text();
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < grid->columnCount(); ++c)
+            cells << grid->item(r, c)->text();
+        rows << cells.join(QLatin1Char('|'));
+    }
+    QCOMPARE(headings, (QStringList { "Location", "Best before within 3 days", "Expired" }));
+    // The kitchen: milk due today, the bread of the 18th past; the pantry: the bread of the 23rd.
+    QCOMPARE(rows, (QStringList { "annex pantry|1|0", "Main Kitchen|1|1" }));
+
+    // A click on a location previews its list.
+    emit grid->cellClicked(1, 0);
+    QCOMPARE(previews().size(), 1);
+    const print::Pages& pages = previews().first()->pages();
+    QCOMPARE(texts(pages, QStringLiteral("lblSelection")),
+        QStringList { "Main Kitchen; best before on or before 3/23/24" });
+    QCOMPARE(texts(pages, QStringLiteral("fldReceiptNo")), (QStringList { "1002", "1005" }));
+
+    // Once nothing is due, the section is not shown.
+    f->db().exec(QStringLiteral("DELETE FROM %1").arg(f->n(QStringLiteral("PantrioLot"))));
+    today.refresh();
+    QVERIFY(box->isHidden());
 }
 
 QTEST_MAIN(tst_UseFirst)
