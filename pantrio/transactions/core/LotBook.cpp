@@ -148,22 +148,6 @@ QList<Lot> LotBook::remainingLots(const Selection& selection)
     const db::Backend& backend = m_db.backend();
     const QVariant posted = backend.toParameter(true);
 
-    // The items worth walking: those with a dated lot due by `upTo` (at the location asked).
-    QString candidates;
-    QVariantList candidateParams;
-    if (selection.upTo) {
-        candidates = QStringLiteral("SELECT D2.%1 FROM %2 L2 JOIN %3 D2 ON (D2.%4 = L2.%4 AND "
-                                    "D2.%5 = L2.%5) JOIN %6 R2 ON (R2.%4 = L2.%4) WHERE L2.%7 <= ? "
-                                    "AND R2.%8 = ?")
-                         .arg(n("ItemID"), n("PantrioLot"), n("IRecDet"), n("ReceiptID"), n("Seq"),
-                             n("IReceipt"), n("BestBefore"), n("Posted"));
-        candidateParams << backend.toParameter(*selection.upTo) << posted;
-        if (selection.warehouseID != 0) {
-            candidates += QStringLiteral(" AND R2.%1 = ?").arg(n("WarehouseID"));
-            candidateParams << selection.warehouseID;
-        }
-    }
-
     QString where = QStringLiteral("WHERE R.%1 = ?").arg(n("Posted"));
     QVariantList params { posted };
     QString balanceWhere = QStringLiteral("WHERE 1 = 1");
@@ -179,12 +163,6 @@ QList<Lot> LotBook::remainingLots(const Selection& selection)
         params << selection.itemID;
         balanceWhere += QStringLiteral(" AND B.%1 = ?").arg(n("ItemID"));
         balanceParams << selection.itemID;
-    }
-    if (!candidates.isEmpty()) {
-        where += QStringLiteral(" AND D.%1 IN (%2)").arg(n("ItemID"), candidates);
-        params << candidateParams;
-        balanceWhere += QStringLiteral(" AND B.%1 IN (%2)").arg(n("ItemID"), candidates);
-        balanceParams << candidateParams;
     }
 
     QHash<qint64, double> onHand;
@@ -288,9 +266,10 @@ QList<Lot> LotBook::remainingLots(const Selection& selection)
 QList<UseFirstLine> LotBook::useFirst(int warehouseID, const QDate& today, int days)
 {
     const QDate upTo = today.addDays(days);
+    // Every line is read, not only the items with a lot due: the lots of every older delivery
+    // are past their dates, so the lots due are nearly all of them anyway.
     Selection selection;
     selection.warehouseID = warehouseID;
-    selection.upTo = upTo;
     QList<UseFirstLine> list;
     QSet<int> items, vendors, locations;
     for (const Lot& lot : remainingLots(selection)) {

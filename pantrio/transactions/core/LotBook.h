@@ -77,12 +77,10 @@ public:
     QDate defaultBestBefore(int itemID, const QDate& receiptDate);
 
     // ---- what is left on the shelves
-    /** Which lots to read: a location (0: all), an item (0: all), and only the items that
-     *  have a lot with a best-before on or before `upTo` (none: every item). */
+    /** Which lots to read: a location (0: all), an item (0: all). */
     struct Selection {
         int warehouseID = 0;
         int itemID = 0;
-        std::optional<QDate> upTo;
     };
     /** The posted receipt lines still on hand (see RemainingLots), each at its location and
      *  net of its posted reversals; per item and location newest first. */
