@@ -203,6 +203,7 @@ void tst_UsageForms::lineShowsTheSoonestBestBeforeAtTheLocation()
     // 22nd) and 5 (the 19th) at the kitchen, 8 of them used, so 7 left; 2 at the pantry.
     const auto receive = [this](int id, int location, int item, double qty, int day, int best) {
         f->addReceipt({ .id = id,
+            .no = QString::number(id),
             .vendor = 1,
             .location = location,
             .date = QDate(2005, 3, day),

@@ -177,7 +177,7 @@ void tst_ReceiptPosting::lineBeyondTheMoneyRangeRollsBack()
     f.addItemType({ .id = 1, .stocked = true });
     f.addItem({ .id = ItemA, .type = 1, .average = 2.0 });
     f.addBalance(ItemA, 1, 10);
-    f.addVendor({ .id = 1 });
+    f.addVendor({ .id = 1, .currency = 0 });
     // Stored before entry had its limits: 10^12 eggs at 10,000.00.
     f.addReceipt({ .id = 100, .no = QStringLiteral("1001"), .vendor = 1, .location = 1 });
     f.addReceiptLine(100, 1, ItemA, 5, 3.0);

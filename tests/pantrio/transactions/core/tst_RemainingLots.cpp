@@ -161,7 +161,7 @@ void tst_RemainingLots::init()
     f->addItem({ .id = Milk, .type = Stocked, .average = 1.0 });
     f->addLocation({ .id = Kitchen });
     f->addLocation({ .id = Pantry });
-    f->addVendor({ .id = 1 });
+    f->addVendor({ .id = 1, .currency = 0 });
     m_nextReceipt = 1;
     m_nextDocument = 100;
 }
