@@ -224,7 +224,7 @@ void TFormPantrioSystem::createActions()
     ActionPrintBlankInventoryForm
         = addAction("ActionPrintBlankInventoryForm", tr("Blank Inventory Form"), nullptr, QString(),
             [] { pantrio::Screens::PrintBlankInventoryForm(Application()); });
-    ActionPrintUseFirst = addAction("ActionPrintUseFirst", tr("Use First..."), "UseFirst",
+    ActionPrintUseFirst = addAction("ActionPrintUseFirst", tr("Use First..."), "frmUseFirst",
         tr("Use First"), [] { pantrio::Screens::PrintUseFirst(Application()); });
     ActionPrintShelfLabels = addAction("ActionPrintShelfLabels", tr("Shelf Labels..."),
         "frmShelfLabels", tr("Shelf Labels"),

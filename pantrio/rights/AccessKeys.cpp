@@ -71,8 +71,6 @@ const QList<AccessKey>& accessKeys()
             Role::Clerk },
         { "frmInvReports", QT_TRANSLATE_NOOP("pantrio::Rights", "print inventory reports"),
             Role::Clerk },
-        { "UseFirst", QT_TRANSLATE_NOOP("pantrio::Rights", "print the use-first list"),
-            Role::Clerk },
         { "frmInvReceipts", QT_TRANSLATE_NOOP("pantrio::Rights", "post receipts"),
             Role::Poster },
         { "frmUsagesPost", QT_TRANSLATE_NOOP("pantrio::Rights", "post usage"), Role::Poster },

@@ -108,7 +108,7 @@ void TFormUseFirst::addTodaySection(TodayForm& today, db::Database& database, bo
         [shown, &database, quickReportA4](int row) {
             if (row < 0 || row >= shown->counts.size())
                 return;
-            if (!pantrio::SecurityCheck(QStringLiteral("UseFirst"), tr("Use First")))
+            if (!pantrio::SecurityCheck(QStringLiteral("frmUseFirst"), tr("Use First")))
                 return;
             if (!print::PrinterService::isPrinterDefined()) {
                 ui::Prompter::current().error(print::PrinterService::noPrinterMessage());

@@ -42,7 +42,7 @@ public:
 
     /** The Today window's section "Use First": per location, the lots whose best-before falls
      *  within the next LotBook::DefaultDays days and those past it; a click on a location
-     *  (after the access check "UseFirst") previews its use-first list. */
+     *  (after the access check "frmUseFirst") previews its use-first list. */
     static void addTodaySection(TodayForm& today, db::Database& database, bool quickReportA4);
 
     /** The most days ahead the list may look. */

@@ -336,7 +336,7 @@ void tst_PantrioSystemForm::actions_data()
     row("ActionPrintReports", "Print Reports...", "frmInvReports", "frmInvReports");
     row("ActionUserRights", "User Rights...", "UserRights", "User Rights");
     row("ActionPrintBlankInventoryForm", "Blank Inventory Form", nullptr, "");
-    row("ActionPrintUseFirst", "Use First...", "UseFirst", "Use First");
+    row("ActionPrintUseFirst", "Use First...", "frmUseFirst", "Use First");
     row("ActionPrintShelfLabels", "Shelf Labels...", "frmShelfLabels", "Shelf Labels");
     row("ActionSynchronizeItems", "Synchronize Items", nullptr, "");
     row("ActionSynchronizeLocations", "Synchronize Locations", nullptr, "");
