@@ -101,6 +101,11 @@ void DocumentReversal::check(int key)
 QString DocumentReversal::confirmation(int key)
 {
     const QString document = nameOf(read(key).name);
+    // Only what the kind has: a kind without unit costs has no costs to keep.
+    if (!m_kind.copiedLineFields.contains(QStringLiteral("UnitCost"), Qt::CaseInsensitive))
+        return tr("Enter the reversal of %1?\r\rA new unposted document with the opposite "
+                  "quantities is made; check it, then post it as usual.")
+            .arg(document);
     return tr("Enter the reversal of %1?\r\rA new unposted document with the opposite quantities "
               "and the same unit costs is made; check it, then post it as usual.")
         .arg(document);
@@ -118,6 +123,22 @@ QString DocumentReversal::note(const QVariant& reversalOf)
         return QString();
     const Original original = read(reversalOf.toInt());
     return original.found ? tr("Reversal of %1").arg(nameOf(original.name)) : QString();
+}
+
+void DocumentReversal::discard(int reversalKey)
+{
+    const Original o = read(reversalKey);
+    if (!o.found || o.posted || o.reversalOf.isNull())
+        return;
+    const db::Dialect& d = m_db.dialect();
+    const auto n = [&d](const QString& field) { return d.quoteIdentifier(field); };
+    db::Transaction transaction(m_db);
+    m_db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(n(m_kind.lineTable), n(m_kind.keyField)),
+        { reversalKey });
+    m_db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = ?")
+                  .arg(n(m_kind.headerTable), n(m_kind.keyField), n(QStringLiteral("Posted"))),
+        { reversalKey, false });
+    transaction.commit();
 }
 
 DocumentReversal::Reversal DocumentReversal::reverse(int key, const QDate& today)

@@ -82,6 +82,11 @@ public:
      *  then nothing was written and no number taken. */
     Reversal reverse(int key, const QDate& today);
 
+    /** Takes back a reversal the user cancelled before it was ever stored from its screen: its
+     *  lines and its header go, in one transaction, while it is unposted (its number stays
+     *  used, as for any new document). Nothing happens to a posted document or one that is no
+     *  reversal. */
+    void discard(int reversalKey);
     /** "Reversal of receipt 1001" for a document that reverses another, empty otherwise (also
      *  when the original is gone). */
     QString note(const QVariant& reversalOf);

@@ -1,7 +1,9 @@
 #include "pantrio/transactions/core/DocumentRules.h"
 
 #include "pantrio/shell/UtilsInv.h"
+#include "platform/db/Currency.h"
 #include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
 #include "platform/db/Table.h"
 #include "platform/ui/Errors.h"
 #include "platform/ui/FieldError.h"
@@ -137,6 +139,35 @@ void checkAmountRange(double quantity, double unitCost)
         throw ui::UserError(tr("The line's quantity times its unit cost must be between -%1 and "
                                "%1...\rMake changes or press Esc to undo")
                                 .arg(limitText(Limits::Amount)));
+}
+
+void keepLineRanges(db::Dataset& lines, const LineFigure& quantity, const LineFigure& unitCost,
+    std::function<bool()> takenAsStored)
+{
+    const auto other = [&lines](const QString& name) {
+        const db::Field* field = name.isEmpty() ? nullptr : lines.findField(name);
+        return field && !field->isNull() ? field->asFloat() : 0.0;
+    };
+    const auto numberOf = [](const QVariant& value) {
+        return value.canConvert<db::Currency>() ? value.value<db::Currency>().toDouble()
+                                                : value.toDouble();
+    };
+    if (!quantity.field.isEmpty())
+        lines.field(quantity.field)
+            .onValidate.add([=](db::Field&, const QVariant& value) {
+                if (value.isNull() || (takenAsStored && takenAsStored()))
+                    return;
+                checkQuantityRange(quantity.title, numberOf(value));
+                checkAmountRange(numberOf(value), other(unitCost.field));
+            });
+    if (!unitCost.field.isEmpty())
+        lines.field(unitCost.field)
+            .onValidate.add([=](db::Field&, const QVariant& value) {
+                if (value.isNull() || (takenAsStored && takenAsStored()))
+                    return;
+                checkUnitCostRange(unitCost.title, numberOf(value));
+                checkAmountRange(other(quantity.field), numberOf(value));
+            });
 }
 
 ItemMessages itemMessages()

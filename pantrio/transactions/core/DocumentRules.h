@@ -131,6 +131,17 @@ void checkUnitCostRange(const QString& label, double unitCost);
 /** Refuses a line whose quantity times unit cost is beyond Limits::Amount. */
 void checkAmountRange(double quantity, double unitCost);
 
+/** A line field whose figure keeps its range, and the title its refusal names. */
+struct LineFigure {
+    QString field; // empty: the document has none
+    QString title;
+};
+/** Keeps the quantity and the unit cost of `lines` (and so their product) within their ranges
+ *  as they are set: a value beyond is refused (ui::UserError naming the limit) before it is
+ *  taken, unless `takenAsStored` says the lines are being given back as they were stored. */
+void keepLineRanges(db::Dataset& lines, const LineFigure& quantity, const LineFigure& unitCost,
+    std::function<bool()> takenAsStored);
+
 /** The list column "Period": the period, a slash and the year ("3/2005"); empty when both
  *  are empty. */
 QString periodText(const QVariant& period, const QVariant& year);
