@@ -85,8 +85,8 @@ TfrmUsage::TfrmUsage(db::Database& db, TdmLookUpsInv& lookups, bool quickReportA
     m_bestBeforeColumn = addKeptDateColumn(
         QStringLiteral("BestBefore"), tr("Best Before"), 72,
         [this](int row) {
-            const QDate d
-                = soonestBestBefore(grdLines()->datasetModel()->value(row, QStringLiteral("ItemID")));
+            const QDate d = soonestBestBefore(
+                grdLines()->datasetModel()->value(row, QStringLiteral("ItemID")));
             return d.isValid() ? QVariant(d) : QVariant();
         },
         [](const QVariant& v) {

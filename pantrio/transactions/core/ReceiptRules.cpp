@@ -159,7 +159,8 @@ ReversalKind reversal()
         = { QStringLiteral("Seq"), QStringLiteral("ItemID"), QStringLiteral("UnitCost") };
     k.numbering = numbering();
     // The reversal's lines keep the best-before dates of the lines they take back.
-    k.finish = [](db::Database& db, int reversalKey) { LotBook(db).copyDatesToReversal(reversalKey); };
+    k.finish
+        = [](db::Database& db, int reversalKey) { LotBook(db).copyDatesToReversal(reversalKey); };
     return k;
 }
 
