@@ -280,7 +280,8 @@ void DocumentLineDelegate::setEditorData(QWidget* editor, const QModelIndex& ind
     }
     case Kind::Date: {
         const QDate date = value.toDate();
-        box->setText(date.isValid() ? date.toString(pantrio::Date2000Settings().format) : QString());
+        box->setText(
+            date.isValid() ? date.toString(pantrio::Date2000Settings().format) : QString());
         break;
     }
     case Kind::ItemDescription:
@@ -352,8 +353,8 @@ void DocumentLineDelegate::setModelData(
             written = model->setData(index, text.isEmpty() ? QVariant() : QVariant(text));
             return;
         case Kind::Date:
-            written = model->setData(index,
-                text.trimmed().isEmpty() ? QVariant() : QVariant(pantrio::Date2000(text)));
+            written = model->setData(
+                index, text.trimmed().isEmpty() ? QVariant() : QVariant(pantrio::Date2000(text)));
             return;
         case Kind::ItemDescription:
             return;

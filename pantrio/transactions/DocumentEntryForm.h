@@ -31,8 +31,11 @@ namespace pantrio {
 class DocumentLines;
 }
 
-namespace ui {
+namespace base {
 class FieldError;
+}
+namespace ui {
+using base::FieldError;
 }
 
 /** The common entry screen of a document (receipt, adjustment, usage): its header on the edit

@@ -16,6 +16,7 @@
 #include "pantrio/transactions/UsagesFindForm.h"
 #include "pantrio/transactions/UsagesForm.h"
 #include "pantrio/transactions/UsagesPostForm.h"
+#include "pantrio/transactions/UseFirstForm.h"
 #include "pantrio/transactions/core/Barcodes.h"
 #include "platform/ui/Application.h"
 
@@ -103,6 +104,7 @@ void registerTransactionForms(ui::Application& app, db::Database& database, TdmL
     app.registerForm(Components::Today, [db, quickReportA4](ui::Application& owner) -> QWidget* {
         auto* today = new TodayForm(*db, quickReportA4, &owner);
         // Sections of other parts of the program go here: today->addSection(...).
+        UseFirstForm::addTodaySection(*today, *db, quickReportA4);
         return today;
     });
 }

@@ -16,7 +16,8 @@ public:
         QString text;
         Icon icon;
         Buttons buttons;
-        Answer answer;
+        Answer answer; // the one given
+        Answer defaultAnswer; // the box's own
     };
 
     ScriptedPrompter() { Prompter::install(this); }
@@ -38,7 +39,7 @@ public:
         Answer defaultAnswer, QWidget*) override
     {
         const Answer a = m_answers.isEmpty() ? defaultAnswer : m_answers.takeFirst();
-        m_prompts.append({ caption, text, icon, buttons, a });
+        m_prompts.append({ caption, text, icon, buttons, a, defaultAnswer });
         return a;
     }
 

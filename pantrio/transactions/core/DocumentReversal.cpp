@@ -1,10 +1,10 @@
 #include "pantrio/transactions/core/DocumentReversal.h"
 
 #include "pantrio/shell/FiscalPeriod.h"
+#include "platform/base/Errors.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
-#include "platform/ui/Errors.h"
 
 namespace pantrio {
 
@@ -50,17 +50,17 @@ void DocumentReversal::check(int key)
 {
     const Original o = read(key);
     if (!o.found)
-        throw ui::UserError(tr("The document to reverse no longer exists."));
+        throw base::UserError(tr("The document to reverse no longer exists."));
     const QString document = nameOf(o.name);
     if (!o.posted)
-        throw ui::UserError(tr("%1 is not posted...\rOnly a posted document is reversed; change "
-                               "or delete this one instead.")
-                                .arg(capitalised(document)));
+        throw base::UserError(tr("%1 is not posted...\rOnly a posted document is reversed; change "
+                                 "or delete this one instead.")
+                                  .arg(capitalised(document)));
     if (!o.reversalOf.isNull()) {
         const Original original = read(o.reversalOf.toInt());
         const QString of = original.found ? nameOf(original.name) : tr("a document now deleted");
-        throw ui::UserError(tr("%1 is the reversal of %2...\rA reversal is not reversed itself.")
-                                .arg(capitalised(document), of));
+        throw base::UserError(tr("%1 is the reversal of %2...\rA reversal is not reversed itself.")
+                                  .arg(capitalised(document), of));
     }
 
     const db::Dialect& d = m_db.dialect();
@@ -77,7 +77,7 @@ void DocumentReversal::check(int key)
         const QString reversal = nameOf(q.asString(m_kind.nameField));
         const bool posted = q.asBoolean(QStringLiteral("Posted"));
         q.close();
-        throw ui::UserError(
+        throw base::UserError(
             (posted ? tr("%1 has already been reversed...\rIts reversal is %2, posted.")
                     : tr("%1 has already been reversed...\rIts reversal is %2, not yet posted."))
                 .arg(capitalised(document), reversal));
@@ -94,7 +94,7 @@ void DocumentReversal::check(int key)
     const int n = lines.asInteger(QStringLiteral("Lines"));
     lines.close();
     if (n == 0)
-        throw ui::UserError(
+        throw base::UserError(
             tr("%1 has no lines...\rThere is nothing to reverse.").arg(capitalised(document)));
 }
 

@@ -67,7 +67,7 @@ public:
 
     const ReversalKind& kind() const { return m_kind; }
 
-    /** Refuses (ui::UserError) a document that is gone, not posted, a reversal itself, reversed
+    /** Refuses (base::UserError) a document that is gone, not posted, a reversal itself, reversed
      *  already (naming its reversal) or without lines. */
     void check(int key);
     /** The question before the reversal is made. */
@@ -78,7 +78,7 @@ public:
         QString name; // its number, or its description for a kind without numbers
     };
     /** Writes the reversal of the document (check() again first, inside the transaction) and
-     *  returns it. Throws ui::UserError for a refusal and db::EngineError as the engine does:
+     *  returns it. Throws base::UserError for a refusal and db::EngineError as the engine does:
      *  then nothing was written and no number taken. */
     Reversal reverse(int key, const QDate& today);
 

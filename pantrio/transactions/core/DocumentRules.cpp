@@ -1,12 +1,12 @@
 #include "pantrio/transactions/core/DocumentRules.h"
 
 #include "pantrio/shell/UtilsInv.h"
+#include "platform/base/Errors.h"
+#include "platform/base/FieldError.h"
 #include "platform/db/Currency.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Table.h"
-#include "platform/ui/Errors.h"
-#include "platform/ui/FieldError.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -86,13 +86,13 @@ void startDocument(db::Dataset& header, const QString& dateField, const FiscalSe
     SetDefaultFiscalPeriod(settings, header, today);
 }
 
-void checkPeriod(const FiscalSettings& settings, db::Dataset& header, QWidget* parent)
+void checkPeriod(const FiscalSettings& settings, db::Dataset& header, const PeriodAsk& ask)
 {
     try {
-        CheckDocumentFiscalPeriod(settings, header, parent);
-    } catch (const ui::FieldError& e) {
+        CheckDocumentFiscalPeriod(settings, header, ask);
+    } catch (const base::FieldError& e) {
         // Every refusal of the period puts the user in the period box, the year's too.
-        throw ui::FieldError(e.message(), &header, QStringLiteral("GLPeriod"));
+        throw base::FieldError(e.message(), &header, QStringLiteral("GLPeriod"));
     }
 }
 
@@ -101,7 +101,7 @@ void requireFields(db::Dataset& row, const QList<RequiredField>& fields)
     for (const RequiredField& f : fields) {
         const db::Field& field = row.field(f.field);
         if (field.isNull() || (field.type() == db::FieldType::String && field.asString().isEmpty()))
-            throw ui::FieldError(tr("Field '%1' must have a value").arg(f.label), &row, f.field);
+            throw base::FieldError(tr("Field '%1' must have a value").arg(f.label), &row, f.field);
     }
 }
 
@@ -120,25 +120,25 @@ namespace {
 void checkQuantityRange(const QString& label, double quantity)
 {
     if (std::fabs(quantity) > Limits::Quantity)
-        throw ui::UserError(tr("Field '%1' must be between -%2 and %2...\rMake changes or press "
-                               "Esc to undo")
-                                .arg(label, limitText(Limits::Quantity)));
+        throw base::UserError(tr("Field '%1' must be between -%2 and %2...\rMake changes or press "
+                                 "Esc to undo")
+                                  .arg(label, limitText(Limits::Quantity)));
 }
 
 void checkUnitCostRange(const QString& label, double unitCost)
 {
     if (std::fabs(unitCost) > Limits::UnitCost)
-        throw ui::UserError(tr("Field '%1' must be between -%2 and %2...\rMake changes or press "
-                               "Esc to undo")
-                                .arg(label, limitText(Limits::UnitCost)));
+        throw base::UserError(tr("Field '%1' must be between -%2 and %2...\rMake changes or press "
+                                 "Esc to undo")
+                                  .arg(label, limitText(Limits::UnitCost)));
 }
 
 void checkAmountRange(double quantity, double unitCost)
 {
     if (std::fabs(quantity * unitCost) > Limits::Amount)
-        throw ui::UserError(tr("The line's quantity times its unit cost must be between -%1 and "
-                               "%1...\rMake changes or press Esc to undo")
-                                .arg(limitText(Limits::Amount)));
+        throw base::UserError(tr("The line's quantity times its unit cost must be between -%1 and "
+                                 "%1...\rMake changes or press Esc to undo")
+                                  .arg(limitText(Limits::Amount)));
 }
 
 void keepLineRanges(db::Dataset& lines, const LineFigure& quantity, const LineFigure& unitCost,
@@ -205,9 +205,9 @@ void checkItemChoice(db::Table& items, int itemID, ItemChoice choice, const Item
     const bool exists = itemExists(items, itemID);
     if (choice == ItemChoice::ByNumber) {
         if (!exists)
-            throw ui::UserError(messages.notFound);
+            throw base::UserError(messages.notFound);
         if (suspended.toBool())
-            throw ui::UserError(messages.suspended);
+            throw base::UserError(messages.suspended);
         return;
     }
     if (exists && suspended.toBool()) {
@@ -218,7 +218,7 @@ void checkItemChoice(db::Table& items, int itemID, ItemChoice choice, const Item
                                         .lookup({ QStringLiteral("ItemID") }, { itemID },
                                             QStringLiteral("ItemDescription"))
                                         .toString();
-        throw ui::UserError(
+        throw base::UserError(
             tr("Item '%1' has been suspended").arg(no + QStringLiteral(": ") + description));
     }
 }
@@ -237,14 +237,14 @@ void checkLineItem(db::Dataset& line, db::Table& items, const ItemMessages& mess
 {
     const QString itemField = QStringLiteral("ItemID");
     if (line.isNull(itemField))
-        throw ui::FieldError(lineFieldRequired(tr("Item no.")), &line, itemField);
+        throw base::FieldError(lineFieldRequired(tr("Item no.")), &line, itemField);
     if (!itemExists(items, line.field(itemField).value()))
-        throw ui::FieldError(messages.lineItemNotFound, &line, itemField);
+        throw base::FieldError(messages.lineItemNotFound, &line, itemField);
 }
 
 void refuseNoLines(const db::Dataset& lines, const QString& message)
 {
-    throw ui::FieldError(message, &lines, QString());
+    throw base::FieldError(message, &lines, QString());
 }
 
 QString periodText(const QVariant& period, const QVariant& year)

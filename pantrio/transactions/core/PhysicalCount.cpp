@@ -3,11 +3,11 @@
 #include "pantrio/data/Tables.h"
 #include "pantrio/shell/UtilsInv.h"
 #include "pantrio/transactions/core/UsageRules.h"
+#include "platform/base/Errors.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
-#include "platform/ui/Errors.h"
 
 #include <algorithm>
 #include <cmath>
@@ -361,7 +361,7 @@ PhysicalCount::UsageDocument PhysicalCount::writeUsage(int warehouseID, const QD
 
     // What another workstation stored before this one held the counter is seen only now.
     if (!sameUsage(readUnpostedUsage(m_db, warehouseID), accountedUsage))
-        throw ui::UserError(
+        throw base::UserError(
             tr("The usage of this location has changed since the inventory list was filled.\r\n"
                "Choose the location again before calculating the usage."));
 

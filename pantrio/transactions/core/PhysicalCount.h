@@ -138,7 +138,7 @@ public:
      *  default period, else that of the count date. `accountedUsage` is the unposted usage the
      *  list was set against (unpostedUsage() when it was deducted, else none): when the
      *  unposted usage of the location is no longer that, another count or usage was saved
-     *  meanwhile and the write is refused (ui::UserError) rather than counting it twice.
+     *  meanwhile and the write is refused (base::UserError) rather than counting it twice.
      *  Throws db::EngineError as the engine does. Q_ASSERTs a plan that is not empty. */
     UsageDocument writeUsage(int warehouseID, const QDate& countDate, const UsagePlan& plan,
         const QHash<int, double>& accountedUsage);

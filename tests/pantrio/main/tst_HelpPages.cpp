@@ -367,7 +367,7 @@ void tst_HelpPages::initTestCase()
     setRegistry(QStringLiteral("Mode"), QStringLiteral("F"));
     setRegistry(QStringLiteral("Alias"), m_data.path());
     ui::ScriptedPrompter prompter;
-    QVERIFY(pantrio::Startup::OpenDataModules(TFormPantrioSystem::Application()));
+    QVERIFY(pantrio::Startup::OpenDataModules(pantrio::Startup::Application()));
     QVERIFY2(prompter.prompts().isEmpty(), qPrintable(prompter.texts().join(QLatin1Char('\n'))));
 }
 
@@ -578,7 +578,7 @@ void tst_HelpPages::f1OpensTheScreensPage()
     QFETCH(QString, component);
     QFETCH(int, topic);
     TFormPantrioSystem form;
-    ui::Application& app = TFormPantrioSystem::Application();
+    ui::Application& app = pantrio::Startup::Application();
     ui::ScriptedPrompter prompter;
     ui::ScriptedModal modal;
     bool ranModal = false;
@@ -632,7 +632,7 @@ void tst_HelpPages::helpEntriesOpenTheirPages()
     QFETCH(QString, entry);
     QFETCH(int, topic);
     TFormPantrioSystem form;
-    ui::Application& app = TFormPantrioSystem::Application();
+    ui::Application& app = pantrio::Startup::Application();
     ui::ScriptedPrompter prompter;
     if (entry == QLatin1String("mnuHelpTopics")) {
         form.mnuHelpTopics->trigger();
