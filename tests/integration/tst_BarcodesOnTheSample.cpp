@@ -7,6 +7,7 @@
 #include "pantrio/data/LookUpsDataInv.h"
 #include "pantrio/main/PantrioSystemForm.h"
 #include "pantrio/main/Screens.h"
+#include "pantrio/main/Startup.h"
 #include "pantrio/masters/ItemSearchInvForm.h"
 #include "pantrio/shell/Components.h"
 #include "pantrio/transactions/CountScanBox.h"
@@ -108,7 +109,7 @@ void tst_BarcodesOnTheSample::init()
     m_modal = std::make_unique<ui::ScriptedModal>();
     // The data modules and screens as the host's menu entry makes them (on the test server's
     // port), and the main window's commands.
-    ui::Application& app = TFormPantrioSystem::Application();
+    ui::Application& app = pantrio::Startup::Application();
     auto* dm = new TDataModulePantrio(&app, m_site->sessionSetup());
     QVERIFY(dm->IsUsable());
     auto* lookups = new TdmLookUpsInv(*dm->Brovane, &app);
