@@ -98,13 +98,13 @@ void PeriodReport::setPeriod(int period, int year)
         m_lblPeriod->text = pantrio::PeriodCaption(m_period);
 }
 
-QString PeriodReport::runningTitle() const
+QStringList PeriodReport::coverage() const
 {
     QStringList parts { title() };
     for (const print::Element* e : { m_lblPeriod, m_lblSelection })
         if (e && !e->text.isEmpty())
             parts << e->text.simplified();
-    return parts.join(QStringLiteral(" \u2014 "));
+    return parts;
 }
 
 void PeriodReport::open()

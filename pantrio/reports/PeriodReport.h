@@ -49,7 +49,7 @@ public:
     int location() const { return m_selection.warehouseID; }
 
     /** The title, then the period and selection captions. */
-    QString runningTitle() const override;
+    QStringList coverage() const override;
 
     /** Works the figures out (the report's query is opened): EngineError from the database
      *  reaches the caller. The layout then walks through them. */
