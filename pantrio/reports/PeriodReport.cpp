@@ -95,7 +95,14 @@ void PeriodReport::setPeriod(int period, int year)
 {
     m_period = { year, period };
     if (m_lblPeriod)
-        m_lblPeriod->text = pantrio::PeriodCaption(m_period);
+        m_lblPeriod->text = pantrio::PeriodCaption(m_period, lastPeriod());
+}
+
+void PeriodReport::setLastPeriod(int period, int year)
+{
+    m_last = { year, period };
+    if (m_lblPeriod)
+        m_lblPeriod->text = pantrio::PeriodCaption(m_period, lastPeriod());
 }
 
 QStringList PeriodReport::coverage() const
