@@ -27,6 +27,7 @@
 #include <QScopeGuard>
 #include <QShowEvent>
 #include <QVBoxLayout>
+#include <memory>
 #include <optional>
 
 using pantrio::CountOrder;
@@ -308,28 +309,75 @@ void TFormEnterInventory::importCounts(const QStringList& files)
         if (m_model->isEmpty() || files.isEmpty())
             return;
         storePendingEdit();
-        QHash<QString, int> listed;
-        for (const pantrio::CountRow& r : m_model->rows())
-            listed.insert(r.itemNo, r.itemID);
-        pantrio::CountImport import(listed);
-        {
+        // Each item held to what typing takes: 0 up to the books (up to 1 without any), in the
+        // decimals the count box shows.
+        QHash<QString, pantrio::CountImport::Listed> listed;
+        QHash<int, double> entered; // counts that differ from the books already
+        for (const pantrio::CountRow& r : m_model->rows()) {
+            listed.insert(r.itemNo,
+                { r.itemID, CountListDelegate::countRange(r.prior()).second, r.prior() });
+            if (r.quantity && *r.quantity != r.prior())
+                entered.insert(r.itemID, *r.quantity);
+        }
+        const auto read = [&](const QHash<int, double>& from) {
+            auto import = std::make_unique<pantrio::CountImport>(listed);
+            import->setDecimals(CountListDelegate::CountDecimals);
+            import->startFrom(from);
             ui::BusyCursor busy;
             for (const QString& file : files)
-                import.addFile(file);
+                import->addFile(file);
+            return import;
+        };
+        std::unique_ptr<pantrio::CountImport> import = read({});
+        QStringList changed;
+        for (const auto& [file, items] : import->itemsByFile())
+            changed << (items == 1 ? tr("%1: 1 item").arg(file)
+                                   : tr("%1: %2 items").arg(file).arg(items));
+        const QString perFile = changed.join(QStringLiteral("\r\n"));
+        bool replace = false;
+        if (!entered.isEmpty()) {
+            switch (ui::Prompter::current().chooseYesNoCancel(
+                (entered.size() == 1
+                        ? tr("A count is already filled in for 1 item. The files count:")
+                        : tr("Counts are already filled in for %1 items. The files count:")
+                              .arg(entered.size()))
+                    + QStringLiteral("\r\n") + perFile,
+                tr("Add to the counts already entered"), tr("Replace them"), this)) {
+            case ui::Prompter::Answer::Yes:
+                import = read(entered);
+                break;
+            case ui::Prompter::Answer::No:
+                replace = true;
+                break;
+            default:
+                return;
+            }
         }
-        if (import.hasIssues()) {
-            if (import.counts().isEmpty()) {
+        int taken = 0;
+        for (const auto& [file, items] : import->itemsByFile())
+            taken += items;
+        if (import->hasIssues()) {
+            if (taken == 0) {
                 ui::Prompter::current().warning(
-                    tr("%1\r\n\r\nNo count was filled in.").arg(import.issuesText()), this);
+                    tr("%1\r\n\r\nNo count was filled in.").arg(import->issuesText()), this);
                 return;
             }
             if (ui::Prompter::current().confirmYesNo(
-                    tr("%1\r\n\r\nFill in the counts of the other lines?").arg(import.issuesText()),
+                    tr("%1\r\n\r\nFill in the counts of the other lines?")
+                        .arg(import->issuesText()),
                     this)
                 != ui::Prompter::Answer::Yes)
                 return;
         }
-        m_model->setCounts(import.counts());
+        if (replace) {
+            QHash<int, double> books;
+            for (auto it = entered.cbegin(); it != entered.cend(); ++it)
+                for (const pantrio::CountRow& r : m_model->rows())
+                    if (r.itemID == it.key())
+                        books.insert(r.itemID, r.prior());
+            m_model->setCounts(books);
+        }
+        m_model->setCounts(import->counts());
     });
 }
 
