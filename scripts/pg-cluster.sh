@@ -52,7 +52,7 @@ pg_cluster_start() {
     password=$(head -c 18 /dev/urandom | base64 | tr -d '/+=')
     ( umask 077; printf '%s\n' "$admin_password" > "$pg_cluster_dir/superpw" )
     chown "$pg_cluster_owner" "$pg_cluster_dir/superpw" 2>/dev/null || true
-    pg_as_owner "$bin/initdb" -D "$pg_cluster_dir/data" -U pantrio_admin --pwfile="$pg_cluster_dir/superpw" \
+    pg_as_owner "$bin/initdb" -D "$pg_cluster_dir/data" -U pantrio_cluster --pwfile="$pg_cluster_dir/superpw" \
         --auth=scram-sha-256 -E UTF8 --locale=C >"$pg_cluster_dir/initdb.log" 2>&1 \
         || { rm -f "$pg_cluster_dir/superpw"; cat "$pg_cluster_dir/initdb.log"; return 1; }
     rm -f "$pg_cluster_dir/superpw"
@@ -60,12 +60,14 @@ pg_cluster_start() {
         -o "-c listen_addresses=127.0.0.1 -p $port -k $pg_cluster_dir -c max_connections=200 -c fsync=off" start >/dev/null \
         || { cat "$pg_cluster_dir/server.log"; return 1; }
 
-    # The tests' role: allowed to create databases (each test makes its own).
+    # The tests' role: allowed to create databases (each test makes its own) and roles (the
+    # rights' tests make the program's group roles and users of each role). The cluster's own
+    # superuser is not one of the program's role names.
     adminpass=$(mktemp /tmp/pantrio-pgadmin.XXXXXX)
     chmod 600 "$adminpass"
-    printf '127.0.0.1:%s:*:pantrio_admin:%s\n' "$port" "$admin_password" > "$adminpass"
-    printf "CREATE ROLE pantrio_test LOGIN CREATEDB PASSWORD '%s';\n" "$password" \
-        | PGPASSFILE=$adminpass psql -h 127.0.0.1 -p "$port" -U pantrio_admin -d postgres -q -v ON_ERROR_STOP=1 >/dev/null \
+    printf '127.0.0.1:%s:*:pantrio_cluster:%s\n' "$port" "$admin_password" > "$adminpass"
+    printf "CREATE ROLE pantrio_test LOGIN CREATEDB CREATEROLE PASSWORD '%s';\n" "$password" \
+        | PGPASSFILE=$adminpass psql -h 127.0.0.1 -p "$port" -U pantrio_cluster -d postgres -q -v ON_ERROR_STOP=1 >/dev/null \
         || { rm -f "$adminpass"; return 1; }
     rm -f "$adminpass"
 

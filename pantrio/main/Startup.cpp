@@ -4,6 +4,8 @@
 #include "pantrio/data/LookUpsDataInv.h"
 #include "pantrio/main/HelpPages.h"
 #include "pantrio/main/Screens.h"
+#include "pantrio/rights/ServerRights.h"
+#include "pantrio/rights/UserRights.h"
 #include "pantrio/shell/Components.h"
 #include "pantrio/shell/Connection.h"
 #include "pantrio/shell/HostIni.h"
@@ -80,6 +82,21 @@ namespace {
         delete dm;
     }
 
+    /** The roles' rows, and in client-server mode the server's privileges on the tables the
+     *  start-up may just have made or restructured. */
+    void prepareRights(db::Database& db)
+    {
+        try {
+            Rights::seedRoles(db);
+            Rights::ServerRights::refreshPrivileges(db);
+        } catch (const std::exception& e) {
+            // A user whose server role may not write them (a clerk on a database whose rows
+            // are there already, or not yet made by its owner) works on the rights as they
+            // stand: the rules take the roles from the program, and the server keeps its own.
+            os::trace(QStringLiteral("Rights not prepared: %1").arg(QString::fromUtf8(e.what())));
+        }
+    }
+
 } // namespace
 
 TDataModulePantrio* OpenDataModules(ui::Application& app)
@@ -105,8 +122,11 @@ TDataModulePantrio* OpenDataModules(ui::Application& app)
         delete dm;
         dm = nullptr;
     }
-    if (!dm)
+    if (!dm) {
         dm = new TDataModulePantrio(&app);
+        if (dm->CreationCompleted())
+            prepareRights(*dm->Brovane);
+    }
     if (!dm->IsUsable())
         return nullptr;
     if (!app.findChild<TdmLookUpsInv*>(QString(), Qt::FindDirectChildrenOnly)) {

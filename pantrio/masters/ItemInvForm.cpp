@@ -5,11 +5,13 @@
 #include "pantrio/data/LookUpsDataInv.h"
 #include "pantrio/masters/ItemRules.h"
 #include "pantrio/masters/ItemTypesInvForm.h"
+#include "pantrio/masters/StockLevelsPage.h"
 #include "pantrio/shell/Components.h"
 #include "pantrio/shell/MainServices.h"
 #include "platform/db/Table.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DataLinks.h"
+#include "platform/ui/Errors.h"
 #include "platform/ui/Format.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/LookupCombo.h"
@@ -21,6 +23,7 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 
 TfrmItemInv::TfrmItemInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owner)
     : EditForm(db, QStringLiteral("Item"), owner)
@@ -35,6 +38,10 @@ TfrmItemInv::TfrmItemInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owne
         [this](db::Dataset& ds) { pantrio::ItemRules::startNewItem(database(), ds); });
     item.beforePost.add([this](db::Dataset& ds) {
         pantrio::ItemRules::checkItemRow(database(), ds, *m_lookups.tblItemType);
+        // Costs value the stock: changing them is a right of its own.
+        if (pantrio::ItemRules::costsChanged(database(), ds)
+            && !pantrio::SecurityCheck(QStringLiteral("ItemCosts"), tr("Item Costs")))
+            throw ui::SilentAbort();
     });
     // The links need the fields: open before they are made.
     item.open();
@@ -100,6 +107,11 @@ TfrmItemInv::TfrmItemInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owne
     standardLink->setDisplayFormat(ui::Formats::Money);
     standardLink->setEditFormat(ui::Formats::MoneyEdit);
     m_memoNotes = addNotesPage();
+    m_stockLevels = new StockLevelsPage(db, item, lookups);
+    pages()->addTab(m_stockLevels, tr("Stock Levels"));
+    if (ui::Application* app = ui::Application::instance())
+        if (auto* more = app->service<pantrio::ItemScreenPages>())
+            more->addPages(*this);
 
     setWindowTitle(tr("Item"));
     setNewCaption(tr("New Item"));

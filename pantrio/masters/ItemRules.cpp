@@ -1,7 +1,10 @@
 #include "pantrio/masters/ItemRules.h"
 
 #include "pantrio/masters/ControlNumbers.h"
+#include "platform/db/Currency.h"
 #include "platform/db/Database.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/ui/FieldError.h"
 
@@ -45,6 +48,25 @@ void startNewItem(db::Database& db, db::Dataset& item)
         item.field(QStringLiteral("ItemID")).setAsInteger(n.itemID);
     }
     item.field(QStringLiteral("Suspended")).setAsBoolean(false);
+}
+
+bool costsChanged(db::Database& db, db::Dataset& item)
+{
+    const auto q = [&db](const char* name) { return db.dialect().quoteIdentifier(QLatin1String(name)); };
+    db::Query stored(db);
+    stored.setSql(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = :ItemID")
+                      .arg(q("WgtAvgCost"), q("StandardCost"), q("Item"), q("ItemID")));
+    stored.param(QStringLiteral("ItemID")).setAsInteger(item.asInteger(QStringLiteral("ItemID")));
+    stored.open();
+    const bool found = !stored.isEmpty();
+    bool changed = false;
+    for (const QString field : { QStringLiteral("WgtAvgCost"), QStringLiteral("StandardCost") }) {
+        const db::Currency was = found ? stored.asCurrency(field) : db::Currency();
+        if (item.asCurrency(field) != was)
+            changed = true;
+    }
+    stored.close();
+    return changed;
 }
 
 void checkItemRow(db::Database& db, db::Dataset& item, db::Table& itemTypes)

@@ -36,6 +36,10 @@ void startNewItem(db::Database& db, db::Dataset& item);
  *  exists": the host synchronisation links items by their number). */
 void checkItemRow(db::Database& db, db::Dataset& item, db::Table& itemTypes);
 
+/** True when the item row about to be stored holds other costs (WgtAvgCost, StandardCost) than
+ *  the stored row of its ItemID; for a new item, costs other than none. */
+bool costsChanged(db::Database& db, db::Dataset& item);
+
 /** "Item no. already exists". */
 QString duplicateNumberMessage();
 

@@ -34,6 +34,7 @@ inline const QString UsagesFilter = QStringLiteral("frmUsagesFilter");
 inline const QString UsagesFind = QStringLiteral("frmUsagesFind");
 inline const QString SelectDeleteDateInv = QStringLiteral("FormSelectDeleteDateInv");
 inline const QString UsagesPost = QStringLiteral("frmUsagesPost");
+inline const QString UserRights = QStringLiteral("frmUserRights");
 inline const QString EnterInventory = QStringLiteral("FormEnterInventory");
 inline const QString InvTotals = QStringLiteral("frmInvTotals");
 inline const QString InvTotalsFilter = QStringLiteral("frmInvTotalsFilter");
@@ -42,6 +43,9 @@ inline const QString InvHistoryFilter = QStringLiteral("frmInvHistoryFilter");
 inline const QString InvReports = QStringLiteral("frmInvReports");
 inline const QString BlankInventoryReportSelection
     = QStringLiteral("FormBlankInventoryReportSelection");
+// Knowing what to order: the levels of many items, and the Today window.
+inline const QString StockLevels = QStringLiteral("frmStockLevels");
+inline const QString Today = QStringLiteral("frmToday");
 
 } // namespace pantrio::Components
 

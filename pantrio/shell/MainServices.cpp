@@ -13,6 +13,13 @@ bool SecurityCheck(const QString& accessKey, const QString& caption)
     return check ? check->allows(accessKey, caption) : true;
 }
 
+bool HoldsRight(const QString& accessKey)
+{
+    const ui::Application* app = ui::Application::instance();
+    AccessCheck* check = app ? app->service<AccessCheck>() : nullptr;
+    return check ? check->holds(accessKey) : true;
+}
+
 QAction* MainAction(const QString& name)
 {
     const ui::Application* app = ui::Application::instance();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 class QAction;
 
@@ -12,11 +13,21 @@ class AccessCheck {
 public:
     virtual ~AccessCheck() = default;
     virtual bool allows(const QString& accessKey, const QString& caption) = 0;
+    /** The same answer without telling the user anything (for a command only offered to whoever
+     *  may use it); allows by default. */
+    virtual bool holds(const QString& accessKey)
+    {
+        Q_UNUSED(accessKey);
+        return true;
+    }
 };
 
 /** The access hook every action and several screens ask before they open something: the
  *  application's AccessCheck when one is set, else it allows. */
 bool SecurityCheck(const QString& accessKey, const QString& caption);
+/** The access hook's answer for `accessKey` without a word to the user: whether to offer a
+ *  command at all. */
+bool HoldsRight(const QString& accessKey);
 
 /** The main window's actions, offered through the application object while the main window
  *  lives, for the screens that run one of its commands. */
@@ -46,6 +57,15 @@ class ShowStep {
 public:
     virtual ~ShowStep() = default;
     virtual void runShowStep() = 0;
+};
+
+/** The item a scanned barcode names, set with the application object by the floor that keeps
+ *  the codes, for the screens below it (the item search takes a scan as the item it names). */
+class BarcodeLookup {
+public:
+    virtual ~BarcodeLookup() = default;
+    /** The existing item whose number is `code`, else the one with that barcode; 0 when none. */
+    virtual int itemOfCode(const QString& code) = 0;
 };
 
 } // namespace pantrio

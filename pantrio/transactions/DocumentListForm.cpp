@@ -4,6 +4,8 @@
 #include "pantrio/data/LookUpsDataInv.h"
 #include "pantrio/transactions/DocumentFindForm.h"
 #include "pantrio/transactions/PostForm.h"
+#include "pantrio/shell/MainServices.h"
+#include "pantrio/transactions/core/DocumentKeys.h"
 #include "pantrio/transactions/core/DocumentRules.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
@@ -134,6 +136,10 @@ void DocumentListForm::addPostedColumn(const QString& title, int width)
 void DocumentListForm::postIfAny(bool onlyWhenAny)
 {
     ui::guarded(this, [this, onlyWhenAny] {
+        // Posting is offered only to whoever may post; asked for, a refusal says who may.
+        const QString key = pantrio::documentAccessKey("Post", m_setup.headerTable);
+        if (onlyWhenAny ? !pantrio::HoldsRight(key) : !pantrio::SecurityCheck(key, m_setup.caption))
+            return;
         const std::unique_ptr<PostForm> dialog(createPostDialog());
         if (onlyWhenAny && dialog->documentCount() == 0)
             return;
@@ -157,6 +163,8 @@ void DocumentListForm::closeEvent(QCloseEvent* event)
 std::optional<int> DocumentListForm::reverseDocument(
     db::Database& db, const pantrio::ReversalKind& kind, int key, QWidget* parent)
 {
+    if (!pantrio::SecurityCheck(pantrio::documentAccessKey("Reverse", kind.headerTable), QString()))
+        return std::nullopt;
     pantrio::DocumentReversal reversal(db, kind);
     reversal.check(key);
     if (!ui::Prompter::current().confirmOkCancel(reversal.confirmation(key), parent))
@@ -214,6 +222,12 @@ void DocumentListForm::btnFindClick()
         dialog->setTarget(this);
         ui::execModal(*dialog);
     });
+}
+
+bool DocumentListForm::canDeleteSelected()
+{
+    return pantrio::SecurityCheck(
+        pantrio::documentAccessKey("Delete", m_setup.headerTable), m_setup.caption);
 }
 
 void DocumentListForm::deleteDependents()

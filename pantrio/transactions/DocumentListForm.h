@@ -104,6 +104,8 @@ protected:
     /** The refusal of deleting a posted document named `name`. */
     virtual QString postedDeleteRefusal(const QString& name) const = 0;
 
+    /** Deleting a document asks the access hook first. */
+    bool canDeleteSelected() override;
     void deleteDependents() override;
     void closeEvent(QCloseEvent* event) override;
 

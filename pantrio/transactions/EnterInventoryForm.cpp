@@ -3,6 +3,7 @@
 #include "pantrio/browse/ListForm.h"
 #include "pantrio/browse/ScreenParts.h"
 #include "pantrio/shell/Components.h"
+#include "pantrio/transactions/CountScanBox.h"
 #include "pantrio/transactions/EnterInventoryFormModel.h"
 #include "pantrio/transactions/core/CountImport.h"
 #include "platform/ui/Application.h"
@@ -72,9 +73,11 @@ TFormEnterInventory::TFormEnterInventory(db::Database& db, QWidget* owner)
     layout->addWidget(zeroGroup);
 
     auto* gridLabel = new QLabel(tr("Inventory &Items and Quantities"), this);
-    layout->addWidget(gridLabel);
     m_model = new CountListModel(this);
     m_grid = new CountGrid(this);
+    m_scan = new CountScanBox(db, m_model, m_grid, this);
+    layout->addWidget(m_scan);
+    layout->addWidget(gridLabel);
     m_grid->setObjectName(QStringLiteral("grdInventory"));
     m_grid->setCountModel(m_model);
     gridLabel->setBuddy(m_grid);
@@ -312,13 +315,20 @@ void TFormEnterInventory::importCounts(const QStringList& files)
         // Each item held to what typing takes: 0 up to the books (up to 1 without any), in the
         // decimals the count box shows.
         QHash<QString, pantrio::CountImport::Listed> listed;
-        QHash<int, double> entered; // counts that differ from the books already
+        QHash<int, double> entered; // the counts typed, scanned or read already
         for (const pantrio::CountRow& r : m_model->rows()) {
             listed.insert(r.itemNo,
                 { r.itemID, CountListDelegate::countRange(r.prior()).second, r.prior() });
-            if (r.quantity && *r.quantity != r.prior())
-                entered.insert(r.itemID, *r.quantity);
+            if (m_model->isCounted(r.itemID))
+                entered.insert(r.itemID, r.counted());
         }
+        const auto books = [this](const QHash<int, double>& items) {
+            QHash<int, double> out;
+            for (const pantrio::CountRow& r : m_model->rows())
+                if (items.contains(r.itemID))
+                    out.insert(r.itemID, r.prior());
+            return out;
+        };
         const auto read = [&](const QHash<int, double>& from) {
             auto import = std::make_unique<pantrio::CountImport>(listed);
             import->setDecimals(CountListDelegate::CountDecimals);
@@ -369,15 +379,17 @@ void TFormEnterInventory::importCounts(const QStringList& files)
                 != ui::Prompter::Answer::Yes)
                 return;
         }
+        QHash<int, double> fromFiles = import->counts();
         if (replace) {
-            QHash<int, double> books;
+            // The files' counts alone: the ones entered go back to the books first.
+            m_model->setCounts(books(entered));
+            m_model->forgetCounts();
+        } else {
             for (auto it = entered.cbegin(); it != entered.cend(); ++it)
-                for (const pantrio::CountRow& r : m_model->rows())
-                    if (r.itemID == it.key())
-                        books.insert(r.itemID, r.prior());
-            m_model->setCounts(books);
+                if (fromFiles.contains(it.key()))
+                    fromFiles[it.key()] -= it.value();
         }
-        m_model->setCounts(import->counts());
+        m_model->addCounts(fromFiles);
     });
 }
 

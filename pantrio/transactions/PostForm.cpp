@@ -1,5 +1,9 @@
 #include "pantrio/transactions/PostForm.h"
 
+#include "pantrio/shell/Components.h"
+#include "pantrio/transactions/TodayForm.h"
+#include "pantrio/shell/MainServices.h"
+#include "pantrio/transactions/core/DocumentKeys.h"
 #include "pantrio/transactions/core/PostingKind.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BusyCursor.h"
@@ -57,6 +61,10 @@ void PostForm::btnOKClick()
     ui::guarded(this, [this, &result] {
         if (m_runner->documentCount() == 0)
             return;
+        // Whichever way the dialog was reached, only whoever may post posts.
+        if (!pantrio::SecurityCheck(
+                pantrio::documentAccessKey("Post", m_kind->headerTable()), m_kind->caption()))
+            return;
         // A document being changed here would be posted under the user's hands.
         if (auto* app = ui::Application::instance();
             app && app->findFormWidget(m_kind->entryFormName()))
@@ -68,6 +76,15 @@ void PostForm::btnOKClick()
         m_progress->setValue(0);
         try {
             m_result = m_runner->post([this](int done, int) { m_progress->setValue(done); });
+            // Another workstation posted some of them first (while its locks kept this run
+            // waiting, say): the run tells what it did and what it found done.
+            if (m_result.skipped > 0)
+                ui::Prompter::current().information(
+                    tr("This run posted %1 document(s); %2 had been posted by another "
+                       "workstation meanwhile.")
+                        .arg(m_result.posted)
+                        .arg(m_result.skipped),
+                    this);
             // The documents the run left unposted, each with its reason.
             if (!m_result.heldBack.isEmpty())
                 ui::Prompter::current().warning(
@@ -78,5 +95,11 @@ void PostForm::btnOKClick()
             ui::showException(this, std::current_exception(), ui::ErrorBox::Plain);
         }
     });
+    // What waits has changed: an open Today window shows it.
+    if (result == QDialog::Accepted)
+        if (auto* app = ui::Application::instance())
+            if (auto* today = app->findForm<TodayForm>(pantrio::Components::Today);
+                today && today->isVisible())
+                today->refresh();
     done(result);
 }

@@ -115,6 +115,8 @@ void TfrmUsages::updateDeleteCommands()
 
 bool TfrmUsages::canDeleteSelected()
 {
+    if (!DocumentListForm::canDeleteSelected())
+        return false;
     if (!table().asBoolean(QStringLiteral("Posted")))
         return true;
     ui::Prompter::current().warning(pantrio::UsageRules::postedDeleteWarning(), this);
@@ -164,6 +166,8 @@ void TfrmUsages::mnuDeleteByDateClick()
 {
     ui::guarded(this, [this] {
         using pantrio::UsageRules::deleteUnpostedOn;
+        if (!pantrio::SecurityCheck(QStringLiteral("DeleteUsage"), tr("Inventory Usages")))
+            return;
         TFormSelectDeleteDateInv dialog(this);
         dialog.setDate(QDate::currentDate());
         if (ui::execModal(dialog) != QDialog::Accepted)

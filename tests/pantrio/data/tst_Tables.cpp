@@ -1,9 +1,12 @@
 #include "DataTestSite.h"
 #include "pantrio/data/Tables.h"
+
+#include "pantrio/data/BarcodeTables.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <QTest>
 #include <memory>
 
@@ -46,8 +49,10 @@ void tst_Tables::definitionsAreFoundByNameWithoutCase()
     QStringList names;
     for (const db::TableDef* def : Tables::all())
         names << def->name();
-    names.removeDuplicates();
-    QCOMPARE(names.size(), 23);
+    // Every table once, and the program's own tables after the given ones.
+    QCOMPARE(names.removeDuplicates(), 0);
+    QCOMPARE(names.indexOf(QStringLiteral("GLAccnt")), 22);
+    QCOMPARE(names.mid(0, 23).filter(QStringLiteral("Pantrio")), QStringList());
 }
 
 void tst_Tables::descendingIndexesPutTheNewestFirst()

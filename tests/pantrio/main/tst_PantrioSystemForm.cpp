@@ -262,6 +262,7 @@ void tst_PantrioSystemForm::menus()
         "&Edit>",
         "  Items",
         "  Vendors",
+        "  Stock Levels",
         "  &Other>",
         "    Organization Setup",
         "    -",
@@ -273,6 +274,7 @@ void tst_PantrioSystemForm::menus()
         "View>",
         "  Totals",
         "  History",
+        "  Today",
         "&Utilities>",
         "  Receive Inventory",
         "  Post Receipts",
@@ -285,9 +287,15 @@ void tst_PantrioSystemForm::menus()
         "  -",
         "  Synchronize>",
         "    Locations",
+        "  -",
+        "  User Rights...",
         "&Print>",
         "  Blank Inventory Form",
+        "  Shelf Labels...",
         "  Reports...",
+        "  Low Stock...",
+        "  Order List...",
+        "  Use First...",
         "&Help>",
         "  Help Topics",
         "  About",
@@ -326,7 +334,10 @@ void tst_PantrioSystemForm::actions_data()
     row("ActionViewTotals", "View Totals", "InvTotals", "Inventory Totals");
     row("ActionViewHistory", "View History", "InvHistory", "Inventory History");
     row("ActionPrintReports", "Print Reports...", "frmInvReports", "frmInvReports");
+    row("ActionUserRights", "User Rights...", "UserRights", "User Rights");
     row("ActionPrintBlankInventoryForm", "Blank Inventory Form", nullptr, "");
+    row("ActionPrintUseFirst", "Use First...", "frmUseFirst", "Use First");
+    row("ActionPrintShelfLabels", "Shelf Labels...", "frmShelfLabels", "Shelf Labels");
     row("ActionSynchronizeItems", "Synchronize Items", nullptr, "");
     row("ActionSynchronizeLocations", "Synchronize Locations", nullptr, "");
     row("ActionSynchronizeClients", "Synchronize Clients", nullptr, "");

@@ -481,10 +481,14 @@ void tst_PeriodReports::perLocationPagesSayWhoseLinesTheyAre()
     QFETCH(int, index);
     // Items at both locations, enough of them for several pages.
     for (int i = 0; i < 70; ++i) {
-        m_fx->item(100 + i, QStringLiteral("P%1").arg(i, 3, 10, QLatin1Char('0')),
-            QStringLiteral("Pantry item %1").arg(i), F::Produce, 0, 1.0);
-        m_fx->balance(100 + i, F::Main, 1);
-        m_fx->balance(100 + i, F::Depot, 2);
+        m_fx->addItem({ .id = 100 + i,
+            .no = QStringLiteral("P%1").arg(i, 3, 10, QLatin1Char('0')),
+            .description = QStringLiteral("Pantry item %1").arg(i),
+            .type = F::Produce,
+            .average = 1.0,
+            .price = 0 });
+        m_fx->addBalance(100 + i, F::Main, 1);
+        m_fx->addBalance(100 + i, F::Depot, 2);
     }
     auto r = make(index);
     const print::Pages pages = r->render();

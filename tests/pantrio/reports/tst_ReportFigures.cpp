@@ -257,8 +257,11 @@ void tst_ReportFigures::perpetualWorksBackFromOnHand()
     F& f = *m_fx;
     f.db().exec(QStringLiteral("DELETE FROM ") + f.db().dialect().quoteIdentifier("IHist"));
     f.db().exec(QStringLiteral("DELETE FROM ") + f.db().dialect().quoteIdentifier("IBalance"));
-    f.item(30, QStringLiteral("X1"), QStringLiteral("Onions"), F::Produce);
-    f.balance(30, F::Main, 10);
+    f.addItem({ .id = 30,
+        .no = QStringLiteral("X1"),
+        .description = QStringLiteral("Onions"),
+        .type = F::Produce });
+    f.addBalance(30, F::Main, 10);
     f.hist(30, F::Main, 2005, 3, TransType::POReceipt, QDate(2005, 3, 9), 4);
     f.hist(30, F::Main, 2005, 4, TransType::Usage, QDate(2005, 4, 2), 6);
     Perpetual::Request r;
@@ -367,8 +370,13 @@ void tst_ReportFigures::quantitiesAreCleanOfFloatNoise()
         onHand += 0.1 * (i + 1);
     }
     QVERIFY(onHand != 2.8); // the noise is there
-    f.item(40, QStringLiteral("N1"), QStringLiteral("Nutmeg"), F::Produce, 0, 1.0);
-    f.balance(40, F::Main, onHand);
+    f.addItem({ .id = 40,
+        .no = QStringLiteral("N1"),
+        .description = QStringLiteral("Nutmeg"),
+        .type = F::Produce,
+        .average = 1.0,
+        .price = 0 });
+    f.addBalance(40, F::Main, onHand);
     Perpetual::Request r;
     r.period = { 2005, 3 };
     r.selection = { 0, F::Produce };
@@ -537,8 +545,15 @@ void tst_ReportFigures::costPerMeal()
     if (cookedDinners) {
         constexpr int DinnerType = 3;
         constexpr int Dinner = 22;
-        m_fx->itemType(DinnerType, QStringLiteral("Dinner"), false);
-        m_fx->item(Dinner, QStringLiteral("1003"), QStringLiteral("Roast dinner"), DinnerType, 7.00);
+        m_fx->addItemType({ .id = DinnerType,
+            .name = QStringLiteral("Dinner"),
+            .stocked = false,
+            .costingMethod = 1 });
+        m_fx->addItem({ .id = Dinner,
+            .no = QStringLiteral("1003"),
+            .description = QStringLiteral("Roast dinner"),
+            .type = DinnerType,
+            .price = 7.00 });
         m_fx->usage(10, F::Depot, 2005, 3, true, { { Dinner, 10, 0 } });
     }
     const auto opt
