@@ -8,6 +8,7 @@
 #include "pantrio/transactions/core/CountImport.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BusyCursor.h"
+#include "platform/ui/Errors.h"
 #include "platform/ui/DialogButtons.h"
 #include "platform/ui/FontFactor.h"
 #include "platform/ui/Guard.h"
@@ -253,6 +254,7 @@ void TFormEnterInventory::loadCountList(bool deduct)
     ui::BusyCursor busy;
     QList<pantrio::CountRow> rows
         = m_count.countList(m_warehouseID, m_chkIncludeZeroCount->isChecked());
+    m_listedBooks = pantrio::PhysicalCount::booksOf(rows);
     if (deduct) {
         try {
             m_accountedUsage = m_count.unpostedUsage(m_warehouseID);
@@ -439,8 +441,17 @@ void TFormEnterInventory::calculateUsage()
         ui::Prompter::current().warning(warning, this);
 
     busy.emplace();
-    const auto doc
-        = m_count.writeUsage(m_warehouseID, m_dateInventory->date(), plan, m_accountedUsage);
+    pantrio::PhysicalCount::UsageDocument doc;
+    try {
+        doc = m_count.writeUsage(
+            m_warehouseID, m_dateInventory->date(), plan, m_accountedUsage, m_listedBooks);
+    } catch (const ui::UserError&) {
+        // Refused before anything was written: OK stays the way on once the list is right.
+        busy.reset();
+        m_calculating = false;
+        updateOK();
+        throw;
+    }
     for (const auto& line : plan.lines)
         m_accountedUsage[line.itemID] += line.quantity;
     m_model->takeCountsAsPrior();
