@@ -227,14 +227,17 @@ void tst_ChartForm::onHandChartShowsThePeriodEndsAsSteps()
 
     auto* periods = qobject_cast<QCategoryAxis*>(chart->axes(Qt::Horizontal).value(0));
     QVERIFY(periods);
-    QCOMPARE(periods->categoriesLabels().first(), QStringLiteral("04/2004"));
+    QCOMPARE(periods->categoriesLabels().first(), QStringLiteral("4/2004"));
     QCOMPARE(periods->categoriesLabels().at(8), QStringLiteral("12/2004"));
-    QCOMPARE(periods->categoriesLabels().at(9), QStringLiteral("01/2005"));
-    QCOMPARE(periods->categoriesLabels().last(), QStringLiteral("03/2005"));
+    QCOMPARE(periods->categoriesLabels().at(9), QStringLiteral("1/2005"));
+    QCOMPARE(periods->categoriesLabels().last(), QStringLiteral("3/2005"));
     QCOMPARE(periods->titleText(), QStringLiteral("Fiscal period"));
     auto* quantity = qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical).value(0));
     QVERIFY(quantity);
     QCOMPARE(quantity->titleText(), QStringLiteral("Quantity on hand (units)"));
+    // Axis numbers in the user's own format, as the reports write them.
+    QVERIFY(chart->localizeNumbers());
+    QCOMPARE(chart->locale(), QLocale());
     // Zero and every end are inside the axis, negative ones too.
     double low = 0, high = 0;
     for (const QPointF& p : points->points()) {
