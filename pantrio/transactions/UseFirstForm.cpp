@@ -1,6 +1,8 @@
 #include "pantrio/transactions/UseFirstForm.h"
 
 #include "pantrio/browse/PreviewForm.h"
+#include "pantrio/shell/MainServices.h"
+#include "pantrio/transactions/TodayForm.h"
 #include "pantrio/transactions/UseFirstReport.h"
 #include "pantrio/transactions/core/LotBook.h"
 #include "platform/db/Database.h"
@@ -78,6 +80,49 @@ void TFormUseFirst::ExecuteFor(
     }
     dialog->selectWarehouse(warehouseID);
     ui::execModal(*dialog);
+}
+
+void TFormUseFirst::addTodaySection(TodayForm& today, db::Database& database, bool quickReportA4)
+{
+    // What the rows stand for, as the last refresh found them.
+    struct Shown {
+        QDate today;
+        QList<pantrio::LotCount> counts;
+    };
+    auto shown = std::make_shared<Shown>();
+    today.addSection(
+        QStringLiteral("UseFirst"), tr("Use First"),
+        [shown](db::Database& db, const QDate& day) {
+            shown->today = day;
+            shown->counts
+                = pantrio::LotBook(db).countsByLocation(day, pantrio::LotBook::DefaultDays);
+            TodayForm::SectionRows rows;
+            rows.headings = { tr("Location"),
+                tr("Best before within %n days", nullptr, pantrio::LotBook::DefaultDays),
+                tr("Expired") };
+            for (const pantrio::LotCount& c : std::as_const(shown->counts))
+                rows.rows << QStringList { c.warehouseName, QString::number(c.expiring),
+                    QString::number(c.expired) };
+            return rows;
+        },
+        [shown, &database, quickReportA4](int row) {
+            if (row < 0 || row >= shown->counts.size())
+                return;
+            if (!pantrio::SecurityCheck(QStringLiteral("frmUseFirst"), tr("Use First")))
+                return;
+            if (!print::PrinterService::isPrinterDefined()) {
+                ui::Prompter::current().error(print::PrinterService::noPrinterMessage());
+                return;
+            }
+            const pantrio::LotCount& c = shown->counts.at(row);
+            std::unique_ptr<UseFirstReport> report;
+            {
+                ui::BusyCursor busy;
+                report = UseFirstReport::make(database, c.warehouseID, c.warehouseName,
+                    shown->today, pantrio::LotBook::DefaultDays, quickReportA4);
+            }
+            TfrmPreview::Preview(std::move(report));
+        });
 }
 
 void TFormUseFirst::fillLocations()

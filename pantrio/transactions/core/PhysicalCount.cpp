@@ -3,11 +3,11 @@
 #include "pantrio/data/Tables.h"
 #include "pantrio/shell/UtilsInv.h"
 #include "pantrio/transactions/core/UsageRules.h"
+#include "platform/base/Errors.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
-#include "platform/ui/Errors.h"
 
 #include <algorithm>
 #include <cmath>
@@ -370,7 +370,7 @@ PhysicalCount::UsageDocument PhysicalCount::writeUsage(int warehouseID, const QD
 
     // What another workstation stored before this one held the counter is seen only now.
     if (!sameUsage(readUnpostedUsage(m_db, warehouseID), accountedUsage))
-        throw ui::UserError(
+        throw base::UserError(
             tr("The usage of this location has changed since the inventory list was filled "
                "(another workstation saved usage or a count for it). Nothing was written.\r\n"
                "Post that usage and choose the location again, or tick or clear \"Include Zero "
@@ -407,7 +407,7 @@ PhysicalCount::UsageDocument PhysicalCount::writeUsage(int warehouseID, const QD
         }
         if (!moved.isEmpty()) {
             std::sort(moved.begin(), moved.end());
-            throw ui::UserError(
+            throw base::UserError(
                 tr("The books of these items have changed since the inventory list was filled "
                    "(a posting at another workstation):\r\n%1\r\nNothing was written. Choose "
                    "the location again to fill the list afresh, then enter the counts again.")

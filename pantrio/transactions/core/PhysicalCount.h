@@ -138,7 +138,7 @@ public:
      *  default period, else that of the count date. `accountedUsage` is the unposted usage the
      *  list was set against (unpostedUsage() when it was deducted, else none): when the
      *  unposted usage of the location is no longer that, another count or usage was saved
-     *  meanwhile and the write is refused (ui::UserError) rather than counting it twice.
+     *  meanwhile and the write is refused (base::UserError) rather than counting it twice.
      *  `listedBooks` holds, for every item of the list, the quantity its balance at the
      *  location had when the list was filled (none: no balance row): when any of them moved
      *  since (a posting at another workstation), the count would record that movement as

@@ -370,7 +370,7 @@ void tst_HelpPages::initTestCase()
     setRegistry(QStringLiteral("Mode"), QStringLiteral("F"));
     setRegistry(QStringLiteral("Alias"), m_data.path());
     ui::ScriptedPrompter prompter;
-    QVERIFY(pantrio::Startup::OpenDataModules(TFormPantrioSystem::Application()));
+    QVERIFY(pantrio::Startup::OpenDataModules(pantrio::Startup::Application()));
     QVERIFY2(prompter.prompts().isEmpty(), qPrintable(prompter.texts().join(QLatin1Char('\n'))));
 }
 
@@ -581,7 +581,7 @@ void tst_HelpPages::f1OpensTheScreensPage()
     QFETCH(QString, component);
     QFETCH(int, topic);
     TFormPantrioSystem form;
-    ui::Application& app = TFormPantrioSystem::Application();
+    ui::Application& app = pantrio::Startup::Application();
     ui::ScriptedPrompter prompter;
     ui::ScriptedModal modal;
     bool ranModal = false;
@@ -641,7 +641,7 @@ void tst_HelpPages::everyCommandOfAScreenIsOnItsPage()
     QFETCH(QString, component);
     QFETCH(int, topic);
     TFormPantrioSystem form;
-    ui::Application& app = TFormPantrioSystem::Application();
+    ui::Application& app = pantrio::Startup::Application();
     ui::ScriptedPrompter prompter;
     ui::ScriptedModal modal;
     QAction* a = form.FindAction(action);
@@ -698,7 +698,7 @@ void tst_HelpPages::helpEntriesOpenTheirPages()
     QFETCH(QString, entry);
     QFETCH(int, topic);
     TFormPantrioSystem form;
-    ui::Application& app = TFormPantrioSystem::Application();
+    ui::Application& app = pantrio::Startup::Application();
     ui::ScriptedPrompter prompter;
     if (entry == QLatin1String("mnuHelpTopics")) {
         form.mnuHelpTopics->trigger();

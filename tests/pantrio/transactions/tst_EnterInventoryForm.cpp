@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 
 using Answer = ui::Prompter::Answer;
@@ -79,6 +80,8 @@ private slots:
     void sortOrdersGroupingAndSearch();
     void countEditorRangeFollowsTheRow_data();
     void countEditorRangeFollowsTheRow();
+    void typedCountsReadAsTheLocaleWrites_data();
+    void typedCountsReadAsTheLocaleWrites();
     void deleteKeyLeavesAnItemOut();
     void okRecordsTheDifferencesOnce();
     void okAnswers_data();
@@ -466,6 +469,51 @@ void tst_EnterInventoryForm::countEditorRangeFollowsTheRow()
         & Qt::ItemIsEditable));
     QVERIFY(form->countList()->flags(cell.siblingAtColumn(CountListModel::ColStandardCost))
         & Qt::ItemIsEditable);
+}
+
+void tst_EnterInventoryForm::typedCountsReadAsTheLocaleWrites_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("count"); // -1: refused, the count as it was
+    QTest::newRow("english-point") << "en_US" << "6.5" << 6.5;
+    QTest::newRow("english-comma-refused") << "en_US" << "1,5" << -1.0;
+    QTest::newRow("german-comma") << "de_DE" << "6,5" << 6.5;
+    QTest::newRow("german-point-refused") << "de_DE" << "1.5" << -1.0;
+}
+
+void tst_EnterInventoryForm::typedCountsReadAsTheLocaleWrites()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, typed);
+    QFETCH(double, count);
+    const QLocale before;
+    QLocale::setDefault(QLocale(locale));
+    const auto back = qScopeGuard([&before] { QLocale::setDefault(before); });
+    kitchen();
+    auto* form = openScreen();
+    chooseLocation(form, 1);
+    CountGrid* grid = form->grdInventory();
+    const QModelIndex cell = form->countList()->index(
+        form->countList()->modelRowOfItem(1), CountListModel::ColCurrentQuantity);
+    const double was = form->countList()->rows().at(form->countList()->entryAt(cell.row())).counted();
+    grid->setCurrentIndex(cell);
+    grid->edit(cell);
+    auto* spin = openCountEditor(grid);
+    QVERIFY(spin);
+    spin->selectAll();
+    QTest::keyClicks(spin, typed);
+    f->prompter->clear();
+    grid->storePendingEdit();
+    const double now = form->countList()->rows().at(form->countList()->entryAt(cell.row())).counted();
+    if (count < 0) {
+        QCOMPARE(f->prompter->texts(),
+            QStringList { QStringLiteral("'%1' is not a valid floating point value").arg(typed) });
+        QCOMPARE(now, was);
+    } else {
+        QVERIFY(f->prompter->texts().isEmpty());
+        QCOMPARE(now, count);
+    }
 }
 
 void tst_EnterInventoryForm::deleteKeyLeavesAnItemOut()
