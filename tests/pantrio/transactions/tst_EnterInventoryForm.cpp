@@ -84,6 +84,7 @@ private slots:
     void typedCountsReadAsTheLocaleWrites();
     void deleteKeyLeavesAnItemOut();
     void okRecordsTheDifferencesOnce();
+    void usageSavedElsewhereShowsTheWayBack();
     void okAnswers_data();
     void okAnswers();
     void countsAsTheBooksRecordNothing();
@@ -531,6 +532,37 @@ void tst_EnterInventoryForm::deleteKeyLeavesAnItemOut()
     f->prompter->queue(Answer::Yes);
     QTest::mouseClick(form->btnOK(), Qt::LeftButton);
     QCOMPARE(f->usageLines(4000), QList<UsageLineRow>({ { 1, 1, 3, 2.5 } }));
+}
+
+void tst_EnterInventoryForm::usageSavedElsewhereShowsTheWayBack()
+{
+    // Another workstation saves usage at the location while it is counted: the calculation
+    // writes nothing and says what works; OK stays on, and the way it names does work.
+    kitchen();
+    f->setCounters(800, 1);
+    auto* form = openScreen();
+    chooseLocation(form, 1);
+    typeCount(form, 1, QStringLiteral("7"));
+    f->addUsage({ .id = 31, .location = 1, .lines = { { 1, 2 } } });
+    f->prompter->queue(Answer::Yes);
+    QTest::mouseClick(form->btnOK(), Qt::LeftButton);
+    QCOMPARE(f->prompter->texts().size(), 2);
+    const QString refusal = f->prompter->texts().last();
+    QVERIFY2(refusal.contains(QStringLiteral("Nothing was written"))
+            && refusal.contains(QStringLiteral("\"Include Zero Count Items\"")),
+        qPrintable(refusal));
+    QCOMPARE(f->count(QStringLiteral("IUsage")), 1); // the other workstation's only
+    QVERIFY(form->btnOK()->isEnabled());
+
+    // Ticking the box fills the list again with that usage deducted (8 of 10 apples).
+    f->prompter->clear();
+    f->prompter->queue(Answer::Yes); // the typed count may go
+    QTest::mouseClick(form->chkIncludeZeroCount(), Qt::LeftButton);
+    QCOMPARE(form->countList()->rows().at(0).prior(), 8.0);
+    typeCount(form, 1, QStringLiteral("7"));
+    f->prompter->queue(Answer::Yes);
+    QTest::mouseClick(form->btnOK(), Qt::LeftButton);
+    QCOMPARE(f->usageLines(800), QList<UsageLineRow>({ { 1, 1, 1, 2.5 } }));
 }
 
 void tst_EnterInventoryForm::okRecordsTheDifferencesOnce()
