@@ -91,6 +91,8 @@ private slots:
     void todaySectionShownOnlyWithRows();
     void todayRefreshedWhenAPostingEnds();
     void todayShowAtStartIsKept();
+    void todayShowsEveryRow_data();
+    void todayShowsEveryRow();
     void gridSuggestShowsBeforeSaving();
     void gridRefusalStoresNothing();
     void itemPageStoresWithTheItem();
@@ -601,6 +603,58 @@ void tst_ReorderForms::orderListHeadingsAboveTheRule()
                                .arg(QLatin1String(name)).arg(drawn.bottom()).arg(rule)));
         }
     }
+}
+
+void tst_ReorderForms::todayShowsEveryRow_data()
+{
+    QTest::addColumn<int>("locations");
+    QTest::addColumn<int>("sectionRows");
+    QTest::newRow("two locations, no section") << 2 << 0;
+    QTest::newRow("five locations and a section of three") << 5 << 3;
+    QTest::newRow("six locations and a section of one") << 6 << 1;
+}
+
+void tst_ReorderForms::todayShowsEveryRow()
+{
+    // At the window's own size, every location and the total stand in view, and a section's
+    // rows too: no list is squeezed to a scroll while another keeps empty room.
+    QFETCH(int, locations);
+    QFETCH(int, sectionRows);
+    for (int l = 3; l <= locations; ++l)
+        f->addLocation(l, QStringLiteral("Kitchen %1").arg(l));
+    for (int l = 1; l <= locations; ++l) {
+        f->addItem(l);
+        f->addBalance(l, l, 2);
+        f->addLevel(l, l, 5.0, 10.0);
+    }
+    auto* today = m_app->form<TodayForm>(pantrio::Components::Today);
+    today->setToday(Today);
+    today->addSection(QStringLiteral("Soon"), QStringLiteral("Best before soon"),
+        [sectionRows](db::Database&, const QDate&) {
+            TodayForm::SectionRows r;
+            r.headings = QStringList { "Item", "Best before" };
+            for (int i = 0; i < sectionRows; ++i)
+                r.rows << QStringList { QStringLiteral("A%1").arg(i), "16 Mar 00" };
+            return r;
+        });
+    today->show();
+    QVERIFY(QTest::qWaitForWindowExposed(today));
+    today->refresh();
+    QApplication::processEvents();
+    auto inView = [](QTableWidget* grid) {
+        const int last = grid->rowCount() - 1;
+        const QRect rect = grid->visualRect(grid->model()->index(last, 0));
+        return rect.top() >= 0 && rect.bottom() < grid->viewport()->height();
+    };
+    QCOMPARE(today->grdLocations->rowCount(), locations + 1);
+    QVERIFY2(inView(today->grdLocations), "the total row is out of view");
+    if (sectionRows > 0) {
+        auto* grid = today->findChild<QTableWidget*>(QStringLiteral("grdSoon"));
+        QVERIFY(grid && grid->isVisible());
+        QCOMPARE(grid->rowCount(), sectionRows);
+        QVERIFY2(inView(grid), "the section's last row is out of view");
+    }
+    today->close();
 }
 
 QTEST_MAIN(tst_ReorderForms)
