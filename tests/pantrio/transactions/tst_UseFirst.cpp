@@ -276,9 +276,11 @@ void tst_UseFirst::listSavedAsPdfAndExportedAsCsv()
 
     QFile file(csv);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    const QStringList rows
-        = QString::fromUtf8(file.readAll())
-              .split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts);
+    QStringList rows = QString::fromUtf8(file.readAll())
+                           .split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts);
+    // What the list covers, a line above the table.
+    QVERIFY(!rows.isEmpty());
+    rows.removeFirst();
     QCOMPARE(rows.size(), 4); // the headings and the three lots
     for (const char* heading : { "Best Before", "Item no.", "Description", "Location", "Qty Left",
              "Receipt no.", "Received", "Vendor", "Expired" })
