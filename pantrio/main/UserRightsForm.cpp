@@ -3,6 +3,7 @@
 #include "pantrio/rights/ServerRights.h"
 #include "pantrio/rights/UserRights.h"
 #include "pantrio/shell/Components.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Guard.h"
 
 #include <QComboBox>
@@ -35,6 +36,7 @@ UserRightsForm::UserRightsForm(db::Database& db, UserName currentUser, QWidget* 
 {
     setObjectName(pantrio::Components::UserRights);
     setWindowTitle(tr("User Rights"));
+    ui::Application::setHelpTopic(this, pantrio::Help::UserRights);
 
     m_lblMode = new QLabel(this);
     m_lblMode->setObjectName(QStringLiteral("lblMode"));
