@@ -84,7 +84,7 @@ else()
         "libqt6core6 (${qt})" "libqt6gui6 (${qt})" "libqt6widgets6 (${qt})"
         "libqt6network6 (${qt})"
         "libqt6sql6 (${qt})" "libqt6printsupport6 (${qt})"
-        "libqt6serialport6 (${qt})" "libqt6charts6 (${qt})")
+        "libqt6serialport6 (${qt})" "libqt6charts6 (${qt})" "libzint2.11")
 endif()
 list(JOIN pantrio_runtime_depends ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 include(CPack)

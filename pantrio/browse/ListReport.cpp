@@ -16,6 +16,20 @@ ListReport::ListReport(const QString& title, bool quickReportA4, QObject* parent
     columnHeaderBand().setHeight(20);
     columnHeaderBand().addLine(QStringLiteral("linHeadings"), 0, 17, contentWidth(), 17, 0.75);
     detailBand().setHeight(15);
+
+    // Pages after the first say again what they are part of.
+    print::Band& again = continuedTitleBand();
+    QFont small = defaultFont();
+    small.setPointSizeF(8);
+    small.setItalic(true);
+    again.setFont(small);
+    again.setHeight(18);
+    print::Element& running = again.addComputed(QStringLiteral("lblRunningTitle"),
+        QRectF(0, 0, contentWidth(), 14),
+        [this](const print::RenderContext&) { return runningTitle(); },
+        Qt::AlignLeft | Qt::AlignVCenter);
+    running.wordWrap = true;
+    running.exported = false;
 }
 
 print::Element& ListReport::addColumn(const QString& name, const QString& heading,

@@ -29,6 +29,10 @@ public:
         qreal x, qreal width, const QString& format = QString(),
         Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
 
+    /** What the top of every page after the first says: the title, and what the report
+     *  covers (a period, a location) where it has more. */
+    virtual QString runningTitle() const { return title(); }
+
     /** Checks that a default printer is defined; otherwise shows the no-printer message and
      *  returns false. */
     static bool CheckPrinterDefined();

@@ -22,7 +22,8 @@ void showPlain(std::exception_ptr error) { ui::showException(nullptr, error, ui:
 
 bool isConnectionError(const db::EngineError& e)
 {
-    return e.code() == db::ConnectionAbandoned || e.code() == db::ConnectionFailed;
+    return e.code() == db::ConnectionAbandoned || e.code() == db::ConnectionFailed
+        || e.code() == db::ConnectionLost;
 }
 
 /** The field is empty: null, or a text without characters. */
@@ -196,8 +197,10 @@ void TDataModulePantrio::DataModulePantrioCreate()
         CreateOrUpdateTable(Tables::Currency());
         SeedCurrency();
         CreateOrUpdateTable(Tables::GLAccnt());
-        for (const db::TableDef* def : Tables::rightsTables())
-            CreateOrUpdateTable(*def);
+        // The program's own tables (best-before dates, ...) come after the given ones.
+        for (const db::TableDef* def : Tables::all())
+            if (def->name().startsWith(QLatin1String("Pantrio")))
+                CreateOrUpdateTable(*def);
 
         tblCompany->open();
     } catch (const db::EngineError& e) {
@@ -231,6 +234,20 @@ QString TDataModulePantrio::configText(const QString& field)
 }
 
 void TDataModulePantrio::UpdateOrganisationRow()
+{
+    // Under the database's write lock from the look to the store: of two workstations starting
+    // on a new database at the same moment, one makes the row and the other finds it made.
+    db::Transaction tx(*Brovane);
+    try {
+        FillOrganisationRow();
+    } catch (...) {
+        cancelEditing(*tblCompany);
+        throw;
+    }
+    tx.commit();
+}
+
+void TDataModulePantrio::FillOrganisationRow()
 {
     tblCompany->open();
     if (tblCompany->isEmpty()) {
@@ -274,6 +291,9 @@ void TDataModulePantrio::UpdateOrganisationRow()
 
 void TDataModulePantrio::SeedWarehse()
 {
+    // Looked at and made under the database's write lock: of two workstations starting on a
+    // new database at the same moment, one makes the row and the other finds it made.
+    db::Transaction tx(*Brovane);
     db::Table warehse(*Brovane, pantrio::Tables::Warehse().name());
     warehse.open();
     if (warehse.isEmpty()) {
@@ -288,10 +308,14 @@ void TDataModulePantrio::SeedWarehse()
         }
     }
     warehse.close();
+    tx.commit();
 }
 
 void TDataModulePantrio::SeedBank()
 {
+    // Looked at and made under the database's write lock: of two workstations starting on a
+    // new database at the same moment, one makes the row and the other finds it made.
+    db::Transaction tx(*Brovane);
     db::Table bank(*Brovane, pantrio::Tables::Bank().name());
     bank.open();
     if (bank.isEmpty()) {
@@ -307,10 +331,14 @@ void TDataModulePantrio::SeedBank()
         }
     }
     bank.close();
+    tx.commit();
 }
 
 void TDataModulePantrio::SeedCurrency()
 {
+    // Looked at and made under the database's write lock: of two workstations starting on a
+    // new database at the same moment, one makes the row and the other finds it made.
+    db::Transaction tx(*Brovane);
     db::Table currency(*Brovane, pantrio::Tables::Currency().name());
     currency.open();
     if (currency.isEmpty()) {
@@ -338,6 +366,7 @@ void TDataModulePantrio::SeedCurrency()
         }
     }
     currency.close();
+    tx.commit();
 }
 
 void TDataModulePantrio::DetectPaper()

@@ -89,7 +89,9 @@ public:
 
 private:
     void DataModulePantrioCreate();
+    /** The organisation row made or refreshed, in one transaction (FillOrganisationRow). */
     void UpdateOrganisationRow();
+    void FillOrganisationRow();
     void SeedWarehse();
     void SeedBank();
     void SeedCurrency();

@@ -1,5 +1,8 @@
 #include "pantrio/data/Tables.h"
 
+#include "pantrio/data/StockTables.h"
+#include "pantrio/data/LotTables.h"
+#include "pantrio/data/BarcodeTables.h"
 #include "pantrio/data/RightsTables.h"
 
 #include <QCoreApplication>
@@ -598,6 +601,12 @@ const QList<const db::TableDef*>& all()
         &Bank(),
         &Currency(),
         &GLAccnt(),
+        &PantrioStockLevel(),
+        &PantrioItemOrder(),
+        &PantrioLot(),
+        &PantrioItemShelfLife(),
+        &PantrioItemTypeShelfLife(),
+        &PantrioBarcode(),
         &PantrioRole(),
         &PantrioRoleKey(),
         &PantrioUserRole(),

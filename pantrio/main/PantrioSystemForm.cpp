@@ -9,6 +9,7 @@
 #include "pantrio/shell/Components.h"
 #include "pantrio/shell/Connection.h"
 #include "pantrio/shell/MainServices.h"
+#include "pantrio/transactions/TodayForm.h"
 #include "platform/os/Trace.h"
 #include "platform/print/PrinterService.h"
 #include "platform/ui/Application.h"
@@ -131,6 +132,10 @@ void TFormPantrioSystem::showModalSteps()
         dm->CurrentUserName = userName;
         pantrio::RightsCheck::install(
             *dm->Brovane, [dm] { return dm->CurrentUserName; }, dm);
+        // The user's own choice, ticked in the window itself: what waits, at a glance.
+        if (TodayForm::showAtStart() && pantrio::SecurityCheck(QStringLiteral("Today"), tr("Today")))
+            ui::guarded(
+                nullptr, [&app] { pantrio::Screens::ViewToday(app); }, ui::ErrorBox::Plain);
         os::trace(QStringLiteral("About to show FormPantrioSystem modally..."));
     }
     showModal();
@@ -222,6 +227,11 @@ void TFormPantrioSystem::createActions()
     ActionPrintBlankInventoryForm
         = addAction("ActionPrintBlankInventoryForm", tr("Blank Inventory Form"), nullptr, QString(),
             [] { pantrio::Screens::PrintBlankInventoryForm(Application()); });
+    ActionPrintUseFirst = addAction("ActionPrintUseFirst", tr("Use First..."), "frmUseFirst",
+        tr("Use First"), [] { pantrio::Screens::PrintUseFirst(Application()); });
+    ActionPrintShelfLabels = addAction("ActionPrintShelfLabels", tr("Shelf Labels..."),
+        "frmShelfLabels", tr("Shelf Labels"),
+        [] { pantrio::Screens::PrintShelfLabels(Application()); });
     ActionSynchronizeItems = addAction("ActionSynchronizeItems", tr("Synchronize Items"), nullptr,
         QString(), [this] { pantrio::Screens::SynchronizeItems(Application(), ProgressBar); });
     ActionSynchronizeLocations
@@ -229,6 +239,14 @@ void TFormPantrioSystem::createActions()
             [this] { pantrio::Screens::SynchronizeLocations(Application(), ProgressBar); });
     ActionSynchronizeClients = addAction("ActionSynchronizeClients", tr("Synchronize Clients"),
         nullptr, QString(), [] {} /* does nothing */);
+    ActionEditStockLevels = addAction("ActionEditStockLevels", tr("Stock Levels"), "StockLevels",
+        tr("Stock Levels"), [] { pantrio::Screens::EditStockLevels(Application()); });
+    ActionPrintLowStock = addAction("ActionPrintLowStock", tr("Low Stock..."), "LowStock",
+        tr("Low Stock"), [] { pantrio::Screens::PrintLowStock(Application()); });
+    ActionPrintOrderList = addAction("ActionPrintOrderList", tr("Order List..."), "OrderList",
+        tr("Order List"), [] { pantrio::Screens::PrintOrderList(Application()); });
+    ActionViewToday = addAction("ActionViewToday", tr("Today"), "Today", tr("Today"),
+        [] { pantrio::Screens::ViewToday(Application()); });
     ActionUserRights = addAction("ActionUserRights", tr("User Rights..."), "UserRights",
         tr("User Rights"), [] { pantrio::Screens::UserRights(Application()); });
     // Print Payments has no handler and is placed nowhere.
@@ -325,6 +343,7 @@ void TFormPantrioSystem::createMenus()
     edit->setObjectName(QStringLiteral("mnuEdit"));
     entryFor(edit, ActionEditItems, tr("Items"), "mnuEditItems");
     entryFor(edit, ActionEditVendors, tr("Vendors"), "mnuEditVendors");
+    entryFor(edit, ActionEditStockLevels, tr("Stock Levels"), "mnuEditStockLevels");
     QMenu* other = edit->addMenu(tr("&Other"));
     other->setObjectName(QStringLiteral("mnuEditOther"));
     entryFor(other, ActionEditOrganizationSetup, tr("Organization Setup"), "mnuOrganizationSetup");
@@ -339,6 +358,7 @@ void TFormPantrioSystem::createMenus()
     view->setObjectName(QStringLiteral("mnuView"));
     entryFor(view, ActionViewTotals, tr("Totals"), "mnuViewTotals");
     entryFor(view, ActionViewHistory, tr("History"), "mnuViewHistory");
+    entryFor(view, ActionViewToday, tr("Today"), "mnuViewToday");
 
     QMenu* utilities = bar->addMenu(tr("&Utilities"));
     utilities->setObjectName(QStringLiteral("mnuUtilities"));
@@ -360,7 +380,11 @@ void TFormPantrioSystem::createMenus()
     QMenu* printMenu = bar->addMenu(tr("&Print"));
     printMenu->setObjectName(QStringLiteral("mnuPrint"));
     printMenu->addAction(ActionPrintBlankInventoryForm);
+    printMenu->addAction(ActionPrintShelfLabels);
     entryFor(printMenu, ActionPrintReports, tr("Reports..."), "mnuPrintReports");
+    entryFor(printMenu, ActionPrintLowStock, tr("Low Stock..."), "mnuPrintLowStock");
+    entryFor(printMenu, ActionPrintOrderList, tr("Order List..."), "mnuPrintOrderList");
+    printMenu->addAction(ActionPrintUseFirst);
 
     QMenu* help = bar->addMenu(tr("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));

@@ -84,10 +84,16 @@ public:
     QAction* ActionViewHistory = nullptr;
     QAction* ActionPrintReports = nullptr;
     QAction* ActionPrintBlankInventoryForm = nullptr;
+    QAction* ActionPrintUseFirst = nullptr;
+    QAction* ActionPrintShelfLabels = nullptr;
     QAction* ActionSynchronizeItems = nullptr;
     QAction* ActionSynchronizeLocations = nullptr;
     QAction* ActionSynchronizeClients = nullptr;
     QAction* ActionPrintPayments = nullptr;
+    QAction* ActionEditStockLevels = nullptr;
+    QAction* ActionPrintLowStock = nullptr;
+    QAction* ActionPrintOrderList = nullptr;
+    QAction* ActionViewToday = nullptr;
     /** Utilities > "User Rights...": who may do what (access key "UserRights"). */
     QAction* ActionUserRights = nullptr;
     QAction* mnuHelpTopics = nullptr;

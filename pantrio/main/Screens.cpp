@@ -15,7 +15,12 @@
 #include "pantrio/shell/Components.h"
 #include "pantrio/shell/MainServices.h"
 #include "pantrio/transactions/EnterInventoryForm.h"
+#include "pantrio/transactions/ReorderListForm.h"
+#include "pantrio/transactions/StockLevelsForm.h"
+#include "pantrio/transactions/TodayForm.h"
+#include "pantrio/transactions/ShelfLabelsForm.h"
 #include "pantrio/transactions/TransactionForms.h"
+#include "pantrio/transactions/UseFirstForm.h"
 #include "platform/db/Table.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BusyCursor.h"
@@ -248,6 +253,51 @@ namespace Screens {
     {
         TDataModulePantrio& dm = dataModule(app);
         TFormBlankInventoryReportSelection::Execute(*dm.Brovane, dm.QuickReportA4);
+    }
+
+    void EditStockLevels(ui::Application& app)
+    {
+        ui::BusyCursor busy;
+        const bool existed = app.findFormWidget(Components::StockLevels) != nullptr;
+        auto* form = app.form<StockLevelsForm>(Components::StockLevels);
+        if (!form)
+            return;
+        if (existed && !form->hasChanges())
+            form->reload();
+        ui::Application::showForm(form);
+    }
+
+    void PrintLowStock(ui::Application& app)
+    {
+        TDataModulePantrio& dm = dataModule(app);
+        ReorderListForm::Execute(*dm.Brovane, dm.QuickReportA4, ReorderListForm::Kind::LowStock);
+    }
+
+    void PrintOrderList(ui::Application& app)
+    {
+        TDataModulePantrio& dm = dataModule(app);
+        ReorderListForm::Execute(*dm.Brovane, dm.QuickReportA4, ReorderListForm::Kind::OrderList);
+    }
+
+    void ViewToday(ui::Application& app)
+    {
+        auto* today = app.form<TodayForm>(Components::Today);
+        if (!today)
+            return;
+        today->refresh();
+        ui::Application::showForm(today);
+    }
+
+    void PrintUseFirst(ui::Application& app, int warehouseID)
+    {
+        TDataModulePantrio& dm = dataModule(app);
+        TFormUseFirst::ExecuteFor(*dm.Brovane, dm.QuickReportA4, warehouseID);
+    }
+
+    void PrintShelfLabels(ui::Application& app)
+    {
+        TDataModulePantrio& dm = dataModule(app);
+        ShelfLabelsForm::Execute(*dm.Brovane, dm.QuickReportA4);
     }
 
     void SynchronizeItems(ui::Application& app, QProgressBar* progress)

@@ -41,6 +41,14 @@ namespace Screens {
     void ViewHistory(ui::Application& app);
     void PrintReports(ui::Application& app);
     void PrintBlankInventoryForm(ui::Application& app);
+    void EditStockLevels(ui::Application& app);
+    void PrintLowStock(ui::Application& app);
+    void PrintOrderList(ui::Application& app);
+    /** Opens the Today window with fresh figures. */
+    void ViewToday(ui::Application& app);
+    /** Print > Use First...: the use-first list's dialog, on a location (0: all). */
+    void PrintUseFirst(ui::Application& app, int warehouseID = 0);
+    void PrintShelfLabels(ui::Application& app);
     void SynchronizeItems(ui::Application& app, QProgressBar* progress);
     void SynchronizeLocations(ui::Application& app, QProgressBar* progress);
 } // namespace Screens

@@ -5,6 +5,7 @@
 #include "pantrio/data/LookUpsDataInv.h"
 #include "pantrio/masters/ItemRules.h"
 #include "pantrio/masters/ItemTypesInvForm.h"
+#include "pantrio/masters/StockLevelsPage.h"
 #include "pantrio/shell/Components.h"
 #include "pantrio/shell/MainServices.h"
 #include "platform/db/Table.h"
@@ -22,6 +23,7 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 
 TfrmItemInv::TfrmItemInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owner)
     : EditForm(db, QStringLiteral("Item"), owner)
@@ -105,6 +107,11 @@ TfrmItemInv::TfrmItemInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owne
     standardLink->setDisplayFormat(ui::Formats::Money);
     standardLink->setEditFormat(ui::Formats::MoneyEdit);
     m_memoNotes = addNotesPage();
+    m_stockLevels = new StockLevelsPage(db, item, lookups);
+    pages()->addTab(m_stockLevels, tr("Stock Levels"));
+    if (ui::Application* app = ui::Application::instance())
+        if (auto* more = app->service<pantrio::ItemScreenPages>())
+            more->addPages(*this);
 
     setWindowTitle(tr("Item"));
     setNewCaption(tr("New Item"));

@@ -7,6 +7,7 @@
 class QCheckBox;
 class QPlainTextEdit;
 class QPushButton;
+class StockLevelsPage;
 class TdmLookUpsInv;
 
 namespace db {
@@ -18,9 +19,22 @@ class LineEditLink;
 class LookupCombo;
 } // namespace ui
 
+class TfrmItemInv;
+
+namespace pantrio {
+/** Pages that higher floors add to the item screen (the item's barcodes), set with the
+ *  application object. */
+class ItemScreenPages {
+public:
+    virtual ~ItemScreenPages() = default;
+    /** Adds the pages to a new item screen, after its own pages and before its first row. */
+    virtual void addPages(TfrmItemInv& screen) = 0;
+};
+} // namespace pantrio
+
 /** The item edit screen: page "General" (number, suspended, description, item type with its
- *  button, tax codes, weighted average cost behind a "Read Only" check box, standard cost) and
- *  page "Notes". New rows are numbered from ItemCtl; storing runs the item checks. */
+ *  button, tax codes, weighted average cost behind a "Read Only" check box, standard cost),
+ *  page "Notes" and page "Stock Levels" (StockLevelsPage). New rows are numbered from ItemCtl; storing runs the item checks. */
 class TfrmItemInv : public EditForm {
     Q_OBJECT
 public:
@@ -46,6 +60,7 @@ public:
     QCheckBox* chkReadOnly() const { return m_chkReadOnly; }
     QLineEdit* editStandardCost() const { return m_editStandardCost; }
     QPlainTextEdit* memoNotes() const { return m_memoNotes; }
+    StockLevelsPage* stockLevelsPage() const { return m_stockLevels; }
 
 protected:
     void applyReadOnlyToggles() override;
@@ -66,4 +81,5 @@ private:
     QCheckBox* m_chkReadOnly = nullptr;
     QLineEdit* m_editStandardCost = nullptr;
     QPlainTextEdit* m_memoNotes = nullptr;
+    StockLevelsPage* m_stockLevels = nullptr;
 };

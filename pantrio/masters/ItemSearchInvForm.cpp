@@ -3,12 +3,14 @@
 #include "pantrio/browse/ScreenParts.h"
 #include "pantrio/data/LookUpsDataInv.h"
 #include "pantrio/shell/Components.h"
+#include "pantrio/shell/MainServices.h"
 #include "platform/db/Table.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/FontFactor.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/LookupCombo.h"
+#include "platform/ui/Prompter.h"
 
 #include <QApplication>
 #include <QFormLayout>
@@ -130,7 +132,30 @@ void TfrmItemSearchInv::showEvent(QShowEvent* event)
     ui::guarded(this, [this] { switchOffTypeFilter(); });
     m_editItemNo->clear();
     m_editDescription->clear();
+    m_scanned.clear();
     m_editItemNo->setFocus(Qt::OtherFocusReason);
+}
+
+bool TfrmItemSearchInv::takeScan()
+{
+    // Only a text that no item number continues with is a scan: typed numbers keep working.
+    if (m_scanned.isEmpty() || m_scanned == m_editItemNo->text())
+        return false;
+    const QString code = m_scanned;
+    m_scanned.clear();
+    m_editItemNo->clear();
+    auto* lookup = ui::Application::instance()
+        ? ui::Application::instance()->service<pantrio::BarcodeLookup>()
+        : nullptr;
+    const int itemID = lookup ? lookup->itemOfCode(code) : 0;
+    if (itemID == 0 || !m_tblItem->locate(QStringLiteral("ItemID"), itemID)) {
+        // Enter must not take whatever row the refused characters left current.
+        QApplication::beep();
+        ui::Prompter::current().warning(tr("No item has the number or barcode %1.").arg(code), this);
+        return true;
+    }
+    accept();
+    return true;
 }
 
 bool TfrmItemSearchInv::tryCharacter(QLineEdit* box, const QString& typed)
@@ -151,6 +176,8 @@ bool TfrmItemSearchInv::eventFilter(QObject* watched, QEvent* event)
     auto* box = qobject_cast<QLineEdit*>(watched);
     const bool isBox = box && (box == m_editItemNo || box == m_editDescription);
     if (event->type() == QEvent::FocusIn) {
+        if (watched != m_editItemNo)
+            m_scanned.clear();
         if (watched == m_editItemNo)
             m_editDescription->clear();
         else if (watched == m_editDescription)
@@ -165,9 +192,27 @@ bool TfrmItemSearchInv::eventFilter(QObject* watched, QEvent* event)
             m_grid->setFocus(Qt::OtherFocusReason);
             return true;
         }
-        if (key->key() == Qt::Key_Backspace)
+        if (box == m_editItemNo
+            && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            bool used = false;
+            ui::guarded(this, [&] { used = takeScan(); });
+            if (used)
+                return true;
+        }
+        if (key->key() == Qt::Key_Backspace) {
+            if (box == m_editItemNo)
+                m_scanned = m_editItemNo->text().chopped(qMin<qsizetype>(1, m_editItemNo->text().size()));
             return false;
+        }
         const QString typed = key->text();
+        if (box == m_editItemNo && !typed.isEmpty() && typed.at(0).isPrint()) {
+            // What was typed, the refused characters included: a scanner's code.
+            if (box->hasSelectedText())
+                m_scanned = box->text().remove(box->selectionStart(), box->selectedText().size());
+            else if (m_scanned.isEmpty())
+                m_scanned = box->text();
+            m_scanned += typed;
+        }
         if (!typed.isEmpty() && typed.at(0).isPrint()) {
             bool accepted = false;
             ui::guarded(this, [&] { accepted = tryCharacter(box, typed); });

@@ -56,7 +56,12 @@ private:
     /** The incremental step for one typed character; false when it is refused. */
     bool tryCharacter(QLineEdit* box, const QString& typed);
 
+    /** Enter in the number box after a scan: the item the scanned text names (the number
+     *  first, then a barcode) is taken and the dialog closes; true when the key was used. */
+    bool takeScan();
+
     pantrio::ScreenCursor<db::Table> m_tblItem;
+    QString m_scanned; // everything typed into the number box since it was last emptied
     QLineEdit* m_editItemNo = nullptr;
     QLineEdit* m_editDescription = nullptr;
     ui::LookupCombo* m_cboItemType = nullptr;

@@ -7,6 +7,7 @@
 #include "pantrio/masters/ItemsFilterForm.h"
 #include "pantrio/masters/ItemsFindForm.h"
 #include "pantrio/masters/ItemsReport.h"
+#include "pantrio/masters/StockLevelRules.h"
 #include "pantrio/shell/Components.h"
 #include "pantrio/shell/MainServices.h"
 #include "platform/db/Table.h"
@@ -85,6 +86,12 @@ void TfrmItemsInv::setSynchronizeAction(QAction* action)
 }
 
 EditForm* TfrmItemsInv::createEditForm() { return new TfrmItemInv(database(), m_lookups); }
+
+void TfrmItemsInv::deleteDependents()
+{
+    pantrio::StockLevelRules::deleteItemDependents(
+        database(), table().field(QStringLiteral("ItemID")).value());
+}
 
 FilterForm* TfrmItemsInv::createFilterDialog() { return new TfrmItemsFilter(m_lookups); }
 

@@ -32,6 +32,7 @@ protected:
     FindForm* createFindDialog() override;
     QString recordText() const override;
     void printList(const QString& indexName, const QString& filter, bool filtered) override;
+    void deleteDependents() override;
 
 private:
     /** Once the access hook allows it, hands the selected item to the inquiry screen named

@@ -1,6 +1,7 @@
 #include "pantrio/masters/VendorRules.h"
 
 #include "pantrio/masters/ControlNumbers.h"
+#include "pantrio/masters/StockLevelRules.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
@@ -187,6 +188,7 @@ void deleteDependents(db::Database& db, const QVariant& vendorID)
             QStringLiteral("DELETE FROM %1 WHERE %2 = :VendorID")
                 .arg(d.quoteIdentifier(QLatin1String(table)), d.quoteIdentifier(VendorID)),
             vendorID);
+    StockLevelRules::deleteVendorDependents(db, vendorID);
 }
 
 FilterForm::Setup filterSetup()

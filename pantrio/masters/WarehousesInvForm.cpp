@@ -3,6 +3,7 @@
 #include "pantrio/browse/ScreenParts.h"
 #include "pantrio/data/LookUpsDataInv.h"
 #include "pantrio/masters/WarehouseInvForm.h"
+#include "pantrio/masters/StockLevelRules.h"
 #include "pantrio/masters/WarehouseRules.h"
 #include "pantrio/shell/Components.h"
 #include "pantrio/shell/MainServices.h"
@@ -46,8 +47,9 @@ EditForm* TfrmWarehousesInv::createEditForm()
 
 void TfrmWarehousesInv::deleteDependents()
 {
-    pantrio::WarehouseRules::deleteBalances(
-        database(), table().field(QStringLiteral("WarehouseID")).value());
+    const QVariant warehouseID = table().field(QStringLiteral("WarehouseID")).value();
+    pantrio::WarehouseRules::deleteBalances(database(), warehouseID);
+    pantrio::StockLevelRules::deleteLocationDependents(database(), warehouseID);
 }
 
 void TfrmWarehousesInv::mnuSynchronizeLocationsClick()

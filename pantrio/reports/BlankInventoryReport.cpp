@@ -25,6 +25,9 @@ BlankInventoryReport::BlankInventoryReport(db::Database& database, bool quickRep
             .arg(q("Item"), q("ItemType"), q("ItemTypeID")),
         QStringLiteral("WHERE t.%1 = %2 AND COALESCE(i.%3, %4) = %4")
             .arg(q("Inventory"), d.booleanLiteral(true), q("Suspended"), d.booleanLiteral(false)),
+        // As the count: an item whose description ends in ", Pledge" is never counted.
+        QStringLiteral("AND COALESCE(SUBSTR(%1, LENGTH(%1) - 7), '') <> ', Pledge'")
+            .arg(col("i", "ItemDescription")),
         QStringLiteral("AND (EXISTS (SELECT 1 FROM %1 b WHERE b.%2 = i.%2%3)%4)")
             .arg(q("IBalance"), q("ItemID"),
                 warehouseID > 0 ? QStringLiteral(" AND b.%1 = :WarehouseID").arg(q("WarehouseID"))

@@ -150,14 +150,17 @@ CostPerMealReport::CostPerMealReport(db::Database& database, bool quickReportA4,
     note.setPointSizeF(7.5);
     note.setItalic(true);
     summaryBand().setFont(note);
-    summaryBand().setHeight(40);
+    summaryBand().setHeight(48);
     print::Element& explanation = summaryBand().addComputed(QStringLiteral("lblExplanation"),
-        QRectF(0, 10, w, 28), [this](const print::RenderContext&) {
+        QRectF(0, 10, w, 36), [this](const print::RenderContext&) {
             if (m_figures.meals.isEmpty() && m_figures.costs.isEmpty())
                 return tr("No usage was posted in this period.");
-            return tr("Meals are the usage posted of the meal item types. Everything else used "
-                      "in the period is shared among the meal types in proportion to their "
-                      "meals; a meal item's own cost stays with its type. Billed prices are the "
+            return tr("Meals counted: the lines of the meal item types (Breakfast, Lunch, "
+                      "Dinner, Frozen Meals, Soft Diet) on the usage documents posted for this "
+                      "period, whether those types are kept in stock or not. Other costs: the "
+                      "posted usage of every other item at the cost it was posted at, shared "
+                      "among the meal types in proportion to their meals; a meal item's own "
+                      "cost (a bought-in meal) stays with its type. Billed prices are the meal "
                       "items' unit prices.");
         });
     explanation.wordWrap = true;

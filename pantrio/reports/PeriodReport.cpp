@@ -47,6 +47,24 @@ PeriodReport::PeriodReport(db::Database& database, const QString& title, bool qu
             QRectF(w - CaptionWidth, PeriodTopAlone, CaptionWidth, 13), QString(),
             Qt::AlignRight | Qt::AlignVCenter);
     band.setFont(defaultFont());
+    // The title takes all the width the captions leave it, so that it prints whole; one that
+    // still does not fit goes on to a second line rather than being cut.
+    band.beforePrint = [this](print::Band& title, const print::RenderContext&) {
+        const qreal width = contentWidth();
+        qreal captions = 0;
+        for (print::Element* e : { m_lblSelection, m_lblPeriod })
+            if (e && !e->text.isEmpty())
+                captions = std::max(captions, measure(e->font, e->text).width() + 2);
+        for (print::Element* e : { m_lblSelection, m_lblPeriod })
+            if (e)
+                e->rect = QRectF(width - captions, e->rect.top(), captions, e->rect.height());
+        if (print::Element* t = title.element(QStringLiteral("lblTitle"))) {
+            const qreal room = width - captions - (captions > 0 ? 12 : 0);
+            t->rect.setWidth(room);
+            t->elide = false;
+            t->wordWrap = measure(t->font, t->text).width() > room;
+        }
+    };
 
     QFont headingFont = defaultFont();
     headingFont.setPointSizeF(8);
@@ -78,6 +96,15 @@ void PeriodReport::setPeriod(int period, int year)
     m_period = { year, period };
     if (m_lblPeriod)
         m_lblPeriod->text = pantrio::PeriodCaption(m_period);
+}
+
+QString PeriodReport::runningTitle() const
+{
+    QStringList parts { title() };
+    for (const print::Element* e : { m_lblPeriod, m_lblSelection })
+        if (e && !e->text.isEmpty())
+            parts << e->text.simplified();
+    return parts.join(QStringLiteral(" \u2014 "));
 }
 
 void PeriodReport::open()

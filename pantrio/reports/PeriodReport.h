@@ -48,6 +48,9 @@ public:
     /** The location whose history the figures take (0: every location); the condition's. */
     int location() const { return m_selection.warehouseID; }
 
+    /** The title, then the period and selection captions. */
+    QString runningTitle() const override;
+
     /** Works the figures out (the report's query is opened): EngineError from the database
      *  reaches the caller. The layout then walks through them. */
     void open();

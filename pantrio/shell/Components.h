@@ -43,6 +43,9 @@ inline const QString InvHistoryFilter = QStringLiteral("frmInvHistoryFilter");
 inline const QString InvReports = QStringLiteral("frmInvReports");
 inline const QString BlankInventoryReportSelection
     = QStringLiteral("FormBlankInventoryReportSelection");
+// Knowing what to order: the levels of many items, and the Today window.
+inline const QString StockLevels = QStringLiteral("frmStockLevels");
+inline const QString Today = QStringLiteral("frmToday");
 
 } // namespace pantrio::Components
 

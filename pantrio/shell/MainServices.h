@@ -59,4 +59,13 @@ public:
     virtual void runShowStep() = 0;
 };
 
+/** The item a scanned barcode names, set with the application object by the floor that keeps
+ *  the codes, for the screens below it (the item search takes a scan as the item it names). */
+class BarcodeLookup {
+public:
+    virtual ~BarcodeLookup() = default;
+    /** The existing item whose number is `code`, else the one with that barcode; 0 when none. */
+    virtual int itemOfCode(const QString& code) = 0;
+};
+
 } // namespace pantrio

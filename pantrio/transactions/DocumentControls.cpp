@@ -1,5 +1,7 @@
 #include "pantrio/transactions/DocumentControls.h"
 
+#include "pantrio/transactions/core/Barcodes.h"
+
 #include "pantrio/shell/UtilsInv.h"
 #include "platform/db/Currency.h"
 #include "platform/db/Dataset.h"
@@ -129,6 +131,7 @@ DocumentLineDelegate::DocumentLineDelegate(
     , m_grid(grid)
     , m_painter(grid->itemDelegate())
     , m_items(items)
+    , m_barcodes(std::make_unique<pantrio::Barcodes>(items.database()))
     , m_messages(std::move(messages))
 {
     grid->setItemDelegate(this);
@@ -157,6 +160,19 @@ QWidget* DocumentLineDelegate::createEditor(
         auto* combo = new ui::LookupCombo(parent);
         combo->setObjectName(QStringLiteral("cboLineItem"));
         combo->setLookup(m_items, QStringLiteral("ItemID"), QStringLiteral("ItemDescription"));
+        // An item picked is the cell's value at once; the list opens with the cell.
+        auto* self = const_cast<DocumentLineDelegate*>(this);
+        connect(combo, &ui::LookupCombo::keyEdited, self, [self, combo] {
+            emit self->commitData(combo);
+            emit self->closeEditor(combo, QAbstractItemDelegate::NoHint);
+        });
+        QMetaObject::invokeMethod(
+            combo,
+            [combo] {
+                if (combo->isVisible())
+                    combo->showPopup();
+            },
+            Qt::QueuedConnection);
         return combo;
     }
     auto* edit = new QLineEdit(parent);
@@ -192,6 +208,11 @@ void DocumentLineDelegate::setEditorData(QWidget* editor, const QModelIndex& ind
             : nullptr;
         box->setText(value.isNull() ? QString()
                                     : ui::DatasetModel::displayText(field, value, edit.editFormat));
+        break;
+    }
+    case Kind::Date: {
+        const QDate date = value.toDate();
+        box->setText(date.isValid() ? date.toString(pantrio::Date2000Settings().format) : QString());
         break;
     }
     case Kind::ItemDescription:
@@ -241,11 +262,15 @@ void DocumentLineDelegate::setModelData(
                 written = model->setData(index, QVariant());
                 return;
             }
-            const int itemID = pantrio::DocumentRules::itemByNumber(m_items, text);
-            if (itemID == 0)
+            // A scanner types the code and Enter into the same box: a code is taken as a
+            // number would be.
+            const auto found = pantrio::identifyItem(m_items, *m_barcodes, text);
+            if (!found)
                 throw ui::UserError(m_messages.notFound);
             if (chooseItem)
-                written = chooseItem(itemID, pantrio::DocumentRules::ItemChoice::ByNumber);
+                written = chooseItem(found->itemID, pantrio::DocumentRules::ItemChoice::ByNumber);
+            if (written && found->byBarcode && fillQuantity)
+                fillQuantity(found->quantity);
             return;
         }
         case Kind::Number: {
@@ -257,6 +282,10 @@ void DocumentLineDelegate::setModelData(
         }
         case Kind::Text:
             written = model->setData(index, text.isEmpty() ? QVariant() : QVariant(text));
+            return;
+        case Kind::Date:
+            written = model->setData(index,
+                text.trimmed().isEmpty() ? QVariant() : QVariant(pantrio::Date2000(text)));
             return;
         case Kind::ItemDescription:
             return;
@@ -282,9 +311,7 @@ bool DocumentLineDelegate::eventFilter(QObject* watched, QEvent* event)
                 return true;
             }
             emit closeEditor(editor, QAbstractItemDelegate::NoHint);
-            if (enterStep)
-                QMetaObject::invokeMethod(
-                    this, [this] { enterStep(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(m_grid, &ui::DataGrid::enterStep, Qt::QueuedConnection);
             return true;
         }
     }

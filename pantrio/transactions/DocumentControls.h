@@ -7,6 +7,7 @@
 #include <QStyledItemDelegate>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class QCalendarWidget;
 class QLineEdit;
@@ -18,6 +19,10 @@ class Table;
 
 namespace ui {
 class DataGrid;
+}
+
+namespace pantrio {
+class Barcodes;
 }
 
 /** A date box with a drop-down calendar: the date is typed as text in the user's short date
@@ -64,13 +69,14 @@ private:
 /** The cell editors of a document's line grid, painted as the grid paints its cells. Numbers
  *  are typed in a plain box that shows them in the column's edit form ("0.00#" for unit costs)
  *  and reads them back as typed; "Item no." takes a typed item number, found exactly among the
- *  items ("Item not found..." when none has it); "Description" offers the items by
+ *  items, or a scanned barcode ("Item not found..." when neither names an item; a number that
+ *  is also a code is the item number); "Description" offers the items by
  *  description. An item found or picked goes to chooseItem, which sets it on the line. Enter
- *  in an editor writes the cell and then runs enterStep, the grid's own Enter. */
+ *  in an editor writes the cell and then takes the grid's own Enter step. */
 class DocumentLineDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    enum class Kind { Number, Text, ItemNumber, ItemDescription };
+    enum class Kind { Number, Text, ItemNumber, ItemDescription, Date };
 
     /** `items`: the lookup item table; `messages`: the refusal of an unknown item number. */
     DocumentLineDelegate(
@@ -87,7 +93,9 @@ public:
 
     /** Sets the item on the line; false when it was refused (and the refusal shown). */
     std::function<bool(int itemID, pantrio::DocumentRules::ItemChoice choice)> chooseItem;
-    std::function<void()> enterStep;
+    /** After an item found by its barcode was set: the code's scan quantity (1, or the case's
+     *  count), for the line's quantity when that is empty. */
+    std::function<void(double quantity)> fillQuantity;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
         const QModelIndex& index) const override;
@@ -113,6 +121,7 @@ private:
     ui::DataGrid* m_grid;
     QAbstractItemDelegate* m_painter; // the grid's own delegate, which paints its cells
     db::Table& m_items;
+    std::unique_ptr<pantrio::Barcodes> m_barcodes;
     pantrio::DocumentRules::ItemMessages m_messages;
     QHash<int, ColumnEdit> m_columns;
     mutable bool m_writeFailed = false; // the last cell written was refused

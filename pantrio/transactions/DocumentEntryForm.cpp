@@ -23,7 +23,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFocusEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -113,18 +112,23 @@ DocumentEntryForm::DocumentEntryForm(
     m_grid->setReadOnly(false);
     m_grid->setEnterMode(ui::DataGrid::EnterMode::NextColumn);
     pantrio::setBrowseGridLook(m_grid);
+    m_grid->enterColumn = [this](int column) { return nextEnterColumn(column); };
+    m_grid->mayEdit = [this] { return mayEditLine(); };
     m_grid->keyHook = [this](QKeyEvent* e) { return gridKey(e); };
     layout->addWidget(m_grid, 1);
     m_delegate = new DocumentLineDelegate(
         m_grid, *lookups.tblItem, pantrio::DocumentRules::itemMessages());
     m_delegate->chooseItem = [this](int id, ItemChoice choice) { return chooseItem(id, choice); };
-    m_delegate->enterStep = [this] { gridEnter(); };
+    m_delegate->fillQuantity = [this](double quantity) { fillScannedQuantity(quantity); };
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
         &DocumentEntryForm::gridCurrentChanged);
     connect(m_grid, &ui::DataGrid::insertRowRequested, this, &DocumentEntryForm::mnuNewLineClick);
+    connect(m_grid, &ui::DataGrid::appendRowRequested, this, &DocumentEntryForm::mnuNewLineClick);
     connect(
         m_grid, &ui::DataGrid::deleteRowRequested, this, &DocumentEntryForm::mnuDeleteLineClick);
     connect(m_grid, &ui::DataGrid::ellipsisClicked, this, &DocumentEntryForm::openItemSearch);
+    connect(m_grid, &ui::DataGrid::cellDoubleClicked, this, &DocumentEntryForm::openItemSearch);
+    connect(m_grid, &ui::DataGrid::left, this, &DocumentEntryForm::gridLeft);
 
     m_popup = new QMenu(this);
     m_popup->setObjectName(QStringLiteral("popLines"));
@@ -141,9 +145,9 @@ DocumentEntryForm::DocumentEntryForm(
             m_popup->popup(m_grid->viewport()->mapToGlobal(pos));
     });
 
-    // The screen sees its controls' events before they do (Page Down, the Enter jumps, the
-    // grid's double-click and leaving): one filter for the whole program, which passes on
-    // everything not of this window.
+    // The screen sees its header controls' keys before they do (Page Down to the lines, the
+    // Enter jumps): one filter for the whole program, which passes on everything not of this
+    // window.
     qApp->installEventFilter(this);
 
     m_btnReverse = addBottomButton(tr("&Reverse..."), QStringLiteral("btnReverse"));
@@ -239,9 +243,22 @@ void DocumentEntryForm::addLocationRow(const QString& caption)
     connect(m_location.button, &QPushButton::clicked, this, &DocumentEntryForm::btnLocationClick);
 }
 
+int DocumentEntryForm::widthForLargest(int width, const QString& shown) const
+{
+    // Wide enough for the largest figure a line takes, as the cell shows it, and its margins.
+    const int needed = m_grid->fontMetrics().horizontalAdvance(shown)
+        + 2 * m_grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 8;
+    return std::max(width, needed);
+}
+
 int DocumentEntryForm::addQuantityColumn(const QString& field, const QString& title, int width)
 {
+    using pantrio::DocumentRules::Limits::Quantity;
+    // The largest quantity with seven decimals, as the general form shows it.
+    width = widthForLargest(width, ui::formatNumber(-(Quantity - 1) - 0.1234567, QString()));
     m_quantityColumn = m_grid->addColumn(field, title, width);
+    m_grid->setWrapColumn(m_quantityColumn);
+    m_quantityField = { field, title };
     m_delegate->setColumn(m_quantityColumn, DocumentLineDelegate::Kind::Number);
     return m_quantityColumn;
 }
@@ -263,16 +280,42 @@ int DocumentEntryForm::addItemNoColumn(const QString& title, int width)
 
 int DocumentEntryForm::addItemDescriptionColumn(const QString& title, int width)
 {
-    m_descriptionColumn = m_grid->addLookupColumn(
-        ItemField, title, *m_lookups.tblItem, ItemField, QStringLiteral("ItemDescription"), width);
+    // Typed into through its drop-down of items, which sets the line's item.
+    ui::DatasetModel::Column c;
+    c.field = ItemField;
+    c.title = title;
+    c.width = width;
+    c.lookupDataset = m_lookups.tblItem;
+    c.lookupKeyField = ItemField;
+    c.lookupResultField = QStringLiteral("ItemDescription");
+    m_descriptionColumn = m_grid->addColumn(c);
     m_delegate->setColumn(m_descriptionColumn, DocumentLineDelegate::Kind::ItemDescription);
     return m_descriptionColumn;
 }
 
 int DocumentEntryForm::addCostColumn(const QString& field, const QString& title, int width)
 {
+    width = widthForLargest(width,
+        ui::formatNumber(-pantrio::DocumentRules::Limits::UnitCost + 0.001, ui::Formats::Money));
     const int c = m_grid->addColumn(field, title, width, ui::Formats::Money);
+    m_costField = { field, title };
     m_delegate->setColumn(c, DocumentLineDelegate::Kind::Number, ui::Formats::MoneyEdit);
+    return c;
+}
+
+int DocumentEntryForm::addKeptDateColumn(const QString& field, const QString& title, int width,
+    std::function<QVariant(int row)> read, std::function<QString(const QVariant&)> show,
+    std::function<void(const QVariant&)> write)
+{
+    ui::DatasetModel::Column column;
+    column.field = field;
+    column.title = title;
+    column.width = width;
+    column.read = std::move(read);
+    column.show = std::move(show);
+    column.write = std::move(write);
+    const int c = m_grid->addColumn(column);
+    m_delegate->setColumn(c, DocumentLineDelegate::Kind::Date);
     return c;
 }
 
@@ -289,6 +332,7 @@ void DocumentEntryForm::finishCreate()
     m_documentLines->showDocument(QVariant());
     m_lines->field(ItemField).onValidate.add(
         [this](db::Field&, const QVariant& value) { itemValidate(value); });
+    addRangeChecks();
     if (db::Field* period = header().findField(QStringLiteral("GLPeriod")))
         period->onValidate.add([](db::Field&, const QVariant& value) {
             using namespace pantrio::CompanyRules;
@@ -296,6 +340,7 @@ void DocumentEntryForm::finishCreate()
                 throw ui::UserError(periodRangeMessage(value.toInt(), tr("Period")));
         });
     m_delegate->setMessages(itemMessages());
+    m_grid->setBacktabTarget(backtabTarget());
     m_grid->setMinimumHeight(
         m_grid->rowsHeight(6) + m_grid->horizontalHeader()->sizeHint().height());
     showHeaderState();
@@ -447,6 +492,36 @@ void DocumentEntryForm::lineBeforePost(db::Dataset& line)
     m_documentLines->numberLine(line);
 }
 
+void DocumentEntryForm::addRangeChecks()
+{
+    using namespace pantrio::DocumentRules;
+    // What the lines take is bounded as it is typed, so that no posting computes on a figure
+    // out of range. Lines given back by Cancel are taken as they were stored.
+    const auto other = [this](const FieldTitle& f) {
+        const db::Field* field = f.name.isEmpty() ? nullptr : m_lines->findField(f.name);
+        return field && !field->isNull() ? field->asFloat() : 0.0;
+    };
+    if (!m_quantityField.name.isEmpty())
+        m_lines->field(m_quantityField.name)
+            .onValidate.add([this, other](db::Field&, const QVariant& value) {
+                if (m_restoring || value.isNull())
+                    return;
+                checkQuantityRange(m_quantityField.title, value.toDouble());
+                checkAmountRange(value.toDouble(), other(m_costField));
+            });
+    if (!m_costField.name.isEmpty())
+        m_lines->field(m_costField.name)
+            .onValidate.add([this, other](db::Field&, const QVariant& value) {
+                if (m_restoring || value.isNull())
+                    return;
+                const double cost = value.canConvert<db::Currency>()
+                    ? value.value<db::Currency>().toDouble()
+                    : value.toDouble();
+                checkUnitCostRange(m_costField.title, cost);
+                checkAmountRange(other(m_quantityField), cost);
+            });
+}
+
 void DocumentEntryForm::itemValidate(const QVariant& value)
 {
     if (value.isNull() || value.toInt() == 0)
@@ -474,6 +549,15 @@ bool DocumentEntryForm::chooseItem(int itemID, ItemChoice choice)
     });
 }
 
+void DocumentEntryForm::fillScannedQuantity(double quantity)
+{
+    if (m_quantityColumn < 0 || !m_lines->isEditing())
+        return;
+    db::Field& field = m_lines->field(m_grid->datasetModel()->column(m_quantityColumn).field);
+    if (field.isNull())
+        ui::guarded(this, [&] { field.setAsFloat(quantity); });
+}
+
 void DocumentEntryForm::openItemSearch()
 {
     ui::guarded(this, [this] {
@@ -491,9 +575,33 @@ void DocumentEntryForm::openItemSearch()
     });
 }
 
+bool DocumentEntryForm::mayEditLine()
+{
+    // A posted document's cells stay shut: the first key gives its box, the cell is unchanged.
+    if (!isPosted())
+        return true;
+    ui::Prompter::current().information(postedChangeMessage(), this);
+    return false;
+}
+
+bool DocumentEntryForm::gridKey(QKeyEvent* key)
+{
+    // Alt+Down opens the description list, as it opens any drop-down.
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+    if (key->key() == Qt::Key_Down && mods == Qt::AltModifier
+        && m_grid->currentIndex().column() == m_descriptionColumn
+        && m_grid->currentIndex().isValid()) {
+        m_grid->edit(m_grid->currentIndex());
+        return true;
+    }
+    return false;
+}
+
 void DocumentEntryForm::appendLine()
 {
-    m_lines->append();
+    // A new line not yet touched stays the one new line (Page Down, then Ctrl+Ins).
+    if (!(m_lines->state() == db::Dataset::State::Insert && !m_lines->isModified()))
+        m_lines->append();
     setCurrentColumn(m_quantityColumn);
     if (!m_grid->hasFocus())
         m_grid->setFocus(Qt::OtherFocusReason);
@@ -532,57 +640,10 @@ void DocumentEntryForm::setCurrentColumn(int column)
         return;
     m_quietColumn = true;
     const auto loud = qScopeGuard([this] { m_quietColumn = false; });
-    m_grid->setCurrentIndex(m_grid->datasetModel()->index(row, column));
+    m_grid->setCurrentColumn(column);
 }
 
 // ---------------------------------------------------------------- keys
-
-bool DocumentEntryForm::gridKey(QKeyEvent* key)
-{
-    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
-    switch (key->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (mods != Qt::NoModifier)
-            return false;
-        gridEnter();
-        return true;
-    case Qt::Key_PageDown:
-        if (mods != Qt::NoModifier)
-            return false;
-        appendLine();
-        return true;
-    case Qt::Key_Escape:
-        if (!m_lines->isEditing())
-            return false;
-        m_lines->cancel(); // undoes the line
-        return true;
-    default:
-        return false;
-    }
-}
-
-void DocumentEntryForm::gridEnter()
-{
-    ui::guarded(this, [this] {
-        const ui::DatasetModel* model = m_grid->datasetModel();
-        const QModelIndex cur = m_grid->currentIndex();
-        if (!cur.isValid()) {
-            appendLine();
-            return;
-        }
-        const int next = nextEnterColumn(cur.column());
-        if (next >= 0) {
-            m_grid->setCurrentIndex(model->index(cur.row(), next));
-            return;
-        }
-        if (cur.row() + 1 < model->rowCount()) {
-            m_grid->setCurrentIndex(model->index(cur.row() + 1, m_quantityColumn));
-            return;
-        }
-        appendLine();
-    });
-}
 
 void DocumentEntryForm::gridCurrentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
@@ -607,6 +668,9 @@ void DocumentEntryForm::gridCurrentChanged(const QModelIndex& current, const QMo
 
 void DocumentEntryForm::gridLeft()
 {
+    // Cancel discards the pending line: leaving the grid for it stores nothing.
+    if (QApplication::focusWidget() == btnCancel())
+        return;
     ui::guarded(this, [this] {
         settleLine();
         if (m_lines->isActive() && !m_lines->isEmpty())
@@ -624,18 +688,6 @@ bool DocumentEntryForm::handleWindowKey(QObject* watched, QKeyEvent* key)
         return true;
     const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
     const bool inGrid = w == m_grid || m_grid->isAncestorOf(w);
-    const bool backtab
-        = key->key() == Qt::Key_Backtab || (key->key() == Qt::Key_Tab && mods == Qt::ShiftModifier);
-    if (backtab && w == m_grid) {
-        // From the first cell of the first line back to the header (the grid would go to
-        // whatever precedes it).
-        const QModelIndex cur = m_grid->currentIndex();
-        if (cur.isValid() && (cur.row() != 0 || cur.column() != 0))
-            return false;
-        if (QWidget* target = backtabTarget())
-            ui::focusControl(target);
-        return true;
-    }
     if (key->key() == Qt::Key_PageDown && mods == Qt::NoModifier && !inGrid) {
         ui::guarded(this, [this] {
             m_grid->setFocus(Qt::OtherFocusReason);
@@ -653,30 +705,9 @@ bool DocumentEntryForm::handleWindowKey(QObject* watched, QKeyEvent* key)
 
 bool DocumentEntryForm::eventFilter(QObject* watched, QEvent* event)
 {
-    switch (event->type()) {
-    case QEvent::KeyPress:
-        if (handleWindowKey(watched, static_cast<QKeyEvent*>(event)))
-            return true;
-        break;
-    case QEvent::MouseButtonDblClick:
-        if (watched == m_grid->viewport()) {
-            openItemSearch();
-            return true;
-        }
-        break;
-    case QEvent::FocusOut:
-        if (watched == m_grid) {
-            const auto reason = static_cast<QFocusEvent*>(event)->reason();
-            QWidget* next = QApplication::focusWidget();
-            const bool away = reason != Qt::ActiveWindowFocusReason
-                && reason != Qt::PopupFocusReason && !(next && m_grid->isAncestorOf(next));
-            if (away)
-                gridLeft();
-        }
-        break;
-    default:
-        break;
-    }
+    if (event->type() == QEvent::KeyPress
+        && handleWindowKey(watched, static_cast<QKeyEvent*>(event)))
+        return true;
     return EditForm::eventFilter(watched, event);
 }
 
@@ -692,6 +723,7 @@ bool DocumentEntryForm::saveDocument()
         if (m_lines->isEditing())
             m_lines->post();
         m_lines->flushBuffers();
+        documentStored();
         if (m_headerStored)
             repositionList(header().field(m_setup.keyField).value());
     });
@@ -705,6 +737,8 @@ void DocumentEntryForm::abandonDocument()
         return;
     }
     m_lines->cancel();
+    m_restoring = true;
+    const auto restored = qScopeGuard([this] { m_restoring = false; });
     m_documentLines->restoreSnapshot();
     m_lines->flushBuffers();
     header().cancel(); // a new header goes; its key and number stay used

@@ -7,6 +7,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <functional>
 #include <memory>
 
 class QFormLayout;
@@ -105,6 +107,8 @@ public:
     /** Gives the current line the item (as the item search or a cell does); 0 does nothing.
      *  False when it was refused (the refusal is shown). */
     bool chooseItem(int itemID, pantrio::DocumentRules::ItemChoice choice);
+    /** The scan quantity of a barcode just taken, as the line's quantity when it is empty. */
+    void fillScannedQuantity(double quantity);
     /** The location button: the locations list on the document's location. */
     void btnLocationClick();
     /** "&Reverse..." of a posted document: its reversal is entered, this screen closes and the
@@ -141,6 +145,12 @@ protected:
     int addItemNoColumn(const QString& title, int width);
     int addItemDescriptionColumn(const QString& title, int width);
     int addCostColumn(const QString& field, const QString& title, int width);
+    /** A column `field` of dates the document keeps beside its lines, not a field of theirs:
+     *  `read` gives grid row n's date, `show` its text, `write` takes the date (null: none) the
+     *  user types, as the date boxes take dates, once the line is in edit. */
+    int addKeptDateColumn(const QString& field, const QString& title, int width,
+        std::function<QVariant(int row)> read, std::function<QString(const QVariant&)> show,
+        std::function<void(const QVariant&)> write);
 
     /** Opens the tables, installs the field rules, then the edit screen's own finishing. */
     void finishCreate();
@@ -176,6 +186,9 @@ protected:
     /** Writes what the document's own header controls still hold (before the header is
      *  stored); throws to stop the store. */
     virtual void commitHeaderControls() { }
+    /** After OK has stored the header and the lines: what the document keeps beside them is
+     *  written now; throws to keep the screen open (the lines stay stored). */
+    virtual void documentStored() { }
     /** A key for the focused header control of the document's own; true when consumed. */
     virtual bool windowKey(QWidget* focused, QKeyEvent* key)
     {
@@ -199,6 +212,10 @@ private:
     void lineNewRecord(db::Dataset& line);
     void lineBeforePost(db::Dataset& line);
     void itemValidate(const QVariant& value);
+    /** `width`, or the width `shown` needs in a cell when that is more. */
+    int widthForLargest(int width, const QString& shown) const;
+    /** The quantity and cost fields keep their ranges, and so their product. */
+    void addRangeChecks();
     /** Rethrows a refusal with the control the screen gives it (the grid for the lines). */
     [[noreturn]] void refuse(const ui::FieldError& e);
     void showHeaderState();
@@ -209,10 +226,12 @@ private:
     bool saveDocument();
     /** Cancel's steps. */
     void abandonDocument();
-    /** The screen's own key steps (Page Down, Enter jumps); true when consumed. */
+    /** The screen's own key steps (Page Down to the lines, the document's own); true when
+     *  consumed. */
     bool handleWindowKey(QObject* watched, QKeyEvent* key);
+    /** False (after the posted document's box) when the lines may not be typed into. */
+    bool mayEditLine();
     bool gridKey(QKeyEvent* key);
-    void gridEnter();
     void gridCurrentChanged(const QModelIndex& current, const QModelIndex& previous);
     void gridLeft();
     /** Makes `column` of the current line current without opening the item search. */
@@ -238,6 +257,14 @@ private:
     int m_itemNoColumn = -1;
     int m_descriptionColumn = -1;
     bool m_headerStored = false;
+    struct FieldTitle {
+        QString name;
+        QString title;
+    };
+    FieldTitle m_quantityField; // the line field of "Quantity" and its column title
+    FieldTitle m_costField; // of the typed unit cost, when the document has one
+    bool m_restoring = false; // Cancel gives the stored lines back
+
     QVariant m_shownReversalOf; // the original whose name m_reversalNote holds
     QString m_reversalNote;
     bool m_quietColumn = false; // a column made current by the screen opens no item search

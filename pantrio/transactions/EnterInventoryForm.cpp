@@ -3,10 +3,12 @@
 #include "pantrio/browse/ListForm.h"
 #include "pantrio/browse/ScreenParts.h"
 #include "pantrio/shell/Components.h"
+#include "pantrio/transactions/CountScanBox.h"
 #include "pantrio/transactions/EnterInventoryFormModel.h"
 #include "pantrio/transactions/core/CountImport.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BusyCursor.h"
+#include "platform/ui/DialogButtons.h"
 #include "platform/ui/FontFactor.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Modal.h"
@@ -70,9 +72,11 @@ TFormEnterInventory::TFormEnterInventory(db::Database& db, QWidget* owner)
     layout->addWidget(zeroGroup);
 
     auto* gridLabel = new QLabel(tr("Inventory &Items and Quantities"), this);
-    layout->addWidget(gridLabel);
     m_model = new CountListModel(this);
     m_grid = new CountGrid(this);
+    m_scan = new CountScanBox(db, m_model, m_grid, this);
+    layout->addWidget(m_scan);
+    layout->addWidget(gridLabel);
     m_grid->setObjectName(QStringLiteral("grdInventory"));
     m_grid->setCountModel(m_model);
     gridLabel->setBuddy(m_grid);
@@ -101,21 +105,16 @@ TFormEnterInventory::TFormEnterInventory(db::Database& db, QWidget* owner)
     searchRow->addWidget(m_editSearch, 1);
     layout->addLayout(searchRow);
 
-    auto* buttons = new QHBoxLayout;
+    const ui::DialogButtons buttons = ui::addOkCancel(layout, this);
     m_btnImport = new QPushButton(tr("Import &Counts..."), this);
     m_btnImport->setObjectName(QStringLiteral("btnImport"));
     m_btnImport->setAutoDefault(false);
-    m_btnOK = new QPushButton(tr("OK"), this);
+    buttons.row->insertWidget(0, m_btnImport);
+    m_btnOK = buttons.ok;
     m_btnOK->setObjectName(QStringLiteral("btnOK"));
     m_btnOK->setEnabled(false);
-    m_btnCancel = new QPushButton(tr("Cancel"), this);
+    m_btnCancel = buttons.cancel;
     m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    m_btnCancel->setAutoDefault(false);
-    buttons->addWidget(m_btnImport);
-    buttons->addStretch(1);
-    buttons->addWidget(m_btnOK);
-    buttons->addWidget(m_btnCancel);
-    layout->addLayout(buttons);
 
     connect(m_cboLocation, &QComboBox::currentIndexChanged, this,
         [this] { ui::guarded(this, [this] { cboLocationChange(); }); });
@@ -333,7 +332,7 @@ void TFormEnterInventory::importCounts(const QStringList& files)
                 != ui::Prompter::Answer::Yes)
                 return;
         }
-        m_model->setCounts(import.counts());
+        m_model->addCounts(import.counts());
     });
 }
 

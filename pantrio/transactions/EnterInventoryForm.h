@@ -12,6 +12,7 @@ class QLineEdit;
 class QPushButton;
 class CountGrid;
 class CountListModel;
+class CountScanBox;
 
 namespace db {
 class Database;
@@ -38,6 +39,7 @@ public:
     QCheckBox* chkIncludeZeroCount() const { return m_chkIncludeZeroCount; }
     CountGrid* grdInventory() const { return m_grid; }
     CountListModel* countList() const { return m_model; }
+    CountScanBox* scanBox() const { return m_scan; }
     QComboBox* cboSortOrder() const { return m_cboSortOrder; }
     QLineEdit* editSearch() const { return m_editSearch; }
     QPushButton* btnImport() const { return m_btnImport; }
@@ -89,6 +91,7 @@ private:
     CountGrid* m_grid = nullptr;
     CountListModel* m_model = nullptr;
     QComboBox* m_cboSortOrder = nullptr;
+    CountScanBox* m_scan = nullptr;
     QLineEdit* m_editSearch = nullptr;
     QPushButton* m_btnImport = nullptr;
     QPushButton* m_btnOK = nullptr;

@@ -1,6 +1,9 @@
 #include "pantrio/transactions/EnterInventoryFormModel.h"
 
+#include "platform/ui/Errors.h"
 #include "platform/ui/Format.h"
+#include "platform/ui/Guard.h"
+#include "platform/ui/NumberSpinBox.h"
 
 #include <QDoubleSpinBox>
 #include <QFont>
@@ -49,6 +52,7 @@ void CountListModel::setRows(QList<CountRow> rows)
     pantrio::PhysicalCount::sort(m_rows, m_order);
     rebuildLayout();
     m_edited = false;
+    m_counted.clear();
     endResetModel();
     emit layoutRebuilt();
 }
@@ -116,6 +120,7 @@ void CountListModel::takeCountsAsPrior()
     for (CountRow& r : m_rows)
         r.priorQuantity = r.quantity;
     m_edited = false;
+    m_counted.clear();
     if (!m_layout.isEmpty())
         emit dataChanged(index(0, ColPriorQuantity), index(rowCount() - 1, ColCurrentQuantity));
 }
@@ -127,6 +132,22 @@ void CountListModel::setCounts(const QHash<int, double>& counts)
         if (it == counts.cend())
             continue;
         m_rows[i].quantity = it.value();
+        m_counted.insert(m_rows.at(i).itemID);
+        m_edited = true;
+        const int row = modelRowOf(i);
+        emit dataChanged(index(row, ColCurrentQuantity), index(row, ColCurrentQuantity));
+    }
+}
+
+void CountListModel::addCounts(const QHash<int, double>& counts)
+{
+    for (int i = 0; i < m_rows.size(); ++i) {
+        const auto it = counts.constFind(m_rows.at(i).itemID);
+        if (it == counts.cend())
+            continue;
+        CountRow& r = m_rows[i];
+        r.quantity = (m_counted.contains(r.itemID) ? r.counted() : 0) + it.value();
+        m_counted.insert(r.itemID);
         m_edited = true;
         const int row = modelRowOf(i);
         emit dataChanged(index(row, ColCurrentQuantity), index(row, ColCurrentQuantity));
@@ -275,6 +296,7 @@ bool CountListModel::setData(const QModelIndex& index, const QVariant& value, in
         return false;
     CountRow& r = m_rows[entryAt(index.row())];
     if (index.column() == ColCurrentQuantity) {
+        m_counted.insert(r.itemID);
         if (r.quantity && *r.quantity == v)
             return true;
         r.quantity = v;
@@ -299,7 +321,7 @@ std::pair<double, double> CountListDelegate::countRange(double priorQuantity)
 QWidget* CountListDelegate::createEditor(
     QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    auto* box = new QDoubleSpinBox(parent);
+    auto* box = new ui::NumberSpinBox(parent);
     box->setFrame(false);
     box->setAlignment(Qt::AlignRight);
     if (index.column() == CountListModel::ColCurrentQuantity) {
@@ -321,6 +343,21 @@ QWidget* CountListDelegate::createEditor(
     }
     delete box;
     return QStyledItemDelegate::createEditor(parent, option, index);
+}
+
+void CountListDelegate::setModelData(
+    QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+    // Typed text that is no number is refused with its box, and the cell keeps its value.
+    auto* box = qobject_cast<ui::NumberSpinBox*>(editor);
+    if (box && !box->isTypedNumber()) {
+        const QString text = box->cleanText();
+        ui::guarded(editor->window(), [&text] {
+            throw ui::UserError(tr("'%1' is not a valid floating point value").arg(text));
+        });
+        return;
+    }
+    QStyledItemDelegate::setModelData(editor, model, index);
 }
 
 // ---------------------------------------------------------------- the grid

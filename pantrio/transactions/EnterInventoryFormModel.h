@@ -5,6 +5,7 @@
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QStyledItemDelegate>
 #include <QTableView>
 
@@ -59,6 +60,12 @@ public:
     void takeCountsAsPrior();
     /** Sets the counts of the items named (others keep theirs); an edit. */
     void setCounts(const QHash<int, double>& counts);
+    /** Counts that arrive for the items named (scans, count files): an item's first count since
+     *  the list was filled (or its counts accepted) replaces the book figure the row starts with;
+     *  every later one, and one after a typed count, adds to it. An edit. */
+    void addCounts(const QHash<int, double>& counts);
+    /** True when the item's count was typed, scanned or read since the list was filled. */
+    bool isCounted(int itemID) const { return m_counted.contains(itemID); }
     /** Leaves the item of that model row out of the list (a heading left without items goes
      *  too); an edit. False for a heading row. */
     bool removeItemAt(int modelRow);
@@ -85,6 +92,7 @@ private:
     QList<int> m_layout; // per model row: index into m_rows, or -1 for a heading
     pantrio::CountOrder m_order = pantrio::CountOrder::ItemNo;
     bool m_edited = false;
+    QSet<int> m_counted; // items whose count was typed, scanned or read since filled
 };
 
 /** The editors of the count list: "Current Quantity" in a spin box in steps of 1 from 0 to the
@@ -95,6 +103,8 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
         const QModelIndex& index) const override;
+    void setModelData(
+        QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
 
     /** The range of the count's spin box for a prior quantity. */
     static std::pair<double, double> countRange(double priorQuantity);

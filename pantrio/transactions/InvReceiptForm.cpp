@@ -4,11 +4,16 @@
 #include "pantrio/data/LookUpsDataInv.h"
 #include "pantrio/shell/Components.h"
 #include "pantrio/transactions/DocumentControls.h"
+#include "pantrio/shell/UtilsInv.h"
+#include "pantrio/transactions/core/LotBook.h"
 #include "pantrio/transactions/core/ReceiptRules.h"
 #include "platform/db/Table.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DataLinks.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/DatasetModel.h"
 #include "platform/ui/Errors.h"
+#include "platform/ui/FieldError.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/LookupCombo.h"
 
@@ -16,10 +21,12 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 
 namespace {
 
 constexpr int VendorNoSize = 10;
+const QString BestBeforeField = QStringLiteral("BestBefore");
 
 DocumentEntryForm::Setup receiptSetup()
 {
@@ -58,6 +65,7 @@ TfrmInvReceipt::TfrmInvReceipt(db::Database& db, TdmLookUpsInv& lookups, QWidget
     m_vendor.combo->setObjectName(QStringLiteral("cboVendor"));
     m_vendor.combo->setLookup(
         *lookups.tblVendor, QStringLiteral("VendorID"), QStringLiteral("VendorName"));
+    m_vendor.combo->setListedFields({ QStringLiteral("VendorNo") });
     new ui::LookupComboLink(m_vendor.combo, header(), QStringLiteral("VendorID"));
     m_vendor.button = new QPushButton(QStringLiteral("..."));
     m_vendor.button->setObjectName(QStringLiteral("btnVendor"));
@@ -70,6 +78,16 @@ TfrmInvReceipt::TfrmInvReceipt(db::Database& db, TdmLookUpsInv& lookups, QWidget
     addItemNoColumn(tr("Item no."), 90);
     addItemDescriptionColumn(tr("Description"), 240);
     m_unitCostColumn = addCostColumn(QStringLiteral("UnitCost"), tr("Unit Cost"), 80);
+    m_bestBeforeColumn = addKeptDateColumn(
+        BestBeforeField, tr("Best Before"), 80,
+        [this](int row) {
+            const QDate d = bestBeforeAt(row);
+            return d.isValid() ? QVariant(d) : QVariant();
+        },
+        [](const QVariant& v) {
+            return v.isNull() ? QString() : v.toDate().toString(pantrio::Date2000Settings().format);
+        },
+        [this](const QVariant& v) { setPendingBestBefore(v.toDate(), true); });
 
     setDuplicateMessage(pantrio::ReceiptRules::duplicateMessage(), m_editReceiptNo);
     finishCreate();
@@ -78,6 +96,40 @@ TfrmInvReceipt::TfrmInvReceipt(db::Database& db, TdmLookUpsInv& lookups, QWidget
         .onValidate.add([this](db::Field&, const QVariant& v) {
             pantrio::ReceiptRules::checkVendorChoice(*this->lookups().tblVendor, v);
         });
+
+    // The best-before date of the line being entered follows the line's own steps.
+    lines().onNewRecord.add([this](db::Dataset&) { clearPendingBestBefore(); });
+    lines().afterCancel.add([this](db::Dataset&) { clearPendingBestBefore(); });
+    lines().afterPost.add([this](db::Dataset& line) {
+        if (!m_pendingSet)
+            return;
+        const int seq = line.asInteger(QStringLiteral("Seq"));
+        if (m_pending.isValid())
+            m_lotDates.insert(seq, m_pending);
+        else
+            m_lotDates.remove(seq);
+        m_lotDatesChanged = true;
+        clearPendingBestBefore();
+    });
+    lines().beforeDelete.add(
+        [this](db::Dataset& line) { m_deletingSeq = line.field(QStringLiteral("Seq")).value(); });
+    lines().afterDelete.add([this](db::Dataset&) {
+        if (!m_deletingSeq.isNull() && m_lotDates.remove(m_deletingSeq.toInt()))
+            m_lotDatesChanged = true;
+        m_deletingSeq.clear();
+    });
+    // A new line's date starts as the receipt's date plus the item's shelf life, unless the
+    // user gave it one.
+    lines().field(QStringLiteral("ItemID")).onChange.add([this](db::Field& item) {
+        if (lines().state() != db::Dataset::State::Insert || m_pendingTyped || item.isNull())
+            return;
+        const QDate d = pantrio::LotBook(database()).defaultBestBefore(
+            item.asInteger(), header().field(QStringLiteral("ReceiptDate")).asDate());
+        if (d.isValid())
+            setPendingBestBefore(d, false);
+        else
+            clearPendingBestBefore();
+    });
 }
 
 TfrmInvReceipt::~TfrmInvReceipt() = default;
@@ -91,11 +143,89 @@ void TfrmInvReceipt::checkHeader(db::Dataset& h)
 {
     pantrio::ReceiptRules::checkHeader(
         database(), h, *lookups().tblVendor, *lookups().tblWarehse, documentLines(), this);
+    if (isReversal())
+        return;
+    // The receipt's date may have moved past a line's best-before since the line was stored.
+    const QDate received = h.field(QStringLiteral("ReceiptDate")).asDate();
+    QList<int> seqs = m_lotDates.keys();
+    std::sort(seqs.begin(), seqs.end());
+    for (int seq : std::as_const(seqs)) {
+        try {
+            pantrio::LotBook::checkBestBefore(m_lotDates.value(seq), received);
+        } catch (const ui::UserError& e) {
+            throw ui::UserError(e.message(), grdLines());
+        }
+    }
 }
 
 void TfrmInvReceipt::checkLine(db::Dataset& line)
 {
     pantrio::ReceiptRules::checkLine(line, *lookups().tblItem);
+    // A reversal keeps the dates of the lines it takes back, however long ago they were.
+    if (m_pendingSet && !isReversal()) {
+        try {
+            pantrio::LotBook::checkBestBefore(
+                m_pending, header().field(QStringLiteral("ReceiptDate")).asDate());
+        } catch (const ui::UserError& e) {
+            throw ui::FieldError(e.message(), &line, BestBeforeField);
+        }
+    }
+}
+
+bool TfrmInvReceipt::isReversal()
+{
+    db::Field* of = header().findField(pantrio::DocumentReversal::ReversalOfField);
+    return of && !of->isNull();
+}
+
+QDate TfrmInvReceipt::bestBeforeAt(int row) const
+{
+    const ui::DatasetModel* model = grdLines()->datasetModel();
+    if (m_pendingSet && lines().isEditing() && row == model->currentRow())
+        return m_pending;
+    const QVariant seq = model->value(row, QStringLiteral("Seq"));
+    return seq.isNull() ? QDate() : m_lotDates.value(seq.toInt());
+}
+
+void TfrmInvReceipt::setPendingBestBefore(const QDate& date, bool typed)
+{
+    m_pending = date;
+    m_pendingSet = true;
+    m_pendingTyped = m_pendingTyped || typed;
+    const ui::DatasetModel* model = grdLines()->datasetModel();
+    const int row = model->currentRow();
+    if (row >= 0)
+        emit grdLines()->datasetModel()->dataChanged(
+            model->index(row, m_bestBeforeColumn), model->index(row, m_bestBeforeColumn));
+}
+
+void TfrmInvReceipt::clearPendingBestBefore()
+{
+    m_pendingSet = false;
+    m_pendingTyped = false;
+    m_pending = QDate();
+}
+
+void TfrmInvReceipt::showLotDates()
+{
+    db::Table& h = header();
+    if (!h.isActive() || (h.isEmpty() && !h.isEditing()))
+        return;
+    const QVariant key = h.field(QStringLiteral("ReceiptID")).value();
+    if (key == m_lotDatesOf)
+        return;
+    m_lotDatesOf = key;
+    m_lotDatesChanged = false;
+    m_lotDates = key.isNull() ? QHash<int, QDate>()
+                              : pantrio::LotBook(database()).bestBeforeDates(key.toInt());
+}
+
+void TfrmInvReceipt::documentStored()
+{
+    if (!m_lotDatesChanged || m_lotDatesOf.isNull())
+        return;
+    pantrio::LotBook(database()).replaceBestBeforeDates(m_lotDatesOf.toInt(), m_lotDates);
+    m_lotDatesChanged = false;
 }
 
 QString TfrmInvReceipt::postedChangeMessage() const
@@ -124,6 +254,7 @@ void TfrmInvReceipt::headerChanged()
 {
     if (!m_editVendorNo)
         return;
+    showLotDates();
     if (!m_vendorTyped)
         m_editVendorNo->setText(currentVendorNo());
     m_editVendorNo->setReadOnly(isPosted());

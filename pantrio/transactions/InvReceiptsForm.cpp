@@ -7,6 +7,7 @@
 #include "pantrio/transactions/InvReceiptsFindForm.h"
 #include "pantrio/transactions/InvReceiptsPostForm.h"
 #include "pantrio/transactions/InvReceiptsReport.h"
+#include "pantrio/transactions/core/LotBook.h"
 #include "pantrio/transactions/core/ReceiptRules.h"
 #include "platform/db/Table.h"
 #include "platform/ui/DataGrid.h"
@@ -61,6 +62,12 @@ PostForm* TfrmInvReceipts::createPostDialog() { return new TfrmInvReceiptsPost(d
 QString TfrmInvReceipts::deleteConfirmation() const
 {
     return pantrio::ReceiptRules::deleteConfirmation(recordText());
+}
+
+void TfrmInvReceipts::deleteDependents()
+{
+    DocumentListForm::deleteDependents();
+    pantrio::LotBook(database()).removeReceipt(table().asInteger(QStringLiteral("ReceiptID")));
 }
 
 QString TfrmInvReceipts::postedDeleteRefusal(const QString& name) const

@@ -19,4 +19,6 @@ protected:
     QString deleteConfirmation() const override;
     QString postedDeleteRefusal(const QString& name) const override;
     void printList(const QString& indexName, const QString& filter, bool filtered) override;
+    /** The lines go, and with them their best-before dates. */
+    void deleteDependents() override;
 };

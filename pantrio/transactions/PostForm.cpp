@@ -1,5 +1,7 @@
 #include "pantrio/transactions/PostForm.h"
 
+#include "pantrio/shell/Components.h"
+#include "pantrio/transactions/TodayForm.h"
 #include "pantrio/shell/MainServices.h"
 #include "pantrio/transactions/core/DocumentKeys.h"
 #include "pantrio/transactions/core/PostingKind.h"
@@ -74,6 +76,15 @@ void PostForm::btnOKClick()
         m_progress->setValue(0);
         try {
             m_result = m_runner->post([this](int done, int) { m_progress->setValue(done); });
+            // Another workstation posted some of them first (while its locks kept this run
+            // waiting, say): the run tells what it did and what it found done.
+            if (m_result.skipped > 0)
+                ui::Prompter::current().information(
+                    tr("This run posted %1 document(s); %2 had been posted by another "
+                       "workstation meanwhile.")
+                        .arg(m_result.posted)
+                        .arg(m_result.skipped),
+                    this);
             // The documents the run left unposted, each with its reason.
             if (!m_result.heldBack.isEmpty())
                 ui::Prompter::current().warning(
@@ -84,5 +95,11 @@ void PostForm::btnOKClick()
             ui::showException(this, std::current_exception(), ui::ErrorBox::Plain);
         }
     });
+    // What waits has changed: an open Today window shows it.
+    if (result == QDialog::Accepted)
+        if (auto* app = ui::Application::instance())
+            if (auto* today = app->findForm<TodayForm>(pantrio::Components::Today);
+                today && today->isVisible())
+                today->refresh();
     done(result);
 }

@@ -1,11 +1,18 @@
 #include "pantrio/transactions/TransactionForms.h"
 
+#include "pantrio/data/LookUpsDataInv.h"
+#include "pantrio/masters/ItemInvForm.h"
 #include "pantrio/shell/Components.h"
+#include "pantrio/shell/MainServices.h"
+#include "pantrio/transactions/ItemBarcodesPage.h"
+#include "pantrio/transactions/core/Barcodes.h"
 #include "pantrio/transactions/InvAdjustmentsFilterForm.h"
 #include "pantrio/transactions/InvAdjustmentsForm.h"
 #include "pantrio/transactions/InvReceiptsFilterForm.h"
 #include "pantrio/transactions/InvReceiptsFindForm.h"
 #include "pantrio/transactions/InvReceiptsForm.h"
+#include "pantrio/transactions/StockLevelsForm.h"
+#include "pantrio/transactions/TodayForm.h"
 #include "pantrio/transactions/UsagesFilterForm.h"
 #include "pantrio/transactions/UsagesFindForm.h"
 #include "pantrio/transactions/UsagesForm.h"
@@ -14,11 +21,49 @@
 
 namespace pantrio {
 
+namespace {
+
+    /** What the screens below this floor ask of the barcodes, offered while the application
+     *  object lives: the item search's scans and the item screen's "Barcodes" page. */
+    class BarcodeServices : public QObject, public BarcodeLookup, public ItemScreenPages {
+    public:
+        BarcodeServices(ui::Application& app, db::Database& db, TdmLookUpsInv& lookups)
+            : QObject(&app)
+            , m_barcodes(db)
+            , m_lookups(lookups)
+        {
+            app.setService<BarcodeLookup>(this);
+            app.setService<ItemScreenPages>(this);
+        }
+        ~BarcodeServices() override
+        {
+            // Not while the application object itself goes (it forgets its services then).
+            if (ui::Application* app = ui::Application::instance()) {
+                app->clearService<BarcodeLookup>(this);
+                app->clearService<ItemScreenPages>(this);
+            }
+        }
+        int itemOfCode(const QString& code) override
+        {
+            TdmLookUpsInv::openIfClosed(*m_lookups.tblItem);
+            const auto found = identifyItem(*m_lookups.tblItem, m_barcodes, code);
+            return found ? found->itemID : 0;
+        }
+        void addPages(TfrmItemInv& screen) override { new ItemBarcodesPage(screen); }
+
+    private:
+        Barcodes m_barcodes;
+        TdmLookUpsInv& m_lookups;
+    };
+
+} // namespace
+
 void registerTransactionForms(ui::Application& app, db::Database& database, TdmLookUpsInv& lookups,
     bool quickReportA4, std::function<QString()> currentUser)
 {
     db::Database* db = &database;
     TdmLookUpsInv* lk = &lookups;
+    new BarcodeServices(app, database, lookups); // owned by the application object
     app.registerForm(
         Components::InvReceipts, [db, lk, quickReportA4](ui::Application& owner) -> QWidget* {
             auto* list = new TfrmInvReceipts(*db, *lk, &owner);
@@ -51,6 +96,13 @@ void registerTransactionForms(ui::Application& app, db::Database& database, TdmL
         [](ui::Application& owner) -> QWidget* { return new TfrmUsagesFind(&owner); });
     app.registerForm(Components::UsagesPost,
         [db](ui::Application& owner) -> QWidget* { return new TfrmUsagesPost(*db, &owner); });
+    app.registerForm(Components::StockLevels,
+        [db](ui::Application& owner) -> QWidget* { return new StockLevelsForm(*db, &owner); });
+    app.registerForm(Components::Today, [db, quickReportA4](ui::Application& owner) -> QWidget* {
+        auto* today = new TodayForm(*db, quickReportA4, &owner);
+        // Sections of other parts of the program go here: today->addSection(...).
+        return today;
+    });
 }
 
 } // namespace pantrio

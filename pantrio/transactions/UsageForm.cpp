@@ -4,7 +4,10 @@
 #include "pantrio/shell/Components.h"
 #include "pantrio/transactions/DocumentControls.h"
 #include "pantrio/transactions/UsageReport.h"
+#include "pantrio/shell/UtilsInv.h"
+#include "pantrio/transactions/core/LotBook.h"
 #include "pantrio/transactions/core/UsageRules.h"
+#include "platform/db/EngineError.h"
 #include "platform/db/Table.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DataLinks.h"
@@ -78,6 +81,17 @@ TfrmUsage::TfrmUsage(db::Database& db, TdmLookUpsInv& lookups, bool quickReportA
     m_overrideColumn
         = grdLines()->addColumn(QStringLiteral("ItemOvDesc"), tr("Override Description"), 150);
     addItemDescriptionColumn(tr("Description"), 170);
+    m_bestBeforeColumn = addKeptDateColumn(
+        QStringLiteral("BestBefore"), tr("Best Before"), 72,
+        [this](int row) {
+            const QDate d
+                = soonestBestBefore(grdLines()->datasetModel()->value(row, QStringLiteral("ItemID")));
+            return d.isValid() ? QVariant(d) : QVariant();
+        },
+        [](const QVariant& v) {
+            return v.isNull() ? QString() : v.toDate().toString(pantrio::Date2000Settings().format);
+        },
+        {});
     m_unitCostColumn = addCostColumn(QStringLiteral("UnitCost"), tr("Unit Cost"), 72);
     ui::DatasetModel::Column ext;
     ext.field = ExtAmount;
@@ -115,6 +129,30 @@ TfrmUsage::TfrmUsage(db::Database& db, TdmLookUpsInv& lookups, bool quickReportA
 }
 
 TfrmUsage::~TfrmUsage() = default;
+
+QDate TfrmUsage::soonestBestBefore(const QVariant& itemID)
+{
+    if (itemID.isNull() || !header().isActive())
+        return QDate();
+    const QVariant location = header().field(QStringLiteral("WarehouseID")).value();
+    if (location != m_soonestAt) {
+        m_soonest.clear();
+        m_soonestAt = location;
+    }
+    if (location.isNull())
+        return QDate();
+    const auto found = m_soonest.constFind(itemID.toInt());
+    if (found != m_soonest.constEnd())
+        return *found;
+    // A date the grid cannot read leaves the cell empty rather than the screen unusable.
+    QDate d;
+    try {
+        d = pantrio::LotBook(database()).soonestBestBefore(itemID.toInt(), location.toInt());
+    } catch (const db::EngineError&) {
+    }
+    m_soonest.insert(itemID.toInt(), d);
+    return d;
+}
 
 db::Currency TfrmUsage::lineExtAmount(db::Dataset& line)
 {

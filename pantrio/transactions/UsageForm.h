@@ -3,6 +3,8 @@
 #include "pantrio/transactions/DocumentEntryForm.h"
 #include "platform/db/Currency.h"
 
+#include <QDate>
+#include <QHash>
 #include <memory>
 
 class QCheckBox;
@@ -37,6 +39,9 @@ public:
     int overrideColumn() const { return m_overrideColumn; }
     int unitCostColumn() const { return m_unitCostColumn; }
     int extAmountColumn() const { return m_extAmountColumn; }
+    /** "Best Before" beside the item: the soonest best-before of the item's stock left at the
+     *  usage's location (so that the cook takes that one); empty when none is known. */
+    int bestBeforeColumn() const { return m_bestBeforeColumn; }
 
 protected:
     void startNewHeader(db::Dataset& header) override;
@@ -56,6 +61,8 @@ private:
     void moveTotal(db::Currency added);
     /** The location-gone message of an unposted usage, once it is shown. */
     void sayWhenLocationGone();
+    /** The soonest best-before of the item at the usage's location (read once per item). */
+    QDate soonestBestBefore(const QVariant& itemID);
 
     std::unique_ptr<pantrio::UsageRules::UnitCosts> m_costs;
     bool m_quickReportA4 = false;
@@ -69,5 +76,8 @@ private:
     int m_overrideColumn = -1;
     int m_unitCostColumn = -1;
     int m_extAmountColumn = -1;
+    int m_bestBeforeColumn = -1;
+    QHash<int, QDate> m_soonest; // ItemID -> soonest best-before at m_soonestAt
+    QVariant m_soonestAt; // the location they were read for
     bool m_shownOnce = false;
 };

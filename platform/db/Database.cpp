@@ -10,6 +10,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
+#include <QTimer>
 
 namespace db {
 
@@ -44,8 +45,16 @@ QString Database::filePath() const
 
 void Database::connect()
 {
-    if (m_open)
+    if (m_open && !m_lost)
         return;
+    const bool again = m_lost;
+    if (m_lost) {
+        if (!m_mayReconnect)
+            throw EngineError(ConnectionLost,
+                QStringLiteral("The connection to the database %1 was lost.").arg(m_databaseName));
+        disconnect();
+        m_lost = false;
+    }
     if (m_beforeConnect && !m_beforeConnect(*this)) {
         throw EngineError(ConnectionAbandoned,
             QStringLiteral("The connection to the database %1 was abandoned.").arg(m_databaseName));
@@ -59,17 +68,30 @@ void Database::connect()
     rowsChanged();
     m_open = true;
     emit connected();
+    if (again)
+        emit reconnected();
+}
+
+void Database::connectionLost()
+{
+    if (m_lost || !m_open)
+        return;
+    m_lost = true;
+    m_mayReconnect = false;
+    rowsChanged();
+    // The command that met the loss ends before the next one may connect again.
+    QTimer::singleShot(0, this, [this] { m_mayReconnect = true; });
 }
 
 void Database::disconnect()
 {
     if (!m_open)
         return;
-    if (m_transactionDepth > 0) {
+    if (m_transactionDepth > 0 && !m_lost) {
         QSqlQuery q(QSqlDatabase::database(m_connectionName, false));
         q.exec(QStringLiteral("ROLLBACK"));
-        m_transactionDepth = 0;
     }
+    m_transactionDepth = 0;
     m_backend->aboutToClose();
     m_locks.reset();
     m_dialect.reset();
@@ -82,7 +104,7 @@ void Database::disconnect()
     m_open = false;
 }
 
-bool Database::isConnected() const { return m_open; }
+bool Database::isConnected() const { return m_open && !m_lost; }
 
 bool Database::withLockRetries(const std::function<bool()>& attempt)
 {
@@ -181,6 +203,12 @@ void Database::rollback()
     if (m_transactionDepth <= 0)
         throw EngineError(GeneralError, QStringLiteral("Rollback without a transaction"));
     rowsChanged(); // what was counted inside may be undone
+    if (m_lost) {
+        // The server ended the transaction with the connection.
+        m_transactionDepth = 0;
+        emit rolledBack();
+        return;
+    }
     const int depth = m_transactionDepth;
     if (depth == 1) {
         m_transactionDepth = 0; // whatever the engine says, the transaction is over

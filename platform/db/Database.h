@@ -52,10 +52,19 @@ public:
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
     bool isReadOnly() const { return m_readOnly; }
 
-    /** Connects unless connected; EngineError(ConnectionFailed) or (ConnectionAbandoned). */
+    /** Connects unless connected; EngineError(ConnectionFailed) or (ConnectionAbandoned).
+     *  After a lost connection (connectionLost()), the first use once the event loop has run
+     *  (the next command) connects again, and every open table takes its holds again
+     *  (reconnected()); until then every use fails with EngineError(ConnectionLost). */
     void connect();
     void disconnect();
+    /** Connected and not lost. */
     bool isConnected() const;
+    /** The backend found the connection gone (the server restarted or stopped answering).
+     *  The error it raises says so once; what the failed command still tries (rollbacks,
+     *  closing cursors) reaches no server, and the next command connects again. */
+    void connectionLost();
+    bool isLost() const { return m_lost; }
     /** True when the SQLite file lies on a network share (WAL is then not used). */
     bool isOnNetworkPath() const;
 
@@ -114,6 +123,9 @@ public:
 
 signals:
     void connected();
+    /** Connected again after a lost connection: what was held on the old one (open holds,
+     *  record and table locks) is gone and is to be taken again. */
+    void reconnected();
     /** A transaction (or an inner savepoint) was rolled back: rows read since may be gone. */
     void rolledBack();
 
@@ -139,6 +151,8 @@ private:
     std::unique_ptr<LockManager> m_locks;
     bool m_open = false;
     bool m_readOnly = false;
+    bool m_lost = false;
+    bool m_mayReconnect = false; // the command that met the loss has ended
 };
 
 /** Rolls back unless commit() was called. */

@@ -23,6 +23,7 @@ enum ErrorCode : int {
     NotEditing = 8708, // store or cancel without an edit or insert in progress
     ConnectionFailed = 11949,
     ConnectionAbandoned = 11950, // the before-connect step gave up (it showed its own message)
+    ConnectionLost = 11951, // a connection that worked is gone; the next command connects again
     RestructureFailed = 10499,
     ReadOnly = 10463,
 };

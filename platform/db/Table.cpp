@@ -196,12 +196,50 @@ void Table::doOpen()
             }
         });
     }
+    if (!d->reconnectConnection) {
+        d->reconnectConnection
+            = QObject::connect(&m_db, &Database::reconnected, this, [this] { takeHoldsAgain(); });
+    }
     d->cache.clear();
     d->cache.resetPeak();
     if (d->sql)
         d->sql->readAfresh();
     d->change = Private::Change::None;
     // The holder and its open hold were taken with the structure (doDescribe).
+}
+
+void Table::takeHoldsAgain()
+{
+    if (!isActive())
+        return;
+    // Whatever the old connection held went with it.
+    const bool relock = isEditing() && d->recordLocked;
+    const QVariantList key = d->lockedKey;
+    d->haveHolder = false;
+    d->recordLocked = false;
+    d->lockedKey.clear();
+    m_tableLocked = false;
+    d->lockFresh = false;
+    d->known.clear();
+    if (!isEditing())
+        d->cache.clear();
+    if (d->sql)
+        d->sql->readAfresh();
+    LockManager& locks = m_db.locks();
+    d->holder = locks.newHolder();
+    d->haveHolder = true;
+    const QString table = m_tableName;
+    const bool exclusive = m_exclusive;
+    if (!m_db.withLockRetries([&] { return locks.tryOpenTable(d->holder, table, exclusive); })) {
+        locks.releaseHolder(d->holder);
+        d->haveHolder = false;
+        return;
+    }
+    if (relock
+        && m_db.withLockRetries([&] { return locks.tryLockRecord(d->holder, table, key); })) {
+        d->recordLocked = true;
+        d->lockedKey = key;
+    }
 }
 
 void Table::doClose()

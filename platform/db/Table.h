@@ -121,6 +121,9 @@ private:
     bool landOnFound(const QVariantList& row);
     /** This cursor holds the table lock and every row it has read since is as stored. */
     bool holdsFreshTableLock() const;
+    /** After the connection was made again: the open hold (and an edit's record lock) taken
+     *  on the new one, and every row read again when next needed. */
+    void takeHoldsAgain();
     /** Keeps (or drops) a row found or stored under such a lock by its whole key. */
     void remember(const QVariantList& row);
     void forget(const QVariantList& row);

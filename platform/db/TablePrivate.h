@@ -64,6 +64,7 @@ struct Table::Private {
     bool keysKnowable = false; // the order is unique and compares its keys exactly
     QHash<QByteArray, QVariantList> known;
     QMetaObject::Connection rollbackConnection;
+    QMetaObject::Connection reconnectConnection;
     bool recordLocked = false;
     QVariantList lockedKey;
 

@@ -3,6 +3,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/text/NumberFormat.h"
 #include "platform/print/RowSink.h"
+#include "platform/print/TableExport.h"
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
@@ -176,6 +177,7 @@ public:
         : m_r(r)
         , m_pageSink(pages)
         , m_rowSink(rows)
+        , m_table(rows ? std::make_unique<TableExport>(*rows) : nullptr)
         , m_printedAt(r.m_printedAt.isValid() ? r.m_printedAt : QDateTime::currentDateTime())
     {
     }
@@ -212,15 +214,11 @@ private:
     void accumulate();
     void resetSums(Band& band);
     qreal bodyBottom() const;
-    // Table export
-    void exportColumns();
-    void exportRow(Band& band);
-    QVariant valueOf(Element& e, const RenderContext& ctx);
-    int columnOf(const Element& e) const;
 
     Report& m_r;
     PageSink* m_pageSink = nullptr;
     RowSink* m_rowSink = nullptr;
+    std::unique_ptr<TableExport> m_table; // with a row sink
     QDateTime m_printedAt;
     Page m_page; // the page being filled
     int m_pageCount = 0; // pages completed
@@ -234,7 +232,6 @@ private:
     db::Dataset* m_controlled = nullptr; // the dataset whose controls this pass disabled
     QVariantList m_keys; // group keys of the current row
     int m_pos = 0; // the current row
-    QList<QPair<qreal, qreal>> m_columns; // export: left and right of each column heading
 };
 
 qreal Report::Renderer::bodyBottom() const
@@ -346,8 +343,8 @@ void Report::Renderer::startPage()
         m_bodyTop = m_y;
         return;
     }
-    Band* chrome[]
-        = { m_pageCount == 0 ? &m_r.m_title : nullptr, &m_r.m_pageHeader, &m_r.m_columnHeader };
+    Band* chrome[] = { m_pageCount == 0 ? &m_r.m_title : &m_r.m_continuedTitle,
+        &m_r.m_pageHeader, &m_r.m_columnHeader };
     for (Band* band : chrome) {
         if (band && prepare(*band)) {
             const qreal h = heightOf(*band);
@@ -393,7 +390,7 @@ void Report::Renderer::print(Band& band)
     if (!prepare(band))
         return;
     if (exporting()) {
-        exportRow(band);
+        m_table->row(band, context(), m_hasRows);
         return;
     }
     const qreal h = heightOf(band);
@@ -474,7 +471,7 @@ void Report::Renderer::begin()
         resetSums(g->footer());
     resetSums(m_r.m_summary);
     if (exporting())
-        exportColumns();
+        m_table->columns(m_r, context());
 
     db::Dataset* ds = m_r.m_dataset;
     if (!ds) {
@@ -559,127 +556,6 @@ bool Report::Renderer::renderPage()
     return true;
 }
 
-// ---- table export ---------------------------------------------------------------------------
-
-void Report::Renderer::exportColumns()
-{
-    Band& headings = m_r.m_columnHeader;
-    QList<Element*> texts;
-    if (headings.isEnabled()) {
-        headings.setPrintThis(true);
-        if (headings.beforePrint)
-            headings.beforePrint(headings, context());
-        for (auto& e : headings.elements())
-            if (e->kind == Element::Kind::Text && e->visible && !e->text.trimmed().isEmpty())
-                texts.append(e.get());
-    }
-    if (texts.isEmpty()) {
-        // No headings: one column per element of the detail band, named after its field.
-        for (auto& e : m_r.m_detail.elements())
-            if (e->exported && e->visible && e->kind != Element::Kind::Text
-                && e->kind != Element::Kind::Line && e->kind != Element::Kind::Box)
-                texts.append(e.get());
-    }
-    std::stable_sort(texts.begin(), texts.end(),
-        [](const Element* a, const Element* b) { return a->rect.left() < b->rect.left(); });
-    QStringList names;
-    m_columns.clear();
-    for (const Element* e : texts) {
-        QString name = e->kind == Element::Kind::Text ? e->text.simplified() : e->fieldName;
-        if (name.isEmpty())
-            name = e->name;
-        names << name;
-        m_columns.append({ e->rect.left(), e->rect.right() });
-    }
-    m_rowSink->columns(names);
-}
-
-int Report::Renderer::columnOf(const Element& e) const
-{
-    int best = -1;
-    qreal bestOverlap = 0;
-    qreal bestDistance = 0;
-    for (int i = 0; i < m_columns.size(); ++i) {
-        const auto [left, right] = m_columns.at(i);
-        const qreal overlap = std::min(right, e.rect.right()) - std::max(left, e.rect.left());
-        const qreal distance = std::abs((left + right) / 2 - e.rect.center().x());
-        if (best < 0 || overlap > bestOverlap + 0.01
-            || (bestOverlap <= 0 && overlap <= 0 && distance < bestDistance)) {
-            best = i;
-            bestOverlap = overlap;
-            bestDistance = distance;
-        }
-    }
-    return best;
-}
-
-QVariant Report::Renderer::valueOf(Element& e, const RenderContext& ctx)
-{
-    switch (e.kind) {
-    case Element::Kind::Field: {
-        if (!ctx.dataset || !m_hasRows)
-            return QVariant();
-        db::Field& f = ctx.dataset->field(e.fieldName);
-        if (f.isNull())
-            return QVariant();
-        switch (f.type()) {
-        case db::FieldType::Integer:
-        case db::FieldType::SmallInt:
-        case db::FieldType::AutoInc:
-            return f.asLargeInt();
-        case db::FieldType::Float:
-        case db::FieldType::Currency:
-            return f.asFloat();
-        case db::FieldType::Date:
-            return f.asDate();
-        case db::FieldType::Boolean:
-            return f.asBoolean();
-        default:
-            return f.asString();
-        }
-    }
-    case Element::Kind::Computed:
-        if (e.value)
-            return e.value(ctx);
-        return e.compute ? QVariant(e.compute(ctx)) : QVariant();
-    case Element::Kind::Sum:
-        return e.total;
-    default:
-        return QVariant();
-    }
-}
-
-void Report::Renderer::exportRow(Band& band)
-{
-    if (m_columns.isEmpty())
-        return;
-    const RenderContext ctx = context();
-    QVariantList cells;
-    for (int i = 0; i < m_columns.size(); ++i)
-        cells << QVariant();
-    bool any = false;
-    for (auto& e : band.elements()) {
-        if (!e->visible || !e->exported || e->kind == Element::Kind::Text
-            || e->kind == Element::Kind::Line || e->kind == Element::Kind::Box)
-            continue;
-        const QVariant v = valueOf(*e, ctx);
-        if (!v.isValid() || v.isNull()
-            || (v.typeId() == QMetaType::QString && v.toString().isEmpty()))
-            continue;
-        const int column = columnOf(*e);
-        if (column < 0)
-            continue;
-        QVariant& cell = cells[column];
-        if (cell.isValid() && !cell.isNull())
-            cell = cell.toString() + QLatin1Char(' ') + v.toString();
-        else
-            cell = v;
-        any = true;
-    }
-    if (any)
-        m_rowSink->row(band.exportMark(), cells);
-}
-
 // ---------------------------------------------------------------------------------------------
 
 RenderJob::RenderJob(Report& report, PageSink& sink)
@@ -706,9 +582,10 @@ Report::Report(QObject* parent)
     : QObject(parent)
 {
     const QFont base = defaultFont();
-    for (Band* b :
-        { &m_title, &m_pageHeader, &m_columnHeader, &m_detail, &m_summary, &m_pageFooter })
+    for (Band* b : { &m_title, &m_continuedTitle, &m_pageHeader, &m_columnHeader, &m_detail,
+             &m_summary, &m_pageFooter })
         b->setFont(base);
+    m_continuedTitle.setHeight(0);
     m_pageHeader.setHeight(0);
     m_columnHeader.setHeight(0);
     m_summary.setHeight(0);

@@ -238,6 +238,9 @@ public:
     qreal contentWidth() const;
 
     Band& titleBand() { return m_title; }
+    /** Printed at the top of every page after the first, where the title band is not (for
+     *  example the title and period again, smaller); empty unless the report fills it. */
+    Band& continuedTitleBand() { return m_continuedTitle; }
     Band& pageHeaderBand() { return m_pageHeader; }
     Band& columnHeaderBand() { return m_columnHeader; }
     Band& detailBand() { return m_detail; }
@@ -284,6 +287,7 @@ private:
     QPageSize::PageSizeId m_pageSize = QPageSize::Letter;
     QMarginsF m_margins { 36, 36, 36, 30 };
     Band m_title { Band::Kind::Title };
+    Band m_continuedTitle { Band::Kind::Title };
     Band m_pageHeader { Band::Kind::PageHeader };
     Band m_columnHeader { Band::Kind::ColumnHeader };
     Band m_detail { Band::Kind::Detail };

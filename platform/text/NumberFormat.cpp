@@ -1,10 +1,46 @@
 #include "platform/text/NumberFormat.h"
 
+#include <QHash>
 #include <QStringList>
 #include <cmath>
 #include <cstdio>
 
 namespace text {
+
+Separators Separators::of(const QLocale& locale)
+{
+    // Qt keeps where a locale's groups stand to itself: read it from how the locale writes
+    // numbers long enough to show every kind of group. Worked out once per locale and thread.
+    thread_local QHash<QString, Separators> known;
+    const QString key = locale.bcp47Name() + QString::number(int(locale.numberOptions()));
+    if (auto it = known.constFind(key); it != known.constEnd())
+        return *it;
+    Separators s;
+    s.decimalPoint = locale.decimalPoint();
+    s.groupSeparator = locale.groupSeparator();
+    QLocale plain = locale;
+    plain.setNumberOptions(QLocale::DefaultNumberOptions);
+    const QString digits = QStringLiteral("1234567890123456");
+    const QString shown = plain.toString(digits.toLongLong());
+    if (!s.groupSeparator.isEmpty()) {
+        QList<int> groups; // digits per group from the right
+        const QStringList parts = shown.split(s.groupSeparator);
+        for (qsizetype i = parts.size() - 1; i > 0; --i)
+            groups.append(int(parts.at(i).size()));
+        if (!groups.isEmpty()) {
+            s.firstGroup = groups.at(0);
+            s.higherGroups = groups.size() > 1 ? groups.at(1) : groups.at(0);
+        }
+        // Some locales leave a number of one group and one digit more ungrouped.
+        s.minimumGrouped = s.firstGroup + 1;
+        while (s.minimumGrouped < digits.size()
+            && !plain.toString(digits.left(s.minimumGrouped).toLongLong())
+                    .contains(s.groupSeparator))
+            ++s.minimumGrouped;
+    }
+    known.insert(key, s);
+    return s;
+}
 
 namespace {
 
@@ -156,7 +192,7 @@ namespace {
         return s;
     }
 
-    QString formatSection(const Decimal& d, const Section& s)
+    QString formatSection(const Decimal& d, const Section& s, const Separators& sep)
     {
         QString intPart;
         for (int p = d.exponent; p >= 0; --p)
@@ -167,9 +203,9 @@ namespace {
             intPart.clear();
         while (intPart.size() < s.minIntDigits)
             intPart.prepend(QLatin1Char('0'));
-        if (s.grouping) {
-            for (int i = intPart.size() - 3; i > 0; i -= 3)
-                intPart.insert(i, QLatin1Char(','));
+        if (s.grouping && !sep.groupSeparator.isEmpty() && intPart.size() >= sep.minimumGrouped) {
+            for (qsizetype i = intPart.size() - sep.firstGroup; i > 0; i -= sep.higherGroups)
+                intPart.insert(i, sep.groupSeparator);
         }
         QString frac;
         for (int i = 1; i <= s.maxDecimals; ++i)
@@ -178,16 +214,17 @@ namespace {
             frac.chop(1);
         QString number = intPart;
         if (!frac.isEmpty())
-            number += QLatin1Char('.') + frac;
+            number += sep.decimalPoint + frac;
         return s.prefix + number + s.suffix;
     }
 
 } // namespace
 
-QString formatNumber(double value, const QString& pattern)
+QString formatNumber(double value, const QString& pattern, const QLocale& locale)
 {
     if (pattern.isEmpty() || !std::isfinite(value))
-        return formatGeneral(value);
+        return formatGeneral(value, locale);
+    const Separators sep = Separators::of(locale);
     const QStringList texts = splitSections(pattern);
     QList<Section> sections;
     for (const QString& t : texts)
@@ -205,17 +242,17 @@ QString formatNumber(double value, const QString& pattern)
         // Rounded to nothing: shown without a sign, by the zero section when there is one.
         chosen = sections.size() >= 3 && !texts.at(2).isEmpty() ? 2 : 0;
         d = toDecimal(0.0, sections.at(chosen).maxDecimals);
-        return formatSection(d, sections.at(chosen));
+        return formatSection(d, sections.at(chosen), sep);
     }
     if (!sections.at(chosen).hasDigits)
         return sections.at(chosen).prefix;
-    QString text = formatSection(d, sections.at(chosen));
+    QString text = formatSection(d, sections.at(chosen), sep);
     if (negative && chosen == 0)
         text.prepend(QLatin1Char('-'));
     return text;
 }
 
-QString formatGeneral(double value)
+QString formatGeneral(double value, const QLocale& locale)
 {
     if (std::isnan(value))
         return QStringLiteral("NAN");
@@ -224,9 +261,11 @@ QString formatGeneral(double value)
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.15g", value);
     QString text = QString::fromLatin1(buf);
+    const QString point = locale.decimalPoint();
     const int e = text.indexOf(QLatin1Char('e'));
     if (e < 0)
-        return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+        return text == QLatin1String("-0") ? QStringLiteral("0")
+                                           : text.replace(QLatin1Char('.'), point);
     QString mantissa = text.left(e);
     const int exponent = text.mid(e + 1).toInt();
     if (mantissa.contains(QLatin1Char('.'))) {
@@ -235,7 +274,106 @@ QString formatGeneral(double value)
         if (mantissa.endsWith(QLatin1Char('.')))
             mantissa.chop(1);
     }
-    return mantissa + QLatin1Char('E') + QString::number(exponent);
+    return mantissa.replace(QLatin1Char('.'), point) + QLatin1Char('E')
+        + QString::number(exponent);
+}
+
+namespace {
+
+    bool isSpaceLike(const QString& separator)
+    {
+        return separator.size() == 1 && separator.at(0).isSpace();
+    }
+
+    /** The digits of an integer part written with group separators; empty when a separator
+     *  stands where the grouping puts none. */
+    QString ungrouped(const QString& integer, const Separators& sep)
+    {
+        if (sep.groupSeparator.isEmpty() || !integer.contains(sep.groupSeparator))
+            return integer;
+        const QStringList groups = integer.split(sep.groupSeparator);
+        int digits = 0;
+        for (qsizetype i = groups.size() - 1; i >= 0; --i) {
+            const int size = int(groups.at(i).size());
+            const int wanted = i == groups.size() - 1 ? sep.firstGroup : sep.higherGroups;
+            if (i == 0 ? (size < 1 || size > wanted) : size != wanted)
+                return QString();
+            digits += size;
+        }
+        if (digits < sep.minimumGrouped)
+            return QString();
+        return groups.join(QString());
+    }
+
+} // namespace
+
+bool parseNumber(const QString& text, double* value, const QLocale& locale)
+{
+    QString t = text.trimmed();
+    bool negative = false;
+    if (t.startsWith(QLatin1Char('(')) && t.endsWith(QLatin1Char(')'))) {
+        negative = true;
+        t = t.mid(1, t.size() - 2).trimmed();
+    }
+    const Separators sep = Separators::of(locale);
+    // A space-like group separator may be typed as any space.
+    if (isSpaceLike(sep.groupSeparator))
+        for (QChar& c : t)
+            if (c.isSpace())
+                c = sep.groupSeparator.at(0);
+    bool minus = false;
+    if (t.startsWith(locale.negativeSign()) || t.startsWith(QLatin1Char('-'))) {
+        minus = true;
+        t.remove(0, t.startsWith(locale.negativeSign()) ? locale.negativeSign().size() : 1);
+    } else if (t.startsWith(locale.positiveSign()) || t.startsWith(QLatin1Char('+'))) {
+        t.remove(0, t.startsWith(locale.positiveSign()) ? locale.positiveSign().size() : 1);
+    }
+    if (t.isEmpty() || (negative && minus))
+        return false;
+    // The integer part (grouped or not), the decimal point once, the decimals and an
+    // exponent; then read as plain C text, where nothing else can hide.
+    qsizetype end = t.size();
+    for (qsizetype i = 0; i < t.size(); ++i)
+        if (t.at(i) == QLatin1Char('e') || t.at(i) == QLatin1Char('E')) {
+            end = i;
+            break;
+        }
+    const QString exponent = t.mid(end);
+    const QString mantissa = t.left(end);
+    const qsizetype point = mantissa.indexOf(sep.decimalPoint);
+    const QString integer = point < 0 ? mantissa : mantissa.left(point);
+    const QString decimals = point < 0 ? QString() : mantissa.mid(point + sep.decimalPoint.size());
+    const QString digits = ungrouped(integer, sep);
+    if (digits.isEmpty() && !integer.isEmpty())
+        return false;
+    if (digits.isEmpty() && decimals.isEmpty())
+        return false;
+    const auto allDigits = [](const QString& part) {
+        for (QChar c : part)
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return false;
+        return true;
+    };
+    if (!allDigits(digits) || !allDigits(decimals))
+        return false;
+    if (!exponent.isEmpty()) {
+        QString e = exponent.mid(1);
+        if (e.startsWith(QLatin1Char('-')) || e.startsWith(QLatin1Char('+')))
+            e.remove(0, 1);
+        if (e.isEmpty() || !allDigits(e))
+            return false;
+    }
+    QString plain = digits.isEmpty() ? QStringLiteral("0") : digits;
+    if (!decimals.isEmpty())
+        plain += QLatin1Char('.') + decimals;
+    plain += exponent;
+    bool ok = false;
+    const double v = QLocale::c().toDouble(plain, &ok);
+    // Too large for a double reads as no number.
+    if (!ok || !std::isfinite(v))
+        return false;
+    *value = (negative || minus) ? -v : v;
+    return true;
 }
 
 } // namespace text

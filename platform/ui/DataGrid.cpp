@@ -4,6 +4,8 @@
 #include "platform/ui/FontFactor.h"
 #include "platform/ui/Guard.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -117,7 +119,7 @@ void DataGrid::setReadOnly(bool readOnly)
     setSelectionBehavior(readOnly ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
     setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
                              : QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed
-                | QAbstractItemView::DoubleClicked);
+                | QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked);
 }
 
 int DataGrid::totalColumnWidth() const
@@ -166,14 +168,31 @@ void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& pre
     if (!ds || !ds->isActive() || m_model->currentRow() == current.row())
         return;
     m_syncing = true;
+    int target = current.row();
+    if (entersRows() && ds->state() == db::Dataset::State::Insert && !ds->isModified()) {
+        // A new row nothing was typed into is dropped on leaving it, as it is no error.
+        const int added = m_model->currentRow();
+        guarded(this, [ds] { ds->cancel(); });
+        if (added >= 0 && added < target)
+            --target;
+    }
     // Moving off an edited row stores it; a refused store keeps the dataset where it was.
-    guarded(this, [&] { ds->moveTo(current.row()); });
+    guarded(this, [&] { ds->moveTo(target); });
     m_syncing = false;
     // A store on leaving the row resets the model, which drops the view's current index.
     if (!currentIndex().isValid() || currentIndex().row() != m_model->currentRow())
         syncFromDataset();
     if (previous.isValid())
         viewport()->update();
+}
+
+bool DataGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    // Only a cell the user would open: the grid's own triggers, or a call from the program.
+    const bool opening = trigger == AllEditTriggers || (editTriggers() & trigger);
+    if (opening && index.isValid() && state() != EditingState && mayEdit && !mayEdit())
+        return false;
+    return QTableView::edit(index, trigger, event);
 }
 
 bool DataGrid::hitsEllipsis(const QModelIndex& index, const QPoint& pos) const
@@ -197,12 +216,104 @@ void DataGrid::mousePressEvent(QMouseEvent* event)
 
 void DataGrid::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    if (m_readOnly && indexAt(event->position().toPoint()).isValid()) {
+    const QModelIndex idx = indexAt(event->position().toPoint());
+    if (m_readOnly && idx.isValid()) {
         emit rowActivated();
         event->accept();
         return;
     }
+    if (entersRows()) {
+        emit cellDoubleClicked(idx.row(), idx.column());
+        event->accept();
+        return;
+    }
     QTableView::mouseDoubleClickEvent(event);
+}
+
+void DataGrid::focusOutEvent(QFocusEvent* event)
+{
+    QTableView::focusOutEvent(event);
+    if (!entersRows())
+        return;
+    // A window losing the focus, a pop-up opening or the grid's own editor taking it is no
+    // leaving of the grid.
+    const Qt::FocusReason reason = event->reason();
+    QWidget* next = QApplication::focusWidget();
+    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason
+        && !(next && isAncestorOf(next)))
+        emit left();
+}
+
+bool DataGrid::focusNextPrevChild(bool next)
+{
+    if (!next && entersRows() && m_backtabTarget && state() != EditingState) {
+        // From the first cell of the first row back to the control the grid names (the focus
+        // chain would go to whatever precedes the grid).
+        const QModelIndex cur = currentIndex();
+        if (!cur.isValid() || (cur.row() == 0 && cur.column() == 0)) {
+            focusControl(m_backtabTarget);
+            return true;
+        }
+    }
+    return QTableView::focusNextPrevChild(next);
+}
+
+void DataGrid::setCurrentColumn(int column)
+{
+    const int row = m_model ? m_model->currentRow() : -1;
+    if (column < 0 || row < 0)
+        return;
+    setCurrentIndex(m_model->index(row, column));
+}
+
+void DataGrid::enterStep()
+{
+    if (!m_model)
+        return;
+    const QModelIndex cur = currentIndex();
+    if (!cur.isValid()) {
+        emit appendRowRequested();
+        return;
+    }
+    int next = cur.column() + 1;
+    if (enterColumn)
+        next = enterColumn(cur.column());
+    else if (next >= m_model->columnCount())
+        next = -1;
+    if (next >= 0) {
+        setCurrentIndex(m_model->index(cur.row(), next));
+        return;
+    }
+    if (cur.row() + 1 < m_model->rowCount()) {
+        setCurrentIndex(m_model->index(cur.row() + 1, m_wrapColumn));
+        return;
+    }
+    emit appendRowRequested();
+}
+
+bool DataGrid::entryKey(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (mods != Qt::NoModifier)
+        return false;
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        enterStep();
+        return true;
+    case Qt::Key_PageDown:
+        emit appendRowRequested();
+        return true;
+    case Qt::Key_Escape: {
+        db::Dataset* ds = dataset();
+        if (!ds || !ds->isEditing())
+            return false;
+        guarded(window(), [ds] { ds->cancel(); }); // undoes the row
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 void DataGrid::keyPressEvent(QKeyEvent* event)
@@ -221,15 +332,12 @@ void DataGrid::keyPressEvent(QKeyEvent* event)
         emit ellipsisClicked(currentIndex().row(), currentIndex().column());
         return;
     }
+    if (entersRows() && entryKey(event)) {
+        event->accept();
+        return;
+    }
     if (enter && mods == Qt::NoModifier) {
-        if (m_readOnly || m_enterMode == EnterMode::Activate) {
-            emit rowActivated();
-        } else {
-            const QModelIndex cur = currentIndex();
-            const int next = cur.column() + 1;
-            if (cur.isValid() && next < m_model->columnCount())
-                setCurrentIndex(m_model->index(cur.row(), next));
-        }
+        emit rowActivated();
         event->accept();
         return;
     }

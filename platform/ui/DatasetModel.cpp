@@ -286,6 +286,22 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.row() >= shownRows() || index.column() >= m_columns.size())
         return QVariant();
     const Column& col = m_columns.at(index.column());
+    if (col.read) {
+        switch (role) {
+        case Qt::DisplayRole: {
+            const QVariant v = col.read(index.row());
+            return col.show ? col.show(v) : v.toString();
+        }
+        case Qt::EditRole:
+        case ValueRole:
+            return col.read(index.row());
+        case Qt::TextAlignmentRole:
+            return QVariant::fromValue(
+                col.alignment ? col.alignment : (Qt::AlignLeft | Qt::AlignVCenter));
+        default:
+            return QVariant();
+        }
+    }
     const bool isLookup = !col.lookupDataset.isNull();
     db::Field* field = m_dataset ? m_dataset->findField(col.field) : nullptr;
     switch (role) {
@@ -325,7 +341,8 @@ Qt::ItemFlags DatasetModel::flags(const QModelIndex& index) const
     Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
     const Column& col = m_columns.at(index.column());
     db::Field* field = m_dataset ? m_dataset->findField(col.field) : nullptr;
-    if (!m_readOnly && !col.readOnly && field && !field->isReadOnly() && m_dataset->canModify())
+    const bool writable = col.read ? bool(col.write) : (field && !field->isReadOnly());
+    if (!m_readOnly && !col.readOnly && writable && m_dataset && m_dataset->canModify())
         f |= Qt::ItemIsEditable;
     return f;
 }
@@ -341,7 +358,12 @@ bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int 
             return false;
         if (!m_dataset->isEditing())
             m_dataset->edit();
-        m_dataset->field(col.field).setValue(value);
+        if (col.write) {
+            col.write(value);
+            emit dataChanged(index, index);
+        } else {
+            m_dataset->field(col.field).setValue(value);
+        }
     } catch (...) {
         emit setDataFailed(std::current_exception());
         return false;

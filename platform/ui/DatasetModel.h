@@ -45,6 +45,12 @@ public:
         QString lookupKeyField;
         QString lookupResultField;
         bool ellipsis = false; // the grid offers a "..." button in this column's current cell
+        // A column of values the dataset does not hold, kept by the screen beside it: `read`
+        // gives row n's value and `show` its text (none: the value as text); `write`, when
+        // set, takes the value the user gives a row once the dataset is in edit on it.
+        std::function<QVariant(int row)> read;
+        std::function<QString(const QVariant& value)> show;
+        std::function<void(const QVariant& value)> write;
     };
 
     explicit DatasetModel(db::Dataset* dataset, QObject* parent = nullptr);

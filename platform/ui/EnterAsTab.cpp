@@ -23,6 +23,8 @@ bool EnterAsTab::keepsEnter(QWidget* w)
 {
     if (qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w))
         return true;
+    if (w->property(KeepsEnterProperty).toBool())
+        return true;
     if (auto* combo = qobject_cast<QComboBox*>(w))
         return combo->view() && combo->view()->isVisible();
     // Buttons that do something keep Enter to press them; check boxes and radio buttons are

@@ -17,6 +17,8 @@ public:
 
     /** True when Enter in `w` keeps its own meaning. */
     static bool keepsEnter(QWidget* w);
+    /** A widget with this property set to true keeps Enter (a box that acts on Enter). */
+    static constexpr const char* KeepsEnterProperty = "keepsEnter";
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -69,25 +69,4 @@ QString formatDate(const QDate& date, const QString& pattern)
     return out;
 }
 
-bool parseNumber(const QString& text, double* value)
-{
-    QString t = text.trimmed();
-    bool negative = false;
-    if (t.startsWith(QLatin1Char('(')) && t.endsWith(QLatin1Char(')'))) {
-        negative = true;
-        t = t.mid(1, t.size() - 2).trimmed();
-    }
-    t.remove(QLatin1Char(','));
-    if (t.isEmpty())
-        return false;
-    bool ok = false;
-    const double v = QLocale::c().toDouble(t, &ok);
-    // QLocale reads "nan" and "inf" too; neither is an amount or a quantity, and one that
-    // reached a field would spoil every total it enters.
-    if (!ok || !std::isfinite(v) || (negative && v < 0))
-        return false;
-    *value = negative ? -v : v;
-    return true;
-}
-
 } // namespace ui

@@ -23,9 +23,7 @@ using text::formatNumber;
  *  character copied. Names are English. An invalid date gives the empty text. */
 QString formatDate(const QDate& date, const QString& pattern);
 
-/** Reads a number typed in a formatted box: thousands separators are ignored and a value in
- *  parentheses or with a leading minus is negative. False on anything else, "nan" and "inf"
- *  and a value too large for a double among them. */
-bool parseNumber(const QString& text, double* value);
+/** The one number reader of the boxes and cells (text::parseNumber: the user's locale). */
+using text::parseNumber;
 
 } // namespace ui

@@ -4,8 +4,10 @@
 #include "platform/ui/DatasetModel.h"
 
 #include <QAbstractItemView>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QListView>
+#include <QTableView>
 
 namespace ui {
 
@@ -38,6 +40,27 @@ void LookupCombo::setLookup(
         m_model->deleteLater();
     m_model = model;
     connect(model, &QAbstractItemModel::modelReset, this, &LookupCombo::reapplyKey);
+    reapplyKey();
+}
+
+void LookupCombo::setListedFields(const QStringList& fields)
+{
+    if (!m_model || fields.isEmpty())
+        return;
+    for (const QString& field : fields)
+        m_model->addColumn(field, field);
+    auto* table = new QTableView(this);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setShowGrid(false);
+    table->horizontalHeader()->setVisible(false);
+    table->verticalHeader()->setVisible(false);
+    table->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    table->horizontalHeader()->setStretchLastSection(true);
+    setView(table);
+    setModelColumn(0);
+    table->setColumnWidth(0, std::max(width(), fontMetrics().averageCharWidth() * 24));
+    view()->setMinimumWidth(table->columnWidth(0) + fontMetrics().averageCharWidth() * 14);
     reapplyKey();
 }
 

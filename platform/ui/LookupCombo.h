@@ -22,6 +22,9 @@ public:
     ~LookupCombo() override;
 
     void setLookup(db::Dataset& lookup, const QString& keyField, const QString& displayField);
+    /** The open list also shows these fields, in columns after the display field (the box
+     *  itself shows the display field). Call after setLookup. */
+    void setListedFields(const QStringList& fields);
     db::Dataset* lookupDataset() const;
     const QString& keyField() const { return m_keyField; }
     const QString& displayField() const { return m_displayField; }

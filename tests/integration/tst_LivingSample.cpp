@@ -3,6 +3,7 @@
 // makes it, run as scripts/run runs it.
 
 #include "host/HostSchema.h"
+#include "pantrio/reports/figures/CostPerMealFigures.h"
 #include "platform/db/Table.h"
 #include "platform/os/Registry.h"
 #include "platform/ui/Application.h"
@@ -324,6 +325,41 @@ void tst_LivingSample::reportsTieOut()
             QCOMPARE(valueExported(*report).totalCents, expected);
             QCOMPARE(valuePrinted(index, report->render()).totalCents, expected);
         }
+    }
+
+    // The cost of a meal in each month the kitchen lived through, at both kitchens together:
+    // every meal type served is counted (the cooked ones, not kept in stock, too), the frozen
+    // meals as many as their history used, and a meal costs less than it is billed at.
+    namespace M = pantrio::CostPerMeal;
+    for (int m = 0; m + 1 < periods.size(); ++m) {
+        const pantrio::FiscalPeriod& p = periods[m];
+        const M::Figures f = M::compute(db, p, 0);
+        const QString when = QStringLiteral("%1/%2").arg(p.period).arg(p.year);
+        QStringList types;
+        for (const M::MealLine& l : f.meals) {
+            types << l.typeName;
+            QVERIFY2(l.meals > 0 && l.costPerMeal() && *l.costPerMeal() > 0.5,
+                qPrintable(when + QLatin1Char(' ') + l.typeName));
+        }
+        QCOMPARE(types,
+            (QStringList { "Breakfast", "Lunch", "Dinner", "Frozen Meals", "Soft Diet Meals" }));
+        const double frozenUsed = scalar(db,
+            QStringLiteral("SELECT SUM(%1) FROM %2 H INNER JOIN %3 I ON H.%4 = I.%4 "
+                           "WHERE I.%5 = 4 AND H.%6 = 5 AND H.%7 = :Year AND H.%8 = :Period")
+                .arg(q(db, "Quantity"), q(db, "IHist"), q(db, "Item"), q(db, "ItemID"),
+                    q(db, "ItemTypeID"), q(db, "TransType"), q(db, "GLYear"),
+                    q(db, "GLPeriod")),
+            { p.year, p.period })
+                                      .toDouble();
+        QCOMPARE(f.meals[3].meals, frozenUsed);
+        QVERIFY2(f.totalMeals > 5 * frozenUsed, qPrintable(when));
+        QVERIFY2(*f.costPerMeal() > 1.0 && *f.costPerMeal() < *f.averagePrice(),
+            qPrintable(QStringLiteral("%1: %2 a meal, billed at %3")
+                           .arg(when)
+                           .arg(*f.costPerMeal())
+                           .arg(*f.averagePrice())));
+        qInfo("cost per meal %s: %.3f over %g meals, billed at %.3f", qPrintable(when),
+            *f.costPerMeal(), f.totalMeals, *f.averagePrice());
     }
 }
 

@@ -3,7 +3,9 @@
 // postings, read back through the figure classes, the laid-out reports and the totals screen.
 
 #include "pantrio/data/Tables.h"
+#include "pantrio/reports/figures/CostPerMealFigures.h"
 #include "pantrio/transactions/core/ReceiptPosting.h"
+#include "pantrio/transactions/core/UsagePosting.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ScriptedPrompter.h"
 #include "tests/integration/TieOutChecks.h"
@@ -45,6 +47,8 @@ private slots:
     void valueIsOnHandAtTheMethodsCost();
     void selectionsAddUpToTheWhole_data();
     void selectionsAddUpToTheWhole();
+    void costPerMealTiesOutToTheHandWorkedTable_data();
+    void costPerMealTiesOutToTheHandWorkedTable();
 
 private:
     void insert(const QString& table, const QList<QPair<QString, QVariant>>& values);
@@ -427,3 +431,97 @@ void tst_ReportsTieOut::selectionsAddUpToTheWhole()
 
 QTEST_MAIN(tst_ReportsTieOut)
 #include "tst_ReportsTieOut.moc"
+
+void tst_ReportsTieOut::costPerMealTiesOutToTheHandWorkedTable_data()
+{
+    QTest::addColumn<int>("location");
+    QTest::addColumn<QStringList>("meals"); // type: meals, own cost, share, billed, per meal
+    QTest::addColumn<QString>("overall"); // meals, other costs, cost per meal, billed per meal
+    // January's other costs, worked by hand from the documents: at the Main Kitchen apples 6
+    // at 2.0882 (35.50 / 17) = 12.53, beans 4 at 3.0714 (21.50 / 7) = 12.29, cornmeal 12 at
+    // its standard 1.60 = 19.20: 44.02; at the Satellite the count's apples 1 at 2.0882 = 2.09
+    // and dates 1 at 1.30, figs 6 at 5.00 (4.00 at 1.25) = 30.00: 33.39; 77.41 in all (apples
+    // together 7 at 2.0882 = 14.62). The meals: 30 oatmeal and 25 soups cooked at the Main
+    // Kitchen (not stock), 8 frozen stews bought at 4.00 and served at the Satellite.
+    QTest::newRow("all-locations")
+        << 0
+        << QStringList { "Breakfast: 30 own 0.00 share 36.86 billed 90.00 per 1.22866666667",
+               "Lunch: 25 own 0.00 share 30.72 billed 112.50 per 1.2288",
+               "Frozen Meals: 8 own 32.00 share 9.83 billed 48.00 per 5.22875" }
+        << QStringLiteral("63 other 77.41 per 1.73666666667 billed 3.97619047619");
+    QTest::newRow("main-kitchen")
+        << int(Main)
+        << QStringList { "Breakfast: 30 own 0.00 share 24.01 billed 90.00 per 0.800333333333",
+               "Lunch: 25 own 0.00 share 20.01 billed 112.50 per 0.8004" }
+        << QStringLiteral("55 other 44.02 per 0.800363636364 billed 3.68181818182");
+    QTest::newRow("satellite")
+        << int(Satellite)
+        << QStringList { "Frozen Meals: 8 own 32.00 share 33.39 billed 48.00 per 8.17375" }
+        << QStringLiteral("8 other 33.39 per 8.17375 billed 6");
+}
+
+void tst_ReportsTieOut::costPerMealTiesOutToTheHandWorkedTable()
+{
+    QFETCH(int, location);
+    QFETCH(QStringList, meals);
+    QFETCH(QString, overall);
+    enum MealType { Breakfast = 1, Lunch = 2, FrozenMeals = 4 };
+    enum Meal { Oatmeal = 31, Soup = 32, Stew = 33 };
+    const auto type = [this](int id, const char* name, bool stocked) {
+        insert(QStringLiteral("ItemType"),
+            { { "ItemTypeID", id }, { "TypeName", QString::fromLatin1(name) },
+                { "Inventory", stocked },
+                { "CostingMethod", pantrio::CostingMethod::WeightedAverage } });
+    };
+    type(Breakfast, "Breakfast", false);
+    type(Lunch, "Lunch", false);
+    type(FrozenMeals, "Frozen Meals", true);
+    const auto meal = [this](int id, const char* no, const char* name, int type, double price) {
+        insert(QStringLiteral("Item"),
+            { { "ItemID", id }, { "ItemNo", QString::fromLatin1(no) },
+                { "ItemDescription", QString::fromLatin1(name) }, { "ItemTypeID", type },
+                { "Suspended", false }, { "UnitPrice", price } });
+    };
+    meal(Oatmeal, "M1", "Oatmeal", Breakfast, 3.00);
+    meal(Soup, "M2", "Soup", Lunch, 4.50);
+    meal(Stew, "M3", "Frozen Stew", FrozenMeals, 6.00);
+    m_lookups = std::make_unique<TdmLookUpsInv>(db());
+    sample::SampleDocuments docs(db(), *m_lookups);
+    docs.enterReceipt(HomeVendor, Satellite, QDate(2026, 1, 20), QString(), { { Stew, 20, money(4.00) } });
+    docs.post(pantrio::ReceiptPosting());
+    docs.enterUsage(Main, QDate(2026, 1, 25), QStringLiteral("Meals served"),
+        { { Oatmeal, 30, {} }, { Soup, 25, {} } });
+    docs.enterUsage(Satellite, QDate(2026, 1, 26), QStringLiteral("Meals served"), { { Stew, 8, {} } });
+    docs.postAll();
+    // Served in February, and served but not yet posted: neither is a meal of January.
+    setCurrentPeriod(February);
+    docs.enterUsage(Main, QDate(2026, 2, 2), QString(), { { Soup, 50, {} } });
+    docs.post(pantrio::UsagePosting());
+    setCurrentPeriod(January);
+    docs.enterUsage(Main, QDate(2026, 1, 31), QString(), { { Oatmeal, 40, {} } });
+
+    const auto money2 = [](qint64 c) { return QString::number(c / 100.0, 'f', 2); };
+    const auto per = [](const std::optional<double>& v) {
+        return v ? QString::number(*v, 'g', 12) : QStringLiteral("-");
+    };
+    const pantrio::CostPerMeal::Figures f
+        = pantrio::CostPerMeal::compute(db(), January, location);
+    QStringList got;
+    for (const auto& m : f.meals)
+        got << QStringLiteral("%1: %2 own %3 share %4 billed %5 per %6")
+                   .arg(m.typeName, QString::number(m.meals), money2(m.mealItemsCents),
+                       money2(m.sharedCents), money2(m.billedCents), per(m.costPerMeal()));
+    QCOMPARE(got, meals);
+    QCOMPARE(QStringLiteral("%1 other %2 per %3 billed %4")
+                 .arg(QString::number(f.totalMeals), money2(f.otherCents), per(f.costPerMeal()),
+                     per(f.averagePrice())),
+        overall);
+
+    // The printed report says the same.
+    auto report = openReport(db(), 5, January, { location, 0 });
+    const print::Pages pages = report->render();
+    const QStringList printed = pageTexts(pages, QStringLiteral("fldCostPerMealTotal"));
+    QCOMPARE(printed.size(), 1);
+    QVERIFY2(std::abs(printedNumber(printed.front()) - *f.costPerMeal()) < 0.0005,
+        qPrintable(printed.front()));
+}

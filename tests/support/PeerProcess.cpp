@@ -38,6 +38,12 @@ QString PeerProcess::ask(const QString& command)
     return readLine();
 }
 
+void PeerProcess::tell(const QString& command)
+{
+    m_process.write(command.toUtf8() + '\n');
+    m_process.waitForBytesWritten(5000);
+}
+
 void PeerProcess::kill()
 {
     m_process.kill();

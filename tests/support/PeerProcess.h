@@ -20,6 +20,10 @@ public:
     bool started();
     /** Sends one command and returns the answer line ("(no answer)" after a long wait). */
     QString ask(const QString& command);
+    /** Sends one command without waiting: several peers told one after another start on it
+     *  at the same moment; answer() reads what each says. */
+    void tell(const QString& command);
+    QString answer() { return readLine(); }
     void kill();
 
 private:

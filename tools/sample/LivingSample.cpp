@@ -4,8 +4,11 @@
 #include "pantrio/data/LookUpsDataInv.h"
 #include "pantrio/data/Tables.h"
 #include "pantrio/main/HostSync.h"
+#include "pantrio/masters/StockLevelRules.h"
 #include "pantrio/shell/Connection.h"
 #include "pantrio/shell/UtilsInv.h"
+#include "pantrio/stock/LevelSuggestion.h"
+#include "pantrio/stock/Reorder.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
@@ -53,6 +56,7 @@ namespace {
         QList<int> vendors;
         QList<int> ingredients; // by Ingredients' order
         QList<int> frozenMeals; // by FrozenMeals' order
+        QList<int> cookedMeals; // by CookedMeals' order
         int nextPurchaseOrder = 4101;
     };
 
@@ -145,6 +149,16 @@ namespace {
                 tr("Main Kitchen, week to %1").arg(day(d).toString(QStringLiteral("d MMM yyyy"))),
                 lines);
         };
+        auto mealsDelivered = [&](int d) {
+            Lines lines;
+            for (int i = 0; i < int(std::size(CookedMeals)); ++i)
+                lines.append({ k.cookedMeals[i],
+                    double(used(CookedMeals[i].weekly, month * 31 + d + 3 * i)), {} });
+            docs.enterUsage(k.main, day(d),
+                tr("Meals delivered, week to %1")
+                    .arg(day(d).toString(QStringLiteral("d MMM yyyy"))),
+                lines);
+        };
         auto northUsage = [&](int d) {
             Lines lines;
             for (int i = 0; i < int(std::size(FrozenMeals)); ++i)
@@ -179,11 +193,13 @@ namespace {
         docs.postAll();
         // Week 2
         mainUsage(8);
+        mealsDelivered(8);
         prairieTo(k.main, 9, true);
         northUsage(14);
         docs.postAll();
         // Week 3
         mainUsage(15);
+        mealsDelivered(15);
         prairieTo(k.main, 16, true);
         prairieTo(k.north, 17, false);
         heartland(18);
@@ -202,9 +218,11 @@ namespace {
         docs.postAll();
         // Week 4 and what is left of the month
         mainUsage(22);
+        mealsDelivered(22);
         prairieTo(k.main, 23, true);
         northUsage(28);
         mainUsage(29);
+        mealsDelivered(29);
         docs.postAll();
     }
 
@@ -306,6 +324,42 @@ namespace {
         return missing.join(QStringLiteral(", "));
     }
 
+    /** The kitchen's levels, set as its office would after the three months: each item's
+     *  vendor (the one it buys it from) and case size; the levels Suggest proposes from the
+     *  usage (eight weeks, three days' lead time), saved as proposed; and the Main Kitchen's
+     *  dairy and meat set by hand to three weeks of use, ordered up to five. So the low-stock
+     *  list and the order list have rows from the start. */
+    void setStockLevels(db::Database& db, const Kitchen& k, const QDate& today)
+    {
+        namespace L = pantrio::StockLevelRules;
+        for (int i = 0; i < int(std::size(Ingredients)); ++i) {
+            const Ingredient& g = Ingredients[i];
+            if (g.type == Cleaning)
+                continue;
+            L::ItemOrder order;
+            order.vendorID = k.vendors[fromPrairie(g) ? Prairie : Heartland];
+            if (g.type == Dairy)
+                order.orderMultiple = 2;
+            L::storeItem(db, k.ingredients[i], {}, order);
+        }
+        for (int meal : k.frozenMeals)
+            L::storeItem(db, meal, {}, { k.vendors[Laurentian], 6.0 });
+
+        QList<L::ItemLevel> levels;
+        for (const auto& p : pantrio::LevelSuggestion::suggest(db, { 8, 3 }, today))
+            levels.append({ p.itemID, QString::number(p.itemID), QString(),
+                { p.warehouseID, p.reorderPoint, p.parLevel } });
+        for (int i = 0; i < int(std::size(Ingredients)); ++i) {
+            const Ingredient& g = Ingredients[i];
+            if ((g.type == Dairy || g.type == Meat) && g.mainWeekly > 0)
+                levels.append({ k.ingredients[i], text(g.description), text(MainKitchen),
+                    { k.main, 3.0 * g.mainWeekly, 5.0 * g.mainWeekly } });
+        }
+        L::storeLevels(db, levels);
+        if (pantrio::Reorder::lowStock(db, 0).empty())
+            throw SampleError(tr("No item is low after the levels were set."));
+    }
+
     /** The host's own sample rows, through a connection the plug-in's way. Nothing is made, and
      *  the text says why, when the database holds inventory data already or host rows that are
      *  not the sample's. */
@@ -371,8 +425,11 @@ namespace {
         for (const FrozenMeal& m : FrozenMeals)
             k.frozenMeals << idOf(db, QStringLiteral("Item"), QStringLiteral("ItemID"),
                 QStringLiteral("ItemDescription"), text(m.description));
-        if (k.main == 0 || k.north == 0 || k.frozenMeals.contains(0))
-            throw SampleError(tr("The host's kitchens or frozen meals were not synchronized."));
+        for (const CookedMeal& m : CookedMeals)
+            k.cookedMeals << idOf(db, QStringLiteral("Item"), QStringLiteral("ItemID"),
+                QStringLiteral("ItemDescription"), text(m.description));
+        if (k.main == 0 || k.north == 0 || k.frozenMeals.contains(0) || k.cookedMeals.contains(0))
+            throw SampleError(tr("The host's kitchens or meals were not synchronized."));
         const QList<int> accounts = makeAccounts(dm);
         makeTaxes(db, accounts[SalesTaxPayable]);
         k.vendors = makeVendors(db, lookups, makeCanadianDollar(db));
@@ -402,6 +459,7 @@ namespace {
         }
         docs.enterReceipt(k.vendors[Prairie], k.north, today, QString(), delivery);
         requireNoFailure(prompter, tr("Today's receipt"));
+        setStockLevels(db, k, today);
         const pantrio::FiscalPeriod& last = outcome.periods[2];
         setVendorBalances(db, k.vendors, QDate(last.year, last.period, 1));
         checkBooks(db);

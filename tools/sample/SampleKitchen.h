@@ -86,6 +86,38 @@ inline const FrozenMeal FrozenMeals[] = {
     { "Frozen Turkey Dinner", 6.10, 14 },
 };
 
+/** The host's cooked meals, made at the Main Kitchen and delivered the same day: how many of
+ *  each go out in a week. Their types are not kept in stock, so the kitchen records them as
+ *  usage (the meals counted) that writes no history. */
+struct CookedMeal {
+    const char* description; // the host's Meal_Item
+    int weekly;
+};
+inline const CookedMeal CookedMeals[] = {
+    { "Oatmeal with Raisins", 26 },
+    { "Scrambled Eggs and Toast", 24 },
+    { "Pancakes with Syrup", 18 },
+    { "Bran Muffin and Fruit", 14 },
+    { "Cream of Wheat", 12 },
+    { "Breakfast Burrito", 16 },
+    { "Chicken Noodle Soup", 38 },
+    { "Turkey Sandwich", 34 },
+    { "Garden Salad", 22 },
+    { "Tuna Melt", 24 },
+    { "Vegetable Chili", 26 },
+    { "Egg Salad on Rye", 20 },
+    { "Roast Beef Dinner", 42 },
+    { "Baked Chicken with Rice", 40 },
+    { "Salmon with Green Beans", 24 },
+    { "Meat Loaf and Mashed Potatoes", 34 },
+    { "Vegetable Lasagna", 26 },
+    { "Pork Chop with Apple Sauce", 28 },
+    { "Soft Diet Pureed Chicken", 14 },
+    { "Soft Diet Minced Beef", 12 },
+    { "Soft Diet Vegetable Mash", 10 },
+    { "Soft Diet Custard", 8 },
+};
+
 struct ContactRow {
     const char* firstName;
     const char* lastName;

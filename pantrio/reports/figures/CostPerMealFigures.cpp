@@ -5,6 +5,7 @@
 #include "pantrio/shell/UtilsInv.h"
 #include "platform/db/Backend.h"
 #include "platform/db/Database.h"
+#include "platform/db/Dialect.h"
 
 #include <QCoreApplication>
 #include <QMap>
@@ -67,49 +68,89 @@ QList<qint64> shareCents(qint64 cents, const QList<double>& weights)
     return shares;
 }
 
+namespace {
+
+    /** The rows of `table` grouped by item, type, unit price and unit cost, with the quantity
+     *  summed: "H" is the history or the usage line, its item joined as "I", the item's type
+     *  as "T". */
+    QString groupedUse(const Names& n, const QString& from, const Condition& where)
+    {
+        const QString groupColumns = QStringList { n.col("H", "ItemID"),
+            n.col("I", "ItemTypeID"), n.col("T", "TypeName"), n.col("I", "UnitPrice"),
+            n.col("H", "UnitCost") }
+                                         .join(QStringLiteral(", "));
+        return QStringList {
+            QStringLiteral("SELECT %1, SUM(COALESCE(%2, 0))")
+                .arg(groupColumns, n.col("H", "Quantity")),
+            from,
+            QStringLiteral("LEFT OUTER JOIN %1 I ON %2 = %3")
+                .arg(n.table("Item"), n.col("H", "ItemID"), n.col("I", "ItemID")),
+            QStringLiteral("LEFT OUTER JOIN %1 T ON %2 = %3")
+                .arg(n.table("ItemType"), n.col("I", "ItemTypeID"), n.col("T", "ItemTypeID")),
+            where.where(),
+            QStringLiteral("GROUP BY %1").arg(groupColumns),
+        }
+            .join(QLatin1Char('\n'));
+    }
+
+} // namespace
+
 Figures compute(db::Database& db, const FiscalPeriod& period, int warehouseID)
 {
     db.connect();
     const Names n(db.dialect());
-    Condition where;
-    where.add(QStringLiteral("%1 = ?").arg(n.col("H", "TransType")), { TransType::Usage });
-    where.add(QStringLiteral("%1 = ? AND %2 = ?").arg(n.col("H", "GLYear"), n.col("H", "GLPeriod")),
+    const QString mealTypes = QStringLiteral("%1 BETWEEN %2 AND %3")
+                                  .arg(n.col("I", "ItemTypeID"))
+                                  .arg(FirstMealType)
+                                  .arg(LastMealType);
+
+    // The meals: the lines of the posted usage documents of the period, whether their type is
+    // kept in stock or not (a meal cooked and delivered the same day writes no history).
+    Condition served;
+    served.add(QStringLiteral("%1 = %2").arg(n.col("U", "Posted"), db.dialect().booleanLiteral(true)),
+        {});
+    served.add(QStringLiteral("%1 = ? AND %2 = ?").arg(n.col("U", "GLYear"), n.col("U", "GLPeriod")),
         { period.year, period.period });
     if (warehouseID > 0)
-        where.add(n.col("H", "WarehouseID") + QStringLiteral(" = ?"), { warehouseID });
-    const QString groupColumns = QStringList { n.col("H", "ItemID"), n.col("I", "ItemTypeID"),
-        n.col("T", "TypeName"), n.col("I", "UnitPrice"), n.col("H", "UnitCost") }
-                                     .join(QStringLiteral(", "));
-    const QString sql = QStringList {
-        QStringLiteral("SELECT %1, SUM(COALESCE(%2, 0))").arg(groupColumns, n.col("H", "Quantity")),
-        QStringLiteral("FROM %1 H LEFT OUTER JOIN %2 I ON %3 = %4")
-            .arg(n.table("IHist"), n.table("Item"), n.col("H", "ItemID"), n.col("I", "ItemID")),
-        QStringLiteral("LEFT OUTER JOIN %1 T ON %2 = %3")
-            .arg(n.table("ItemType"), n.col("I", "ItemTypeID"), n.col("T", "ItemTypeID")),
-        where.where(),
-        QStringLiteral("GROUP BY %1").arg(groupColumns),
-    }.join(QLatin1Char('\n'));
+        served.add(n.col("U", "WarehouseID") + QStringLiteral(" = ?"), { warehouseID });
+    served.add(mealTypes, {});
+    const QString mealsSql = groupedUse(n,
+        QStringLiteral("FROM %1 H INNER JOIN %2 U ON %3 = %4")
+            .arg(n.table("IUsageDet"), n.table("IUsage"), n.col("H", "UsageID"),
+                n.col("U", "UsageID")),
+        served);
+
+    // The cost of making them: every other item's posted usage, from the history.
+    Condition used;
+    used.add(QStringLiteral("%1 = ?").arg(n.col("H", "TransType")), { TransType::Usage });
+    used.add(QStringLiteral("%1 = ? AND %2 = ?").arg(n.col("H", "GLYear"), n.col("H", "GLPeriod")),
+        { period.year, period.period });
+    if (warehouseID > 0)
+        used.add(n.col("H", "WarehouseID") + QStringLiteral(" = ?"), { warehouseID });
+    used.add(QStringLiteral("(%1 IS NULL OR NOT (%2))").arg(n.col("I", "ItemTypeID"), mealTypes),
+        {});
+    const QString costsSql = groupedUse(n, QStringLiteral("FROM %1 H").arg(n.table("IHist")), used);
 
     QMap<int, MealLine> meals;
     QMap<int, CostLine> costs;
-    forEachRow(db, sql, where.params, [&](db::Rows& q) {
+    forEachRow(db, mealsSql, served.params, [&](db::Rows& q) {
         const int type = intAt(q, cItemTypeID);
         const double quantity = cleanQuantity(floatAt(q, cQuantity));
-        const qint64 cost = cents(quantity, floatAt(q, cUnitCost));
-        if (isMealType(type)) {
-            MealLine& m = meals[type];
-            m.itemTypeID = type;
-            m.typeName = textAt(q, cTypeName);
-            m.meals += quantity;
-            m.mealItemsCents += cost;
-            m.billedCents += cents(quantity, floatAt(q, cUnitPrice));
-        } else {
-            CostLine& c = costs[type];
-            c.itemTypeID = type;
-            c.typeName = textAt(q, cTypeName);
-            c.quantity += quantity;
-            c.costCents += cost;
-        }
+        MealLine& m = meals[type];
+        m.itemTypeID = type;
+        m.typeName = textAt(q, cTypeName);
+        m.meals += quantity;
+        m.mealItemsCents += cents(quantity, floatAt(q, cUnitCost));
+        m.billedCents += cents(quantity, floatAt(q, cUnitPrice));
+    });
+    forEachRow(db, costsSql, used.params, [&](db::Rows& q) {
+        const int type = intAt(q, cItemTypeID);
+        const double quantity = cleanQuantity(floatAt(q, cQuantity));
+        CostLine& c = costs[type];
+        c.itemTypeID = type;
+        c.typeName = textAt(q, cTypeName);
+        c.quantity += quantity;
+        c.costCents += cents(quantity, floatAt(q, cUnitCost));
     });
 
     for (MealLine& m : meals)

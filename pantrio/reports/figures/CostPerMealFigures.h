@@ -12,15 +12,17 @@ class Database;
 
 /** The figures of the cost-per-meal report: what the meals of one fiscal period cost.
  *
- *  The meals are the posted usage (history of type Usage) of the items of the meal item types
- *  1 to 5 (the types the host's meal codes B, L, D, MF and SF give), counted by meal type.
- *  Everything else used in the period is the cost of making them: posted usage quantity ×
- *  the unit cost it was posted at, by item type, each item's cost at one unit cost rounded to
- *  cents. That cost is shared among the meal types in proportion to their meals, in whole
- *  cents that add up to it exactly; a meal item used with a cost of its own (a bought-in
- *  frozen meal, say) adds that cost to its own type. The cost per meal of a type is its whole
- *  cost over its meals, beside the average billed price of those meals (the items' unit
- *  prices weighted by the meals). */
+ *  The meals are the lines of the posted usage documents of the period (its fiscal period, at
+ *  its location) whose items are of the meal item types 1 to 5 (the types the host's meal codes
+ *  B, L, D, MF and SF give), counted by meal type, whether the type is kept in stock or not: a
+ *  meal cooked and delivered the same day writes no history, a bought-in frozen meal does.
+ *  Everything else used in the period is the cost of making them: the posted usage in the
+ *  history of the items of every other type, quantity × the unit cost it was posted at, by
+ *  item type, each item's cost at one unit cost rounded to cents. That cost is shared among
+ *  the meal types in proportion to their meals, in whole cents that add up to it exactly; a
+ *  meal item used with a cost of its own (a bought-in frozen meal, say) adds that cost to its
+ *  own type. The cost per meal of a type is its whole cost over its meals, beside the average
+ *  billed price of those meals (the items' unit prices weighted by the meals). */
 namespace pantrio::CostPerMeal {
 
 constexpr int FirstMealType = 1;

@@ -7,6 +7,8 @@
 #include "platform/ui/FieldError.h"
 
 #include <QCoreApplication>
+#include <QLocale>
+#include <cmath>
 
 namespace pantrio::DocumentRules {
 
@@ -104,6 +106,37 @@ void requireFields(db::Dataset& row, const QList<RequiredField>& fields)
 QString lineFieldRequired(const QString& label)
 {
     return tr("Field '%1' must have a value...\rMake changes or press Esc to undo").arg(label);
+}
+
+namespace {
+    QString limitText(double limit)
+    {
+        return QLocale().toString(static_cast<qlonglong>(limit));
+    }
+} // namespace
+
+void checkQuantityRange(const QString& label, double quantity)
+{
+    if (std::fabs(quantity) > Limits::Quantity)
+        throw ui::UserError(tr("Field '%1' must be between -%2 and %2...\rMake changes or press "
+                               "Esc to undo")
+                                .arg(label, limitText(Limits::Quantity)));
+}
+
+void checkUnitCostRange(const QString& label, double unitCost)
+{
+    if (std::fabs(unitCost) > Limits::UnitCost)
+        throw ui::UserError(tr("Field '%1' must be between -%2 and %2...\rMake changes or press "
+                               "Esc to undo")
+                                .arg(label, limitText(Limits::UnitCost)));
+}
+
+void checkAmountRange(double quantity, double unitCost)
+{
+    if (std::fabs(quantity * unitCost) > Limits::Amount)
+        throw ui::UserError(tr("The line's quantity times its unit cost must be between -%1 and "
+                               "%1...\rMake changes or press Esc to undo")
+                                .arg(limitText(Limits::Amount)));
 }
 
 ItemMessages itemMessages()

@@ -114,6 +114,23 @@ void checkLineItem(db::Dataset& line, db::Table& items, const ItemMessages& mess
  *  puts the focus on the line grid. */
 [[noreturn]] void refuseNoLines(const db::Dataset& lines, const QString& message);
 
+/** The range a line's figures keep at entry, so that what the posting computes from them (line
+ *  values, their sums, the stock's value at its average) stays well inside the money type, a
+ *  64-bit count of ten-thousandths (about 9.2 x 10^14). */
+namespace Limits {
+    inline constexpr double Quantity = 1e9; // a quantity, either sign
+    inline constexpr double UnitCost = 1e9; // a unit cost, either sign
+    inline constexpr double Amount = 1e12; // a quantity times its unit cost, either sign
+} // namespace Limits
+
+/** Refuses (ui::UserError naming the limit) a quantity beyond Limits::Quantity; `label` is the
+ *  column's title. */
+void checkQuantityRange(const QString& label, double quantity);
+/** Refuses a unit cost beyond Limits::UnitCost. */
+void checkUnitCostRange(const QString& label, double unitCost);
+/** Refuses a line whose quantity times unit cost is beyond Limits::Amount. */
+void checkAmountRange(double quantity, double unitCost);
+
 /** The list column "Period": the period, a slash and the year ("3/2005"); empty when both
  *  are empty. */
 QString periodText(const QVariant& period, const QVariant& year);

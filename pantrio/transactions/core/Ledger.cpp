@@ -7,6 +7,8 @@
 #include "platform/db/EngineError.h"
 #include "platform/db/Table.h"
 
+#include <QCoreApplication>
+
 #include <cmath>
 #include <limits>
 
@@ -31,6 +33,24 @@ namespace {
     }
 
     /** RoundIt(cents) as a currency amount: whole cents. */
+    /** The largest count of ten-thousandths a posting computes with: the money type's range
+     *  with room for the sums the value enters. */
+    constexpr long double MaxUnits = 1e18L;
+
+    /** `units` as a whole count of ten-thousandths (ties to even); a value beyond MaxUnits
+     *  stops the posting of the document, which is then rolled back, rather than being
+     *  computed on as a wrong figure. */
+    std::int64_t checkedUnits(long double units, int itemID)
+    {
+        if (!(std::fabs(units) <= MaxUnits))
+            throw db::EngineError(db::ValueTooLong,
+                QCoreApplication::translate("Ledger",
+                    "An amount of item %1 is beyond the range of the currency type; the document "
+                    "was not posted.")
+                    .arg(itemID));
+        return toUnitsHalfEven(units);
+    }
+
     db::Currency wholeCents(long double cents)
     {
         return db::Currency::fromUnits(
@@ -144,7 +164,7 @@ std::optional<db::Currency> Ledger::receiveAtCost(
         return std::nullopt; // the item is gone: its history and balance are still written
     const db::Currency average = m_average->asCurrency();
     const std::optional<db::Currency> next
-        = weightedAverage(average, stock, homeUnitCost, quantity);
+        = weightedAverage(average, stock, homeUnitCost, quantity, itemID);
     if (next && *next != average)
         m_db.exec(m_setAverage, { QVariant::fromValue(*next), itemID });
     return next;
@@ -155,16 +175,20 @@ db::Currency Ledger::homeCurrencyCost(db::Currency unitCost, double exchangeRate
     if (exchangeRate == 0.0 || exchangeRate == 1.0)
         return unitCost;
     // U x R x 100 with U in ten-thousandths: units x R / 100, exact for the usual rates.
-    return wholeCents(static_cast<long double>(unitCost.units()) * exchangeRate / 100.0L);
+    const long double units = static_cast<long double>(unitCost.units()) * exchangeRate;
+    checkedUnits(units, 0);
+    return wholeCents(units / 100.0L);
 }
 
 std::optional<db::Currency> Ledger::weightedAverage(
-    db::Currency average, double onHand, db::Currency cost, double quantity)
+    db::Currency average, double onHand, db::Currency cost, double quantity, int itemID)
 {
     const std::int64_t v0 = onHand > 0 && average.units() > 0
-        ? toUnitsHalfEven(static_cast<long double>(average.units()) * onHand)
+        ? checkedUnits(static_cast<long double>(average.units()) * onHand, itemID)
         : 0;
-    const std::int64_t v1 = v0 + toUnitsHalfEven(static_cast<long double>(cost.units()) * quantity);
+    const std::int64_t received
+        = checkedUnits(static_cast<long double>(cost.units()) * quantity, itemID);
+    const std::int64_t v1 = checkedUnits(static_cast<long double>(v0) + received, itemID);
     const double n = quantity + onHand;
     if (n <= NoStock || v1 <= 0)
         return std::nullopt;

@@ -76,15 +76,18 @@ public:
         int itemID, double quantity, db::Currency homeUnitCost);
 
     /** The unit cost in the home currency of a unit cost in a vendor's currency at rate R:
-     *  unchanged (four decimals) when R is exactly 0 or 1, else RoundIt(U x R x 100) / 100. */
+     *  unchanged (four decimals) when R is exactly 0 or 1, else RoundIt(U x R x 100) / 100.
+     *  Throws db::EngineError(ValueTooLong) when the product is beyond the currency's range. */
     static db::Currency homeCurrencyCost(db::Currency unitCost, double exchangeRate);
 
     /** The new average after receiving quantity at cost onto onHand at average; none when it
      *  keeps its value. V0 = average x onHand (0 unless both are above 0), V1 = V0 + cost x
      *  quantity, each to the nearest ten-thousandth with ties to even; N = quantity + onHand;
-     *  none when N <= 0.000001 or V1 <= 0, else RoundIt(V1 / N x 100) / 100. */
-    static std::optional<db::Currency> weightedAverage(
-        db::Currency average, double onHand, db::Currency cost, double quantity);
+     *  none when N <= 0.000001 or V1 <= 0, else RoundIt(V1 / N x 100) / 100. A value beyond the
+     *  currency type's range (with room) throws db::EngineError(ValueTooLong) naming `itemID`,
+     *  so that the posting refuses the document instead of computing on a wrong figure. */
+    static std::optional<db::Currency> weightedAverage(db::Currency average, double onHand,
+        db::Currency cost, double quantity, int itemID = 0);
 
     /** A quantity under this N counts as no stock at all in the average. */
     static constexpr double NoStock = 0.000001;

@@ -2,6 +2,7 @@
 
 #include "pantrio/shell/UtilsInv.h"
 #include "pantrio/transactions/core/DocumentLines.h"
+#include "pantrio/transactions/core/LotBook.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Table.h"
 #include "platform/ui/Errors.h"
@@ -157,6 +158,8 @@ ReversalKind reversal()
     k.copiedLineFields
         = { QStringLiteral("Seq"), QStringLiteral("ItemID"), QStringLiteral("UnitCost") };
     k.numbering = numbering();
+    // The reversal's lines keep the best-before dates of the lines they take back.
+    k.finish = [](db::Database& db, int reversalKey) { LotBook(db).copyDatesToReversal(reversalKey); };
     return k;
 }
 

@@ -13,9 +13,11 @@
 #include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <cmath>
+#include <libpq-fe.h>
 #include <map>
 
 namespace db {
@@ -81,9 +83,51 @@ QString PostgresBackend::sslMode() const
 
 QString PostgresBackend::connectOptions() const
 {
-    return QStringLiteral("sslmode=%1;connect_timeout=%2;application_name=Pantrio")
+    return QStringLiteral("sslmode=%1;connect_timeout=%2;application_name=Pantrio;keepalives=1;"
+                          "keepalives_idle=%3;keepalives_interval=%4;keepalives_count=%5;"
+                          "tcp_user_timeout=%6")
         .arg(sslMode())
-        .arg(ConnectTimeoutSeconds);
+        .arg(ConnectTimeoutSeconds)
+        .arg(KeepAliveIdleSeconds)
+        .arg(KeepAliveIntervalSeconds)
+        .arg(KeepAliveCount)
+        .arg(UserTimeoutMs);
+}
+
+QByteArray PostgresBackend::pingInfo() const
+{
+    const auto value = [](const QString& text) {
+        QString v = text;
+        v.replace(QLatin1String("\\"), QLatin1String("\\\\"));
+        v.replace(QLatin1String("'"), QLatin1String("\\'"));
+        return QLatin1Char('\'') + v + QLatin1Char('\'');
+    };
+    const Session& s = m_db.session();
+    return QStringLiteral("host=%1 port=%2 dbname=%3 sslmode=%4 connect_timeout=%5")
+        .arg(value(s.remoteAddress.trimmed()))
+        .arg(s.remotePort)
+        .arg(value(remoteDatabase()), sslMode())
+        .arg(ConnectTimeoutSeconds)
+        .toUtf8();
+}
+
+bool PostgresBackend::connectionGone() const
+{
+    return (m_watch && m_watch->cut()) || (m_conn && PQstatus(m_conn) == CONNECTION_BAD);
+}
+
+EngineError PostgresBackend::lost() const
+{
+    m_db.connectionLost();
+    if (m_watch && m_watch->cut())
+        return EngineError(ConnectionLost,
+            QStringLiteral("The database server %1 does not answer, and the connection to it was "
+                           "given up. It is made again with the next command.")
+                .arg(serverName()));
+    return EngineError(ConnectionLost,
+        QStringLiteral("The connection to the database server %1 was lost. It is made again "
+                       "with the next command.")
+            .arg(serverName()));
 }
 
 QSqlDatabase PostgresBackend::openConnection(const QString& connectionName) const
@@ -121,8 +165,16 @@ QSqlDatabase PostgresBackend::openConnection(const QString& connectionName) cons
     {
         QSqlQuery q(c);
         if (!q.exec(QStringLiteral("SET lock_timeout = %1; SET standard_conforming_strings = on; "
-                                   "SET client_min_messages = error")
-                        .arg(LockTimeoutMs)))
+                                   "SET client_min_messages = error; SET statement_timeout = %2; "
+                                   "SET idle_in_transaction_session_timeout = %3; "
+                                   "SET tcp_keepalives_idle = %4; SET tcp_keepalives_interval = %5; "
+                                   "SET tcp_keepalives_count = %6")
+                        .arg(LockTimeoutMs)
+                        .arg(StatementTimeoutMs)
+                        .arg(IdleInTransactionTimeoutMs)
+                        .arg(KeepAliveIdleSeconds)
+                        .arg(KeepAliveIntervalSeconds)
+                        .arg(KeepAliveCount)))
             throw fail(cleanText(q.lastError()));
         // Literals are written for standard strings (a backslash is an ordinary character).
         if (!q.exec(QStringLiteral("SELECT current_setting('standard_conforming_strings'), "
@@ -131,8 +183,18 @@ QSqlDatabase PostgresBackend::openConnection(const QString& connectionName) cons
             throw fail(cleanText(q.lastError()));
         if (q.value(0).toString() != QLatin1String("on"))
             throw fail(QStringLiteral("the server does not accept standard string literals"));
-        if (q.value(1).toInt() < 100000)
+        const int version = q.value(1).toInt();
+        if (version < 100000)
             throw fail(QStringLiteral("PostgreSQL 10 or later is needed"));
+        // The server gives up on us as we give up on it (from version 12), and notices a
+        // client gone while its statement runs (from 14).
+        if (version >= 120000
+            && !q.exec(QStringLiteral("SET tcp_user_timeout = %1").arg(UserTimeoutMs)))
+            throw fail(cleanText(q.lastError()));
+        if (version >= 140000
+            && !q.exec(QStringLiteral("SET client_connection_check_interval = %1")
+                           .arg(KeepAliveIntervalSeconds * 1000)))
+            throw fail(cleanText(q.lastError()));
     }
     return c;
 }
@@ -141,6 +203,13 @@ QSqlDatabase PostgresBackend::open(const QString& connectionName)
 {
     QSqlDatabase c = openConnection(connectionName);
     m_connectionName = connectionName;
+    const QVariant handle = c.driver()->handle();
+    if (handle.isValid()
+        && (qstrcmp(handle.typeName(), "PGconn*") == 0
+            || qstrcmp(handle.typeName(), "pg_conn*") == 0))
+        m_conn = *static_cast<pg_conn* const*>(handle.constData());
+    m_socket = m_conn ? PQsocket(m_conn) : -1;
+    m_watch = std::make_unique<ServerWatch>(pingInfo());
     return c;
 }
 
@@ -172,6 +241,8 @@ std::unique_ptr<SchemaBuilder> PostgresBackend::makeSchemaBuilder()
 
 EngineError PostgresBackend::mapError(const QSqlError& error, const QString& what) const
 {
+    if (connectionGone())
+        return lost();
     const QString state = error.nativeErrorCode().trimmed();
     const QString text = cleanText(error);
     if (state == QLatin1String("23505"))

@@ -2,11 +2,15 @@
 
 #include "platform/db/Backend.h"
 #include "platform/db/StatementCache.h"
+#include "platform/db/postgres/ServerWatch.h"
 
 #include <QHash>
 #include <QSqlError>
 #include <functional>
+#include <memory>
 #include <vector>
+
+struct pg_conn;
 
 namespace db {
 
@@ -36,6 +40,15 @@ class PostgresLockManager;
  * (deferWrite); the releases a transaction held over go with its COMMIT or ROLLBACK. Each piece is
  * a statement of its own in the same text, so a read after a lock sees the rows as they are once
  * the lock is held.
+ *
+ *  Faults: a peer that froze or lost its network must not keep its holds for long, and a
+ *  server that stops answering must not freeze the program. The client sends keep-alives and
+ *  gives up on unacknowledged data (tcp_user_timeout); the session asks the server to do the
+ *  same towards us, to end a transaction left idle (IdleInTransactionTimeoutMs) and to cut a
+ *  statement that runs too long (StatementTimeoutMs); a ServerWatch ends a round trip to a
+ *  server that no longer answers at all. A connection found gone (the server restarted, the
+ *  watch cut it) is reported once as lost (EngineError ConnectionLost) and the Database
+ *  connects again on the next command.
  *
  *  Tables: see PostgresSchemaBuilder. */
 class PostgresBackend : public Backend {
@@ -93,6 +106,21 @@ public:
     /** How long a statement waits for a row, table or transaction lock, in milliseconds. */
     static constexpr int LockTimeoutMs = 10000;
     static constexpr int ConnectTimeoutSeconds = 5;
+    /** The longest a statement of the program may run on the server. */
+    static constexpr int StatementTimeoutMs = 120000;
+    /** A session that holds a transaction open without a statement this long is ended by
+     *  the server (its holds with it). */
+    static constexpr int IdleInTransactionTimeoutMs = 30000;
+    /** Keep-alives, both ways: a peer that does not answer them is given up after
+     *  KeepAliveIdleSeconds + KeepAliveCount * KeepAliveIntervalSeconds. */
+    static constexpr int KeepAliveIdleSeconds = 10;
+    static constexpr int KeepAliveIntervalSeconds = 5;
+    static constexpr int KeepAliveCount = 3;
+    /** Data sent and not acknowledged this long ends the connection. */
+    static constexpr int UserTimeoutMs = 25000;
+
+    /** True when the connection is gone (the server closed it, or the watch cut it). */
+    bool connectionGone() const;
 
     /** Statements kept prepared on the server at most. */
     static constexpr int PreparedCacheSize = 200;
@@ -147,8 +175,16 @@ private:
     /** The text that runs `text` (prepared or with its values bound). */
     static QString callText(const Text& text, const QString& sql, const QVariantList& params);
 
+    /** The EngineError of a connection found gone; the Database learns of it. */
+    EngineError lost() const;
+    /** The libpq connection string for the watch's probe (no user, no password). */
+    QByteArray pingInfo() const;
+
     Database& m_db;
     QString m_connectionName;
+    pg_conn* m_conn = nullptr; // the Qt connection's own, for its state and socket
+    int m_socket = -1;
+    std::unique_ptr<ServerWatch> m_watch;
     StatementCache<Text> m_texts { 4 * PreparedCacheSize };
     std::vector<Ahead> m_ahead;
     quint64 m_nextTicket = 0;

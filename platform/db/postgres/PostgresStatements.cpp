@@ -304,6 +304,7 @@ void PostgresBackend::deallocate(Text& text)
 bool PostgresBackend::execOne(
     Database& db, const QString& statement, bool guarded, QSqlQuery& result, QSqlError& error)
 {
+    const ServerWatch::Round watched(m_watch.get(), m_socket);
     QString text = statement;
     // Statements prepared earlier and dropped since go first, outside a transaction (a name
     // the server no longer knows would fail it).
@@ -376,6 +377,7 @@ void PostgresBackend::prepare(Database& db, Text& text, const QString& sql)
 QSqlQuery PostgresBackend::runSimple(Database& db, Text& text, const QString& sql,
     const QVariantList& params, const QString& what, StatementUse use)
 {
+    const ServerWatch::Round watched(m_watch.get(), m_socket);
     checkCount(text.marks.size(), params.size());
     if (++text.runs >= 2 && text.prepared.isEmpty() && !text.noPrepare)
         prepare(db, text, sql);
@@ -421,6 +423,7 @@ QSqlDatabase PostgresBackend::connection() const
 
 bool PostgresBackend::send(QSqlQuery& q, const QString& text, QSqlError& error)
 {
+    const ServerWatch::Round watched(m_watch.get(), m_socket);
     if (m_ahead.empty()) {
         ++m_roundTrips;
         if (q.exec(text))
@@ -553,6 +556,7 @@ bool PostgresBackend::deferWrite(
 QSqlQuery PostgresBackend::endTransaction(
     Database& db, const QString& statement, bool commit, const QString& what)
 {
+    const ServerWatch::Round watched(m_watch.get(), m_socket);
     const QString releases = m_locks ? m_locks->heldOverReleases() : QString();
     if (!commit) {
         // What waits would be undone.
@@ -560,7 +564,7 @@ QSqlQuery PostgresBackend::endTransaction(
         m_transactionFailed = false;
     }
     const auto notCommitted = [](const EngineError& e) {
-        return e.code() == ConnectionFailed
+        return e.code() == ConnectionFailed || e.code() == ConnectionLost
             ? e
             : EngineError(GeneralError, NotCommitted.arg(e.message()));
     };
@@ -654,6 +658,7 @@ void PostgresBackend::aboutToClose()
 QSqlQuery PostgresBackend::run(Database& db, const QString& sql, const QVariantList& params,
     const QString& what, bool forwardOnly)
 {
+    const ServerWatch::Round watched(m_watch.get(), m_socket);
     Q_UNUSED(forwardOnly); // results are read whole: see the class comment
     const QStringList statements = splitStatements(bindLiterals(sql, params));
     if (statements.isEmpty())
@@ -693,7 +698,7 @@ QSqlQuery PostgresBackend::run(Database& db, const QString& sql, const QVariantL
             QSqlError error;
             if (!send(q, QStringLiteral("SELECT 1;\n") + statement, error)) {
                 const EngineError e = mapError(error, what);
-                if (e.code() == ConnectionFailed)
+                if (e.code() == ConnectionFailed || e.code() == ConnectionLost)
                     throw e;
                 throw EngineError(GeneralError, NotCommitted.arg(e.message()));
             }

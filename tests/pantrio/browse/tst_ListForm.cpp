@@ -188,13 +188,42 @@ void tst_ListForm::filteredSortedItemsWithHostileCells()
     QFETCH(QString, locale);
     QFETCH(QStringList, expected);
     QLocale::setDefault(QLocale(locale));
-    f->addItem(1, QStringLiteral("+1"), QStringLiteral("=HYPERLINK(\"http://x.example\",\"Go\")"),
-        4, false, 1234.5);
-    f->addItem(2, QStringLiteral("-2"), QStringLiteral("@x"), 4, false, 0);
-    f->addItem(3, QStringLiteral("P3"), QStringLiteral("Plain, with comma"), 4, false, 0.05);
-    f->addItem(4, QStringLiteral("P4"), QStringLiteral("Said \"hi\""), 4, false, -3);
-    f->addItem(5, QStringLiteral("M5"), QStringLiteral("A meal"), 1, false, 9);
-    f->addItem(6, QStringLiteral("C6"), QStringLiteral("Custom thing"), 7, false, 2);
+    f->addItem({ .id = 1,
+        .no = QStringLiteral("+1"),
+        .description = QStringLiteral("=HYPERLINK(\"http://x.example\",\"Go\")"),
+        .type = 4,
+        .price = 1234.5,
+        .suspended = false });
+    f->addItem({ .id = 2,
+        .no = QStringLiteral("-2"),
+        .description = QStringLiteral("@x"),
+        .type = 4,
+        .price = 0,
+        .suspended = false });
+    f->addItem({ .id = 3,
+        .no = QStringLiteral("P3"),
+        .description = QStringLiteral("Plain, with comma"),
+        .type = 4,
+        .price = 0.05,
+        .suspended = false });
+    f->addItem({ .id = 4,
+        .no = QStringLiteral("P4"),
+        .description = QStringLiteral("Said \"hi\""),
+        .type = 4,
+        .price = -3,
+        .suspended = false });
+    f->addItem({ .id = 5,
+        .no = QStringLiteral("M5"),
+        .description = QStringLiteral("A meal"),
+        .type = 1,
+        .price = 9,
+        .suspended = false });
+    f->addItem({ .id = 6,
+        .no = QStringLiteral("C6"),
+        .description = QStringLiteral("Custom thing"),
+        .type = 7,
+        .price = 2,
+        .suspended = false });
     auto* list = new TfrmItemsInv(*f->tdb, *f->lookups);
     list->bringUp();
     list->setFilterExpression(QStringLiteral("(ItemTypeID = 4)"));
@@ -226,8 +255,8 @@ void tst_ListForm::lookupColumnsWriteTheLookedUpValue()
         (QStringList { "Vendor no.,Name,Phone,Contact,Balance", "1002,acme foods,,,",
             "1001,\"Bakery, Ltd.\",555-0100,\"'=cmd|' /C calc'!A0\",-1234.5" }));
 
-    f->addCurrency(1, QStringLiteral("Dollar"));
-    f->addCurrency(2, QStringLiteral("-Euro"));
+    f->addCurrency({ .id = 1, .name = QStringLiteral("Dollar") });
+    f->addCurrency({ .id = 2, .name = QStringLiteral("-Euro") });
     f->lookups->tblCurrency->refresh();
     f->addBank(1, QStringLiteral("Royal"), 2);
     f->addBank(2, QStringLiteral("Credit union"), 1);
@@ -258,7 +287,10 @@ void tst_ListForm::tenThousandRowsThroughTheCursorWindows()
 
 void tst_ListForm::cancelledOrFailedExportWritesNothing()
 {
-    f->addItem(1, QStringLiteral("A1"), QStringLiteral("Apples"), 4);
+    f->addItem({ .id = 1,
+        .no = QStringLiteral("A1"),
+        .description = QStringLiteral("Apples"),
+        .type = 4 });
     auto* list = new TfrmItemsInv(*f->tdb, *f->lookups);
     list->bringUp();
     list->actExportCsv()->trigger(); // no script: the dialog is cancelled

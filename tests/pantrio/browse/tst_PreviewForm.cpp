@@ -91,7 +91,7 @@ void tst_PreviewForm::init()
     m_fx = std::make_unique<ReportsFixture>();
     PANTRIO_REQUIRE_DB(m_fx->tdb());
     m_out = std::make_unique<QTemporaryDir>();
-    m_fx->itemType(1, QStringLiteral("Produce"));
+    m_fx->addItemType({ .id = 1, .name = QStringLiteral("Produce") });
 }
 
 void tst_PreviewForm::cleanup()
@@ -106,8 +106,11 @@ void tst_PreviewForm::cleanup()
 TfrmPreview* tst_PreviewForm::previewItems(int count)
 {
     for (int i = 1; i <= count; ++i)
-        m_fx->item(i, QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')),
-            QStringLiteral("Item %1").arg(i), 1, i);
+        m_fx->addItem({ .id = i,
+            .no = QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')),
+            .description = QStringLiteral("Item %1").arg(i),
+            .type = 1,
+            .price = i });
     return TrptItems::PreviewList(m_fx->db(), false, QStringLiteral("ITEMNO"), QString(), false);
 }
 
@@ -352,8 +355,17 @@ void tst_PreviewForm::exportsCsv()
     QFETCH(QString, separator);
     const QLocale saved;
     QLocale::setDefault(QLocale(locale));
-    m_fx->item(1, QStringLiteral("A1"), QStringLiteral("=HYPERLINK(\"http://x\")"), 1, 2.5, 1.25);
-    m_fx->item(2, QStringLiteral("A2"), QStringLiteral("Rice, long; grain"), 1, 1234.5);
+    m_fx->addItem({ .id = 1,
+        .no = QStringLiteral("A1"),
+        .description = QStringLiteral("=HYPERLINK(\"http://x\")"),
+        .type = 1,
+        .average = 1.25,
+        .price = 2.5 });
+    m_fx->addItem({ .id = 2,
+        .no = QStringLiteral("A2"),
+        .description = QStringLiteral("Rice, long; grain"),
+        .type = 1,
+        .price = 1234.5 });
     TfrmPreview* frm
         = TrptItems::PreviewList(m_fx->db(), false, QStringLiteral("ITEMNO"), QString(), false);
     const QString path = m_out->filePath(QStringLiteral("items.csv"));

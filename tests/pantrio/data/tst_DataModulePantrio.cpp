@@ -2,20 +2,27 @@
 #include "host/HostSchema.h"
 #include "pantrio/data/DataModulePantrio.h"
 #include "pantrio/data/LookUpsDataInv.h"
+#include "pantrio/data/StockTables.h"
+#include "pantrio/data/LotTables.h"
 #include "pantrio/data/Tables.h"
 #include "platform/db/Database.h"
+#include "platform/db/Backend.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/EngineError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/print/PrinterService.h"
 #include "platform/ui/ScriptedPrompter.h"
+#include "tests/support/PeerProcess.h"
 
+#include <algorithm>
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QTest>
+#include <iostream>
 #include <memory>
+#include <string>
 
 using pantrio::Tables::all;
 namespace Tables = pantrio::Tables;
@@ -47,7 +54,12 @@ private slots:
     void vendorRestructuredKeepingRows_data();
     void vendorRestructuredKeepingRows();
     void tableThatCannotBeRestructuredIsReportedAndSkipped();
+    void orderingTablesAddedKeepingEveryRow_data();
+    void orderingTablesAddedKeepingEveryRow();
+    void ownTablesJoinAnExistingDatabase_data();
+    void ownTablesJoinAnExistingDatabase();
     void emptiedTablesGetTheirSeedAgain();
+    void twoFirstStartsAtOnceMakeEachRowOnce();
     void abandonedConnectionStopsSilently_data();
     void abandonedConnectionStopsSilently();
     void missingConfigEndsCreationWithMessage();
@@ -126,7 +138,10 @@ void tst_DataModulePantrio::freshDatabaseGetsEveryTableAndSeed()
     QCOMPARE(m_prompter->texts(), QStringList());
     QVERIFY(!dm->ConnectionAbandoned());
     QVERIFY(dm->CreationCompleted());
-    QVERIFY(all().size() > 23); // the given tables and the program's own
+    // The given tables, and the program's own after them.
+    QCOMPARE(std::count_if(all().begin(), all().end(),
+                 [](const db::TableDef* def) { return !def->name().startsWith(u"Pantrio"); }),
+        23);
 
     db::Database& d = m_site->database();
     for (const db::TableDef* def : all()) {
@@ -352,6 +367,65 @@ void tst_DataModulePantrio::vendorRestructuredKeepingRows()
     QCOMPARE(vendor.asString("VendorName"), QStringLiteral("Acme Foods"));
 }
 
+void tst_DataModulePantrio::ownTablesJoinAnExistingDatabase_data()
+{
+    QTest::addColumn<QString>("lotTable"); // how the best-before table stands before the start
+    QTest::newRow("absent") << "absent";
+    QTest::newRow("without-its-date-index") << "without-index";
+}
+
+void tst_DataModulePantrio::ownTablesJoinAnExistingDatabase()
+{
+    QFETCH(QString, lotTable);
+    createHostTablesWithConfig();
+    db::Database& d = m_site->database();
+    // A database of an earlier version: every given table, with receipts in it.
+    for (const db::TableDef* def : all())
+        if (!def->name().startsWith(QLatin1String("Pantrio")))
+            def->create(d);
+    d.exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (7, '1007', ?)")
+               .arg(d.dialect().quoteIdentifier(QStringLiteral("IReceipt")),
+                   d.dialect().quoteIdentifier(QStringLiteral("ReceiptID")),
+                   d.dialect().quoteIdentifier(QStringLiteral("ReceiptNo")),
+                   d.dialect().quoteIdentifier(QStringLiteral("ReceiptDate"))),
+        { d.backend().toParameter(QDate(2024, 3, 5)) });
+    for (int seq = 1; seq <= 2; ++seq)
+        d.exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (7, ?, 2.5)")
+                   .arg(d.dialect().quoteIdentifier(QStringLiteral("IRecDet")),
+                       d.dialect().quoteIdentifier(QStringLiteral("ReceiptID")),
+                       d.dialect().quoteIdentifier(QStringLiteral("Seq")),
+                       d.dialect().quoteIdentifier(QStringLiteral("QtyReceived"))),
+            { seq });
+    if (lotTable == QLatin1String("without-index")) {
+        const db::TableDef& lot = Tables::PantrioLot();
+        db::TableDef(lot.name(), lot.fields(), { lot.indexes().front() }).create(d);
+        d.exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (7, 2, ?)")
+                   .arg(d.dialect().quoteIdentifier(QStringLiteral("PantrioLot")),
+                       d.dialect().quoteIdentifier(QStringLiteral("ReceiptID")),
+                       d.dialect().quoteIdentifier(QStringLiteral("Seq")),
+                       d.dialect().quoteIdentifier(QStringLiteral("BestBefore"))),
+            { d.backend().toParameter(QDate(2024, 3, 12)) });
+    }
+
+    auto dm = startModule();
+    QCOMPARE(m_prompter->texts(), QStringList());
+    QVERIFY(dm->CreationCompleted());
+    for (const db::TableDef* def :
+        { &Tables::PantrioLot(), &Tables::PantrioItemShelfLife(), &Tables::PantrioItemTypeShelfLife() })
+        QCOMPARE(differences(*def, d), QString());
+    QCOMPARE(rowCount(QStringLiteral("IReceipt")), 1);
+    QCOMPARE(rowCount(QStringLiteral("IRecDet")), 2);
+    db::Table lots(d, QStringLiteral("PantrioLot"));
+    lots.open();
+    if (lotTable == QLatin1String("absent")) {
+        QCOMPARE(lots.recordCount(), 0);
+    } else {
+        QCOMPARE(lots.recordCount(), 1);
+        QCOMPARE(lots.asInteger("Seq"), 2);
+        QCOMPARE(lots.asDate("BestBefore"), QDate(2024, 3, 12));
+    }
+}
+
 void tst_DataModulePantrio::tableThatCannotBeRestructuredIsReportedAndSkipped()
 {
     createHostTablesWithConfig();
@@ -386,6 +460,59 @@ void tst_DataModulePantrio::tableThatCannotBeRestructuredIsReportedAndSkipped()
     QCOMPARE(vendor.asString("VendorName"), longName);
 }
 
+void tst_DataModulePantrio::orderingTablesAddedKeepingEveryRow_data()
+{
+    QTest::addColumn<bool>("olderLevelTable");
+    QTest::newRow("database-without-the-ordering-tables") << false;
+    QTest::newRow("level-table-without-its-par-level") << true;
+}
+
+void tst_DataModulePantrio::orderingTablesAddedKeepingEveryRow()
+{
+    QFETCH(bool, olderLevelTable);
+    createHostTablesWithConfig();
+    db::Database& d = m_site->database();
+    // A database of the program before the ordering tables, with rows in it.
+    startModule().reset();
+    const auto q = [&d](const char* name) { return d.dialect().quoteIdentifier(QLatin1String(name)); };
+    for (const db::TableDef* def : { &Tables::PantrioStockLevel(), &Tables::PantrioItemOrder() })
+        d.exec(QStringLiteral("DROP TABLE %1").arg(d.dialect().quoteIdentifier(def->name())));
+    d.exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (5, 'A5', 'Rice')")
+               .arg(q("Item"), q("ItemID"), q("ItemNo"), q("ItemDescription")));
+    d.exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (5, 1, 12.5)")
+               .arg(q("IBalance"), q("ItemID"), q("WarehouseID"), q("QtyOnHand")));
+    if (olderLevelTable) {
+        const db::TableDef older(QStringLiteral("PantrioStockLevel"),
+            { { QStringLiteral("ItemID"), db::FieldType::Integer, 0 },
+                { QStringLiteral("WarehouseID"), db::FieldType::Integer, 0 },
+                { QStringLiteral("ReorderPoint"), db::FieldType::Float, 0 } },
+            { { QStringLiteral("<Primary>"), { QStringLiteral("ItemID"), QStringLiteral("WarehouseID") },
+                db::IndexOption::Primary | db::IndexOption::Unique } });
+        older.create(d);
+        d.exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (5, 1, 4.5)")
+                   .arg(q("PantrioStockLevel"), q("ItemID"), q("WarehouseID"), q("ReorderPoint")));
+    }
+    QVERIFY(!Tables::PantrioItemOrder().exists(d));
+
+    auto dm = startModule();
+    QCOMPARE(m_prompter->texts(), QStringList());
+    QVERIFY(dm->CreationCompleted());
+    for (const db::TableDef* def : all())
+        QCOMPARE(differences(*def, d), QString());
+    QCOMPARE(rowCount(QStringLiteral("Item")), 1);
+    QCOMPARE(rowCount(QStringLiteral("IBalance")), 1);
+    QCOMPARE(rowCount(QStringLiteral("Warehse")), 1);
+    QCOMPARE(rowCount(QStringLiteral("PantrioItemOrder")), 0);
+    db::Table levels(d, QStringLiteral("PantrioStockLevel"));
+    levels.open();
+    QCOMPARE(levels.recordCount(), olderLevelTable ? 1 : 0);
+    if (olderLevelTable) {
+        QCOMPARE(levels.asInteger("ItemID"), 5);
+        QCOMPARE(levels.asFloat("ReorderPoint"), 4.5);
+        QVERIFY(levels.isNull("ParLevel"));
+    }
+}
+
 void tst_DataModulePantrio::emptiedTablesGetTheirSeedAgain()
 {
     createHostTablesWithConfig();
@@ -415,6 +542,38 @@ void tst_DataModulePantrio::emptiedTablesGetTheirSeedAgain()
     currency.open();
     QCOMPARE(currency.recordCount(), 1);
     QCOMPARE(currency.asString("CurrencyName"), QStringLiteral("US $"));
+}
+
+void tst_DataModulePantrio::twoFirstStartsAtOnceMakeEachRowOnce()
+{
+    // Two workstations start for the first time on a new database at the same moment: each
+    // is a process of its own, up and waiting, and both are released together. A few rounds
+    // here; PANTRIO_RACE_ROUNDS sets more for a long run.
+    const int rounds = qEnvironmentVariableIsSet("PANTRIO_RACE_ROUNDS")
+        ? qMax(1, qEnvironmentVariableIntValue("PANTRIO_RACE_ROUNDS"))
+        : 3;
+    for (int round = 0; round < rounds; ++round) {
+        if (round > 0) {
+            m_site = std::make_unique<DataTestSite>();
+            QVERIFY2(m_site->pointRegistryAtDatabase(), "the installation values cannot be written");
+        }
+        createHostTablesWithConfig();
+        PeerProcess first(QStringList { QStringLiteral("--start-peer") });
+        PeerProcess second(QStringList { QStringLiteral("--start-peer") });
+        QVERIFY(first.started());
+        QVERIFY(second.started());
+        first.tell(QStringLiteral("go"));
+        second.tell(QStringLiteral("go"));
+        // What each was told: nothing at all.
+        QCOMPARE(first.answer(), QStringLiteral("completed"));
+        QCOMPARE(second.answer(), QStringLiteral("completed"));
+        for (const char* table : { "Company", "Warehse", "Bank", "Currency" })
+            QVERIFY2(rowCount(QLatin1String(table)) == 1,
+                qPrintable(QStringLiteral("round %1, %2: %3 rows")
+                               .arg(round)
+                               .arg(QLatin1String(table))
+                               .arg(rowCount(QLatin1String(table)))));
+    }
 }
 
 void tst_DataModulePantrio::abandonedConnectionStopsSilently_data()
@@ -835,5 +994,43 @@ void tst_DataModulePantrio::locationSynchronisationQueries()
     last.close();
 }
 
-QTEST_GUILESS_MAIN(tst_DataModulePantrio)
+namespace {
+
+/** A workstation starting Pantrio: up and "ready", it makes the data module on "go" and says
+ *  "completed", or every message it was shown, one after another on one line. */
+int runStartPeer()
+{
+    ui::ScriptedPrompter prompter;
+    std::cout << "ready" << std::endl;
+    std::string line;
+    while (std::getline(std::cin, line) && line != "go") { }
+    const bool remote = qEnvironmentVariable("PANTRIO_TEST_BACKEND") == QLatin1String("postgres");
+    const int port = qEnvironmentVariableIntValue("PANTRIO_TEST_PG_PORT");
+    TDataModulePantrio module(nullptr, [remote, port](db::Session& session) {
+        if (remote)
+            session.remotePort = port;
+    });
+    const QStringList texts = prompter.texts();
+    if (module.CreationCompleted() && texts.isEmpty())
+        std::cout << "completed" << std::endl;
+    else
+        std::cout << texts.join(QStringLiteral(" | ")).simplified().toStdString()
+                  << (module.CreationCompleted() ? "" : " (not completed)") << std::endl;
+    while (std::getline(std::cin, line) && line != "quit") { }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc >= 2 && qstrcmp(argv[1], "--start-peer") == 0) {
+        QCoreApplication app(argc, argv);
+        return runStartPeer();
+    }
+    QCoreApplication app(argc, argv);
+    tst_DataModulePantrio test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_DataModulePantrio.moc"

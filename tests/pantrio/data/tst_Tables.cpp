@@ -1,9 +1,12 @@
 #include "DataTestSite.h"
 #include "pantrio/data/Tables.h"
+
+#include "pantrio/data/BarcodeTables.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <QTest>
 #include <memory>
 

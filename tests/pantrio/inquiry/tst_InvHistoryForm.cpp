@@ -64,12 +64,16 @@ void tst_InvHistoryForm::cleanup()
 
 void tst_InvHistoryForm::history()
 {
-    f->addType(1, QStringLiteral("Food"));
-    f->addLocation(1, QStringLiteral("Main Kitchen"));
-    f->addLocation(4, QStringLiteral("Pantry"));
+    f->addItemType({ .id = 1, .name = QStringLiteral("Food") });
+    f->addLocation({ .id = 1, .name = QStringLiteral("Main Kitchen") });
+    f->addLocation({ .id = 4, .name = QStringLiteral("Pantry") });
     f->lookups->tblWarehse->refresh();
-    f->addItem(1, QStringLiteral("A1"), QStringLiteral("Apples"), 1);
-    f->addItem(2, QStringLiteral("B2"), QStringLiteral("Beans"), 1);
+    f->addItem({ .id = 1,
+        .no = QStringLiteral("A1"),
+        .description = QStringLiteral("Apples"),
+        .type = 1 });
+    f->addItem(
+        { .id = 2, .no = QStringLiteral("B2"), .description = QStringLiteral("Beans"), .type = 1 });
     using H = InquiryFixture::Hist;
     H receipt;
     receipt.quantity = 10;
@@ -257,7 +261,10 @@ void tst_InvHistoryForm::filterDialogNarrowsTheList()
 void tst_InvHistoryForm::itemNumberAndDescriptionFollowEachOther()
 {
     history();
-    f->addItem(3, QStringLiteral("A10"), QStringLiteral("Apricots"), 1);
+    f->addItem({ .id = 3,
+        .no = QStringLiteral("A10"),
+        .description = QStringLiteral("Apricots"),
+        .type = 1 });
     auto* screen = openScreen();
     auto* d = screen->historyFilter();
     d->show();

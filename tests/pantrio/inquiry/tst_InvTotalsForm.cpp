@@ -90,13 +90,20 @@ void tst_InvTotalsForm::cleanup()
 
 void tst_InvTotalsForm::balances()
 {
-    f->addType(1, QStringLiteral("Food"));
-    f->addLocation(1, QStringLiteral("Main Kitchen"));
-    f->addLocation(2, QStringLiteral("Pantry"));
+    f->addItemType({ .id = 1, .name = QStringLiteral("Food") });
+    f->addLocation({ .id = 1, .name = QStringLiteral("Main Kitchen") });
+    f->addLocation({ .id = 2, .name = QStringLiteral("Pantry") });
     f->lookups->tblWarehse->refresh();
-    f->addItem(1, QStringLiteral("A1"), QStringLiteral("Zucchini"), 1);
-    f->addItem(2, QStringLiteral("B2"), QStringLiteral("Beans"), 1);
-    f->addItem(3, QStringLiteral("C3"), QStringLiteral("Apples"), 1);
+    f->addItem({ .id = 1,
+        .no = QStringLiteral("A1"),
+        .description = QStringLiteral("Zucchini"),
+        .type = 1 });
+    f->addItem(
+        { .id = 2, .no = QStringLiteral("B2"), .description = QStringLiteral("Beans"), .type = 1 });
+    f->addItem({ .id = 3,
+        .no = QStringLiteral("C3"),
+        .description = QStringLiteral("Apples"),
+        .type = 1 });
     f->addBalance(1, 2, 4);
     f->addBalance(1, 1, 8);
     f->addBalance(2, 2, -1.5);
@@ -279,7 +286,10 @@ void tst_InvTotalsForm::refreshStaysOnTheRow()
     balances();
     auto* screen = openScreen();
     QVERIFY(screen->locateKey(QStringLiteral("ItemID"), 3));
-    f->addItem(4, QStringLiteral("A0"), QStringLiteral("Artichokes"), 1);
+    f->addItem({ .id = 4,
+        .no = QStringLiteral("A0"),
+        .description = QStringLiteral("Artichokes"),
+        .type = 1 });
     f->addBalance(4, 1, 2);
     screen->actRefresh()->trigger();
     QCOMPARE(rows(screen).size(), 7);
@@ -342,19 +352,31 @@ void tst_InvTotalsForm::printedListFollowsOrderAndFilter()
 void tst_InvTotalsForm::countedLocationShowsInTotalsAndHistory()
 {
     // Books made by posting: receipts, an adjustment and hand-entered usage.
-    f->addType(1, QStringLiteral("Food"));
-    f->addLocation(1, QStringLiteral("Main Kitchen"));
-    f->addLocation(2, QStringLiteral("Pantry"));
+    f->addItemType({ .id = 1, .name = QStringLiteral("Food") });
+    f->addLocation({ .id = 1, .name = QStringLiteral("Main Kitchen") });
+    f->addLocation({ .id = 2, .name = QStringLiteral("Pantry") });
     f->lookups->tblWarehse->refresh();
-    f->addItem(1, QStringLiteral("A1"), QStringLiteral("Apples"), 1, 0);
-    f->addItem(2, QStringLiteral("B2"), QStringLiteral("Beans"), 1, 0);
-    f->addItem(3, QStringLiteral("C3"), QStringLiteral("Carrots"), 1, 0);
-    f->addVendor(1);
-    f->addReceipt(1, 1, { { 1, 10 }, { 2, 8 } }, 2.0);
-    f->addReceipt(2, 1, { { 3, 5 } }, 0.8);
-    f->addReceipt(3, 2, { { 1, 4 } }, 2.0);
-    f->addAdjustment(1, 1, { { 2, -1 } });
-    f->addUsage(1, 1, { { 1, 2 } });
+    f->addItem({ .id = 1,
+        .no = QStringLiteral("A1"),
+        .description = QStringLiteral("Apples"),
+        .type = 1,
+        .average = 0 });
+    f->addItem({ .id = 2,
+        .no = QStringLiteral("B2"),
+        .description = QStringLiteral("Beans"),
+        .type = 1,
+        .average = 0 });
+    f->addItem({ .id = 3,
+        .no = QStringLiteral("C3"),
+        .description = QStringLiteral("Carrots"),
+        .type = 1,
+        .average = 0 });
+    f->addVendor({ .id = 1 });
+    f->addReceipt({ .id = 1, .location = 1, .lines = { { 1, 10 }, { 2, 8 } }, .cost = 2.0 });
+    f->addReceipt({ .id = 2, .location = 1, .lines = { { 3, 5 } }, .cost = 0.8 });
+    f->addReceipt({ .id = 3, .location = 2, .lines = { { 1, 4 } }, .cost = 2.0 });
+    f->addAdjustment({ .id = 1, .location = 1, .lines = { { 2, -1 } } });
+    f->addUsage({ .id = 1, .location = 1, .lines = { { 1, 2 } } });
     f->postAll();
     f->lookups->tblItem->refresh();
     f->setCounters(20000, 30000);

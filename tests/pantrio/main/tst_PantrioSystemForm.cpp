@@ -289,7 +289,9 @@ void tst_PantrioSystemForm::menus()
         "  User Rights...",
         "&Print>",
         "  Blank Inventory Form",
+        "  Shelf Labels...",
         "  Reports...",
+        "  Use First...",
         "&Help>",
         "  Help Topics",
         "  About",
@@ -330,6 +332,8 @@ void tst_PantrioSystemForm::actions_data()
     row("ActionPrintReports", "Print Reports...", "frmInvReports", "frmInvReports");
     row("ActionUserRights", "User Rights...", "UserRights", "User Rights");
     row("ActionPrintBlankInventoryForm", "Blank Inventory Form", nullptr, "");
+    row("ActionPrintUseFirst", "Use First...", "frmUseFirst", "Use First");
+    row("ActionPrintShelfLabels", "Shelf Labels...", "frmShelfLabels", "Shelf Labels");
     row("ActionSynchronizeItems", "Synchronize Items", nullptr, "");
     row("ActionSynchronizeLocations", "Synchronize Locations", nullptr, "");
     row("ActionSynchronizeClients", "Synchronize Clients", nullptr, "");

@@ -20,8 +20,6 @@ struct MasterRowsFixture : MastersFixture {
         return true;
     }
 
-    using Values = QList<QPair<QString, QVariant>>;
-
     void addRow(const QString& table, const Values& values)
     {
         db::Table t(*tdb, table);
@@ -51,11 +49,6 @@ struct MasterRowsFixture : MastersFixture {
         return k;
     }
 
-    void addCurrency(int id, const QString& name, double rate = 1)
-    {
-        addRow(QStringLiteral("Currency"),
-            { { "CurrencyID", id }, { "CurrencyName", name }, { "ExchangeRate", rate } });
-    }
     void addBank(int id, const QString& name, int currencyID)
     {
         addRow(QStringLiteral("Bank"),

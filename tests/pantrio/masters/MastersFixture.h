@@ -8,6 +8,7 @@
 #include "platform/ui/Guard.h"
 #include "platform/ui/ScriptedModal.h"
 #include "platform/ui/ScriptedPrompter.h"
+#include "tests/support/TestData.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QAction>
@@ -17,9 +18,6 @@
 #include <functional>
 #include <memory>
 
-/** A database with every Pantrio table, item types 1 "Meals", 4 "Supplies", 7 "Custom", the
- *  lookup data module, an application object titled "Brovane", and the scripted prompter and
- *  modal seam. Destroys the screens before the data they show. */
 /** The access rules a test sets for as long as it lives. */
 struct ScopedAccessCheck : pantrio::AccessCheck {
     explicit ScopedAccessCheck(std::function<bool(const QString&)> rule)
@@ -50,7 +48,11 @@ struct ScopedMainActions : pantrio::MainActions {
     QHash<QString, QAction*> m_actions;
 };
 
-struct MastersFixture {
+/** A database with every Pantrio table, item types 1 "Meals", 4 "Supplies", 7 "Custom", the
+ *  lookup data module, an application object titled "Brovane", and the scripted prompter and
+ *  modal seam; rows through the test-data builder. Destroys the screens before the data they
+ *  show. */
+struct MastersFixture : TestData {
     TestDatabase tdb;
     std::unique_ptr<TdmLookUpsInv> lookups;
     std::unique_ptr<ui::Application> app;
@@ -65,9 +67,27 @@ struct MastersFixture {
         tdb.session().lockWaitMs = 1;
         for (const db::TableDef* def : pantrio::Tables::all())
             tdb.create(*def);
-        addType(1, QStringLiteral("Meals"));
-        addType(4, QStringLiteral("Supplies"));
-        addType(7, QStringLiteral("Custom"));
+        bind(tdb);
+        defaults.itemType.costingMethod = 1;
+        defaults.item = { .average = 2.5,
+            .standard = 3,
+            .price = 0,
+            .suspended = false,
+            .taxCodes = QStringLiteral("PG") };
+        defaults.vendor.suspended = false;
+        changed = [this](const QString& table) {
+            if (!lookups)
+                return;
+            if (table == QLatin1String("Item"))
+                lookups->tblItem->refresh();
+            else if (table == QLatin1String("Warehse") && lookups->tblWarehse->isActive())
+                lookups->tblWarehse->refresh();
+            else if (table == QLatin1String("Vendor") && lookups->tblVendor->isActive())
+                lookups->tblVendor->refresh();
+        };
+        addItemType({ .id = 1, .name = QStringLiteral("Meals") });
+        addItemType({ .id = 4, .name = QStringLiteral("Supplies") });
+        addItemType({ .id = 7, .name = QStringLiteral("Custom") });
         lookups = std::make_unique<TdmLookUpsInv>(*tdb);
         app = std::make_unique<ui::Application>();
         app->setTitle(QStringLiteral("Brovane"));
@@ -96,38 +116,6 @@ struct MastersFixture {
         QTest::keyClick(edit, Qt::Key_Tab);
     }
 
-    void addType(int id, const QString& name)
-    {
-        db::Table t(*tdb, QStringLiteral("ItemType"));
-        t.open();
-        t.append();
-        t["ItemTypeID"].setAsInteger(id);
-        t["TypeName"].setAsString(name);
-        t["CostingMethod"].setAsInteger(1);
-        t.post();
-    }
-
-    void addItem(int id, const QString& no, const QString& description, int typeID,
-        bool suspended = false, double price = 0)
-    {
-        db::Table t(*tdb, QStringLiteral("Item"));
-        t.open();
-        t.append();
-        t["ItemID"].setAsInteger(id);
-        t["ItemNo"].setAsString(no);
-        t["ItemDescription"].setAsString(description);
-        t["ItemTypeID"].setAsInteger(typeID);
-        t["Suspended"].setAsBoolean(suspended);
-        t["UnitPrice"].setAsCurrency(db::Currency::fromDouble(price));
-        t["TaxCodes"].setAsString(QStringLiteral("PG"));
-        t["Notes"].setAsString(QStringLiteral("note of ") + no);
-        t["WgtAvgCost"].setAsCurrency(db::Currency::fromDouble(2.5));
-        t["StandardCost"].setAsCurrency(db::Currency::fromDouble(3));
-        t.post();
-        if (lookups)
-            lookups->tblItem->refresh();
-    }
-
     void setCounters(const QVariant& nextItemNo, const QVariant& nextItemID)
     {
         db::Table t(*tdb, QStringLiteral("ItemCtl"));
@@ -152,18 +140,6 @@ struct MastersFixture {
         db::Table t(*tdb, table);
         t.open();
         return t.recordCount();
-    }
-
-    void addUsageLine(int usageID, int itemID)
-    {
-        db::Table t(*tdb, QStringLiteral("IUsageDet"));
-        t.open();
-        t.append();
-        t["UsageID"].setAsInteger(usageID);
-        t["Seq"].setAsInteger(1);
-        t["ItemID"].setAsInteger(itemID);
-        t["Quantity"].setAsFloat(1);
-        t.post();
     }
 };
 

@@ -45,8 +45,8 @@ private:
 void tst_BanksInvForm::init()
 {
     MASTER_ROWS_FIXTURE(f);
-    f->addCurrency(1, QStringLiteral("Dollar"));
-    f->addCurrency(2, QStringLiteral("Euro"));
+    f->addCurrency({ .id = 1, .name = QStringLiteral("Dollar") });
+    f->addCurrency({ .id = 2, .name = QStringLiteral("Euro") });
     pantrio::registerMasterForms(*f->app, *f->tdb, *f->lookups, nullptr, false);
 }
 
@@ -149,7 +149,7 @@ void tst_BanksInvForm::checksInOrder()
 
 void tst_BanksInvForm::currencyDeletedElsewhereIsRefused()
 {
-    f->addCurrency(3, QStringLiteral("Yen"));
+    f->addCurrency({ .id = 3, .name = QStringLiteral("Yen") });
     f->lookups->tblCurrency->refresh();
     auto* list = openList();
     list->btnNewClick();

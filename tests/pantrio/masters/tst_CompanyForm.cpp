@@ -54,8 +54,8 @@ private:
 void tst_CompanyForm::init()
 {
     MASTER_ROWS_FIXTURE(f);
-    f->addCurrency(1, QStringLiteral("Dollar"));
-    f->addCurrency(2, QStringLiteral("Euro"));
+    f->addCurrency({ .id = 1, .name = QStringLiteral("Dollar") });
+    f->addCurrency({ .id = 2, .name = QStringLiteral("Euro") });
     shared = std::make_unique<db::Table>(*f->tdb, QStringLiteral("Company"));
     shared->open();
     pantrio::registerMasterForms(*f->app, *f->tdb, *f->lookups, shared.get(), false);

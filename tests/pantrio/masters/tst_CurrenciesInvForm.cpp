@@ -57,8 +57,8 @@ void tst_CurrenciesInvForm::activate(QWidget* w)
 
 void tst_CurrenciesInvForm::listColumnsAndCommands()
 {
-    f->addCurrency(1, QStringLiteral("US Dollar"), 1.25);
-    f->addCurrency(2, QStringLiteral("euro"), 1.5);
+    f->addCurrency({ .id = 1, .name = QStringLiteral("US Dollar"), .rate = 1.25 });
+    f->addCurrency({ .id = 2, .name = QStringLiteral("euro"), .rate = 1.5 });
     auto* list = openList();
     QCOMPARE(list->objectName(), QStringLiteral("frmCurrenciesInv"));
     QCOMPARE(list->windowTitle(), QStringLiteral("Currencies"));
@@ -91,7 +91,7 @@ void tst_CurrenciesInvForm::numbering()
     QFETCH(QList<int>, deleted);
     QFETCH(int, expected);
     for (int id : existing)
-        f->addCurrency(id, QStringLiteral("C%1").arg(id));
+        f->addCurrency({ .id = id, .name = QStringLiteral("C%1").arg(id) });
     for (int id : deleted)
         f->deleteRow(QStringLiteral("Currency"), QStringLiteral("CurrencyID"), id);
     auto* list = openList();
@@ -132,7 +132,7 @@ void tst_CurrenciesInvForm::emptyNameIsRefused()
 
 void tst_CurrenciesInvForm::captionFollowsTheName()
 {
-    f->addCurrency(1, QStringLiteral("Dollar"));
+    f->addCurrency({ .id = 1, .name = QStringLiteral("Dollar") });
     auto* list = openList();
     list->btnEditClick();
     CurrencyForm* form = onlyEditForm();
@@ -151,7 +151,7 @@ void tst_CurrenciesInvForm::captionFollowsTheName()
 
 void tst_CurrenciesInvForm::duplicateKeyNamesTheCurrency()
 {
-    f->addCurrency(1, QStringLiteral("Dollar"));
+    f->addCurrency({ .id = 1, .name = QStringLiteral("Dollar") });
     auto* list = openList();
     list->btnNewClick();
     CurrencyForm* form = onlyEditForm();
@@ -159,8 +159,9 @@ void tst_CurrenciesInvForm::duplicateKeyNamesTheCurrency()
     // Another workstation stores a currency with the same number between the numbering and
     // the write.
     db::Field& currencyId = form->table().field(QStringLiteral("CurrencyID"));
-    const auto elsewhere = currencyId.onChange.add(
-        [this](db::Field& id) { f->addCurrency(id.asInteger(), QStringLiteral("Elsewhere")); });
+    const auto elsewhere = currencyId.onChange.add([this](db::Field& id) {
+        f->addCurrency({ .id = id.asInteger(), .name = QStringLiteral("Elsewhere") });
+    });
     QTest::keyClicks(form->editCurrencyName(), QStringLiteral("Yen"));
     form->editExchangeRate()->setFocus();
     QTest::mouseClick(form->btnOK(), Qt::LeftButton);
@@ -224,8 +225,8 @@ void tst_CurrenciesInvForm::deleteSearchesInOrder()
     QFETCH(bool, customer);
     QFETCH(int, answer);
     QFETCH(QString, refusal);
-    f->addCurrency(1, QStringLiteral("Dollar"));
-    f->addCurrency(2, QStringLiteral("Pound"));
+    f->addCurrency({ .id = 1, .name = QStringLiteral("Dollar") });
+    f->addCurrency({ .id = 2, .name = QStringLiteral("Pound") });
     // Rows using the other currency never count.
     f->addBank(1, QStringLiteral("Other bank"), 1);
     if (bank)

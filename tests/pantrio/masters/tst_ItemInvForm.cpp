@@ -150,7 +150,8 @@ void tst_ItemInvForm::changedNewRowAsks()
 
 void tst_ItemInvForm::unchangedExistingRowReleasesItsLock()
 {
-    f->addItem(1, QStringLiteral("100"), QStringLiteral("Soup"), 1);
+    f->addItem(
+        { .id = 1, .no = QStringLiteral("100"), .description = QStringLiteral("Soup"), .type = 1 });
     list->mnuRefreshClick();
     list->btnEditClick();
     QPointer<TfrmItemInv> form = f->app->findChildren<TfrmItemInv*>().first();
@@ -219,7 +220,10 @@ void tst_ItemInvForm::okChecksInOrder()
 
 void tst_ItemInvForm::duplicateKeyNamesTheNumber()
 {
-    f->addItem(20000, QStringLiteral("900"), QStringLiteral("Old"), 1);
+    f->addItem({ .id = 20000,
+        .no = QStringLiteral("900"),
+        .description = QStringLiteral("Old"),
+        .type = 1 });
     f->setCounters(1500, 20000); // the counter hands out an identifier in use
     TfrmItemInv* form = newItem();
     activate(form);
@@ -251,8 +255,12 @@ void tst_ItemInvForm::numberOfAnotherItemIsRefused()
     QFETCH(bool, existing);
     QFETCH(QString, number);
     QFETCH(bool, refused);
-    f->addItem(1, QStringLiteral("100"), QStringLiteral("Soup"), 1);
-    f->addItem(2, QStringLiteral("2000"), QStringLiteral("Stew"), 1);
+    f->addItem(
+        { .id = 1, .no = QStringLiteral("100"), .description = QStringLiteral("Soup"), .type = 1 });
+    f->addItem({ .id = 2,
+        .no = QStringLiteral("2000"),
+        .description = QStringLiteral("Stew"),
+        .type = 1 });
     list->mnuRefreshClick();
     TfrmItemInv* form = nullptr;
     if (existing) {
@@ -295,8 +303,12 @@ void tst_ItemInvForm::numberOfAnotherItemIsRefused()
 
 void tst_ItemInvForm::okStoresAndMovesTheList()
 {
-    f->addItem(1, QStringLiteral("100"), QStringLiteral("Soup"), 1);
-    f->addItem(2, QStringLiteral("2000"), QStringLiteral("Stew"), 1);
+    f->addItem(
+        { .id = 1, .no = QStringLiteral("100"), .description = QStringLiteral("Soup"), .type = 1 });
+    f->addItem({ .id = 2,
+        .no = QStringLiteral("2000"),
+        .description = QStringLiteral("Stew"),
+        .type = 1 });
     list->mnuRefreshClick();
     QPointer<TfrmItemInv> form = newItem();
     activate(form);
@@ -345,7 +357,12 @@ void tst_ItemInvForm::cancelDiscards()
 
 void tst_ItemInvForm::readOnlyCost()
 {
-    f->addItem(1, QStringLiteral("100"), QStringLiteral("Soup"), 1, false, 0);
+    f->addItem({ .id = 1,
+        .no = QStringLiteral("100"),
+        .description = QStringLiteral("Soup"),
+        .type = 1,
+        .price = 0,
+        .suspended = false });
     list->mnuRefreshClick();
     list->btnEditClick();
     QPointer<TfrmItemInv> form = f->app->findChildren<TfrmItemInv*>().first();
@@ -384,7 +401,8 @@ void tst_ItemInvForm::enterMovesToTheNextField()
 
 void tst_ItemInvForm::itemTypeButtonOpensTheTypesList()
 {
-    f->addItem(1, QStringLiteral("100"), QStringLiteral("Soup"), 4);
+    f->addItem(
+        { .id = 1, .no = QStringLiteral("100"), .description = QStringLiteral("Soup"), .type = 4 });
     list->mnuRefreshClick();
     list->btnEditClick();
     TfrmItemInv* form = f->app->findChildren<TfrmItemInv*>().first();

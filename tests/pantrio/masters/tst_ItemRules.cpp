@@ -151,8 +151,12 @@ void tst_ItemRules::checksInOrder()
     QFETCH(QVariant, typeID);
     QFETCH(QString, message);
     QFETCH(QString, field);
-    f->addItem(2, QStringLiteral("100"), QStringLiteral("Stew"), 4);
-    f->addItem(3, QStringLiteral("A-1"), QStringLiteral("Bread"), 4);
+    f->addItem(
+        { .id = 2, .no = QStringLiteral("100"), .description = QStringLiteral("Stew"), .type = 4 });
+    f->addItem({ .id = 3,
+        .no = QStringLiteral("A-1"),
+        .description = QStringLiteral("Bread"),
+        .type = 4 });
     db::Table item(*f->tdb, QStringLiteral("Item"));
     item.open();
     item.append();
@@ -175,8 +179,12 @@ void tst_ItemRules::checksInOrder()
 
 void tst_ItemRules::changedItemKeepsItsOwnNumber()
 {
-    f->addItem(2, QStringLiteral("100"), QStringLiteral("Stew"), 4);
-    f->addItem(3, QStringLiteral("200"), QStringLiteral("Bread"), 4);
+    f->addItem(
+        { .id = 2, .no = QStringLiteral("100"), .description = QStringLiteral("Stew"), .type = 4 });
+    f->addItem({ .id = 3,
+        .no = QStringLiteral("200"),
+        .description = QStringLiteral("Bread"),
+        .type = 4 });
     db::Table item(*f->tdb, QStringLiteral("Item"));
     item.open();
     QVERIFY(item.locate(QStringLiteral("ItemID"), 2));
@@ -218,7 +226,13 @@ void tst_ItemRules::typeDeletedElsewhereNoLongerExists()
 
 void tst_ItemRules::copyCarriesTheListedFields()
 {
-    f->addItem(5, QStringLiteral("500"), QStringLiteral("Stew"), 4, true, 9.75);
+    f->addItem({ .id = 5,
+        .no = QStringLiteral("500"),
+        .description = QStringLiteral("Stew"),
+        .type = 4,
+        .price = 9.75,
+        .suspended = true,
+        .notes = QStringLiteral("note of 500") });
     db::Table source(*f->tdb, QStringLiteral("Item"));
     source.open();
     QVERIFY(source.locate(QStringLiteral("ItemID"), 5));
@@ -242,9 +256,11 @@ void tst_ItemRules::copyCarriesTheListedFields()
 
 void tst_ItemRules::usageLinesRefuseDeletion()
 {
-    f->addItem(5, QStringLiteral("500"), QStringLiteral("Stew"), 4);
-    f->addItem(6, QStringLiteral("600"), QStringLiteral("Rice"), 4);
-    f->addUsageLine(1, 6);
+    f->addItem(
+        { .id = 5, .no = QStringLiteral("500"), .description = QStringLiteral("Stew"), .type = 4 });
+    f->addItem(
+        { .id = 6, .no = QStringLiteral("600"), .description = QStringLiteral("Rice"), .type = 4 });
+    f->addUsageLine(1, 1, 6, 1, 0);
     runIntegrityChecks(*f->tdb, QStringLiteral("500: Stew"), 5, ItemRules::integrityChecks());
     try {
         runIntegrityChecks(*f->tdb, QStringLiteral("600: Rice"), 6, ItemRules::integrityChecks());

@@ -29,10 +29,20 @@ private:
 void tst_ItemSearchInvForm::init()
 {
     MASTERS_FIXTURE(f);
-    f->addItem(1, QStringLiteral("100"), QStringLiteral("Soup"), 1);
-    f->addItem(2, QStringLiteral("105"), QStringLiteral("bread rolls"), 4);
-    f->addItem(3, QStringLiteral("200"), QStringLiteral("Beans"), 4);
-    f->addItem(4, QStringLiteral("A1"), QStringLiteral("apples"), 1);
+    f->addItem(
+        { .id = 1, .no = QStringLiteral("100"), .description = QStringLiteral("Soup"), .type = 1 });
+    f->addItem({ .id = 2,
+        .no = QStringLiteral("105"),
+        .description = QStringLiteral("bread rolls"),
+        .type = 4 });
+    f->addItem({ .id = 3,
+        .no = QStringLiteral("200"),
+        .description = QStringLiteral("Beans"),
+        .type = 4 });
+    f->addItem({ .id = 4,
+        .no = QStringLiteral("A1"),
+        .description = QStringLiteral("apples"),
+        .type = 1 });
 }
 
 void tst_ItemSearchInvForm::cleanup()

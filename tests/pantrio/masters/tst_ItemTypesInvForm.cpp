@@ -88,7 +88,7 @@ void tst_ItemTypesInvForm::deleteType(int id)
 
 void tst_ItemTypesInvForm::listShowsTypesByName()
 {
-    f->addType(9, QStringLiteral("apples"));
+    f->addItemType({ .id = 9, .name = QStringLiteral("apples") });
     auto* list = openList();
     QCOMPARE(list->objectName(), QStringLiteral("frmItemTypesInv"));
     QCOMPARE(list->windowTitle(), QStringLiteral("Item Types"));
@@ -160,8 +160,8 @@ void tst_ItemTypesInvForm::firstTypeInEmptyTableGets1()
 
 void tst_ItemTypesInvForm::numberingAfterDeletionsTakesHighestPlusOne()
 {
-    f->addType(20, QStringLiteral("Twenty"));
-    f->addType(21, QStringLiteral("Twenty-one"));
+    f->addItemType({ .id = 20, .name = QStringLiteral("Twenty") });
+    f->addItemType({ .id = 21, .name = QStringLiteral("Twenty-one") });
     deleteType(21); // the highest goes: its number is taken again
     deleteType(7);
     auto* list = openList();
@@ -192,7 +192,7 @@ void tst_ItemTypesInvForm::emptyNameIsRefused()
 
 void tst_ItemTypesInvForm::costingMethodFollowsInventory()
 {
-    f->addType(8, QStringLiteral("Stocked"));
+    f->addItemType({ .id = 8, .name = QStringLiteral("Stocked") });
     {
         db::Table t(*f->tdb, QStringLiteral("ItemType"));
         t.open();
@@ -268,9 +268,12 @@ void tst_ItemTypesInvForm::deleteRules()
     QFETCH(QStringList, texts);
     QFETCH(bool, deleted);
     if (typeID == 6)
-        f->addType(6, QStringLiteral("Six"));
+        f->addItemType({ .id = 6, .name = QStringLiteral("Six") });
     if (used)
-        f->addItem(1, QStringLiteral("100"), QStringLiteral("Soup"), typeID);
+        f->addItem({ .id = 1,
+            .no = QStringLiteral("100"),
+            .description = QStringLiteral("Soup"),
+            .type = typeID });
     const int before = f->rowCount(QStringLiteral("ItemType"));
     auto* list = openList();
     QVERIFY(list->table().locate(QStringLiteral("ItemTypeID"), typeID));

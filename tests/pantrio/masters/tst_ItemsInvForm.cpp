@@ -113,7 +113,12 @@ void tst_ItemsInvForm::filterWith(
 
 void tst_ItemsInvForm::showStepSizesAndCaptions()
 {
-    f->addItem(1, QStringLiteral("100"), QStringLiteral("Soup"), 1, false, 1234.5);
+    f->addItem({ .id = 1,
+        .no = QStringLiteral("100"),
+        .description = QStringLiteral("Soup"),
+        .type = 1,
+        .price = 1234.5,
+        .suspended = false });
     auto* list = openList();
     QCOMPARE(list->objectName(), QStringLiteral("frmItemsInv"));
     QCOMPARE(f->app->findForm<TfrmItemsInv>(QStringLiteral("frmItemsInv")), list);
@@ -159,8 +164,10 @@ void tst_ItemsInvForm::editOnEmptyListOpensNewRow()
 
 void tst_ItemsInvForm::editOpensTheSelectedRow()
 {
-    f->addItem(1, QStringLiteral("100"), QStringLiteral("Soup"), 1);
-    f->addItem(2, QStringLiteral("200"), QStringLiteral("Stew"), 4);
+    f->addItem(
+        { .id = 1, .no = QStringLiteral("100"), .description = QStringLiteral("Soup"), .type = 1 });
+    f->addItem(
+        { .id = 2, .no = QStringLiteral("200"), .description = QStringLiteral("Stew"), .type = 4 });
     auto* list = openList();
     list->table().next();
     QTest::keyClick(list->grid(), Qt::Key_Return); // Enter in the grid edits
@@ -205,10 +212,12 @@ void tst_ItemsInvForm::deleteAsksChecksAndDeletes()
     QFETCH(int, answer);
     QFETCH(QStringList, texts);
     QFETCH(int, remaining);
-    f->addItem(1, QStringLiteral("100"), QStringLiteral("Soup"), 1);
-    f->addItem(2, QStringLiteral("200"), QStringLiteral("Stew"), 4);
+    f->addItem(
+        { .id = 1, .no = QStringLiteral("100"), .description = QStringLiteral("Soup"), .type = 1 });
+    f->addItem(
+        { .id = 2, .no = QStringLiteral("200"), .description = QStringLiteral("Stew"), .type = 4 });
     if (usageLine)
-        f->addUsageLine(1, 2);
+        f->addUsageLine(1, 1, 2, 1, 0);
     auto* list = openList();
     QVERIFY(list->table().locate(QStringLiteral("ItemID"), 2));
     f->prompter->queue(Answer(answer));
@@ -250,9 +259,15 @@ void tst_ItemsInvForm::filterExpressions()
     QFETCH(QString, expression);
     QFETCH(QString, caption);
     QFETCH(QStringList, shown);
-    f->addItem(1, QStringLiteral("100"), QStringLiteral("Soup"), 1);
-    f->addItem(2, QStringLiteral("200"), QStringLiteral("Stew"), 4);
-    f->addItem(3, QStringLiteral("300"), QStringLiteral("Salt"), 4, true);
+    f->addItem(
+        { .id = 1, .no = QStringLiteral("100"), .description = QStringLiteral("Soup"), .type = 1 });
+    f->addItem(
+        { .id = 2, .no = QStringLiteral("200"), .description = QStringLiteral("Stew"), .type = 4 });
+    f->addItem({ .id = 3,
+        .no = QStringLiteral("300"),
+        .description = QStringLiteral("Salt"),
+        .type = 4,
+        .suspended = true });
     auto* list = openList();
     QRadioButton* (FilterForm::*choices[])() const
         = { &FilterForm::rbYes, &FilterForm::rbNo, &FilterForm::rbAll };
@@ -274,8 +289,10 @@ void tst_ItemsInvForm::filterExpressions()
 
 void tst_ItemsInvForm::filterCancelRestoresChoices()
 {
-    f->addItem(1, QStringLiteral("100"), QStringLiteral("Soup"), 1);
-    f->addItem(2, QStringLiteral("200"), QStringLiteral("Stew"), 4);
+    f->addItem(
+        { .id = 1, .no = QStringLiteral("100"), .description = QStringLiteral("Soup"), .type = 1 });
+    f->addItem(
+        { .id = 2, .no = QStringLiteral("200"), .description = QStringLiteral("Stew"), .type = 4 });
     auto* list = openList();
     filterWith(list, 4, &FilterForm::rbYes);
     QCOMPARE(list->filterExpression(), QStringLiteral("(ItemTypeID = 4) AND (Suspended = true)"));
@@ -315,8 +332,10 @@ void tst_ItemsInvForm::filterCancelRestoresChoices()
 
 void tst_ItemsInvForm::openingFromMainWindowResetsFilter()
 {
-    f->addItem(1, QStringLiteral("100"), QStringLiteral("Soup"), 1);
-    f->addItem(2, QStringLiteral("200"), QStringLiteral("Stew"), 4);
+    f->addItem(
+        { .id = 1, .no = QStringLiteral("100"), .description = QStringLiteral("Soup"), .type = 1 });
+    f->addItem(
+        { .id = 2, .no = QStringLiteral("200"), .description = QStringLiteral("Stew"), .type = 4 });
     auto* list = openList();
     filterWith(list, 4, &FilterForm::rbNo);
     QCOMPARE(list->windowTitle(), QStringLiteral("Items (Filtered)"));
@@ -333,9 +352,14 @@ void tst_ItemsInvForm::openingFromMainWindowResetsFilter()
 
 void tst_ItemsInvForm::findSearchesWholeNumbers()
 {
-    f->addItem(1, QStringLiteral("100"), QStringLiteral("Soup"), 1);
-    f->addItem(2, QStringLiteral("1001"), QStringLiteral("Stew"), 4);
-    f->addItem(3, QStringLiteral("200"), QStringLiteral("Salt"), 4);
+    f->addItem(
+        { .id = 1, .no = QStringLiteral("100"), .description = QStringLiteral("Soup"), .type = 1 });
+    f->addItem({ .id = 2,
+        .no = QStringLiteral("1001"),
+        .description = QStringLiteral("Stew"),
+        .type = 4 });
+    f->addItem(
+        { .id = 3, .no = QStringLiteral("200"), .description = QStringLiteral("Salt"), .type = 4 });
     auto* list = openList();
     QCOMPARE(list->table().asInteger(QStringLiteral("ItemID")), 1);
     f->modal->queue([](QDialog& d) {
@@ -375,8 +399,10 @@ void tst_ItemsInvForm::findSearchesWholeNumbers()
 
 void tst_ItemsInvForm::findReportsHiddenAndUnknownItems()
 {
-    f->addItem(1, QStringLiteral("100"), QStringLiteral("Soup"), 1);
-    f->addItem(2, QStringLiteral("200"), QStringLiteral("Stew"), 4);
+    f->addItem(
+        { .id = 1, .no = QStringLiteral("100"), .description = QStringLiteral("Soup"), .type = 1 });
+    f->addItem(
+        { .id = 2, .no = QStringLiteral("200"), .description = QStringLiteral("Stew"), .type = 4 });
     auto* list = openList();
     filterWith(list, 4, &FilterForm::rbAll);
     bool stayed = false;
@@ -410,10 +436,22 @@ void tst_ItemsInvForm::findReportsHiddenAndUnknownItems()
 
 void tst_ItemsInvForm::sortKeepsFilterAndMovesFirst()
 {
-    f->addItem(1, QStringLiteral("100"), QStringLiteral("Zucchini"), 4);
-    f->addItem(2, QStringLiteral("200"), QStringLiteral("apples"), 4);
-    f->addItem(3, QStringLiteral("300"), QStringLiteral("Beans"), 4);
-    f->addItem(4, QStringLiteral("400"), QStringLiteral("Aardvark"), 1);
+    f->addItem({ .id = 1,
+        .no = QStringLiteral("100"),
+        .description = QStringLiteral("Zucchini"),
+        .type = 4 });
+    f->addItem({ .id = 2,
+        .no = QStringLiteral("200"),
+        .description = QStringLiteral("apples"),
+        .type = 4 });
+    f->addItem({ .id = 3,
+        .no = QStringLiteral("300"),
+        .description = QStringLiteral("Beans"),
+        .type = 4 });
+    f->addItem({ .id = 4,
+        .no = QStringLiteral("400"),
+        .description = QStringLiteral("Aardvark"),
+        .type = 1 });
     auto* list = openList();
     filterWith(list, 4, &FilterForm::rbAll);
     list->table().last();
@@ -434,11 +472,14 @@ void tst_ItemsInvForm::sortKeepsFilterAndMovesFirst()
 
 void tst_ItemsInvForm::refreshKeepsTheRow()
 {
-    f->addItem(1, QStringLiteral("100"), QStringLiteral("Soup"), 1);
-    f->addItem(3, QStringLiteral("300"), QStringLiteral("Salt"), 4);
+    f->addItem(
+        { .id = 1, .no = QStringLiteral("100"), .description = QStringLiteral("Soup"), .type = 1 });
+    f->addItem(
+        { .id = 3, .no = QStringLiteral("300"), .description = QStringLiteral("Salt"), .type = 4 });
     auto* list = openList();
     list->table().last();
-    f->addItem(2, QStringLiteral("200"), QStringLiteral("Stew"), 4);
+    f->addItem(
+        { .id = 2, .no = QStringLiteral("200"), .description = QStringLiteral("Stew"), .type = 4 });
     list->mnuRefreshClick();
     QCOMPARE(list->table().recordCount(), 3);
     QCOMPARE(list->table().asInteger(QStringLiteral("ItemID")), 3);
@@ -447,7 +488,12 @@ void tst_ItemsInvForm::refreshKeepsTheRow()
 void tst_ItemsInvForm::copyOpensPrefilledNewItem()
 {
     f->setCounters(5000, 20000);
-    f->addItem(1, QStringLiteral("100"), QStringLiteral("Soup"), 4, true, 7.5);
+    f->addItem({ .id = 1,
+        .no = QStringLiteral("100"),
+        .description = QStringLiteral("Soup"),
+        .type = 4,
+        .price = 7.5,
+        .suspended = true });
     auto* list = openList();
     QTest::mouseClick(list->btnCopy(), Qt::LeftButton);
     const auto forms = editForms();
@@ -467,7 +513,10 @@ void tst_ItemsInvForm::copyOpensPrefilledNewItem()
 
 void tst_ItemsInvForm::totalsAndHistoryHandOverTheItem()
 {
-    f->addItem(10, QStringLiteral("100"), QStringLiteral("Soup"), 1);
+    f->addItem({ .id = 10,
+        .no = QStringLiteral("100"),
+        .description = QStringLiteral("Soup"),
+        .type = 1 });
     auto* list = openList();
     // Without inquiry screens the commands do nothing.
     list->actTotals()->trigger();
@@ -522,9 +571,18 @@ void tst_ItemsInvForm::recordsMenuCarriesTheSynchronisation()
 
 void tst_ItemsInvForm::printHandsOverOrderAndFilter()
 {
-    f->addItem(1, QStringLiteral("100"), QStringLiteral("Zucchini"), 4);
-    f->addItem(2, QStringLiteral("200"), QStringLiteral("apples"), 4);
-    f->addItem(3, QStringLiteral("300"), QStringLiteral("Beans"), 1);
+    f->addItem({ .id = 1,
+        .no = QStringLiteral("100"),
+        .description = QStringLiteral("Zucchini"),
+        .type = 4 });
+    f->addItem({ .id = 2,
+        .no = QStringLiteral("200"),
+        .description = QStringLiteral("apples"),
+        .type = 4 });
+    f->addItem({ .id = 3,
+        .no = QStringLiteral("300"),
+        .description = QStringLiteral("Beans"),
+        .type = 1 });
     auto* list = openList();
     filterWith(list, 4, &FilterForm::rbAll);
     list->sortBy(QStringLiteral("ItemDescription1"));
@@ -553,8 +611,10 @@ void tst_ItemsInvForm::creationScalesColumnsAndWidth()
 
 void tst_ItemsInvForm::gridRowsAreCompactAndFillTheWidth()
 {
-    f->addItem(1, QStringLiteral("100"), QStringLiteral("Soup"), 1);
-    f->addItem(2, QStringLiteral("101"), QStringLiteral("Stew"), 1);
+    f->addItem(
+        { .id = 1, .no = QStringLiteral("100"), .description = QStringLiteral("Soup"), .type = 1 });
+    f->addItem(
+        { .id = 2, .no = QStringLiteral("101"), .description = QStringLiteral("Stew"), .type = 1 });
     auto* list = openList();
     QVERIFY(QTest::qWaitForWindowExposed(list));
     ui::DataGrid* grid = list->grid();

@@ -55,14 +55,40 @@ void tst_ListReports::init()
     PrinterService::setOverride(QStringLiteral("Office Laser"), PrinterService::PaperLetter);
     m_fx = std::make_unique<ReportsFixture>();
     PANTRIO_REQUIRE_DB(m_fx->tdb());
-    m_fx->itemType(1, QStringLiteral("Produce"));
-    m_fx->itemType(2, QStringLiteral("Dairy"));
-    m_fx->itemType(3, QStringLiteral("bakery"));
-    m_fx->item(10, QStringLiteral("100"), QStringLiteral("Zucchini"), 1, 2.5, 1.25, 1.2);
-    m_fx->item(11, QStringLiteral("101"), QStringLiteral("apples"), 1, 1234.5, 1.234567, -0.5,
-        false, QStringLiteral("G"));
-    m_fx->item(12, QStringLiteral("102"), QStringLiteral("Carrots"), 1, 0.99, 0.5, 0.45, true);
-    m_fx->item(13, QStringLiteral("090"), QStringLiteral("Milk 2%"), 2, 3.1, 2.05, 2);
+    m_fx->addItemType({ .id = 1, .name = QStringLiteral("Produce") });
+    m_fx->addItemType({ .id = 2, .name = QStringLiteral("Dairy") });
+    m_fx->addItemType({ .id = 3, .name = QStringLiteral("bakery") });
+    m_fx->addItem({ .id = 10,
+        .no = QStringLiteral("100"),
+        .description = QStringLiteral("Zucchini"),
+        .type = 1,
+        .average = 1.25,
+        .standard = 1.2,
+        .price = 2.5 });
+    m_fx->addItem({ .id = 11,
+        .no = QStringLiteral("101"),
+        .description = QStringLiteral("apples"),
+        .type = 1,
+        .average = 1.234567,
+        .standard = -0.5,
+        .price = 1234.5,
+        .suspended = false,
+        .taxCodes = QStringLiteral("G") });
+    m_fx->addItem({ .id = 12,
+        .no = QStringLiteral("102"),
+        .description = QStringLiteral("Carrots"),
+        .type = 1,
+        .average = 0.5,
+        .standard = 0.45,
+        .price = 0.99,
+        .suspended = true });
+    m_fx->addItem({ .id = 13,
+        .no = QStringLiteral("090"),
+        .description = QStringLiteral("Milk 2%"),
+        .type = 2,
+        .average = 2.05,
+        .standard = 2,
+        .price = 3.1 });
 }
 
 void tst_ListReports::cleanup()
@@ -205,12 +231,21 @@ void tst_ListReports::vendorsFollowTheListAndWrapNotes()
     const QString notes
         = QStringLiteral("Delivers Tuesdays and Fridays before nine; call ahead when the order is "
                          "larger than two pallets, and ask for Maria at the dock.");
-    m_fx->vendor(1, QStringLiteral("V-200"), QStringLiteral("Valley Farms"),
-        QStringLiteral("555-0101"), QString());
-    m_fx->vendor(2, QStringLiteral("V-100"), QStringLiteral("acme foods"),
-        QStringLiteral("555-0199"), notes);
-    m_fx->vendor(3, QStringLiteral("V-300"), QStringLiteral("Baker Bros"), QString(),
-        QStringLiteral("Bread"));
+    m_fx->addVendor({ .id = 1,
+        .no = QStringLiteral("V-200"),
+        .name = QStringLiteral("Valley Farms"),
+        .phone = QStringLiteral("555-0101"),
+        .notes = QString() });
+    m_fx->addVendor({ .id = 2,
+        .no = QStringLiteral("V-100"),
+        .name = QStringLiteral("acme foods"),
+        .phone = QStringLiteral("555-0199"),
+        .notes = notes });
+    m_fx->addVendor({ .id = 3,
+        .no = QStringLiteral("V-300"),
+        .name = QStringLiteral("Baker Bros"),
+        .phone = QString(),
+        .notes = QStringLiteral("Bread") });
     TfrmPreview* frm = TrptVendors::PreviewList(
         m_fx->db(), false, QStringLiteral("VENDORNAME1"), QString(), false);
     QVERIFY(frm);

@@ -45,8 +45,8 @@ private:
 void tst_VendorRules::init()
 {
     MASTER_ROWS_FIXTURE(f);
-    f->addCurrency(1, QStringLiteral("Dollar"));
-    f->addCurrency(2, QStringLiteral("Euro"));
+    f->addCurrency({ .id = 1, .name = QStringLiteral("Dollar") });
+    f->addCurrency({ .id = 2, .name = QStringLiteral("Euro") });
 }
 
 void tst_VendorRules::setCounters(const QVariant& nextNo, const QVariant& nextID)

@@ -94,8 +94,8 @@ private:
 void tst_VendorsForm::init()
 {
     MASTER_ROWS_FIXTURE(f);
-    f->addCurrency(1, QStringLiteral("Dollar"));
-    f->addCurrency(2, QStringLiteral("Euro"));
+    f->addCurrency({ .id = 1, .name = QStringLiteral("Dollar") });
+    f->addCurrency({ .id = 2, .name = QStringLiteral("Euro") });
     f->addRow(QStringLiteral("Company"),
         { { "CompanyNo", 1 }, { "CompanyName", "Meals" }, { "DefaultCurrencyID", 1 } });
     print::PrinterService::setOverride(QStringLiteral("Office Laser"));

@@ -3,6 +3,7 @@
 #include "ReportsFixture.h"
 
 #include <QDate>
+#include <tuple>
 
 /** The reports fixture with every Pantrio table, and the hand-worked data set of the period
  *  reports: two locations, items of types with each costing method, every transaction type,
@@ -22,6 +23,10 @@
  *    Flour    F600  type 99 (missing)  Main 5      03-10 usage 2 @0.80, 03-11 type 7 q 1
  *    Breakfast 1001 Breakfast (meal)   Main -20    03-31 usage 20 @0
  *    Lunch    1002  Lunch (meal)       Main -8, Depot -4   03-31 usage 8 @1 (Main), 4 @1 (Depot)
+ *
+ *  The meals' usage documents: U4 (Main, 3/2005, posted: Breakfast 20 @0, Lunch 8 @1, Flour 2
+ *  @0.80), U5 (Depot, 3/2005, posted: Lunch 4 @1), and two that are no meals of 3/2005: U8
+ *  (Main, 3/2005, not posted: Lunch 100) and U9 (Main, 4/2005, posted: Breakfast 30).
  */
 class PeriodReportsFixture : public ReportsFixture {
 public:
@@ -55,12 +60,6 @@ public:
                 tdb().create(*def);
     }
 
-    void itemTypeWith(int id, const QString& name, int costingMethod)
-    {
-        insert("ItemType", { "ItemTypeID", "TypeName", "Inventory", "CostingMethod" },
-            { id, name, true, costingMethod });
-    }
-
     void hist(int item, int location, int year, int period, int type, const QDate& date, double qty,
         double unitCost = 0, const QString& description = QString())
     {
@@ -70,35 +69,98 @@ public:
             { item, location, year, period, type, date, qty, unitCost, description });
     }
 
+    /** A usage document with its lines (item, quantity, unit cost). */
+    void usage(int id, int location, int year, int period, bool posted,
+        const QList<std::tuple<int, double, double>>& lines)
+    {
+        insert("IUsage",
+            { "UsageID", "UsageNo", "CustomerID", "WarehouseID", "Description", "InventoryDate",
+                "GLYear", "GLPeriod", "Posted", "Printed" },
+            { id, QStringLiteral("U%1").arg(id), -1, location, QString(),
+                QDate(year, period, 28), year, period, posted, false });
+        int seq = 1;
+        for (const auto& [item, quantity, unitCost] : lines)
+            insert("IUsageDet", { "UsageID", "Seq", "ItemID", "Quantity", "UnitCost" },
+                { id, seq++, item, quantity, unitCost });
+    }
+
     void handWorked()
     {
-        location(Main, QStringLiteral("Main Kitchen"));
-        location(Depot, QStringLiteral("Depot"));
-        itemTypeWith(BreakfastType, QStringLiteral("Breakfast"), 1);
-        itemTypeWith(LunchType, QStringLiteral("Lunch"), 1);
-        itemTypeWith(Produce, QStringLiteral("Produce"), 1);
-        itemTypeWith(DryGoods, QStringLiteral("Dry Goods"), 2);
-        itemTypeWith(Paper, QStringLiteral("Paper"), 2);
+        addLocation({ .id = Main, .name = QStringLiteral("Main Kitchen") });
+        addLocation({ .id = Depot, .name = QStringLiteral("Depot") });
+        addItemType(
+            { .id = BreakfastType, .name = QStringLiteral("Breakfast"), .costingMethod = 1 });
+        addItemType({ .id = LunchType, .name = QStringLiteral("Lunch"), .costingMethod = 1 });
+        addItemType({ .id = Produce, .name = QStringLiteral("Produce"), .costingMethod = 1 });
+        addItemType({ .id = DryGoods, .name = QStringLiteral("Dry Goods"), .costingMethod = 2 });
+        addItemType({ .id = Paper, .name = QStringLiteral("Paper"), .costingMethod = 2 });
         // id, no, description, type, price, wac, standard
-        item(Apples, QStringLiteral("A100"), QStringLiteral("Apples"), Produce, 0, 0.50, 0.45);
-        item(Beans, QStringLiteral("B200"), QStringLiteral("Beans"), DryGoods, 0, 1.40, 1.25);
-        item(Cups, QStringLiteral("C300"), QStringLiteral("Cups"), Paper, 0, 0.10, 0.333);
-        item(Dates, QStringLiteral("D400"), QStringLiteral("Dates"), Produce, 0, 2.00, 0);
-        item(Eggs, QStringLiteral("E500"), QStringLiteral("Eggs"), Produce, 0, 0.25, 0);
-        item(Flour, QStringLiteral("F600"), QStringLiteral("Flour"), MissingType, 0, 0.80, 0.70);
-        item(Breakfast, QStringLiteral("1001"), QStringLiteral("Breakfast meal"), BreakfastType,
-            4.50, 0, 0);
-        item(Lunch, QStringLiteral("1002"), QStringLiteral("Lunch meal"), LunchType, 6.25, 1.00, 0);
+        addItem({ .id = Apples,
+            .no = QStringLiteral("A100"),
+            .description = QStringLiteral("Apples"),
+            .type = Produce,
+            .average = 0.50,
+            .standard = 0.45,
+            .price = 0 });
+        addItem({ .id = Beans,
+            .no = QStringLiteral("B200"),
+            .description = QStringLiteral("Beans"),
+            .type = DryGoods,
+            .average = 1.40,
+            .standard = 1.25,
+            .price = 0 });
+        addItem({ .id = Cups,
+            .no = QStringLiteral("C300"),
+            .description = QStringLiteral("Cups"),
+            .type = Paper,
+            .average = 0.10,
+            .standard = 0.333,
+            .price = 0 });
+        addItem({ .id = Dates,
+            .no = QStringLiteral("D400"),
+            .description = QStringLiteral("Dates"),
+            .type = Produce,
+            .average = 2.00,
+            .standard = 0,
+            .price = 0 });
+        addItem({ .id = Eggs,
+            .no = QStringLiteral("E500"),
+            .description = QStringLiteral("Eggs"),
+            .type = Produce,
+            .average = 0.25,
+            .standard = 0,
+            .price = 0 });
+        addItem({ .id = Flour,
+            .no = QStringLiteral("F600"),
+            .description = QStringLiteral("Flour"),
+            .type = MissingType,
+            .average = 0.80,
+            .standard = 0.70,
+            .price = 0 });
+        addItem({ .id = Breakfast,
+            .no = QStringLiteral("1001"),
+            .description = QStringLiteral("Breakfast meal"),
+            .type = BreakfastType,
+            .average = 0,
+            .standard = 0,
+            .price = 4.50 });
+        addItem({ .id = Lunch,
+            .no = QStringLiteral("1002"),
+            .description = QStringLiteral("Lunch meal"),
+            .type = LunchType,
+            .average = 1.00,
+            .standard = 0,
+            .price = 6.25 });
 
-        balance(Apples, Main, 10);
-        balance(Apples, Depot, -3);
-        balance(Beans, Main, 3);
-        balance(Cups, Depot, 2.5);
-        balance(Eggs, Main, 7);
-        balance(Flour, Main, 5);
-        balance(Breakfast, Main, -20);
-        balance(Lunch, Main, -8);
-        balance(Lunch, Depot, -4);
+        addBalance(Apples, Main, 10);
+        addBalance(Apples, Depot, -3);
+        addBalance(Beans, Main, 3);
+        addBalance(Cups, Depot, 2.5);
+        addBalance(Eggs, Main, 7);
+        addBalance(Flour, Main, 5);
+        addBalance(Breakfast, Main, -20);
+        addBalance(Lunch, Main, -8);
+        addBalance(Lunch, Depot, -4);
 
         using namespace pantrio;
         const auto d = [](int y, int m, int day) { return QDate(y, m, day); };
@@ -134,5 +196,9 @@ public:
         hist(Flour, Main, 2005, 3, TransType::Usage, d(2005, 3, 10), 2, 0.80,
             QStringLiteral("Inventory Usage No: U6"));
         hist(Flour, Main, 2005, 3, 7, d(2005, 3, 11), 1, 0, QStringLiteral("Odd"));
+        usage(4, Main, 2005, 3, true, { { Breakfast, 20, 0 }, { Lunch, 8, 1.00 }, { Flour, 2, 0.80 } });
+        usage(5, Depot, 2005, 3, true, { { Lunch, 4, 1.00 } });
+        usage(8, Main, 2005, 3, false, { { Lunch, 100, 1.00 } });
+        usage(9, Main, 2005, 4, true, { { Breakfast, 30, 0 } });
     }
 };

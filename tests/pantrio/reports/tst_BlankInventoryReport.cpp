@@ -68,24 +68,55 @@ void tst_BlankInventoryReport::init()
     PrinterService::setOverride(QStringLiteral("Office Laser"), PrinterService::PaperLetter);
     m_fx = std::make_unique<ReportsFixture>();
     PANTRIO_REQUIRE_DB(m_fx->tdb());
-    m_fx->location(1, QStringLiteral("Main Kitchen"));
-    m_fx->location(2, QStringLiteral("annex pantry"));
-    m_fx->itemType(1, QStringLiteral("Produce"));
-    m_fx->itemType(2, QStringLiteral("Dairy"));
-    m_fx->itemType(3, QStringLiteral("Services"), false); // not kept in stock
-    m_fx->item(10, QStringLiteral("P-10"), QStringLiteral("Zucchini"), 1);
-    m_fx->item(11, QStringLiteral("P-11"), QStringLiteral("apples"), 1);
-    m_fx->item(
-        12, QStringLiteral("P-12"), QStringLiteral("Carrots"), 1, 0, 0, 0, true); // suspended
-    m_fx->item(13, QStringLiteral("P-13"), QStringLiteral("Beets"), 1); // no balance anywhere
-    m_fx->item(20, QStringLiteral("D-20"), QStringLiteral("Milk"), 2);
-    m_fx->item(30, QStringLiteral("S-30"), QStringLiteral("Delivery"), 3);
-    m_fx->balance(10, 1, 12.5);
-    m_fx->balance(11, 1, -3);
-    m_fx->balance(11, 2, 4);
-    m_fx->balance(12, 1, 7);
-    m_fx->balance(20, 2, 0);
-    m_fx->balance(30, 1, 1);
+    m_fx->addLocation({ .id = 1, .name = QStringLiteral("Main Kitchen") });
+    m_fx->addLocation({ .id = 2, .name = QStringLiteral("annex pantry") });
+    m_fx->addItemType({ .id = 1, .name = QStringLiteral("Produce") });
+    m_fx->addItemType({ .id = 2, .name = QStringLiteral("Dairy") });
+    m_fx->addItemType(
+        { .id = 3, .name = QStringLiteral("Services"), .stocked = false }); // not kept in stock
+    m_fx->addItem({ .id = 10,
+        .no = QStringLiteral("P-10"),
+        .description = QStringLiteral("Zucchini"),
+        .type = 1 });
+    m_fx->addItem({ .id = 11,
+        .no = QStringLiteral("P-11"),
+        .description = QStringLiteral("apples"),
+        .type = 1 });
+    m_fx->addItem({ .id = 12,
+        .no = QStringLiteral("P-12"),
+        .description = QStringLiteral("Carrots"),
+        .type = 1,
+        .average = 0,
+        .standard = 0,
+        .price = 0,
+        .suspended = true }); // suspended
+    m_fx->addItem({ .id = 13,
+        .no = QStringLiteral("P-13"),
+        .description = QStringLiteral("Beets"),
+        .type = 1 }); // no balance anywhere
+    m_fx->addItem({ .id = 14,
+        .no = QStringLiteral("P-14"),
+        .description = QStringLiteral("Holiday Hamper, Pledge"),
+        .type = 1 });
+    m_fx->addItem({ .id = 15,
+        .no = QStringLiteral("P-15"),
+        .description = QStringLiteral("Winter Coats, Pledge"),
+        .type = 1 }); // nowhere
+    m_fx->addItem({ .id = 20,
+        .no = QStringLiteral("D-20"),
+        .description = QStringLiteral("Milk"),
+        .type = 2 });
+    m_fx->addItem({ .id = 30,
+        .no = QStringLiteral("S-30"),
+        .description = QStringLiteral("Delivery"),
+        .type = 3 });
+    m_fx->addBalance(10, 1, 12.5);
+    m_fx->addBalance(11, 1, -3);
+    m_fx->addBalance(11, 2, 4);
+    m_fx->addBalance(12, 1, 7);
+    m_fx->addBalance(14, 1, 2); // a pledge is never counted, so never on a sheet
+    m_fx->addBalance(20, 2, 0);
+    m_fx->addBalance(30, 1, 1);
 }
 
 void tst_BlankInventoryReport::cleanup()
@@ -173,9 +204,11 @@ void tst_BlankInventoryReport::sheetHasRoomToWriteAndNoBookQuantity()
 void tst_BlankInventoryReport::longSheetRepeatsTheTypeOnEachPage()
 {
     for (int i = 0; i < 60; ++i) {
-        m_fx->item(100 + i, QStringLiteral("P-%1").arg(100 + i),
-            QStringLiteral("Produce %1").arg(i, 2, 10, QLatin1Char('0')), 1);
-        m_fx->balance(100 + i, 1, 1);
+        m_fx->addItem({ .id = 100 + i,
+            .no = QStringLiteral("P-%1").arg(100 + i),
+            .description = QStringLiteral("Produce %1").arg(i, 2, 10, QLatin1Char('0')),
+            .type = 1 });
+        m_fx->addBalance(100 + i, 1, 1);
     }
     BlankInventoryReport report(m_fx->db(), false, 1, QStringLiteral("Main Kitchen"));
     report.qryItems->open();
@@ -194,7 +227,7 @@ void tst_BlankInventoryReport::longSheetRepeatsTheTypeOnEachPage()
 
 void tst_BlankInventoryReport::emptySheetStillHasHeadings()
 {
-    m_fx->location(3, QStringLiteral("Empty Shed"));
+    m_fx->addLocation({ .id = 3, .name = QStringLiteral("Empty Shed") });
     BlankInventoryReport report(m_fx->db(), true, 3, QStringLiteral("Empty Shed"));
     report.qryItems->open();
     const print::Pages pages = report.render();

@@ -87,19 +87,35 @@ void tst_ChartFigures::cleanup() { m_fx.reset(); }
 void tst_ChartFigures::year()
 {
     using namespace pantrio;
-    m_fx->location(F::Main, QStringLiteral("Main Kitchen"));
-    m_fx->location(F::Depot, QStringLiteral("Depot"));
-    m_fx->itemTypeWith(F::DryGoods, QStringLiteral("Dry Goods"), 1);
-    m_fx->item(Oats, QStringLiteral("O100"), QStringLiteral("Oats"), F::DryGoods);
-    m_fx->item(Rice, QStringLiteral("R200"), QStringLiteral("Rice"), F::DryGoods);
-    m_fx->item(Salt, QStringLiteral("S300"), QStringLiteral("Salt"), F::DryGoods);
-    m_fx->item(Tea, QStringLiteral("T400"), QStringLiteral("Tea & <Biscuits>"), F::DryGoods);
-    m_fx->item(Yeast, QStringLiteral("Y500"), QStringLiteral("Yeast"), F::DryGoods);
-    m_fx->balance(Oats, F::Main, 10);
-    m_fx->balance(Oats, F::Depot, 4);
-    m_fx->balance(Rice, F::Main, -3);
-    m_fx->balance(Salt, F::Main, 7);
-    m_fx->balance(Yeast, F::Main, 2);
+    m_fx->addLocation({ .id = F::Main, .name = QStringLiteral("Main Kitchen") });
+    m_fx->addLocation({ .id = F::Depot, .name = QStringLiteral("Depot") });
+    m_fx->addItemType(
+        { .id = F::DryGoods, .name = QStringLiteral("Dry Goods"), .costingMethod = 1 });
+    m_fx->addItem({ .id = Oats,
+        .no = QStringLiteral("O100"),
+        .description = QStringLiteral("Oats"),
+        .type = F::DryGoods });
+    m_fx->addItem({ .id = Rice,
+        .no = QStringLiteral("R200"),
+        .description = QStringLiteral("Rice"),
+        .type = F::DryGoods });
+    m_fx->addItem({ .id = Salt,
+        .no = QStringLiteral("S300"),
+        .description = QStringLiteral("Salt"),
+        .type = F::DryGoods });
+    m_fx->addItem({ .id = Tea,
+        .no = QStringLiteral("T400"),
+        .description = QStringLiteral("Tea & <Biscuits>"),
+        .type = F::DryGoods });
+    m_fx->addItem({ .id = Yeast,
+        .no = QStringLiteral("Y500"),
+        .description = QStringLiteral("Yeast"),
+        .type = F::DryGoods });
+    m_fx->addBalance(Oats, F::Main, 10);
+    m_fx->addBalance(Oats, F::Depot, 4);
+    m_fx->addBalance(Rice, F::Main, -3);
+    m_fx->addBalance(Salt, F::Main, 7);
+    m_fx->addBalance(Yeast, F::Main, 2);
     const auto d = [](int y, int m) { return QDate(y, m, 10); };
     m_fx->hist(Oats, F::Main, 2004, 3, TransType::POReceipt, d(2004, 3), 100);
     m_fx->hist(Oats, F::Main, 2004, 6, TransType::POReceipt, d(2004, 6), 8);
@@ -304,12 +320,17 @@ void tst_ChartFigures::valueBarsAgreeWithTheReportsToTheCent()
     // Half a unit at two locations at one cent: each location line rounds 0.5 cent up to 1,
     // the item's whole unit is worth 1 cent. The location bars add the per-location report's
     // lines (2), the type bar the by-type report's item values (1).
-    m_fx->location(F::Main, QStringLiteral("Main Kitchen"));
-    m_fx->location(F::Depot, QStringLiteral("Depot"));
-    m_fx->itemTypeWith(F::Produce, QStringLiteral("Produce"), 1);
-    m_fx->item(Oats, QStringLiteral("O100"), QStringLiteral("Oats"), F::Produce, 0, 0.01);
-    m_fx->balance(Oats, F::Main, 0.5);
-    m_fx->balance(Oats, F::Depot, 0.5);
+    m_fx->addLocation({ .id = F::Main, .name = QStringLiteral("Main Kitchen") });
+    m_fx->addLocation({ .id = F::Depot, .name = QStringLiteral("Depot") });
+    m_fx->addItemType({ .id = F::Produce, .name = QStringLiteral("Produce"), .costingMethod = 1 });
+    m_fx->addItem({ .id = Oats,
+        .no = QStringLiteral("O100"),
+        .description = QStringLiteral("Oats"),
+        .type = F::Produce,
+        .average = 0.01,
+        .price = 0 });
+    m_fx->addBalance(Oats, F::Main, 0.5);
+    m_fx->addBalance(Oats, F::Depot, 0.5);
     const Valuation::ValueGroups groups = Valuation::computeGroups(m_fx->db(), {});
     QCOMPARE(describe(groups.byType), QStringLiteral("Produce=1"));
     QCOMPARE(describe(groups.byLocation), QStringLiteral("Depot=1 Main Kitchen=1"));
@@ -324,7 +345,7 @@ void tst_ChartFigures::valueBarsAgreeWithTheReportsToTheCent()
 
 void tst_ChartFigures::valueOfAnEmptyStore()
 {
-    m_fx->location(F::Main, QStringLiteral("Main Kitchen"));
+    m_fx->addLocation({ .id = F::Main, .name = QStringLiteral("Main Kitchen") });
     const Valuation::ValueGroups groups = Valuation::computeGroups(m_fx->db(), {});
     QVERIFY(groups.byType.empty());
     QVERIFY(groups.byLocation.empty());

@@ -49,6 +49,8 @@ private slots:
     void periodCaptionMovesBesideTheSelection();
     void emptyReportsPrintTitleAndHeadings_data();
     void emptyReportsPrintTitleAndHeadings();
+    void titlesPrintWhole_data();
+    void titlesPrintWhole();
     void columnsStayOnThePageAndLineUp_data();
     void columnsStayOnThePageAndLineUp();
 
@@ -175,6 +177,44 @@ void tst_PeriodReports::handOverToEachReport()
     QVERIFY(pages.first().contains(title));
     QCOMPARE(pages.first().contains(selection), !selection.isEmpty());
     QVERIFY(!TfrmInvReports::CreateReport(12, m_fx->db(), true, 1, 2005, 0, {}, 0, {}));
+}
+
+void tst_PeriodReports::titlesPrintWhole_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<bool>("a4");
+    for (int index = 0; index < 12; ++index) {
+        QTest::addRow("%d-letter", index) << index << false;
+        QTest::addRow("%d-a4", index) << index << true;
+    }
+}
+
+void tst_PeriodReports::titlesPrintWhole()
+{
+    // With the longest captions the program makes: a long location and type name.
+    QFETCH(int, index);
+    QFETCH(bool, a4);
+    auto r = TfrmInvReports::CreateReport(index, m_fx->db(), a4, 12, 2026, F::Depot,
+        QStringLiteral("North Satellite Kitchen"), F::Produce,
+        QStringLiteral("Meat, Fish and Poultry"));
+    r->open();
+    const print::Pages pages = r->render();
+    const QList<print::DrawItem> titles = pages.at(0).itemsNamed(QStringLiteral("lblTitle"));
+    QCOMPARE(titles.size(), 1);
+    const print::DrawItem& t = titles.front();
+    QCOMPARE(t.text, r->title());
+    QVERIFY2(!t.text.contains(QChar(0x2026)), qPrintable(t.text));
+    const bool wraps = t.flags & Qt::TextWordWrap;
+    QVERIFY2(wraps || print::Report::measure(t.font, t.text).width() <= t.rect.width() + 0.01,
+        qPrintable(t.text));
+    QVERIFY(t.rect.right() <= r->paperSize().width() - r->margins().right() + 0.01);
+    // Beside the captions, not under them.
+    for (const char* caption : { "lblSelection", "lblPeriod" })
+        for (const print::DrawItem& c : pages.at(0).itemsNamed(QLatin1String(caption))) {
+            QVERIFY2(t.rect.right() <= c.rect.left(), caption);
+            QVERIFY2(print::Report::measure(c.font, c.text).width() <= c.rect.width() + 0.01,
+                qPrintable(c.text));
+        }
 }
 
 void tst_PeriodReports::periodCaptionMovesBesideTheSelection()
@@ -390,6 +430,11 @@ void tst_PeriodReports::perpetualItemGoesOnOverAPage()
     const QStringList balances = texts(pages, QStringLiteral("fldBalance"));
     QCOMPARE(balances.size(), 81);
     QCOMPARE(balances.last(), QStringLiteral("83"));
+    // The pages after the first say whose they are; the first has the title itself.
+    QVERIFY(pages.at(0).itemsNamed(QStringLiteral("lblRunningTitle")).isEmpty());
+    for (int p = 1; p < pages.size(); ++p)
+        QCOMPARE(pages.at(p).itemsNamed(QStringLiteral("lblRunningTitle")).first().text,
+            QStringLiteral("Perpetual Inventory by Item \u2014 Period: 03/2005 \u2014 Type: Produce"));
 }
 
 void tst_PeriodReports::perpetualExport()
@@ -436,10 +481,14 @@ void tst_PeriodReports::perLocationPagesSayWhoseLinesTheyAre()
     QFETCH(int, index);
     // Items at both locations, enough of them for several pages.
     for (int i = 0; i < 70; ++i) {
-        m_fx->item(100 + i, QStringLiteral("P%1").arg(i, 3, 10, QLatin1Char('0')),
-            QStringLiteral("Pantry item %1").arg(i), F::Produce, 0, 1.0);
-        m_fx->balance(100 + i, F::Main, 1);
-        m_fx->balance(100 + i, F::Depot, 2);
+        m_fx->addItem({ .id = 100 + i,
+            .no = QStringLiteral("P%1").arg(i, 3, 10, QLatin1Char('0')),
+            .description = QStringLiteral("Pantry item %1").arg(i),
+            .type = F::Produce,
+            .average = 1.0,
+            .price = 0 });
+        m_fx->addBalance(100 + i, F::Main, 1);
+        m_fx->addBalance(100 + i, F::Depot, 2);
     }
     auto r = make(index);
     const print::Pages pages = r->render();

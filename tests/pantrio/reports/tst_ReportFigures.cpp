@@ -257,8 +257,11 @@ void tst_ReportFigures::perpetualWorksBackFromOnHand()
     F& f = *m_fx;
     f.db().exec(QStringLiteral("DELETE FROM ") + f.db().dialect().quoteIdentifier("IHist"));
     f.db().exec(QStringLiteral("DELETE FROM ") + f.db().dialect().quoteIdentifier("IBalance"));
-    f.item(30, QStringLiteral("X1"), QStringLiteral("Onions"), F::Produce);
-    f.balance(30, F::Main, 10);
+    f.addItem({ .id = 30,
+        .no = QStringLiteral("X1"),
+        .description = QStringLiteral("Onions"),
+        .type = F::Produce });
+    f.addBalance(30, F::Main, 10);
     f.hist(30, F::Main, 2005, 3, TransType::POReceipt, QDate(2005, 3, 9), 4);
     f.hist(30, F::Main, 2005, 4, TransType::Usage, QDate(2005, 4, 2), 6);
     Perpetual::Request r;
@@ -367,8 +370,13 @@ void tst_ReportFigures::quantitiesAreCleanOfFloatNoise()
         onHand += 0.1 * (i + 1);
     }
     QVERIFY(onHand != 2.8); // the noise is there
-    f.item(40, QStringLiteral("N1"), QStringLiteral("Nutmeg"), F::Produce, 0, 1.0);
-    f.balance(40, F::Main, onHand);
+    f.addItem({ .id = 40,
+        .no = QStringLiteral("N1"),
+        .description = QStringLiteral("Nutmeg"),
+        .type = F::Produce,
+        .average = 1.0,
+        .price = 0 });
+    f.addBalance(40, F::Main, onHand);
     Perpetual::Request r;
     r.period = { 2005, 3 };
     r.selection = { 0, F::Produce };
@@ -485,33 +493,69 @@ void tst_ReportFigures::valueRounding()
 void tst_ReportFigures::costPerMeal_data()
 {
     QTest::addColumn<int>("location");
+    QTest::addColumn<bool>("cookedDinners");
     QTest::addColumn<QStringList>("meals");
     QTest::addColumn<QStringList>("costs");
     QTest::addColumn<QString>("overall");
     // Other costs: Apples 1.5 @0.50 = 0.75, Beans 2 @1.25 = 2.50, Flour 2 @0.80 = 1.60, 4.85 in
     // all, shared 20 : 12 = 3.03 : 1.82. The sale of apples is not usage.
+    // The meals are those of the posted usage documents of 3/2005 (U4, U5): U8 is not posted
+    // and U9 is of 4/2005.
     QTest::newRow("all-locations")
-        << 0
+        << 0 << false
         << QStringList { "Breakfast meals=20 own=0 shared=303 billed=9000 per=0.1515 price=4.5",
                "Lunch meals=12 own=1200 shared=182 billed=7500 per=1.15166666667 price=6.25" }
         << QStringList { "99: q=2 c=160", "Dry Goods q=2 c=250", "Produce q=1.5 c=75" }
         << QStringLiteral("meals=32 own=1200 other=485 billed=16500 per=0.5265625 price=5.15625");
     QTest::newRow("depot")
-        << F::Depot
+        << F::Depot << false
         << QStringList { "Lunch meals=4 own=400 shared=75 billed=2500 per=1.1875 price=6.25" }
         << QStringList { "Produce q=1.5 c=75" }
         << QStringLiteral("meals=4 own=400 other=75 billed=2500 per=1.1875 price=6.25");
+    // Dinners cooked and delivered the same day (a type not kept in stock, so no history): 10
+    // at the Depot, priced 7.00. Shared 485 as 20 : 12 : 10 = 230.95 : 138.57 : 115.48.
+    QTest::newRow("all-locations-with-cooked-dinners")
+        << 0 << true
+        << QStringList { "Breakfast meals=20 own=0 shared=231 billed=9000 per=0.1155 price=4.5",
+               "Lunch meals=12 own=1200 shared=139 billed=7500 per=1.11583333333 price=6.25",
+               "Dinner meals=10 own=0 shared=115 billed=7000 per=0.115 price=7" }
+        << QStringList { "99: q=2 c=160", "Dry Goods q=2 c=250", "Produce q=1.5 c=75" }
+        << QStringLiteral("meals=42 own=1200 other=485 billed=23500 per=0.40119047619 "
+                          "price=5.59523809524");
+    // At the Depot 75 shared as 4 : 10 = 21.43 : 53.57.
+    QTest::newRow("depot-with-cooked-dinners")
+        << F::Depot << true
+        << QStringList { "Lunch meals=4 own=400 shared=21 billed=2500 per=1.0525 price=6.25",
+               "Dinner meals=10 own=0 shared=54 billed=7000 per=0.054 price=7" }
+        << QStringList { "Produce q=1.5 c=75" }
+        << QStringLiteral("meals=14 own=400 other=75 billed=9500 per=0.339285714286 "
+                          "price=6.78571428571");
     QTest::newRow("a-location-without-usage")
-        << 77 << QStringList {} << QStringList {}
+        << 77 << false << QStringList {} << QStringList {}
         << QStringLiteral("meals=0 own=0 other=0 billed=0 per=- price=-");
 }
 
 void tst_ReportFigures::costPerMeal()
 {
     QFETCH(int, location);
+    QFETCH(bool, cookedDinners);
     QFETCH(QStringList, meals);
     QFETCH(QStringList, costs);
     QFETCH(QString, overall);
+    if (cookedDinners) {
+        constexpr int DinnerType = 3;
+        constexpr int Dinner = 22;
+        m_fx->addItemType({ .id = DinnerType,
+            .name = QStringLiteral("Dinner"),
+            .stocked = false,
+            .costingMethod = 1 });
+        m_fx->addItem({ .id = Dinner,
+            .no = QStringLiteral("1003"),
+            .description = QStringLiteral("Roast dinner"),
+            .type = DinnerType,
+            .price = 7.00 });
+        m_fx->usage(10, F::Depot, 2005, 3, true, { { Dinner, 10, 0 } });
+    }
     const auto opt
         = [](const std::optional<double>& v) { return v ? num(*v) : QStringLiteral("-"); };
     const CostPerMeal::Figures f = CostPerMeal::compute(m_fx->db(), { 2005, 3 }, location);

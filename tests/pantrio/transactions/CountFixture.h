@@ -1,7 +1,7 @@
 #pragma once
 
-// A database with every Pantrio table, rows written by statement, readers of what a count or
-// a posting leaves behind, and (for screens) the lookup data module, an application object and
+// A database with every Pantrio table, rows through the test-data builder, readers of what a count
+// or a posting leaves behind, and (for screens) the lookup data module, an application object and
 // the scripted prompter and modal seam. Shared by the count and the inquiry tests.
 
 #include "pantrio/data/LookUpsDataInv.h"
@@ -18,6 +18,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ScriptedModal.h"
 #include "platform/ui/ScriptedPrompter.h"
+#include "tests/support/TestData.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QDate>
@@ -37,7 +38,7 @@ struct UsageLineRow {
     bool operator==(const UsageLineRow&) const = default;
 };
 
-class CountFixture {
+class CountFixture : public TestData {
 public:
     std::unique_ptr<TestDatabase> tdb;
     std::unique_ptr<TdmLookUpsInv> lookups;
@@ -56,6 +57,16 @@ public:
         tdb->session().lockWaitMs = 5;
         for (const db::TableDef* def : pantrio::Tables::all())
             tdb->create(*def);
+        bind(*tdb);
+        defaults.itemType = { .stocked = true, .costingMethod = 1 };
+        defaults.item = { .average = 1.0, .standard = 2.0, .price = 4.5, .suspended = false };
+        defaults.receipt = { .vendor = 1, .cost = 2.0 };
+        defaults.adjustment.description = QStringLiteral("Spoilt");
+        defaults.usage.cost = 0.5;
+        changed = [this](const QString& table) {
+            if (lookups && table == QLatin1String("Item"))
+                lookups->tblItem->refresh();
+        };
         insert(QStringLiteral("Company"), { { "CompanyNo", 1 }, { "FiscalYear", 2024 } });
         if (screens) {
             lookups = std::make_unique<TdmLookUpsInv>(db());
@@ -78,49 +89,8 @@ public:
     db::Database& db() { return tdb->db(); }
     QString n(const QString& name) { return db().dialect().quoteIdentifier(name); }
 
-    using Values = TestDatabase::Values;
-
-    void insert(const QString& table, const Values& values) { tdb->insert(table, values); }
     void exec(const QString& sql, const QVariantList& params = {}) { db().exec(sql, params); }
 
-    static QVariant money(double amount)
-    {
-        return QVariant::fromValue(db::Currency::fromDouble(amount));
-    }
-
-    // ---- master rows
-    void addType(int id, const QString& name, bool stocked = true, int costingMethod = 1)
-    {
-        insert(QStringLiteral("ItemType"),
-            { { "ItemTypeID", id }, { "TypeName", name }, { "Inventory", stocked },
-                { "CostingMethod", costingMethod } });
-    }
-    void addItem(int id, const QString& no, const QString& description, int typeID,
-        double average = 1.0, double standard = 2.0, bool suspended = false)
-    {
-        insert(QStringLiteral("Item"),
-            { { "ItemID", id }, { "ItemNo", no }, { "ItemDescription", description },
-                { "ItemTypeID", typeID }, { "WgtAvgCost", money(average) },
-                { "StandardCost", money(standard) }, { "UnitPrice", money(4.5) },
-                { "Suspended", suspended } });
-        if (lookups)
-            lookups->tblItem->refresh();
-    }
-    void addLocation(int id, const QString& name)
-    {
-        insert(QStringLiteral("Warehse"), { { "WarehouseID", id }, { "WarehouseName", name } });
-    }
-    void addBalance(int itemID, int warehouseID, double qty)
-    {
-        insert(QStringLiteral("IBalance"),
-            { { "ItemID", itemID }, { "WarehouseID", warehouseID }, { "QtyOnHand", qty } });
-    }
-    void addVendor(int id)
-    {
-        insert(QStringLiteral("Vendor"),
-            { { "VendorID", id }, { "VendorNo", QString::number(id) },
-                { "VendorName", QStringLiteral("Vendor %1").arg(id) } });
-    }
     void setCompanyPeriod(int year, int period)
     {
         exec(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ?")
@@ -144,47 +114,6 @@ public:
             q.asInteger(QStringLiteral("NextInvoiceNo")));
     }
 
-    // ---- documents (unposted unless said)
-    void addReceipt(int id, int warehouseID, const QList<QPair<int, double>>& lines,
-        double cost = 2.0, const QDate& date = QDate(2024, 3, 15), bool posted = false)
-    {
-        insert(QStringLiteral("IReceipt"),
-            { { "ReceiptID", id }, { "ReceiptNo", QString::number(id) }, { "GLYear", date.year() },
-                { "GLPeriod", date.month() }, { "ReceiptDate", date }, { "VendorID", 1 },
-                { "WarehouseID", warehouseID }, { "Posted", posted } });
-        int seq = 0;
-        for (const auto& [item, qty] : lines)
-            insert(QStringLiteral("IRecDet"),
-                { { "ReceiptID", id }, { "Seq", ++seq }, { "ItemID", item }, { "QtyReceived", qty },
-                    { "UnitCost", money(cost) } });
-    }
-    void addAdjustment(int id, int warehouseID, const QList<QPair<int, double>>& lines,
-        const QDate& date = QDate(2024, 4, 2), bool posted = false)
-    {
-        insert(QStringLiteral("IAdjust"),
-            { { "AdjustmentID", id }, { "GLYear", date.year() }, { "GLPeriod", date.month() },
-                { "AdjDate", date }, { "AdjDescription", QStringLiteral("Spoilt") },
-                { "WarehouseID", warehouseID }, { "Posted", posted } });
-        int seq = 0;
-        for (const auto& [item, qty] : lines)
-            insert(QStringLiteral("IAdjDet"),
-                { { "AdjustmentID", id }, { "Seq", ++seq }, { "ItemID", item },
-                    { "Quantity", qty } });
-    }
-    void addUsage(int id, int warehouseID, const QList<QPair<int, double>>& lines,
-        const QDate& date = QDate(2024, 5, 20), bool posted = false)
-    {
-        insert(QStringLiteral("IUsage"),
-            { { "UsageID", id }, { "UsageNo", QString::number(id) }, { "WarehouseID", warehouseID },
-                { "InventoryDate", date }, { "GLYear", date.year() }, { "GLPeriod", date.month() },
-                { "Printed", false }, { "Posted", posted } });
-        int seq = 0;
-        for (const auto& [item, qty] : lines)
-            insert(QStringLiteral("IUsageDet"),
-                { { "UsageID", id }, { "Seq", ++seq }, { "ItemID", item }, { "Quantity", qty },
-                    { "UnitCost", money(0.5) } });
-    }
-
     /** Posts every unposted document of the kind through the posting core. */
     void post(const pantrio::PostingKind& kind)
     {
@@ -200,30 +129,6 @@ public:
     }
 
     // ---- reading back
-    QVariant value(const QString& sql, const QVariantList& params = {})
-    {
-        db::Query q(db());
-        q.setSql(sql);
-        const QList<db::Param*> ps = q.params();
-        for (int i = 0; i < ps.size() && i < params.size(); ++i)
-            ps[i]->setValue(params[i]);
-        q.open();
-        return q.isEmpty() ? QVariant() : q.fields().front()->value();
-    }
-    int count(const QString& table)
-    {
-        return value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(n(table))).toInt();
-    }
-    std::optional<double> balance(int itemID, int warehouseID)
-    {
-        const QVariant v
-            = value(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :I AND %4 = :W")
-                        .arg(n("QtyOnHand"), n("IBalance"), n("ItemID"), n("WarehouseID")),
-                { itemID, warehouseID });
-        if (v.isNull())
-            return std::nullopt;
-        return v.toDouble();
-    }
     /** The lines of a usage document in Seq order. */
     QList<UsageLineRow> usageLines(int usageID)
     {

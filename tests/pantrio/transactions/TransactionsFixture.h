@@ -2,10 +2,11 @@
 
 // Every table with the host's, the organisation row (fiscal year 2000, no ranges), the lookups,
 // the application with the master and document screens registered, the scripted prompter and
-// modal seam; row helpers for locations, vendors, items and documents, and readers of lines.
+// modal seam; rows through the test-data builder, and readers of lines.
 
 #include "pantrio/masters/MasterForms.h"
 #include "pantrio/transactions/TransactionForms.h"
+#include "pantrio/transactions/UsagesForm.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DataGrid.h"
@@ -42,6 +43,8 @@ struct TransactionsFixture : MasterRowsFixture {
     {
         if (!setUpWithHost())
             return false;
+        defaults.receipt = { .date = QDate(2005, 3, 15), .year = 2005, .period = 3 };
+        defaults.adjustment = { .date = QDate(2005, 4, 2), .year = 2005, .period = 4 };
         addRow(QStringLiteral("Company"),
             { { "CompanyNo", 1 }, { "CompanyName", "Meals" }, { "FiscalYear", 2000 } });
         pantrio::registerMasterForms(*app, *tdb, *lookups, nullptr, false);
@@ -63,54 +66,6 @@ struct TransactionsFixture : MasterRowsFixture {
         t.post();
     }
 
-    void addLocation(int id, const QString& name)
-    {
-        addRow(QStringLiteral("Warehse"), { { "WarehouseID", id }, { "WarehouseName", name } });
-        if (lookups->tblWarehse->isActive())
-            lookups->tblWarehse->refresh();
-    }
-    void addVendor(
-        int id, const QString& no, const QString& name, int currencyID = 0, bool suspended = false)
-    {
-        Values v { { "VendorID", id }, { "VendorNo", no }, { "VendorName", name },
-            { "Suspended", suspended } };
-        if (currencyID)
-            v.append({ "CurrencyID", currencyID });
-        addRow(QStringLiteral("Vendor"), v);
-        if (lookups->tblVendor->isActive())
-            lookups->tblVendor->refresh();
-    }
-    void addReceipt(int id, const QString& no, int vendorID, int warehouseID,
-        const QDate& date = QDate(2005, 3, 15), bool posted = false, const QString& po = {},
-        int year = 2005, int period = 3)
-    {
-        Values v { { "ReceiptID", id }, { "ReceiptNo", no }, { "GLYear", year },
-            { "GLPeriod", period }, { "ReceiptDate", date }, { "VendorID", vendorID },
-            { "WarehouseID", warehouseID }, { "Posted", posted } };
-        if (!po.isEmpty())
-            v.append({ "PurchaseOrderNo", po });
-        addRow(QStringLiteral("IReceipt"), v);
-    }
-    void addReceiptLine(int receiptID, int seq, int itemID, double qty, double cost)
-    {
-        addRow(QStringLiteral("IRecDet"),
-            { { "ReceiptID", receiptID }, { "Seq", seq }, { "ItemID", itemID },
-                { "QtyReceived", qty }, { "UnitCost", cost } });
-    }
-    void addAdjustment(int id, const QString& description, int warehouseID,
-        const QDate& date = QDate(2005, 4, 2), bool posted = false)
-    {
-        addRow(QStringLiteral("IAdjust"),
-            { { "AdjustmentID", id }, { "AdjDescription", description }, { "GLYear", 2005 },
-                { "GLPeriod", 4 }, { "AdjDate", date }, { "WarehouseID", warehouseID },
-                { "Posted", posted } });
-    }
-    void addAdjustmentLine(int adjustmentID, int seq, int itemID, const QVariant& qty)
-    {
-        addRow(QStringLiteral("IAdjDet"),
-            { { "AdjustmentID", adjustmentID }, { "Seq", seq }, { "ItemID", itemID },
-                { "Quantity", qty } });
-    }
     void setItemCtl(const Values& values)
     {
         db::Table t(*tdb, QStringLiteral("ItemCtl"));
@@ -120,6 +75,129 @@ struct TransactionsFixture : MasterRowsFixture {
         for (const auto& v : values)
             t.field(v.first).setValue(v.second);
         t.post();
+    }
+
+    // ---- the worlds the document screens' tests post in
+
+    /** Currencies 1 Dollar and 2 Euro at 1.25, locations 1 Kitchen and 2 Pantry, vendors 10
+     *  "Farm" (in dollars) and 12 "Dairy" (in euros), items 1 Apples, 2 Beans, 3 Carrots. */
+    void addReceiptWorld()
+    {
+        addCurrency({ .id = 1, .name = QStringLiteral("Dollar"), .rate = 1 });
+        addCurrency({ .id = 2, .name = QStringLiteral("Euro"), .rate = 1.25 });
+        addLocation({ .id = 1, .name = QStringLiteral("Kitchen") });
+        addLocation({ .id = 2, .name = QStringLiteral("Pantry") });
+        addVendor({ .id = 10,
+            .no = QStringLiteral("V10"),
+            .name = QStringLiteral("Farm"),
+            .currency = 1 });
+        addVendor({ .id = 12,
+            .no = QStringLiteral("V12"),
+            .name = QStringLiteral("Dairy"),
+            .currency = 2 });
+        addItem({ .id = 1,
+            .no = QStringLiteral("A-1"),
+            .description = QStringLiteral("Apples"),
+            .type = 1 });
+        addItem({ .id = 2,
+            .no = QStringLiteral("B-2"),
+            .description = QStringLiteral("Beans"),
+            .type = 1 });
+        addItem({ .id = 3,
+            .no = QStringLiteral("C-3"),
+            .description = QStringLiteral("Carrots"),
+            .type = 1 });
+    }
+
+    /** Three unposted receipts 1001 to 1003 in the receipt world, and the balances and
+     *  averages they post onto. */
+    void addReceiptScenario()
+    {
+        // Apples: 3 in the kitchen and 7 in the pantry at 2.00; beans: nothing; carrots: -5 at
+        // 2.00.
+        exec(QStringLiteral("UPDATE %1 SET %2 = 2").arg(n("Item"), n("WgtAvgCost")));
+        exec(QStringLiteral("UPDATE %1 SET %2 = 0 WHERE %3 = 2")
+                 .arg(n("Item"), n("WgtAvgCost"), n("ItemID")));
+        addBalance(1, 1, 3);
+        addBalance(1, 2, 7);
+        addBalance(3, 1, -5);
+        // Farm, home currency, into the kitchen: apples twice (the second line sees the first).
+        addReceipt({ .id = 1, .no = QStringLiteral("1001"), .vendor = 10, .location = 1 });
+        addReceiptLine(1, 1, 1, 10, 3.00);
+        addReceiptLine(1, 2, 1, 10, 4.00);
+        // Dairy at 1.25 to the home currency, into the pantry: 0.99 is 1.24 at home.
+        addReceipt({ .id = 2,
+            .no = QStringLiteral("1002"),
+            .vendor = 12,
+            .location = 2,
+            .date = QDate(2005, 3, 16),
+            .po = QStringLiteral("A-77") });
+        addReceiptLine(2, 1, 2, 4, 0.99);
+        // Farm again, into the kitchen: carrots from below zero.
+        addReceipt({ .id = 3,
+            .no = QStringLiteral("1003"),
+            .vendor = 10,
+            .location = 1,
+            .date = QDate(2005, 3, 17) });
+        addReceiptLine(3, 1, 3, 10, 3.00);
+    }
+
+    /** The default period 4/2005, locations 1 Kitchen and 2 Pantry, items 1 Apples, 2 Beans. */
+    void addAdjustmentWorld()
+    {
+        setCompany({ { "DefaultPeriodYYYY", 2005 }, { "DefaultPeriodPP", 4 } });
+        addLocation({ .id = 1, .name = QStringLiteral("Kitchen") });
+        addLocation({ .id = 2, .name = QStringLiteral("Pantry") });
+        addItem({ .id = 1,
+            .no = QStringLiteral("A-1"),
+            .description = QStringLiteral("Apples"),
+            .type = 1 });
+        addItem({ .id = 2,
+            .no = QStringLiteral("B-2"),
+            .description = QStringLiteral("Beans"),
+            .type = 1 });
+    }
+
+    /** The default period 3/2005, locations 1 Kitchen and 2 Pantry; item types 1 kept in
+     *  stock at the average, 4 at the standard cost, 7 not kept in stock; items 1 Apples
+     *  (average 2.50), 2 Beans (standard 3.00), 3 Cloths (not kept in stock), 4 Dates
+     *  (suspended); the next usage 100, numbered 10001; and the usage list as the main window
+     *  registers it, with the signed-on user "cook". */
+    void addUsageWorld()
+    {
+        setCompany({ { "DefaultPeriodYYYY", 2005 }, { "DefaultPeriodPP", 3 } });
+        addLocation({ .id = 1, .name = QStringLiteral("Kitchen") });
+        addLocation({ .id = 2, .name = QStringLiteral("Pantry") });
+        const auto type = [this](int id, bool stocked, int costingMethod) {
+            exec(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ? WHERE %4 = ?")
+                     .arg(n("ItemType"), n("Inventory"), n("CostingMethod"), n("ItemTypeID")),
+                { stocked, costingMethod, id });
+        };
+        type(1, true, 1);
+        type(4, true, 2);
+        type(7, false, 1);
+        addItem({ .id = 1,
+            .no = QStringLiteral("A-1"),
+            .description = QStringLiteral("Apples"),
+            .type = 1 });
+        addItem({ .id = 2,
+            .no = QStringLiteral("B-2"),
+            .description = QStringLiteral("Beans"),
+            .type = 4 });
+        addItem({ .id = 3,
+            .no = QStringLiteral("C-3"),
+            .description = QStringLiteral("Cloths"),
+            .type = 7 });
+        addItem({ .id = 4,
+            .no = QStringLiteral("D-4"),
+            .description = QStringLiteral("Dates"),
+            .type = 1,
+            .suspended = true });
+        exec(QStringLiteral("DELETE FROM %1").arg(n("ARInvCtl")));
+        addRow(
+            QStringLiteral("ARInvCtl"), { { "NextInvoiceID", 100 }, { "NextInvoiceNo", 10001 } });
+        new TfrmUsages(
+            *tdb, *lookups, [] { return QStringLiteral("cook"); }, app.get());
     }
 
     /** The stored lines of a document in Seq order. */
@@ -150,17 +228,6 @@ struct TransactionsFixture : MasterRowsFixture {
     QList<LineRow> receiptLines(int id) { return lines("IRecDet", "ReceiptID", id); }
     QList<LineRow> adjustmentLines(int id) { return lines("IAdjDet", "AdjustmentID", id); }
 
-    QVariant value(const QString& sql, const QVariantList& params = {})
-    {
-        db::Query q(*tdb);
-        q.setSql(sql);
-        const QList<db::Param*> ps = q.params();
-        for (int i = 0; i < ps.size() && i < params.size(); ++i)
-            ps[i]->setValue(params[i]);
-        q.open();
-        return q.isEmpty() ? QVariant() : q.fields().front()->value();
-    }
-
     /** The one visible screen of that class the application owns; null when none or several. */
     template <class Form> Form* onlyOpen() const
     {
@@ -188,19 +255,6 @@ struct TransactionsFixture : MasterRowsFixture {
     {
         for (int i = 0; i < 3; ++i)
             QCoreApplication::processEvents();
-    }
-
-    /** The quantity on hand of the item at the location; null when there is no row. */
-    QVariant balance(int item, int location)
-    {
-        return value(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :I AND %4 = :W")
-                         .arg(n("QtyOnHand"), n("IBalance"), n("ItemID"), n("WarehouseID")),
-            { item, location });
-    }
-
-    int historyRows()
-    {
-        return value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(n("IHist"))).toInt();
     }
 
     /** True when another cursor can lock each of the tables (nothing was left locked). */

@@ -107,18 +107,34 @@ void tst_EnterInventoryForm::cleanup() { f.reset(); }
 
 void tst_EnterInventoryForm::kitchen()
 {
-    f->addType(1, QStringLiteral("Food"));
-    f->addType(2, QStringLiteral("Dry"));
-    f->addLocation(1, QStringLiteral("Main Kitchen"));
-    f->addLocation(2, QStringLiteral("Pantry"));
-    f->addItem(1, QStringLiteral("A1"), QStringLiteral("Apples"), 1, 2.5);
-    f->addItem(2, QStringLiteral("B2"), QStringLiteral("Beans"), 1, 1.25);
-    f->addItem(3, QStringLiteral("C3"), QStringLiteral("Carrots"), 1, 0.75);
-    f->addItem(4, QStringLiteral("D4"), QStringLiteral("Flour"), 2, 0.5);
+    f->addItemType({ .id = 1, .name = QStringLiteral("Food") });
+    f->addItemType({ .id = 2, .name = QStringLiteral("Dry") });
+    f->addLocation({ .id = 1, .name = QStringLiteral("Main Kitchen") });
+    f->addLocation({ .id = 2, .name = QStringLiteral("Pantry") });
+    f->addItem({ .id = 1,
+        .no = QStringLiteral("A1"),
+        .description = QStringLiteral("Apples"),
+        .type = 1,
+        .average = 2.5 });
+    f->addItem({ .id = 2,
+        .no = QStringLiteral("B2"),
+        .description = QStringLiteral("Beans"),
+        .type = 1,
+        .average = 1.25 });
+    f->addItem({ .id = 3,
+        .no = QStringLiteral("C3"),
+        .description = QStringLiteral("Carrots"),
+        .type = 1,
+        .average = 0.75 });
+    f->addItem({ .id = 4,
+        .no = QStringLiteral("D4"),
+        .description = QStringLiteral("Flour"),
+        .type = 2,
+        .average = 0.5 });
     f->addBalance(1, 1, 10);
     f->addBalance(2, 1, 5);
     f->addBalance(3, 1, 0);
-    f->addVendor(1);
+    f->addVendor({ .id = 1 });
 }
 
 TFormEnterInventory* tst_EnterInventoryForm::openScreen()
@@ -204,7 +220,7 @@ void tst_EnterInventoryForm::showingStartsWithNoLocation()
     // A location chosen, then the screen hidden and shown again: it starts afresh.
     chooseLocation(form, 1);
     QCOMPARE(form->countList()->rows().size(), 3);
-    f->addLocation(3, QStringLiteral("Annex"));
+    f->addLocation({ .id = 3, .name = QStringLiteral("Annex") });
     form->btnCancel()->click();
     QVERIFY(!form->isVisible());
     form->show();
@@ -256,11 +272,11 @@ void tst_EnterInventoryForm::locationWithUnpostedDocumentsIsRefused()
     QFETCH(QString, document);
     kitchen();
     if (document == QLatin1String("receipt"))
-        f->addReceipt(7, 1, { { 1, 4 } });
+        f->addReceipt({ .id = 7, .location = 1, .lines = { { 1, 4 } } });
     else if (document == QLatin1String("adjustment"))
-        f->addAdjustment(7, 1, { { 1, 4 } });
+        f->addAdjustment({ .id = 7, .location = 1, .lines = { { 1, 4 } } });
     else
-        f->addUsage(7, 1, { { 1, 4 } });
+        f->addUsage({ .id = 7, .location = 1, .lines = { { 1, 4 } } });
     auto* form = openScreen();
     chooseLocation(form, 1);
     QCOMPARE(f->prompter->texts(), QStringList { UnpostedWarning });
@@ -319,7 +335,7 @@ void tst_EnterInventoryForm::zeroCountItemsAndDeductedUsage()
     chooseLocation(form, 1);
     QCOMPARE(items(form), QList<int>({ 1, 2, 3 }));
     // Usage entered while the screen is open: the reload deducts it.
-    f->addUsage(30, 1, { { 2, 1.6 }, { 4, 1 } });
+    f->addUsage({ .id = 30, .location = 1, .lines = { { 2, 1.6 }, { 4, 1 } } });
     QTest::mouseClick(form->chkIncludeZeroCount(), Qt::LeftButton);
     QVERIFY(f->prompter->texts().isEmpty());
     QCOMPARE(items(form), QList<int>({ 1, 2, 3, 4 }));
@@ -348,7 +364,7 @@ void tst_EnterInventoryForm::zeroCountBoxAsksAndRefusesUnpostedStock()
     QCOMPARE(counts(form), QList<double>({ 10, 4, 0 }));
 
     // A receipt entered meanwhile cannot be deducted: the reload is refused.
-    f->addReceipt(8, 1, { { 1, 5 } });
+    f->addReceipt({ .id = 8, .location = 1, .lines = { { 1, 5 } } });
     f->prompter->clear();
     f->prompter->queue(Answer::Yes);
     QTest::mouseClick(form->chkIncludeZeroCount(), Qt::LeftButton);
@@ -360,8 +376,13 @@ void tst_EnterInventoryForm::zeroCountBoxAsksAndRefusesUnpostedStock()
 void tst_EnterInventoryForm::sortOrdersGroupingAndSearch()
 {
     kitchen();
-    f->addType(3, QStringLiteral("bakery"));
-    f->addItem(5, QStringLiteral("0E"), QStringLiteral("Bread"), 3, 1, 0.25);
+    f->addItemType({ .id = 3, .name = QStringLiteral("bakery") });
+    f->addItem({ .id = 5,
+        .no = QStringLiteral("0E"),
+        .description = QStringLiteral("Bread"),
+        .type = 3,
+        .average = 1,
+        .standard = 0.25 });
     f->addBalance(5, 1, 2);
     for (const auto& [item, cost] : QList<QPair<int, double>> { { 1, 3 }, { 2, 1 }, { 3, 2 } })
         f->exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")

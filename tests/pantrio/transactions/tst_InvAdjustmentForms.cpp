@@ -1,6 +1,6 @@
 // The adjustment screens on the document bases: the list (no find), numbering, the entry
-// screen's checks and keys, a posted adjustment, delete, the printed list, and posting through
-// the dialog (history type 1 with the adjustment's description, balances moved, costs kept).
+// screen's checks and keys, a posted adjustment, delete and the printed list (posting through
+// the dialog is one row of tst_PostForm).
 
 #include "pantrio/browse/FilterForm.h"
 #include "pantrio/browse/PreviewForm.h"
@@ -38,8 +38,6 @@ private slots:
     void postedAdjustmentRefusesChangeAndDelete();
     void deleteAsksByDescription();
     void filterAndPrintedList();
-    void postingMovesBalancesAndKeepsCosts();
-    void postingRefusedWhileAnEntryScreenIsOpen();
 
 private:
     TfrmInvAdjustments* list();
@@ -54,11 +52,7 @@ void tst_InvAdjustmentForms::init()
 {
     TRANSACTIONS_FIXTURE(f);
     print::PrinterService::setOverride(QStringLiteral("Office Laser"));
-    f->setCompany({ { "DefaultPeriodYYYY", 2005 }, { "DefaultPeriodPP", 4 } });
-    f->addLocation(1, QStringLiteral("Kitchen"));
-    f->addLocation(2, QStringLiteral("Pantry"));
-    f->addItem(1, QStringLiteral("A-1"), QStringLiteral("Apples"), 1);
-    f->addItem(2, QStringLiteral("B-2"), QStringLiteral("Beans"), 1);
+    f->addAdjustmentWorld();
 }
 
 void tst_InvAdjustmentForms::cleanup()
@@ -108,8 +102,15 @@ void tst_InvAdjustmentForms::addLine(TfrmInvAdjustment* form, const QVariant& qt
 
 void tst_InvAdjustmentForms::listShowsAdjustmentsWithoutFind()
 {
-    f->addAdjustment(1, QStringLiteral("Spoilt milk"), 1, QDate(2005, 4, 2));
-    f->addAdjustment(2, QStringLiteral("Recount"), 2, QDate(2005, 4, 9), true);
+    f->addAdjustment({ .id = 1,
+        .description = QStringLiteral("Spoilt milk"),
+        .location = 1,
+        .date = QDate(2005, 4, 2) });
+    f->addAdjustment({ .id = 2,
+        .description = QStringLiteral("Recount"),
+        .location = 2,
+        .date = QDate(2005, 4, 9),
+        .posted = true });
     TfrmInvAdjustments* l = list();
     QCOMPARE(l->windowTitle(), QStringLiteral("Inventory Adjustments"));
     auto* model = l->grid()->model();
@@ -210,7 +211,7 @@ void tst_InvAdjustmentForms::headerChecksRefuseWithTheirFocus()
     QFETCH(QString, focus);
     f->setItemCtl({ { "NextInvAdjustmentID", 50 } });
     if (fault == QLatin1String("key-taken"))
-        f->addAdjustment(50, QStringLiteral("Taken"), 1);
+        f->addAdjustment({ .id = 50, .description = QStringLiteral("Taken"), .location = 1 });
     TfrmInvAdjustment* form = newAdjustment();
     QVERIFY(form);
     if (fault != QLatin1String("no-location")) {
@@ -280,7 +281,7 @@ void tst_InvAdjustmentForms::enterAndShiftTabOnTheLines()
 
 void tst_InvAdjustmentForms::cancelRestoresTheLines()
 {
-    f->addAdjustment(4, QStringLiteral("Recount"), 1);
+    f->addAdjustment({ .id = 4, .description = QStringLiteral("Recount"), .location = 1 });
     f->addAdjustmentLine(4, 1, 1, 5.0);
     f->addAdjustmentLine(4, 2, 2, QVariant());
     const QList<LineRow> before = f->adjustmentLines(4);
@@ -300,7 +301,11 @@ void tst_InvAdjustmentForms::cancelRestoresTheLines()
 
 void tst_InvAdjustmentForms::postedAdjustmentRefusesChangeAndDelete()
 {
-    f->addAdjustment(4, QStringLiteral("Recount"), 1, QDate(2005, 4, 2), true);
+    f->addAdjustment({ .id = 4,
+        .description = QStringLiteral("Recount"),
+        .location = 1,
+        .date = QDate(2005, 4, 2),
+        .posted = true });
     f->addAdjustmentLine(4, 1, 1, 5.0);
     TfrmInvAdjustments* l = list();
     l->openDocument(4);
@@ -329,7 +334,7 @@ void tst_InvAdjustmentForms::postedAdjustmentRefusesChangeAndDelete()
 
 void tst_InvAdjustmentForms::deleteAsksByDescription()
 {
-    f->addAdjustment(4, QStringLiteral("Recount"), 1);
+    f->addAdjustment({ .id = 4, .description = QStringLiteral("Recount"), .location = 1 });
     f->addAdjustmentLine(4, 1, 1, 5.0);
     TfrmInvAdjustments* l = list();
     QVERIFY(l->locateKey(QStringLiteral("AdjustmentID"), 4));
@@ -342,9 +347,19 @@ void tst_InvAdjustmentForms::deleteAsksByDescription()
 
 void tst_InvAdjustmentForms::filterAndPrintedList()
 {
-    f->addAdjustment(1, QStringLiteral("Spoilt milk"), 1, QDate(2005, 4, 2));
-    f->addAdjustment(2, QStringLiteral("Recount"), 2, QDate(2005, 4, 9), true);
-    f->addAdjustment(3, QStringLiteral("Breakage"), 2, QDate(2005, 4, 10));
+    f->addAdjustment({ .id = 1,
+        .description = QStringLiteral("Spoilt milk"),
+        .location = 1,
+        .date = QDate(2005, 4, 2) });
+    f->addAdjustment({ .id = 2,
+        .description = QStringLiteral("Recount"),
+        .location = 2,
+        .date = QDate(2005, 4, 9),
+        .posted = true });
+    f->addAdjustment({ .id = 3,
+        .description = QStringLiteral("Breakage"),
+        .location = 2,
+        .date = QDate(2005, 4, 10) });
     TfrmInvAdjustments* l = list();
     f->modal->queue([&](QDialog& d) {
         auto& dialog = static_cast<FilterForm&>(d);
@@ -372,79 +387,6 @@ void tst_InvAdjustmentForms::filterAndPrintedList()
     QCOMPARE(posted, QStringList { "No" });
     for (const char* heading : { "Period", "Date", "Description", "Location", "Posted" })
         QVERIFY2(pages.first().contains(QLatin1String(heading)), heading);
-}
-
-void tst_InvAdjustmentForms::postingMovesBalancesAndKeepsCosts()
-{
-    // Apples: 2 in the kitchen; beans: no balance there. +5 apples, -3 beans, and a line
-    // without a quantity.
-    f->addRow(
-        QStringLiteral("IBalance"), { { "ItemID", 1 }, { "WarehouseID", 1 }, { "QtyOnHand", 2 } });
-    f->addAdjustment(4, QStringLiteral("Recount"), 1);
-    f->addAdjustmentLine(4, 1, 1, 5.0);
-    f->addAdjustmentLine(4, 2, 2, -3.0);
-    f->addAdjustment(5, QStringLiteral("Found a crate"), 2, QDate(2005, 4, 3));
-    f->addAdjustmentLine(5, 1, 1, QVariant());
-    TfrmInvAdjustments* l = list();
-    QString caption, label;
-    f->modal->queue([&](QDialog& d) {
-        auto& dialog = static_cast<PostForm&>(d);
-        caption = dialog.windowTitle();
-        label = dialog.lblCount()->text();
-        QTest::mouseClick(dialog.btnOK(), Qt::LeftButton);
-    });
-    l->actPost()->trigger();
-    QCOMPARE(caption, QStringLiteral("Post Inventory Adjustments"));
-    QCOMPARE(label, QStringLiteral("2 adjustment(s) to be posted"));
-    QVERIFY2(f->prompter->prompts().isEmpty(), qPrintable(f->prompter->lastText()));
-    db::Query h(*f->tdb);
-    h.setSql(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(f->n("IHist"), f->n("IHistID")));
-    h.open();
-    QStringList history;
-    for (h.first(); !h.eof(); h.next())
-        history << QStringLiteral("%1 %2@%3 type %4 cost %5 adj %6 [%7]")
-                       .arg(h.asInteger(QStringLiteral("ItemID")))
-                       .arg(h.asFloat(QStringLiteral("Quantity")))
-                       .arg(h.asInteger(QStringLiteral("WarehouseID")))
-                       .arg(h.asInteger(QStringLiteral("TransType")))
-                       .arg(h.isNull(QStringLiteral("UnitCost")) ? QStringLiteral("-")
-                                                                 : QStringLiteral("set"))
-                       .arg(h.asInteger(QStringLiteral("AdjustmentID")))
-                       .arg(h.asString(QStringLiteral("TransDescription")));
-    QCOMPARE(history,
-        (QStringList { "1 5@1 type 1 cost - adj 4 [Recount]",
-            "2 -3@1 type 1 cost - adj 4 [Recount]", "1 0@2 type 1 cost - adj 5 [Found a crate]" }));
-    const auto balance = [&](int item, int location) {
-        return f->value(
-            QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :I AND %4 = :W")
-                .arg(f->n("QtyOnHand"), f->n("IBalance"), f->n("ItemID"), f->n("WarehouseID")),
-            { item, location });
-    };
-    QCOMPARE(balance(1, 1).toDouble(), 7.0);
-    QCOMPARE(balance(2, 1).toDouble(), -3.0);
-    QCOMPARE(balance(1, 2).toDouble(), 0.0); // made by the empty line, at 0
-    // Costs stay as they were (2.50 from the fixture).
-    QCOMPARE(f->value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = 2.5")
-                          .arg(f->n("Item"), f->n("WgtAvgCost")))
-                 .toInt(),
-        2);
-    QCOMPARE(l->grid()->model()->index(0, 4).data().toString(), QStringLiteral("Yes"));
-}
-
-void tst_InvAdjustmentForms::postingRefusedWhileAnEntryScreenIsOpen()
-{
-    f->addAdjustment(4, QStringLiteral("Recount"), 1);
-    f->addAdjustmentLine(4, 1, 1, 5.0);
-    TfrmInvAdjustment* form = newAdjustment();
-    QVERIFY(form);
-    f->modal->queue(
-        [](QDialog& d) { QTest::mouseClick(static_cast<PostForm&>(d).btnOK(), Qt::LeftButton); });
-    list()->btnPostClick();
-    QCOMPARE(f->prompter->texts(),
-        QStringList {
-            "A conflicting program is running...\rPlease close 'Inventory Adjustment' form" });
-    QCOMPARE(f->historyRows(), 0);
-    form->btnCancelClick();
 }
 
 QTEST_MAIN(tst_InvAdjustmentForms)

@@ -9,6 +9,7 @@
 #include "pantrio/transactions/InvReceiptsForm.h"
 #include "pantrio/transactions/PostForm.h"
 #include "pantrio/transactions/core/DocumentLines.h"
+#include "pantrio/transactions/core/LotBook.h"
 #include "platform/db/EngineError.h"
 #include "platform/ui/LookupCombo.h"
 #include "tests/pantrio/transactions/TransactionsFixture.h"
@@ -82,6 +83,9 @@ private slots:
     void closeBox();
     void linesContinueAfterTheHighestNumber();
     void gridKeys();
+    void bestBeforeTypedOrFilledIn_data();
+    void bestBeforeTypedOrFilledIn();
+    void bestBeforeKeptWithTheLines();
     void itemSearchGivesTheLineItsItem();
     void pageDownAndShiftTabLeaveTheHeader();
     void vendorAndLocationButtonsOpenTheirLists();
@@ -109,15 +113,31 @@ void tst_InvReceiptForm::init()
 {
     TRANSACTIONS_FIXTURE(f);
     f->setCompany({ { "DefaultPeriodYYYY", 2005 }, { "DefaultPeriodPP", 3 } });
-    f->addCurrency(1, QStringLiteral("Dollar"));
-    f->addLocation(1, QStringLiteral("Kitchen"));
-    f->addLocation(2, QStringLiteral("Pantry"));
-    f->addVendor(10, QStringLiteral("V10"), QStringLiteral("Farm"), 1);
-    f->addVendor(11, QStringLiteral("V11"), QStringLiteral("Mill"), 1, true);
-    f->addVendor(12, QStringLiteral("v12"), QStringLiteral("Dairy"), 1);
-    f->addItem(1, QStringLiteral("A-1"), QStringLiteral("Apples"), 1);
-    f->addItem(2, QStringLiteral("B-2"), QStringLiteral("Beans"), 1, true);
-    f->addItem(3, QStringLiteral("C-3"), QStringLiteral("Carrots"), 1);
+    f->addCurrency({ .id = 1, .name = QStringLiteral("Dollar") });
+    f->addLocation({ .id = 1, .name = QStringLiteral("Kitchen") });
+    f->addLocation({ .id = 2, .name = QStringLiteral("Pantry") });
+    f->addVendor(
+        { .id = 10, .no = QStringLiteral("V10"), .name = QStringLiteral("Farm"), .currency = 1 });
+    f->addVendor({ .id = 11,
+        .no = QStringLiteral("V11"),
+        .name = QStringLiteral("Mill"),
+        .currency = 1,
+        .suspended = true });
+    f->addVendor(
+        { .id = 12, .no = QStringLiteral("v12"), .name = QStringLiteral("Dairy"), .currency = 1 });
+    f->addItem({ .id = 1,
+        .no = QStringLiteral("A-1"),
+        .description = QStringLiteral("Apples"),
+        .type = 1 });
+    f->addItem({ .id = 2,
+        .no = QStringLiteral("B-2"),
+        .description = QStringLiteral("Beans"),
+        .type = 1,
+        .suspended = true });
+    f->addItem({ .id = 3,
+        .no = QStringLiteral("C-3"),
+        .description = QStringLiteral("Carrots"),
+        .type = 1 });
 }
 
 void tst_InvReceiptForm::cleanup() { f.reset(); }
@@ -299,7 +319,7 @@ void tst_InvReceiptForm::headerChecksRefuseWithTheirFocus()
     QFETCH(QString, focus);
     f->setItemCtl({ { "NextInvReceiptID", 70 }, { "NextInvReceiptNo", 2001 } });
     if (fault == QLatin1String("receipt-key-taken")) // stored by another workstation meanwhile
-        f->addReceipt(70, QStringLiteral("9999"), 10, 1);
+        f->addReceipt({ .id = 70, .no = QStringLiteral("9999"), .vendor = 10, .location = 1 });
     TfrmInvReceipt* form = newReceipt();
     QVERIFY(form);
     fillHeader(form, fault == QLatin1String("no-vendor") ? 0 : 10,
@@ -586,7 +606,7 @@ void tst_InvReceiptForm::yearAndPeriodBoxes()
 
 void tst_InvReceiptForm::cancelRestoresExactlyTheLines()
 {
-    f->addReceipt(5, QStringLiteral("1500"), 10, 1);
+    f->addReceipt({ .id = 5, .no = QStringLiteral("1500"), .vendor = 10, .location = 1 });
     f->addReceiptLine(5, 1, 1, 10, 2.5);
     f->addReceiptLine(5, 2, 3, -4, 0.125);
     f->addReceiptLine(5, 4, 1, 1, 0);
@@ -655,8 +675,13 @@ void tst_InvReceiptForm::closeBox()
     QFETCH(bool, closed);
     QFETCH(QString, po);
     QFETCH(int, lines);
-    f->addReceipt(
-        5, QStringLiteral("1500"), 10, 1, QDate(2005, 3, 15), false, QStringLiteral("OLD"));
+    f->addReceipt({ .id = 5,
+        .no = QStringLiteral("1500"),
+        .vendor = 10,
+        .location = 1,
+        .date = QDate(2005, 3, 15),
+        .po = QStringLiteral("OLD"),
+        .posted = false });
     f->addReceiptLine(5, 1, 1, 10, 2.5);
     const bool isNew = change.startsWith(QLatin1String("new"));
     TfrmInvReceipt* form = isNew ? newReceipt() : openReceipt(5);
@@ -696,7 +721,7 @@ void tst_InvReceiptForm::closeBox()
 
 void tst_InvReceiptForm::linesContinueAfterTheHighestNumber()
 {
-    f->addReceipt(5, QStringLiteral("1500"), 10, 1);
+    f->addReceipt({ .id = 5, .no = QStringLiteral("1500"), .vendor = 10, .location = 1 });
     f->addReceiptLine(5, 1, 1, 10, 2.5);
     f->addReceiptLine(5, 6, 3, 1, 1);
     TfrmInvReceipt* form = openReceipt(5);
@@ -715,6 +740,8 @@ void tst_InvReceiptForm::linesContinueAfterTheHighestNumber()
 
 void tst_InvReceiptForm::gridKeys()
 {
+    pantrio::SetDate2000Settings({ QStringLiteral("M/d/yy"), QLatin1Char('/') });
+    const auto resetDates = qScopeGuard([] { pantrio::ResetDate2000Settings(); });
     TfrmInvReceipt* form = newReceipt();
     QVERIFY(form);
     fillHeader(form);
@@ -737,7 +764,10 @@ void tst_InvReceiptForm::gridKeys()
     QCOMPARE(grid->currentIndex().column(), form->unitCostColumn());
     TransactionsFixture::typeCell(grid, QStringLiteral("2.5"));
     settle();
-    // From "Unit Cost" past the last line: the line is stored and a new one begins.
+    QCOMPARE(grid->currentIndex().column(), form->bestBeforeColumn());
+    // From "Best Before" past the last line: the line is stored and a new one begins.
+    TransactionsFixture::typeCell(grid, QStringLiteral("12/31/49"));
+    settle();
     QVERIFY2(f->prompter->prompts().isEmpty(), qPrintable(f->prompter->lastText()));
     QCOMPARE(form->lines().state(), db::Dataset::State::Insert);
     QCOMPARE(model->rowCount(), 2);
@@ -758,7 +788,8 @@ void tst_InvReceiptForm::gridKeys()
     form->lines().post();
     form->lines().first();
     grid->setFocus();
-    grid->setCurrentIndex(model->index(0, form->unitCostColumn()));
+    grid->setCurrentIndex(model->index(0, form->bestBeforeColumn()));
+    QCOMPARE(form->bestBeforeAt(0), QDate(2049, 12, 31));
     QTest::keyClick(grid, Qt::Key_Return);
     QCOMPARE(grid->currentIndex().row(), 1);
     QCOMPARE(grid->currentIndex().column(), form->quantityColumn());
@@ -787,6 +818,194 @@ void tst_InvReceiptForm::gridKeys()
     settle();
     QCOMPARE(f->modal->titles().size(), before + 2);
     form->btnCancelClick();
+}
+
+// ---------------------------------------------------------------- best-before dates
+
+void tst_InvReceiptForm::bestBeforeTypedOrFilledIn_data()
+{
+    QTest::addColumn<QVariant>("typeDays"); // shelf life of the item's type; null: none
+    QTest::addColumn<QVariant>("itemDays"); // the item's own
+    QTest::addColumn<QString>("shown"); // what the cell shows when the line reaches it
+    QTest::addColumn<QString>("typed"); // null: nothing typed
+    QTest::addColumn<QString>("refusal"); // empty: the receipt is stored; "before:<date>"
+    QTest::addColumn<QDate>("stored"); // null: the line keeps no date
+
+    const QDate received(2005, 3, 15);
+    QTest::newRow("typed") << QVariant() << QVariant() << "" << "3/20/05" << "" << QDate(2005, 3, 20);
+    QTest::newRow("typed-as-the-date-boxes-take-years")
+        << QVariant() << QVariant() << "" << "3/20/49" << "" << QDate(2049, 3, 20);
+    QTest::newRow("none") << QVariant() << QVariant() << "" << QString() << "" << QDate();
+    QTest::newRow("the-receipt's-own-day") << QVariant() << QVariant() << "" << "3/15/05" << ""
+                                           << received;
+    QTest::newRow("before-the-receipt-refused")
+        << QVariant() << QVariant() << "" << "3/14/05" << "before:3/14/05" << QDate();
+    QTest::newRow("not-a-date-refused") << QVariant() << QVariant() << "" << "3/40/05"
+                                        << "'3/40/05' is not a valid date" << QDate();
+    QTest::newRow("filled-in-from-the-item-type")
+        << QVariant(4) << QVariant() << "3/19/05" << QString() << "" << QDate(2005, 3, 19);
+    QTest::newRow("the-item's-own-shelf-life-first")
+        << QVariant(4) << QVariant(10) << "3/25/05" << QString() << "" << QDate(2005, 3, 25);
+    QTest::newRow("filled-in-and-changed")
+        << QVariant(4) << QVariant() << "3/19/05" << "3/30/05" << "" << QDate(2005, 3, 30);
+    QTest::newRow("filled-in-and-emptied")
+        << QVariant(4) << QVariant() << "3/19/05" << "" << "" << QDate();
+}
+
+void tst_InvReceiptForm::bestBeforeTypedOrFilledIn()
+{
+    QFETCH(QVariant, typeDays);
+    QFETCH(QVariant, itemDays);
+    QFETCH(QString, shown);
+    QFETCH(QString, typed);
+    QFETCH(QString, refusal);
+    QFETCH(QDate, stored);
+    pantrio::SetDate2000Settings({ QStringLiteral("M/d/yy"), QLatin1Char('/') });
+    const auto resetDates = qScopeGuard([] { pantrio::ResetDate2000Settings(); });
+    pantrio::LotBook book(*f->tdb);
+    if (!typeDays.isNull())
+        book.setItemTypeShelfLife(1, typeDays.toInt());
+    if (!itemDays.isNull())
+        book.setItemShelfLife(1, itemDays.toInt());
+
+    TfrmInvReceipt* form = newReceipt();
+    QVERIFY(form);
+    fillHeader(form);
+    MastersFixture::retype(form->dateReceipt()->edit(), QStringLiteral("3/15/05"));
+    settle();
+    ui::DataGrid* grid = form->grdLines();
+    const ui::DatasetModel* model = grid->datasetModel();
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Insert, Qt::ControlModifier);
+    TransactionsFixture::typeCell(grid, QStringLiteral("10"));
+    settle();
+    TransactionsFixture::typeCell(grid, QStringLiteral("A-1"));
+    settle();
+    QTest::keyClick(grid, Qt::Key_Return);
+    TransactionsFixture::typeCell(grid, QStringLiteral("2.5"));
+    settle();
+    // "Best Before" comes after "Unit Cost", filled in when the item has a shelf life.
+    QCOMPARE(grid->currentIndex().column(), form->bestBeforeColumn());
+    QCOMPARE(model->headerData(form->bestBeforeColumn(), Qt::Horizontal).toString(),
+        QStringLiteral("Best Before"));
+    QCOMPARE(model->index(0, form->bestBeforeColumn()).data().toString(), shown);
+    if (!typed.isNull()) {
+        if (typed.isEmpty()) {
+            QTest::keyClick(grid, Qt::Key_F2);
+            QWidget* editor = QApplication::focusWidget();
+            QVERIFY(editor && editor != grid);
+            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(editor, Qt::Key_Delete);
+            QTest::keyClick(editor, Qt::Key_Return);
+            QCoreApplication::processEvents();
+        } else {
+            TransactionsFixture::typeCell(grid, typed);
+        }
+        settle();
+    } else {
+        QTest::keyClick(grid, Qt::Key_Return);
+        settle();
+    }
+    const int receiptID = form->header().asInteger(QStringLiteral("ReceiptID"));
+    if (refusal.startsWith(QLatin1String("before:")))
+        refusal = pantrio::LotBook::beforeReceiptMessage(
+            pantrio::Date2000(refusal.mid(7)), QDate(2005, 3, 15));
+    if (!refusal.isEmpty()) {
+        QCOMPARE(f->prompter->lastText(), refusal);
+        QCOMPARE(grid->currentIndex().column(), form->bestBeforeColumn());
+        QVERIFY(f->receiptLines(receiptID).isEmpty());
+        form->btnCancelClick();
+        QCOMPARE(book.bestBeforeDates(receiptID), (QHash<int, QDate> {}));
+        return;
+    }
+    QVERIFY2(f->prompter->prompts().isEmpty(), qPrintable(f->prompter->lastText()));
+    // Enter from "Best Before" went on to the next line's "Quantity".
+    QCOMPARE(grid->currentIndex().row(), 1);
+    QCOMPARE(grid->currentIndex().column(), form->quantityColumn());
+    QTest::mouseClick(form->btnOK(), Qt::LeftButton);
+    QTRY_VERIFY(!onlyForm());
+    QHash<int, QDate> expected;
+    if (stored.isValid())
+        expected.insert(1, stored);
+    QCOMPARE(book.bestBeforeDates(receiptID), expected);
+}
+
+void tst_InvReceiptForm::bestBeforeKeptWithTheLines()
+{
+    pantrio::SetDate2000Settings({ QStringLiteral("M/d/yy"), QLatin1Char('/') });
+    const auto resetDates = qScopeGuard([] { pantrio::ResetDate2000Settings(); });
+    pantrio::LotBook book(*f->tdb);
+    f->addReceipt(5, QStringLiteral("1005"), 10, 1, QDate(2005, 3, 15));
+    for (int seq = 1; seq <= 3; ++seq)
+        f->addReceiptLine(5, seq, 1, 10, 2.5);
+    book.replaceBestBeforeDates(5, { { 1, QDate(2005, 3, 20) }, { 2, QDate(2005, 3, 21) } });
+
+    // The dates show with their lines; Cancel gives back the dates as they were.
+    TfrmInvReceipt* form = openReceipt(5);
+    QVERIFY(form);
+    const auto cell = [&form](int row) {
+        return form->grdLines()->datasetModel()->index(row, form->bestBeforeColumn()).data().toString();
+    };
+    QCOMPARE((QStringList { cell(0), cell(1), cell(2) }),
+        (QStringList { "3/20/05", "3/21/05", "" }));
+    form->lines().first();
+    form->mnuDeleteLineClick();
+    QVERIFY(form->grdLines()->datasetModel()->setData(
+        form->grdLines()->datasetModel()->index(1, form->bestBeforeColumn()), QDate(2005, 4, 1)));
+    form->lines().post();
+    form->btnCancelClick();
+    QTRY_VERIFY(!onlyForm());
+    QCOMPARE(book.bestBeforeDates(5),
+        (QHash<int, QDate> { { 1, QDate(2005, 3, 20) }, { 2, QDate(2005, 3, 21) } }));
+
+    // OK keeps what the lines show: a deleted line's date goes with it.
+    form = openReceipt(5);
+    QVERIFY(form);
+    form->lines().first();
+    form->mnuDeleteLineClick();
+    form->lines().last();
+    QVERIFY(form->grdLines()->datasetModel()->setData(
+        form->grdLines()->datasetModel()->index(1, form->bestBeforeColumn()), QDate(2005, 4, 1)));
+    form->lines().post();
+    QTest::mouseClick(form->btnOK(), Qt::LeftButton);
+    QTRY_VERIFY(!onlyForm());
+    QCOMPARE(book.bestBeforeDates(5),
+        (QHash<int, QDate> { { 2, QDate(2005, 3, 21) }, { 3, QDate(2005, 4, 1) } }));
+
+    // Moving the receipt's date past a line's best-before is refused when it is stored.
+    form = openReceipt(5);
+    QVERIFY(form);
+    MastersFixture::retype(form->dateReceipt()->edit(), QStringLiteral("3/25/05"));
+    settle();
+    QTest::mouseClick(form->btnOK(), Qt::LeftButton);
+    QCOMPARE(f->prompter->lastText(),
+        pantrio::LotBook::beforeReceiptMessage(QDate(2005, 3, 21), QDate(2005, 3, 25)));
+    QVERIFY(form->isVisible());
+    form->btnCancelClick();
+    QTRY_VERIFY(!onlyForm());
+
+    // A posted receipt shows its dates and takes no change; deleting a receipt takes its dates.
+    f->exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = 5")
+                .arg(f->n("IReceipt"), f->n("Posted"), f->n("ReceiptID")),
+        { true });
+    form = openReceipt(5);
+    QVERIFY(form);
+    QCOMPARE(cell(0), QStringLiteral("3/21/05"));
+    const int boxes = f->prompter->prompts().size();
+    QVERIFY(!form->grdLines()->datasetModel()->setData(
+        form->grdLines()->datasetModel()->index(0, form->bestBeforeColumn()), QDate(2005, 4, 9)));
+    QCOMPARE(f->prompter->prompts().size(), boxes + 1); // the "Posted receipts cannot be changed"
+    form->btnCancelClick();
+    QTRY_VERIFY(!onlyForm());
+    QCOMPARE(book.bestBeforeDates(5).value(2), QDate(2005, 3, 21));
+    f->exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = 5")
+                .arg(f->n("IReceipt"), f->n("Posted"), f->n("ReceiptID")),
+        { false });
+    list()->table().refresh();
+    QVERIFY(list()->table().locate(QStringLiteral("ReceiptID"), 5));
+    f->prompter->queue(ui::Prompter::Answer::Ok);
+    list()->btnDeleteClick();
+    QCOMPARE(book.bestBeforeDates(5), (QHash<int, QDate> {}));
 }
 
 void tst_InvReceiptForm::itemSearchGivesTheLineItsItem()
@@ -822,7 +1041,7 @@ void tst_InvReceiptForm::itemSearchGivesTheLineItsItem()
 
 void tst_InvReceiptForm::pageDownAndShiftTabLeaveTheHeader()
 {
-    f->addReceipt(5, QStringLiteral("1500"), 10, 1);
+    f->addReceipt({ .id = 5, .no = QStringLiteral("1500"), .vendor = 10, .location = 1 });
     f->addReceiptLine(5, 1, 1, 10, 2.5);
     f->addReceiptLine(5, 2, 3, 1, 1);
     TfrmInvReceipt* form = openReceipt(5);
@@ -907,7 +1126,7 @@ void tst_InvReceiptForm::noReceiptStartsWhileItemCtlIsInUse()
     QCOMPARE(form->header().asInteger(QStringLiteral("ReceiptID")), 40);
     form->btnCancelClick();
     QTRY_VERIFY(!onlyForm());
-    f->addReceipt(5, QStringLiteral("1500"), 10, 1);
+    f->addReceipt({ .id = 5, .no = QStringLiteral("1500"), .vendor = 10, .location = 1 });
     f->addReceiptLine(5, 1, 1, 1, 1);
     f->prompter->clear();
     f->modal->queue(
@@ -921,7 +1140,12 @@ void tst_InvReceiptForm::noReceiptStartsWhileItemCtlIsInUse()
 
 void tst_InvReceiptForm::postedReceiptRefusesEveryChange()
 {
-    f->addReceipt(5, QStringLiteral("1500"), 10, 1, QDate(2005, 3, 15), true);
+    f->addReceipt({ .id = 5,
+        .no = QStringLiteral("1500"),
+        .vendor = 10,
+        .location = 1,
+        .date = QDate(2005, 3, 15),
+        .posted = true });
     f->addReceiptLine(5, 1, 1, 10, 2.5);
     TfrmInvReceipt* form = openReceipt(5);
     QVERIFY(form);
@@ -951,7 +1175,7 @@ void tst_InvReceiptForm::postedReceiptRefusesEveryChange()
 
 void tst_InvReceiptForm::receiptPostedMeanwhileIsLeftWithoutAWord()
 {
-    f->addReceipt(5, QStringLiteral("1500"), 10, 1);
+    f->addReceipt({ .id = 5, .no = QStringLiteral("1500"), .vendor = 10, .location = 1 });
     f->addReceiptLine(5, 1, 1, 10, 2.5);
     TfrmInvReceipt* form = openReceipt(5);
     QVERIFY(form);
@@ -975,7 +1199,7 @@ void tst_InvReceiptForm::receiptPostedMeanwhileIsLeftWithoutAWord()
 
 void tst_InvReceiptForm::receiptEditedElsewhereIsLocked()
 {
-    f->addReceipt(5, QStringLiteral("1500"), 10, 1);
+    f->addReceipt({ .id = 5, .no = QStringLiteral("1500"), .vendor = 10, .location = 1 });
     f->addReceiptLine(5, 1, 1, 10, 2.5);
     f->tdb.session().lockRetryCount = 3;
     f->tdb.session().lockWaitMs = 10;

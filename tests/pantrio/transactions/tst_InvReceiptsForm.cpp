@@ -1,7 +1,7 @@
 // The receipt list as a user works it: columns and order, filter and find, delete, the printed
-// list, and posting through the posting dialog (the figures end to end, the conflicting entry
-// screen, held locks, a run that fails), the main window's two actions and opening a receipt
-// for the inquiry screens.
+// list, posting through the posting dialog (held locks, a run that fails, the offer on closing;
+// the figures end to end and the conflicting entry screen are rows of tst_PostForm), the main
+// window's two actions and opening a receipt for the inquiry screens.
 
 #include "pantrio/browse/FilterForm.h"
 #include "pantrio/browse/PreviewForm.h"
@@ -60,8 +60,8 @@ private slots:
     void deleteAsksAndTakesTheLines();
     void deleteWaitsForAReceiptBeingEdited();
     void printedListFollowsTheFilter();
-    void postingThroughTheDialogGivesTheFigures();
-    void postingRefusedWhileAnEntryScreenIsOpen();
+    void runFindingReceiptsPostedElsewhereSaysSo_data();
+    void runFindingReceiptsPostedElsewhereSaysSo();
     void heldLockOffersRetryAndCancel_data();
     void heldLockOffersRetryAndCancel();
     void aFailingRunEndsInAPlainBoxWithOK();
@@ -83,15 +83,7 @@ void tst_InvReceiptsForm::init()
 {
     TRANSACTIONS_FIXTURE(f);
     print::PrinterService::setOverride(QStringLiteral("Office Laser"));
-    f->addCurrency(1, QStringLiteral("Dollar"), 1);
-    f->addCurrency(2, QStringLiteral("Euro"), 1.25);
-    f->addLocation(1, QStringLiteral("Kitchen"));
-    f->addLocation(2, QStringLiteral("Pantry"));
-    f->addVendor(10, QStringLiteral("V10"), QStringLiteral("Farm"), 1);
-    f->addVendor(12, QStringLiteral("V12"), QStringLiteral("Dairy"), 2);
-    f->addItem(1, QStringLiteral("A-1"), QStringLiteral("Apples"), 1);
-    f->addItem(2, QStringLiteral("B-2"), QStringLiteral("Beans"), 1);
-    f->addItem(3, QStringLiteral("C-3"), QStringLiteral("Carrots"), 1);
+    f->addReceiptWorld();
 }
 
 void tst_InvReceiptsForm::cleanup()
@@ -122,10 +114,26 @@ QString tst_InvReceiptsForm::postThroughTheList(bool pressOK)
 
 void tst_InvReceiptsForm::listShowsReceiptsLatestPeriodFirst()
 {
-    f->addReceipt(
-        1, QStringLiteral("1001"), 10, 1, QDate(2005, 3, 15), false, QStringLiteral("A-77"));
-    f->addReceipt(2, QStringLiteral("1002"), 12, 2, QDate(2005, 11, 2), true, {}, 2005, 11);
-    f->addReceipt(3, QStringLiteral("1003"), 10, 2, QDate(2005, 3, 20));
+    f->addReceipt({ .id = 1,
+        .no = QStringLiteral("1001"),
+        .vendor = 10,
+        .location = 1,
+        .date = QDate(2005, 3, 15),
+        .po = QStringLiteral("A-77"),
+        .posted = false });
+    f->addReceipt({ .id = 2,
+        .no = QStringLiteral("1002"),
+        .vendor = 12,
+        .location = 2,
+        .date = QDate(2005, 11, 2),
+        .year = 2005,
+        .period = 11,
+        .posted = true });
+    f->addReceipt({ .id = 3,
+        .no = QStringLiteral("1003"),
+        .vendor = 10,
+        .location = 2,
+        .date = QDate(2005, 3, 20) });
     TfrmInvReceipts* l = list();
     QCOMPARE(l->windowTitle(), QStringLiteral("Inventory Receipts"));
     auto* model = l->grid()->model();
@@ -195,9 +203,22 @@ void tst_InvReceiptsForm::filterByLocationAndPostedState()
     QFETCH(QString, expression);
     QFETCH(QStringList, numbers);
     QFETCH(QString, caption);
-    f->addReceipt(1, QStringLiteral("1001"), 10, 1, QDate(2005, 3, 1));
-    f->addReceipt(2, QStringLiteral("1002"), 10, 1, QDate(2005, 3, 2), true);
-    f->addReceipt(3, QStringLiteral("1003"), 10, 2, QDate(2005, 3, 3));
+    f->addReceipt({ .id = 1,
+        .no = QStringLiteral("1001"),
+        .vendor = 10,
+        .location = 1,
+        .date = QDate(2005, 3, 1) });
+    f->addReceipt({ .id = 2,
+        .no = QStringLiteral("1002"),
+        .vendor = 10,
+        .location = 1,
+        .date = QDate(2005, 3, 2),
+        .posted = true });
+    f->addReceipt({ .id = 3,
+        .no = QStringLiteral("1003"),
+        .vendor = 10,
+        .location = 2,
+        .date = QDate(2005, 3, 3) });
     f->exec(QStringLiteral("UPDATE %1 SET %2 = NULL WHERE %3 = 3")
                 .arg(f->n("IReceipt"), f->n("Posted"), f->n("ReceiptID"))); // reads as not posted
     TfrmInvReceipts* l = list();
@@ -254,9 +275,22 @@ void tst_InvReceiptsForm::findByReceiptNumber()
     QFETCH(QString, typed);
     QFETCH(bool, filtered);
     QFETCH(int, found);
-    f->addReceipt(1, QStringLiteral("1001"), 10, 1, QDate(2005, 3, 1), true);
-    f->addReceipt(2, QStringLiteral("100"), 10, 1, QDate(2005, 3, 2));
-    f->addReceipt(3, QStringLiteral("R-7"), 10, 1, QDate(2005, 3, 3));
+    f->addReceipt({ .id = 1,
+        .no = QStringLiteral("1001"),
+        .vendor = 10,
+        .location = 1,
+        .date = QDate(2005, 3, 1),
+        .posted = true });
+    f->addReceipt({ .id = 2,
+        .no = QStringLiteral("100"),
+        .vendor = 10,
+        .location = 1,
+        .date = QDate(2005, 3, 2) });
+    f->addReceipt({ .id = 3,
+        .no = QStringLiteral("R-7"),
+        .vendor = 10,
+        .location = 1,
+        .date = QDate(2005, 3, 3) });
     TfrmInvReceipts* l = list();
     if (filtered) {
         l->setFilterExpression(QStringLiteral("(Posted = false)"));
@@ -318,10 +352,19 @@ void tst_InvReceiptsForm::deleteAsksAndTakesTheLines()
     QFETCH(int, answer);
     QFETCH(QStringList, texts);
     QFETCH(bool, gone);
-    f->addReceipt(5, QStringLiteral("1500"), 10, 1, QDate(2005, 3, 15), posted);
+    f->addReceipt({ .id = 5,
+        .no = QStringLiteral("1500"),
+        .vendor = 10,
+        .location = 1,
+        .date = QDate(2005, 3, 15),
+        .posted = posted });
     f->addReceiptLine(5, 1, 1, 10, 2.5);
     f->addReceiptLine(5, 2, 3, 1, 1);
-    f->addReceipt(6, QStringLiteral("1501"), 10, 1, QDate(2005, 3, 1));
+    f->addReceipt({ .id = 6,
+        .no = QStringLiteral("1501"),
+        .vendor = 10,
+        .location = 1,
+        .date = QDate(2005, 3, 1) });
     f->addReceiptLine(6, 1, 1, 4, 1);
     TfrmInvReceipts* l = list();
     QVERIFY(l->locateKey(QStringLiteral("ReceiptID"), 5));
@@ -337,7 +380,7 @@ void tst_InvReceiptsForm::deleteAsksAndTakesTheLines()
 
 void tst_InvReceiptsForm::deleteWaitsForAReceiptBeingEdited()
 {
-    f->addReceipt(5, QStringLiteral("1500"), 10, 1);
+    f->addReceipt({ .id = 5, .no = QStringLiteral("1500"), .vendor = 10, .location = 1 });
     f->addReceiptLine(5, 1, 1, 10, 2.5);
     TfrmInvReceipts* l = list();
     // Another cursor (another screen, or another workstation) has the receipt in edit.
@@ -368,10 +411,27 @@ void tst_InvReceiptsForm::deleteWaitsForAReceiptBeingEdited()
 
 void tst_InvReceiptsForm::printedListFollowsTheFilter()
 {
-    f->addReceipt(
-        1, QStringLiteral("1001"), 10, 1, QDate(2005, 3, 15), true, QStringLiteral("A-77"));
-    f->addReceipt(2, QStringLiteral("1002"), 12, 2, QDate(2005, 3, 16), false);
-    f->addReceipt(3, QStringLiteral("1003"), 12, 2, QDate(2005, 4, 1), true, {}, 2005, 4);
+    f->addReceipt({ .id = 1,
+        .no = QStringLiteral("1001"),
+        .vendor = 10,
+        .location = 1,
+        .date = QDate(2005, 3, 15),
+        .po = QStringLiteral("A-77"),
+        .posted = true });
+    f->addReceipt({ .id = 2,
+        .no = QStringLiteral("1002"),
+        .vendor = 12,
+        .location = 2,
+        .date = QDate(2005, 3, 16),
+        .posted = false });
+    f->addReceipt({ .id = 3,
+        .no = QStringLiteral("1003"),
+        .vendor = 12,
+        .location = 2,
+        .date = QDate(2005, 4, 1),
+        .year = 2005,
+        .period = 4,
+        .posted = true });
     TfrmInvReceipts* l = list();
     l->setFilterMark(true);
     l->setFilterExpression(QStringLiteral("(Posted = true)"));
@@ -410,141 +470,49 @@ void tst_InvReceiptsForm::printedListFollowsTheFilter()
 
 // ---------------------------------------------------------------- posting
 
-void tst_InvReceiptsForm::addScenario()
+void tst_InvReceiptsForm::addScenario() { f->addReceiptScenario(); }
+
+void tst_InvReceiptsForm::runFindingReceiptsPostedElsewhereSaysSo_data()
 {
-    // Apples: 3 in the kitchen and 7 in the pantry at 2.00; beans: nothing; carrots: -5 at 2.00.
-    f->exec(QStringLiteral("UPDATE %1 SET %2 = 2").arg(f->n("Item"), f->n("WgtAvgCost")));
-    f->exec(QStringLiteral("UPDATE %1 SET %2 = 0 WHERE %3 = 2")
-                .arg(f->n("Item"), f->n("WgtAvgCost"), f->n("ItemID")));
-    f->addRow(
-        QStringLiteral("IBalance"), { { "ItemID", 1 }, { "WarehouseID", 1 }, { "QtyOnHand", 3 } });
-    f->addRow(
-        QStringLiteral("IBalance"), { { "ItemID", 1 }, { "WarehouseID", 2 }, { "QtyOnHand", 7 } });
-    f->addRow(
-        QStringLiteral("IBalance"), { { "ItemID", 3 }, { "WarehouseID", 1 }, { "QtyOnHand", -5 } });
-    // Farm, home currency, into the kitchen: apples twice (the second line sees the first).
-    f->addReceipt(1, QStringLiteral("1001"), 10, 1);
-    f->addReceiptLine(1, 1, 1, 10, 3.00);
-    f->addReceiptLine(1, 2, 1, 10, 4.00);
-    // Dairy at 1.25 to the home currency, into the pantry: 0.99 is 1.24 at home.
-    f->addReceipt(
-        2, QStringLiteral("1002"), 12, 2, QDate(2005, 3, 16), false, QStringLiteral("A-77"));
-    f->addReceiptLine(2, 1, 2, 4, 0.99);
-    // Farm again, into the kitchen: carrots from below zero.
-    f->addReceipt(3, QStringLiteral("1003"), 10, 1, QDate(2005, 3, 17));
-    f->addReceiptLine(3, 1, 3, 10, 3.00);
+    QTest::addColumn<QList<int>>("postedElsewhere");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("every-one") << QList<int> { 1, 2, 3 }
+                               << "This run posted 0 document(s); 3 had been posted by another "
+                                  "workstation meanwhile.";
+    QTest::newRow("one-of-three") << QList<int> { 2 }
+                                  << "This run posted 2 document(s); 1 had been posted by "
+                                     "another workstation meanwhile.";
 }
 
-void tst_InvReceiptsForm::postingThroughTheDialogGivesTheFigures()
+void tst_InvReceiptsForm::runFindingReceiptsPostedElsewhereSaysSo()
 {
+    QFETCH(QList<int>, postedElsewhere);
+    QFETCH(QString, told);
     addScenario();
     TfrmInvReceipts* l = list();
-    QString caption;
-    int progress = -1;
+    // Another workstation holds the receipts while it posts; this one waits in the lock box.
+    db::Table holder(*f->tdb, QStringLiteral("IReceipt"));
+    holder.open();
+    holder.lockTable();
+    f->prompter->queue(Answer::Retry);
+    int result = -1;
     f->modal->queue([&](QDialog& d) {
-        auto& dialog = static_cast<PostForm&>(d);
-        caption = dialog.windowTitle();
-        QCOMPARE(dialog.lblCount()->text(), QStringLiteral("3 receipt(s) to be posted"));
-        QCOMPARE(dialog.lblCount()->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
-        QVERIFY(dialog.btnOK()->isDefault());
-        // A receipt entered after the dialog opened waits for the next run.
-        f->addReceipt(4, QStringLiteral("1004"), 10, 1);
-        f->addReceiptLine(4, 1, 1, 1, 1);
-        QTest::mouseClick(dialog.btnOK(), Qt::LeftButton);
-        progress = dialog.progressBar()->value();
-        QCOMPARE(dialog.progressBar()->maximum(), 3);
-    });
-    l->btnPostClick();
-    QCOMPARE(caption, QStringLiteral("Post Inventory Receipts"));
-    QCOMPARE(progress, 3);
-    QVERIFY2(f->prompter->prompts().isEmpty(), qPrintable(f->prompter->lastText()));
-    // History: one row per line, type 3, at the home-currency cost.
-    db::Query h(*f->tdb);
-    h.setSql(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(f->n("IHist"), f->n("IHistID")));
-    h.open();
-    QStringList history;
-    for (h.first(); !h.eof(); h.next())
-        history << QStringLiteral("%1 %2@%3 type %4 cost %5 %6/%7 %8 [%9]")
-                       .arg(h.asInteger(QStringLiteral("ItemID")))
-                       .arg(h.asFloat(QStringLiteral("Quantity")))
-                       .arg(h.asInteger(QStringLiteral("WarehouseID")))
-                       .arg(h.asInteger(QStringLiteral("TransType")))
-                       .arg(h.asCurrency(QStringLiteral("UnitCost")).toString())
-                       .arg(h.asInteger(QStringLiteral("GLPeriod")))
-                       .arg(h.asInteger(QStringLiteral("GLYear")))
-                       .arg(h.asDate(QStringLiteral("TransDate")).toString(Qt::ISODate))
-                       .arg(h.asString(QStringLiteral("TransDescription")));
-    QCOMPARE(history,
-        (QStringList { "1 10@1 type 3 cost 3.0000 3/2005 2005-03-15 [Receipt: 1001]",
-            "1 10@1 type 3 cost 4.0000 3/2005 2005-03-15 [Receipt: 1001]",
-            "2 4@2 type 3 cost 1.2400 3/2005 2005-03-16 [Receipt: 1002   PO: A-77]",
-            "3 10@1 type 3 cost 3.0000 3/2005 2005-03-17 [Receipt: 1003]" }));
-    // Balances and averages.
-    const auto balance = [&](int item, int location) {
-        return f->value(
-            QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :I AND %4 = :W")
-                .arg(f->n("QtyOnHand"), f->n("IBalance"), f->n("ItemID"), f->n("WarehouseID")),
-            { item, location });
-    };
-    QCOMPARE(balance(1, 1).toDouble(), 23.0);
-    QCOMPARE(balance(1, 2).toDouble(), 7.0);
-    QCOMPARE(balance(2, 2).toDouble(), 4.0);
-    QCOMPARE(balance(3, 1).toDouble(), 5.0);
-    const auto average = [&](int item) {
-        db::Table t(*f->tdb, QStringLiteral("Item"));
-        t.open();
-        t.locate(QStringLiteral("ItemID"), item);
-        return t.asCurrency(QStringLiteral("WgtAvgCost")).toString();
-    };
-    // 10 on hand at 2.00 and 10 at 3.00 make 2.50; then 20 at 2.50 and 10 at 4.00 make 3.00.
-    QCOMPARE(average(1), QStringLiteral("3.0000"));
-    QCOMPARE(average(2), QStringLiteral("1.2400"));
-    QCOMPARE(average(3), QStringLiteral("6.0000"));
-    // The list shows the three posted, the late one waiting.
-    QStringList posted;
-    for (int r = 0; r < l->grid()->model()->rowCount(); ++r)
-        posted << l->grid()->model()->index(r, 2).data().toString() + QLatin1Char('=')
-                + l->grid()->model()->index(r, 6).data().toString();
-    posted.sort();
-    QCOMPARE(posted, (QStringList { "1001=Yes", "1002=Yes", "1003=Yes", "1004=No" }));
-    // Posted receipts open with "POSTED" and refuse change and delete.
-    l->openDocument(1);
-    auto forms = f->app->findChildren<TfrmInvReceipt*>(QString(), Qt::FindDirectChildrenOnly);
-    QCOMPARE(forms.size(), 1);
-    QVERIFY(forms.first()->isPosted());
-    forms.first()->close();
-    // Posting again posts only the late one.
-    QCOMPARE(postThroughTheList(), QStringLiteral("1 receipt(s) to be posted"));
-    QCOMPARE(f->historyRows(), 5);
-}
-
-void tst_InvReceiptsForm::postingRefusedWhileAnEntryScreenIsOpen()
-{
-    addScenario();
-    TfrmInvReceipts* l = list();
-    l->openDocument(3);
-    bool closedWithCancel = false;
-    f->modal->queue([&](QDialog& d) {
+        // It posts before this run gets its turn, and lets go.
+        for (int id : postedElsewhere)
+            f->exec(QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %4 = %5")
+                        .arg(f->n("IReceipt"), f->n("Posted"),
+                            f->tdb->dialect().booleanLiteral(true), f->n("ReceiptID"))
+                        .arg(id));
+        holder.unlockTable();
         QTest::mouseClick(static_cast<PostForm&>(d).btnOK(), Qt::LeftButton);
-        closedWithCancel = !d.isVisible() && d.result() == QDialog::Rejected;
+        result = d.result();
     });
     l->btnPostClick();
-    QVERIFY(closedWithCancel);
-    QCOMPARE(f->prompter->texts(),
-        QStringList {
-            "A conflicting program is running...\rPlease close 'Inventory Receipt' form" });
-    QCOMPARE(f->historyRows(), 0);
-    QCOMPARE(
-        f->value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = %3")
-                     .arg(f->n("IReceipt"), f->n("Posted"), f->tdb->dialect().booleanLiteral(true)))
-            .toInt(),
-        0);
-    QVERIFY(f->tablesFree({ "IReceipt", "IBalance", "Item" })); // nothing was left locked
-    // Once the entry screen is closed, the same posting runs.
-    for (auto* form : f->app->findChildren<TfrmInvReceipt*>(QString(), Qt::FindDirectChildrenOnly))
-        form->close();
-    QCOMPARE(postThroughTheList(), QStringLiteral("3 receipt(s) to be posted"));
-    QCOMPARE(f->historyRows(), 4);
+    QCOMPARE(result, int(QDialog::Accepted));
+    QCOMPARE(f->prompter->texts().value(f->prompter->texts().size() - 1), told);
+    QCOMPARE(f->prompter->prompts().last().icon, ui::Prompter::Icon::Information);
+    QCOMPARE(f->historyRows(), 4 - (postedElsewhere.contains(1) ? 2 : 0)
+            - (postedElsewhere.contains(2) ? 1 : 0) - (postedElsewhere.contains(3) ? 1 : 0));
 }
 
 void tst_InvReceiptsForm::heldLockOffersRetryAndCancel_data()
@@ -621,7 +589,12 @@ void tst_InvReceiptsForm::closingTheListOffersThePosting_data()
 void tst_InvReceiptsForm::closingTheListOffersThePosting()
 {
     QFETCH(bool, unposted);
-    f->addReceipt(1, QStringLiteral("1001"), 10, 1, QDate(2005, 3, 15), !unposted);
+    f->addReceipt({ .id = 1,
+        .no = QStringLiteral("1001"),
+        .vendor = 10,
+        .location = 1,
+        .date = QDate(2005, 3, 15),
+        .posted = !unposted });
     f->addReceiptLine(1, 1, 1, 2, 1);
     TfrmInvReceipts* l = list();
     QVERIFY(l->isVisible());
@@ -654,7 +627,7 @@ void tst_InvReceiptsForm::mainWindowActions()
     l->btnFilterClick();
     QCOMPARE(l->windowTitle(), QStringLiteral("Inventory Receipts (Filtered)"));
     QCOMPARE(l->grid()->model()->rowCount(), 1);
-    f->addReceipt(9, QStringLiteral("1009"), 10, 1);
+    f->addReceipt({ .id = 9, .no = QStringLiteral("1009"), .vendor = 10, .location = 1 });
     pantrio::Screens::ReceiveInventory(*f->app);
     QCOMPARE(l->windowTitle(), QStringLiteral("Inventory Receipts"));
     QVERIFY(!l->table().filtered());
@@ -667,7 +640,12 @@ void tst_InvReceiptsForm::mainWindowActions()
 
 void tst_InvReceiptsForm::inquiryScreensOpenAReceipt()
 {
-    f->addReceipt(5, QStringLiteral("1500"), 10, 1, QDate(2005, 3, 15), true);
+    f->addReceipt({ .id = 5,
+        .no = QStringLiteral("1500"),
+        .vendor = 10,
+        .location = 1,
+        .date = QDate(2005, 3, 15),
+        .posted = true });
     auto* opener
         = dynamic_cast<pantrio::DocumentOpener*>(f->app->form(QStringLiteral("frmInvReceipts")));
     QVERIFY(opener);

@@ -2,12 +2,13 @@
 // screen (unit cost by costing method, extended amounts, the running total through line
 // changes and Cancel, checks with their focus, keys), a posted usage, delete of one usage and
 // of a date's unposted usage with the audit row, find, filter, the printed list and the usage
-// page, posting through the kept dialog, a location deleted under unposted usage, and
-// reversing from the list and from a posted document's screen.
+// page, a location deleted under unposted usage, and reversing from the list and from a posted
+// document's screen (posting through the kept dialog is one row of tst_PostForm).
 
 #include "pantrio/browse/FilterForm.h"
 #include "pantrio/browse/PreviewForm.h"
 #include "pantrio/shell/Components.h"
+#include "pantrio/shell/UtilsInv.h"
 #include "pantrio/transactions/DocumentControls.h"
 #include "pantrio/transactions/DocumentFindForm.h"
 #include "pantrio/transactions/InvReceiptForm.h"
@@ -77,10 +78,9 @@ private slots:
     void deleteByDate();
     void findAndFilter();
     void printedListAndUsagePage();
-    void postingThroughTheKeptDialog();
-    void postingRefusedWhileAnEntryScreenIsOpen();
     void aLocationDeletedUnderUnpostedUsage();
     void reverseFromTheListAndFromAPostedScreen();
+    void lineShowsTheSoonestBestBeforeAtTheLocation();
 
 private:
     TfrmUsages* list();
@@ -103,30 +103,7 @@ void tst_UsageForms::init()
 {
     TRANSACTIONS_FIXTURE(f);
     print::PrinterService::setOverride(QStringLiteral("Office Laser"));
-    f->setCompany({ { "DefaultPeriodYYYY", 2005 }, { "DefaultPeriodPP", 3 } });
-    f->addLocation(Kitchen, QStringLiteral("Kitchen"));
-    f->addLocation(Pantry, QStringLiteral("Pantry"));
-    // Types: 1 kept in stock at the average, 4 at the standard cost, 7 not kept in stock.
-    f->exec(
-        QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ? WHERE %4 = ?")
-            .arg(f->n("ItemType"), f->n("Inventory"), f->n("CostingMethod"), f->n("ItemTypeID")),
-        { true, 1, 1 });
-    f->exec(
-        QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ? WHERE %4 = ?")
-            .arg(f->n("ItemType"), f->n("Inventory"), f->n("CostingMethod"), f->n("ItemTypeID")),
-        { true, 2, 4 });
-    f->exec(
-        QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ? WHERE %4 = ?")
-            .arg(f->n("ItemType"), f->n("Inventory"), f->n("CostingMethod"), f->n("ItemTypeID")),
-        { false, 1, 7 });
-    f->addItem(Apples, QStringLiteral("A-1"), QStringLiteral("Apples"), 1);
-    f->addItem(Beans, QStringLiteral("B-2"), QStringLiteral("Beans"), 4);
-    f->addItem(Cloths, QStringLiteral("C-3"), QStringLiteral("Cloths"), 7);
-    f->addItem(Dates, QStringLiteral("D-4"), QStringLiteral("Dates"), 1, true);
-    setControl(100, 10001);
-    // The list as the main window registers it, with the signed-on user.
-    new TfrmUsages(
-        *f->tdb, *f->lookups, [] { return QStringLiteral("cook"); }, f->app.get());
+    f->addUsageWorld();
 }
 
 void tst_UsageForms::cleanup()
@@ -216,6 +193,56 @@ QList<QStringList> tst_UsageForms::usageLines(int usageID)
             QString::number(q.asCurrency(QStringLiteral("UnitCost")).toDouble()),
             q.asString(QStringLiteral("ItemOvDesc")) };
     return out;
+}
+
+void tst_UsageForms::lineShowsTheSoonestBestBeforeAtTheLocation()
+{
+    pantrio::SetDate2000Settings({ QStringLiteral("M/d/yy"), QLatin1Char('/') });
+    const auto resetDates = qScopeGuard([] { pantrio::ResetDate2000Settings(); });
+    // Posted receipts as the posting leaves them: Apples 6 (best before the 10th), then 4 (the
+    // 22nd) and 5 (the 19th) at the kitchen, 8 of them used, so 7 left; 2 at the pantry.
+    const auto receive = [this](int id, int location, int item, double qty, int day, int best) {
+        f->addReceipt(id, QString::number(id), 1, location, QDate(2005, 3, day), true);
+        f->addReceiptLine(id, 1, item, qty, 1.0);
+        f->addRow(QStringLiteral("PantrioLot"),
+            { { "ReceiptID", id }, { "Seq", 1 }, { "BestBefore", QDate(2005, 3, best) } });
+    };
+    f->addVendor(1, QStringLiteral("V1"), QStringLiteral("Farm"));
+    receive(1, Kitchen, Apples, 6, 1, 10);
+    receive(2, Kitchen, Apples, 4, 5, 22);
+    receive(3, Kitchen, Apples, 5, 12, 19);
+    receive(4, Pantry, Apples, 2, 14, 23);
+    f->addRow(QStringLiteral("IBalance"),
+        { { "ItemID", Apples }, { "WarehouseID", Kitchen }, { "QtyOnHand", 7.0 } });
+    f->addRow(QStringLiteral("IBalance"),
+        { { "ItemID", Apples }, { "WarehouseID", Pantry }, { "QtyOnHand", 2.0 } });
+    addUsage(1, QStringLiteral("10001"), Kitchen);
+    addUsageLine(1, 1, Apples, 3, 1.0);
+    addUsageLine(1, 2, Beans, 1, 1.0);
+
+    TfrmUsage* form = openUsage(1);
+    QVERIFY(form);
+    const ui::DatasetModel* model = form->grdLines()->datasetModel();
+    QCOMPARE(model->headerData(form->bestBeforeColumn(), Qt::Horizontal).toString(),
+        QStringLiteral("Best Before"));
+    QCOMPARE(form->bestBeforeColumn(), form->descriptionColumn() + 1);
+    const auto cells = [&] {
+        QStringList out;
+        for (int r = 0; r < model->rowCount(); ++r)
+            out << model->index(r, form->bestBeforeColumn()).data().toString();
+        return out;
+    };
+    // The lot of the 10th was used up: the 19th is the soonest left; Beans have no dates.
+    QCOMPARE(cells(), (QStringList { "3/19/05", "" }));
+    QVERIFY(!(model->flags(model->index(0, form->bestBeforeColumn())) & Qt::ItemIsEditable));
+    // A new line shows the date as soon as its item is chosen; the pantry has its own.
+    addLine(form, 1.0, Apples);
+    QCOMPARE(cells().last(), QStringLiteral("3/19/05"));
+    form->lines().cancel();
+    form->header().edit();
+    form->header().field(QStringLiteral("WarehouseID")).setAsInteger(Pantry);
+    QCOMPARE(cells(), (QStringList { "3/23/05", "" }));
+    form->btnCancelClick();
 }
 
 TfrmPreview* tst_UsageForms::onlyPreview()
@@ -838,83 +865,6 @@ void tst_UsageForms::printedListAndUsagePage()
 
 // ---------------------------------------------------------------- posting
 
-void tst_UsageForms::postingThroughTheKeptDialog()
-{
-    f->addRow(QStringLiteral("IBalance"),
-        { { "ItemID", Apples }, { "WarehouseID", Kitchen }, { "QtyOnHand", 10 } });
-    addUsage(1, QStringLiteral("10023"), Kitchen);
-    addUsageLine(1, 1, Apples, 2.0, 2.5);
-    addUsageLine(1, 2, Cloths, 4.0, 0.0); // not kept in stock: no history, no balance
-    addUsageLine(1, 3, Beans, 1.0, 3.0);
-    addUsage(2, QStringLiteral("10024"), Pantry, QDate(2005, 3, 16));
-    addUsageLine(2, 1, Apples, -1.5, 2.5);
-    addUsage(3, QStringLiteral("10025"), Pantry, QDate(2005, 3, 16), true);
-    TfrmUsages* l = list();
-    QString caption, label;
-    f->modal->queue([&](QDialog& d) {
-        auto& dialog = static_cast<PostForm&>(d);
-        caption = dialog.windowTitle();
-        label = dialog.lblCount()->text();
-        QTest::mouseClick(dialog.btnOK(), Qt::LeftButton);
-    });
-    l->actPost()->trigger();
-    QCOMPARE(caption, QStringLiteral("Post Inventory Usage Records"));
-    QCOMPARE(label, QStringLiteral("2 usage record(s) to be posted"));
-    QVERIFY2(f->prompter->prompts().isEmpty(), qPrintable(f->prompter->lastText()));
-    db::Query h(*f->tdb);
-    h.setSql(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(f->n("IHist"), f->n("IHistID")));
-    h.open();
-    QStringList history;
-    for (h.first(); !h.eof(); h.next())
-        history << QStringLiteral("%1 %2@%3 type %4 cost %5 usage %6 [%7]")
-                       .arg(h.asInteger(QStringLiteral("ItemID")))
-                       .arg(h.asFloat(QStringLiteral("Quantity")))
-                       .arg(h.asInteger(QStringLiteral("WarehouseID")))
-                       .arg(h.asInteger(QStringLiteral("TransType")))
-                       .arg(h.asCurrency(QStringLiteral("UnitCost")).toDouble())
-                       .arg(h.asInteger(QStringLiteral("UsageID")))
-                       .arg(h.asString(QStringLiteral("TransDescription")));
-    QCOMPARE(history,
-        (QStringList { "1 2@1 type 5 cost 2.5 usage 1 [Inventory Usage No: 10023]",
-            "2 1@1 type 5 cost 3 usage 1 [Inventory Usage No: 10023]",
-            "1 -1.5@2 type 5 cost 2.5 usage 2 [Inventory Usage No: 10024]" }));
-    QCOMPARE(f->balance(Apples, Kitchen).toDouble(), 8.0);
-    QCOMPARE(f->balance(Beans, Kitchen).toDouble(), -1.0);
-    QCOMPARE(f->balance(Apples, Pantry).toDouble(), 1.5);
-    QVERIFY(f->balance(Cloths, Kitchen).isNull());
-    QCOMPARE(f->value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = 2.5")
-                          .arg(f->n("Item"), f->n("WgtAvgCost")))
-                 .toInt(),
-        4); // no cost moved
-    QCOMPARE(l->grid()->model()->index(0, 3).data().toString(), QStringLiteral("Yes"));
-    // The dialog is kept, and its next showing counts anew.
-    auto* kept = f->app->findForm<TfrmUsagesPost>(pantrio::Components::UsagesPost);
-    QVERIFY(kept);
-    addUsage(4, QStringLiteral("10026"), Kitchen);
-    addUsageLine(4, 1, Apples, 1.0, 2.5);
-    f->modal->queue([&](QDialog& d) { label = static_cast<PostForm&>(d).lblCount()->text(); });
-    l->btnPostClick();
-    QCOMPARE(label, QStringLiteral("1 usage record(s) to be posted"));
-    QCOMPARE(f->app->findForm<TfrmUsagesPost>(pantrio::Components::UsagesPost), kept);
-    QCOMPARE(f->historyRows(), 3); // cancelled: nothing posted
-    QVERIFY(f->tablesFree({ QStringLiteral("IUsage"), QStringLiteral("IBalance") }));
-}
-
-void tst_UsageForms::postingRefusedWhileAnEntryScreenIsOpen()
-{
-    addUsage(1, QStringLiteral("10023"), Kitchen);
-    addUsageLine(1, 1, Apples, 2.0, 2.5);
-    TfrmUsage* form = newUsage();
-    QVERIFY(form);
-    f->modal->queue(
-        [](QDialog& d) { QTest::mouseClick(static_cast<PostForm&>(d).btnOK(), Qt::LeftButton); });
-    list()->btnPostClick();
-    QCOMPARE(f->prompter->texts(),
-        QStringList { "A conflicting program is running...\rPlease close 'Usage Record' form" });
-    QCOMPARE(f->historyRows(), 0);
-    form->btnCancelClick();
-}
-
 void tst_UsageForms::aLocationDeletedUnderUnpostedUsage()
 {
     addUsage(1, QStringLiteral("10031"), Pantry);
@@ -953,7 +903,7 @@ void tst_UsageForms::aLocationDeletedUnderUnpostedUsage()
                  .toBool(),
         true);
     QCOMPARE(f->historyRows(), 1);
-    QVERIFY(f->balance(Apples, Pantry).isNull());
+    QVERIFY(!f->balance(Apples, Pantry).has_value());
 
     // Given another location it is stored and posts.
     f->prompter->clear();
@@ -972,7 +922,7 @@ void tst_UsageForms::aLocationDeletedUnderUnpostedUsage()
         QStringList { "The location of usage no. 10031 no longer exists...\rChoose another "
                       "location before the usage is stored or posted." });
     QCOMPARE(f->historyRows(), 2);
-    QCOMPARE(f->balance(Apples, Kitchen).toDouble(), -3.0);
+    QCOMPARE(f->balance(Apples, Kitchen).value_or(0), -3.0);
 }
 
 // ---------------------------------------------------------------- reversing
@@ -1010,15 +960,19 @@ void tst_UsageForms::reverseFromTheListAndFromAPostedScreen()
     QVERIFY(!f->onlyOpen<TfrmUsage>());
 
     // A posted receipt reversed from its own screen, then posted: the balance is as before.
-    f->addVendor(1, QStringLiteral("V1"), QStringLiteral("Farm"));
+    f->addVendor({ .id = 1, .no = QStringLiteral("V1"), .name = QStringLiteral("Farm") });
     f->setItemCtl({ { "NextInvReceiptID", 40 }, { "NextInvReceiptNo", 1002 } });
-    f->addReceipt(9, QStringLiteral("1001"), 1, Kitchen, QDate(2005, 3, 10));
+    f->addReceipt({ .id = 9,
+        .no = QStringLiteral("1001"),
+        .vendor = 1,
+        .location = Kitchen,
+        .date = QDate(2005, 3, 10) });
     f->addReceiptLine(9, 1, Apples, 10, 3.0);
     auto* receipts = f->shownList<TfrmInvReceipts>(pantrio::Components::InvReceipts);
     f->modal->queue(
         [](QDialog& d) { QTest::mouseClick(static_cast<PostForm&>(d).btnOK(), Qt::LeftButton); });
     receipts->btnPostClick();
-    QCOMPARE(f->balance(Apples, Kitchen).toDouble(), 10.0);
+    QCOMPARE(f->balance(Apples, Kitchen).value_or(0), 10.0);
     receipts->openDocument(9);
     TfrmInvReceipt* posted = f->onlyOpen<TfrmInvReceipt>();
     QVERIFY(posted);
@@ -1040,7 +994,7 @@ void tst_UsageForms::reverseFromTheListAndFromAPostedScreen()
     f->modal->queue(
         [](QDialog& d) { QTest::mouseClick(static_cast<PostForm&>(d).btnOK(), Qt::LeftButton); });
     receipts->btnPostClick();
-    QCOMPARE(f->balance(Apples, Kitchen).toDouble(), 0.0);
+    QCOMPARE(f->balance(Apples, Kitchen).value_or(0), 0.0);
     QCOMPARE(f->value(QStringLiteral("SELECT SUM(%1) FROM %2").arg(f->n("Quantity"), f->n("IHist")))
                  .toDouble(),
         0.0);

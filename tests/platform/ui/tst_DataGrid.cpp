@@ -5,6 +5,8 @@
 
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -16,6 +18,9 @@ private slots:
     void currentRowFollowsBothWays();
     void keysReachTheHooks();
     void enterMovesToNextColumnWhenEditable();
+    void entryKeysWalkTheRows_data();
+    void entryKeysWalkTheRows();
+    void escapeUndoesTheRowAndLeavingIsTold();
     void columnsScaleWithFontFactor();
     void typingInACellEditsAndMovingStores();
 
@@ -114,6 +119,106 @@ void tst_DataGrid::enterMovesToNextColumnWhenEditable()
     QCOMPARE(grid->currentIndex().column(), 1);
     QTest::keyClick(grid.get(), Qt::Key_Return);
     QCOMPARE(grid->currentIndex().column(), 2);
+}
+
+namespace {
+
+/** A grid rows are entered in, with a box before it that Shift+Tab goes back to. */
+struct EntryWindow {
+    QWidget window;
+    QLineEdit* before = new QLineEdit(&window);
+    ui::DataGrid* grid = new ui::DataGrid(&window);
+
+    explicit EntryWindow(db::Dataset& rows)
+    {
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(before);
+        layout->addWidget(grid);
+        grid->setDataset(rows);
+        grid->addColumn(QStringLiteral("ItemNo"), QStringLiteral("Item no."), 80);
+        grid->addColumn(QStringLiteral("ItemDescription"), QStringLiteral("Description"), 200);
+        grid->addColumn(QStringLiteral("UnitPrice"), QStringLiteral("Unit Price"), 90);
+        grid->setReadOnly(false);
+        grid->setEnterMode(ui::DataGrid::EnterMode::NextColumn);
+        grid->setWrapColumn(1);
+        grid->setBacktabTarget(before);
+        window.resize(420, 300);
+        window.show();
+        window.activateWindow();
+    }
+};
+
+} // namespace
+
+void tst_DataGrid::entryKeysWalkTheRows_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("wantRow"); // -1: the focus went to the box before the grid
+    QTest::addColumn<int>("wantColumn");
+    QTest::addColumn<int>("appends");
+    QTest::newRow("enter-next-column") << int(Qt::Key_Return) << 0 << 4 << 0 << 4 << 1 << 0;
+    QTest::newRow("enter-last-column-to-next-row-wrap-column")
+        << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << 4 << 2 << 5 << 1 << 0;
+    QTest::newRow("enter-past-last-row-appends") << int(Qt::Key_Return) << 0 << 29 << 2 << 29 << 2
+                                                 << 1;
+    QTest::newRow("page-down-appends-instead-of-paging")
+        << int(Qt::Key_PageDown) << 0 << 3 << 1 << 3 << 1 << 1;
+    QTest::newRow("shift-tab-in-first-cell-goes-back")
+        << int(Qt::Key_Backtab) << int(Qt::ShiftModifier) << 0 << 0 << -1 << 0 << 0;
+    QTest::newRow("ctrl-enter-not-a-move") << int(Qt::Key_Return) << int(Qt::ControlModifier) << 2
+                                           << 1 << 2 << 1 << 0;
+}
+
+void tst_DataGrid::entryKeysWalkTheRows()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(int, wantRow);
+    QFETCH(int, wantColumn);
+    QFETCH(int, appends);
+    grid.reset();
+    EntryWindow w(*items);
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    QSignalSpy appended(w.grid, &ui::DataGrid::appendRowRequested);
+    w.grid->setFocus();
+    w.grid->setCurrentIndex(w.grid->model()->index(row, column));
+    QTest::keyClick(w.grid, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(appended.count(), appends);
+    if (wantRow < 0) {
+        QCOMPARE(QApplication::focusWidget(), w.before);
+        return;
+    }
+    QCOMPARE(w.grid->currentIndex().row(), wantRow);
+    QCOMPARE(w.grid->currentIndex().column(), wantColumn);
+    QCOMPARE(items->recNo(), wantRow);
+}
+
+void tst_DataGrid::escapeUndoesTheRowAndLeavingIsTold()
+{
+    grid.reset();
+    EntryWindow w(*items);
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    QSignalSpy left(w.grid, &ui::DataGrid::left);
+    QSignalSpy doubleClicked(w.grid, &ui::DataGrid::cellDoubleClicked);
+    w.grid->setFocus();
+    w.grid->setCurrentIndex(w.grid->model()->index(2, 1));
+    items->edit();
+    items->field(QStringLiteral("ItemDescription")).setAsString(QStringLiteral("changed"));
+    QTest::keyClick(w.grid, Qt::Key_Escape);
+    QCOMPARE(items->state(), db::Dataset::State::Browse);
+    QCOMPARE(items->asString(QStringLiteral("ItemDescription")), QStringLiteral("Item 3"));
+    QCOMPARE(left.count(), 0);
+    QTest::mouseDClick(w.grid->viewport(), Qt::LeftButton, {},
+        w.grid->visualRect(w.grid->currentIndex()).center());
+    QCOMPARE(doubleClicked.count(), 1);
+    QCOMPARE(QApplication::focusWidget(), w.grid); // no cell opened
+    w.before->setFocus(Qt::MouseFocusReason);
+    QCOMPARE(left.count(), 1);
 }
 
 void tst_DataGrid::columnsScaleWithFontFactor()

@@ -26,11 +26,12 @@ void tst_AdjustmentPosting::linesIntoHistoryAndBalances()
     if (!f.setUp())
         QSKIP("backend not available");
     constexpr int L = 4, A = 11, B = 12;
-    f.addItemType(1, true);
-    f.addItem(A, 1, 2.00);
-    f.addItem(B, 1, 3.00);
+    f.addItemType({ .id = 1, .stocked = true });
+    f.addItem({ .id = A, .type = 1, .average = 2.00 });
+    f.addItem({ .id = B, .type = 1, .average = 3.00 });
     f.addBalance(A, L, 2);
-    f.addAdjustment(900, L, QStringLiteral("Spoiled in storage"));
+    f.addAdjustment(
+        { .id = 900, .description = QStringLiteral("Spoiled in storage"), .location = L });
     f.addAdjustmentLine(900, 1, A, 5.0);
     f.addAdjustmentLine(900, 2, B, -3.0);
     AdjustmentPosting kind;
@@ -95,11 +96,11 @@ void tst_AdjustmentPosting::figures()
     PostingFixture f;
     if (!f.setUp())
         QSKIP("backend not available");
-    f.addItemType(1, stocked);
-    f.addItem(1, 1, 4.25);
+    f.addItemType({ .id = 1, .stocked = stocked });
+    f.addItem({ .id = 1, .type = 1, .average = 4.25 });
     if (!before.isNull())
         f.addBalance(1, 2, before.toDouble());
-    f.addAdjustment(1, 2);
+    f.addAdjustment({ .id = 1, .location = 2 });
     f.addAdjustmentLine(1, 1, 1, quantity);
     AdjustmentPosting kind;
     PostingRunner runner(f.db(), kind);
@@ -116,9 +117,11 @@ void tst_AdjustmentPosting::selectionTakesEveryUnposted()
     PostingFixture f;
     if (!f.setUp())
         QSKIP("backend not available");
-    f.addAdjustment(3, 1);
-    f.addAdjustment(1, 99); // a location that does not exist is no reason to leave it out
-    f.addAdjustment(2, 1, QStringLiteral("done"), true);
+    f.addAdjustment({ .id = 3, .location = 1 });
+    f.addAdjustment(
+        { .id = 1, .location = 99 }); // a location that does not exist is no reason to leave it out
+    f.addAdjustment(
+        { .id = 2, .description = QStringLiteral("done"), .location = 1, .posted = true });
     f.insert(QStringLiteral("IAdjust"), { { "AdjustmentID", 4 }, { "WarehouseID", 1 } });
     AdjustmentPosting kind;
     PostingRunner runner(f.db(), kind);

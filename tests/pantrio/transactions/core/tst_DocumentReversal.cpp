@@ -85,10 +85,10 @@ void tst_DocumentReversal::init()
         { { "NextItemNo", 1001 }, { "NextItemID", 1 }, { "NextInvAdjustmentID", 500 },
             { "NextInvReceiptID", 600 }, { "NextInvReceiptNo", 2001 } });
     f->insert(QStringLiteral("ARInvCtl"), { { "NextInvoiceID", 700 }, { "NextInvoiceNo", 10050 } });
-    f->addItemType(Stocked, true);
-    f->addItemType(NotStocked, false);
-    f->addLocation(L);
-    f->addVendor(1, 0); // no currency: unit costs count as they are
+    f->addItemType({ .id = Stocked, .stocked = true });
+    f->addItemType({ .id = NotStocked, .stocked = false });
+    f->addLocation({ .id = L });
+    f->addVendor({ .id = 1, .currency = 0 }); // no currency: unit costs count as they are
 }
 
 void tst_DocumentReversal::cleanup() { f.reset(); }
@@ -163,15 +163,19 @@ void tst_DocumentReversal::receiptRoundTrip()
     QFETCH(double, usedBetween);
     QFETCH(double, averageAfterReceipt);
     QFETCH(double, averageAfterReversal);
-    f->addItem(1, Stocked, average);
+    f->addItem({ .id = 1, .type = Stocked, .average = average });
     if (onHand != 0)
         f->addBalance(1, L, onHand);
-    f->addReceipt(10, 1, L, QStringLiteral("1001"), QStringLiteral("A-77"));
+    f->addReceipt({ .id = 10,
+        .no = QStringLiteral("1001"),
+        .vendor = 1,
+        .location = L,
+        .po = QStringLiteral("A-77") });
     f->addReceiptLine(10, 1, 1, quantity, cost);
     post(Kind::Receipt);
     QCOMPARE(f->average(1), db::Currency::fromDouble(averageAfterReceipt));
     if (usedBetween != 0) {
-        f->addUsage(20, L);
+        f->addUsage({ .id = 20, .location = L });
         f->addUsageLine(20, 1, 1, usedBetween, averageAfterReceipt);
         post(Kind::Usage);
     }
@@ -199,10 +203,10 @@ void tst_DocumentReversal::receiptRoundTrip()
 
 void tst_DocumentReversal::adjustmentRoundTrip()
 {
-    f->addItem(1, Stocked, 2.0);
-    f->addItem(2, NotStocked, 3.0); // adjustments post every item
+    f->addItem({ .id = 1, .type = Stocked, .average = 2.0 });
+    f->addItem({ .id = 2, .type = NotStocked, .average = 3.0 }); // adjustments post every item
     f->addBalance(1, L, 2);
-    f->addAdjustment(30, L, QStringLiteral("Recount"));
+    f->addAdjustment({ .id = 30, .description = QStringLiteral("Recount"), .location = L });
     f->addAdjustmentLine(30, 1, 1, 5.0);
     f->addAdjustmentLine(30, 2, 2, -3.0);
     f->addAdjustmentLine(30, 3, 1, QVariant()); // empty: stays empty, counts as 0
@@ -226,10 +230,11 @@ void tst_DocumentReversal::adjustmentRoundTrip()
 
 void tst_DocumentReversal::usageRoundTrip()
 {
-    f->addItem(1, Stocked, 2.0);
-    f->addItem(2, NotStocked, 3.0); // a usage line of it leaves no history
+    f->addItem({ .id = 1, .type = Stocked, .average = 2.0 });
+    f->addItem(
+        { .id = 2, .type = NotStocked, .average = 3.0 }); // a usage line of it leaves no history
     f->addBalance(1, L, 10);
-    f->addUsage(40, L, QStringLiteral("10023"));
+    f->addUsage({ .id = 40, .no = QStringLiteral("10023"), .location = L });
     f->addUsageLine(40, 1, 1, 2.0, 2.0);
     f->addUsageLine(40, 2, 2, 1.0, 0.0);
     f->addUsageLine(40, 3, 1, 0.5, 1.75); // an overtyped unit cost goes with it
@@ -269,8 +274,8 @@ void tst_DocumentReversal::whatAReversalHolds_data()
 void tst_DocumentReversal::whatAReversalHolds()
 {
     QFETCH(Kind, kind);
-    f->addItem(1, Stocked, 2.0);
-    f->addItem(2, Stocked, 1.5);
+    f->addItem({ .id = 1, .type = Stocked, .average = 2.0 });
+    f->addItem({ .id = 2, .type = Stocked, .average = 1.5 });
     f->addDocument(kind, 50, L, { { 1, 4 }, { 2, -1.5 } });
     const auto k = postingkinds::make(kind);
     f->db().exec(QStringLiteral("UPDATE %1 SET %2 = ?").arg(f->n(k->headerTable()), f->n("Posted")),
@@ -399,7 +404,7 @@ void tst_DocumentReversal::refusals()
     QFETCH(Kind, kind);
     QFETCH(QString, state);
     QFETCH(QString, message);
-    f->addItem(1, Stocked, 2.0);
+    f->addItem({ .id = 1, .type = Stocked, .average = 2.0 });
     const auto k = postingkinds::make(kind);
     if (state == QLatin1String("no-lines"))
         f->addDocument(kind, 60, L, {});
@@ -437,8 +442,8 @@ void tst_DocumentReversal::refusals()
 
 void tst_DocumentReversal::aDeletedReversalLetsTheDocumentBeReversedAgain()
 {
-    f->addItem(1, Stocked, 2.0);
-    f->addUsage(60, L, QStringLiteral("10060"), true);
+    f->addItem({ .id = 1, .type = Stocked, .average = 2.0 });
+    f->addUsage({ .id = 60, .no = QStringLiteral("10060"), .location = L, .posted = true });
     f->addUsageLine(60, 1, 1, 3.0, 2.0);
     const int first = reverse(Kind::Usage, 60);
     QVERIFY(!refusalOf(Kind::Usage, 60).isEmpty());
@@ -453,10 +458,14 @@ void tst_DocumentReversal::aDeletedReversalLetsTheDocumentBeReversedAgain()
 
 void tst_DocumentReversal::aFailedReversalWritesNothingAndTakesNoNumber()
 {
-    f->addItem(1, Stocked, 2.0);
-    f->addReceipt(10, 1, L, QStringLiteral("1001"), QString(), true);
+    f->addItem({ .id = 1, .type = Stocked, .average = 2.0 });
+    f->addReceipt(
+        { .id = 10, .no = QStringLiteral("1001"), .vendor = 1, .location = L, .posted = true });
     f->addReceiptLine(10, 1, 1, 5.0, 2.0);
-    f->addReceipt(600, 1, L, QStringLiteral("1600")); // the key the counter hands out next
+    f->addReceipt({ .id = 600,
+        .no = QStringLiteral("1600"),
+        .vendor = 1,
+        .location = L }); // the key the counter hands out next
     try {
         reverse(Kind::Receipt, 10);
         QFAIL("the reversal was written over a receipt that holds its key");

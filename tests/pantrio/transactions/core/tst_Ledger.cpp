@@ -31,6 +31,8 @@ private slots:
     void homeCurrencyCost();
     void weightedAverage_data();
     void weightedAverage();
+    void figuresBeyondTheMoneyRangeRefused_data();
+    void figuresBeyondTheMoneyRangeRefused();
 
     void addToBalance_data();
     void addToBalance();
@@ -112,6 +114,38 @@ void tst_Ledger::weightedAverage()
     }
     QVERIFY(result);
     QCOMPARE(result->toString(), expected);
+}
+
+void tst_Ledger::figuresBeyondTheMoneyRangeRefused_data()
+{
+    QTest::addColumn<QString>("average");
+    QTest::addColumn<double>("onHand");
+    QTest::addColumn<QString>("cost");
+    QTest::addColumn<double>("quantity");
+    // 10^12 eggs at 10,000.00: the received value alone is 10^16, 10^20 ten-thousandths.
+    QTest::newRow("received-value") << "2.00" << 10.0 << "10000.00" << 1e12;
+    QTest::newRow("received-return") << "2.00" << 10.0 << "10000.00" << -1e12;
+    QTest::newRow("stock-value") << "900000000.00" << 1e12 << "1.00" << 1.0;
+    QTest::newRow("large-average-on-large-stock")
+        << "90000000000.00" << 1e6 << "90000000000.00" << 1e6;
+}
+
+void tst_Ledger::figuresBeyondTheMoneyRangeRefused()
+{
+    QFETCH(QString, average);
+    QFETCH(double, onHand);
+    QFETCH(QString, cost);
+    QFETCH(double, quantity);
+    try {
+        const auto result = Ledger::weightedAverage(
+            money(qPrintable(average)), onHand, money(qPrintable(cost)), quantity, 7);
+        QFAIL(qPrintable(QStringLiteral("computed %1").arg(result ? result->toString() : "none")));
+    } catch (const db::EngineError& e) {
+        QCOMPARE(e.code(), int(db::ValueTooLong));
+        QVERIFY2(e.message().contains(QLatin1String("item 7")), qPrintable(e.message()));
+    }
+    // The largest line value entry takes, onto as much stock, still computes.
+    QVERIFY(Ledger::weightedAverage(money("1000000000.00"), 1e3, money("1000000000.00"), 1e3));
 }
 
 void tst_Ledger::addToBalance_data()
@@ -270,8 +304,8 @@ void tst_Ledger::receiveAtCost()
     if (!f.setUp())
         QSKIP("backend not available");
     if (itemExists)
-        f.addItem(3, 1, 2.00);
-    f.addItem(4, 1, 9.00);
+        f.addItem({ .id = 3, .type = 1, .average = 2.00 });
+    f.addItem({ .id = 4, .type = 1, .average = 9.00 });
     f.addBalance(3, 1, 4);
     f.addBalance(3, 2, 6);
     Ledger ledger(f.db());

@@ -79,11 +79,23 @@ void tst_PhysicalCount::cleanup() { f.reset(); }
 
 void tst_PhysicalCount::threeItems()
 {
-    f->addType(1, QStringLiteral("Food"));
-    f->addLocation(1, QStringLiteral("Main Kitchen"));
-    f->addItem(1, QStringLiteral("A1"), QStringLiteral("Apples"), 1, 2.5);
-    f->addItem(2, QStringLiteral("B2"), QStringLiteral("Beans"), 1, 1.25);
-    f->addItem(3, QStringLiteral("C3"), QStringLiteral("Carrots"), 1, 0.75);
+    f->addItemType({ .id = 1, .name = QStringLiteral("Food") });
+    f->addLocation({ .id = 1, .name = QStringLiteral("Main Kitchen") });
+    f->addItem({ .id = 1,
+        .no = QStringLiteral("A1"),
+        .description = QStringLiteral("Apples"),
+        .type = 1,
+        .average = 2.5 });
+    f->addItem({ .id = 2,
+        .no = QStringLiteral("B2"),
+        .description = QStringLiteral("Beans"),
+        .type = 1,
+        .average = 1.25 });
+    f->addItem({ .id = 3,
+        .no = QStringLiteral("C3"),
+        .description = QStringLiteral("Carrots"),
+        .type = 1,
+        .average = 0.75 });
     f->addBalance(1, 1, 10);
     f->addBalance(2, 1, 5);
     f->addBalance(3, 1, 0);
@@ -91,9 +103,9 @@ void tst_PhysicalCount::threeItems()
 
 void tst_PhysicalCount::locationsByNameWithTheirIdentifiers()
 {
-    f->addLocation(3, QStringLiteral("main Kitchen"));
-    f->addLocation(12345, QStringLiteral("Annex"));
-    f->addLocation(7, QStringLiteral("Pantry"));
+    f->addLocation({ .id = 3, .name = QStringLiteral("main Kitchen") });
+    f->addLocation({ .id = 12345, .name = QStringLiteral("Annex") });
+    f->addLocation({ .id = 7, .name = QStringLiteral("Pantry") });
     PhysicalCount count(f->db());
     const auto locations = count.locations();
     QStringList entries;
@@ -120,20 +132,46 @@ void tst_PhysicalCount::countListKeepsInventoryItemsOfTheLocation()
 {
     QFETCH(bool, includeZeroCount);
     QFETCH(QList<int>, items);
-    f->addType(1, QStringLiteral("Food"));
-    f->addType(2, QStringLiteral("dry goods"));
-    f->addType(3, QStringLiteral("Services"), false);
-    f->addLocation(1, QStringLiteral("Main"));
-    f->addLocation(2, QStringLiteral("Annex"));
-    f->addItem(1, QStringLiteral("A1"), QStringLiteral("apples"), 1);
-    f->addItem(2, QStringLiteral("B2"), QStringLiteral("Beans"), 1);
-    f->addItem(3, QStringLiteral("C3"), QStringLiteral("Cheese, Pledge"), 1); // pledged
-    f->addItem(4, QStringLiteral("D4"), QStringLiteral("Dates"), 1, 1, 2, true); // suspended
-    f->addItem(5, QStringLiteral("E5"), QStringLiteral("Delivery"), 3); // not kept in stock
-    f->addItem(6, QStringLiteral("F6"), QStringLiteral("Figs"), 1); // only at the annex
-    f->addItem(7, QStringLiteral("G7"), QStringLiteral("Garlic, pledge."), 1); // not the ending
-    f->addItem(8, QStringLiteral("H8"), QStringLiteral("Honey"), 2);
-    f->addItem(9, QStringLiteral("I9"), QStringLiteral("Icing"), 2); // no balance anywhere
+    f->addItemType({ .id = 1, .name = QStringLiteral("Food") });
+    f->addItemType({ .id = 2, .name = QStringLiteral("dry goods") });
+    f->addItemType({ .id = 3, .name = QStringLiteral("Services"), .stocked = false });
+    f->addLocation({ .id = 1, .name = QStringLiteral("Main") });
+    f->addLocation({ .id = 2, .name = QStringLiteral("Annex") });
+    f->addItem({ .id = 1,
+        .no = QStringLiteral("A1"),
+        .description = QStringLiteral("apples"),
+        .type = 1 });
+    f->addItem(
+        { .id = 2, .no = QStringLiteral("B2"), .description = QStringLiteral("Beans"), .type = 1 });
+    f->addItem({ .id = 3,
+        .no = QStringLiteral("C3"),
+        .description = QStringLiteral("Cheese, Pledge"),
+        .type = 1 }); // pledged
+    f->addItem({ .id = 4,
+        .no = QStringLiteral("D4"),
+        .description = QStringLiteral("Dates"),
+        .type = 1,
+        .average = 1,
+        .standard = 2,
+        .suspended = true }); // suspended
+    f->addItem({ .id = 5,
+        .no = QStringLiteral("E5"),
+        .description = QStringLiteral("Delivery"),
+        .type = 3 }); // not kept in stock
+    f->addItem({ .id = 6,
+        .no = QStringLiteral("F6"),
+        .description = QStringLiteral("Figs"),
+        .type = 1 }); // only at the annex
+    f->addItem({ .id = 7,
+        .no = QStringLiteral("G7"),
+        .description = QStringLiteral("Garlic, pledge."),
+        .type = 1 }); // not the ending
+    f->addItem(
+        { .id = 8, .no = QStringLiteral("H8"), .description = QStringLiteral("Honey"), .type = 2 });
+    f->addItem({ .id = 9,
+        .no = QStringLiteral("I9"),
+        .description = QStringLiteral("Icing"),
+        .type = 2 }); // no balance anywhere
     for (int item : { 1, 2, 3, 4, 5, 8 })
         f->addBalance(item, 1, item * 2);
     f->addBalance(6, 2, 4);
@@ -229,15 +267,15 @@ void tst_PhysicalCount::unpostedDocumentsOfTheLocation()
     QFETCH(bool, stockUnposted);
     threeItems();
     if (document == QLatin1String("receipt")) {
-        f->addReceipt(5, warehouseID, { { 1, 2 } });
+        f->addReceipt({ .id = 5, .location = warehouseID, .lines = { { 1, 2 } } });
         f->exec(QStringLiteral("UPDATE %1 SET %2 = ?").arg(f->n("IReceipt"), f->n("Posted")),
             { posted });
     } else if (document == QLatin1String("adjustment")) {
-        f->addAdjustment(5, warehouseID, { { 1, 2 } });
+        f->addAdjustment({ .id = 5, .location = warehouseID, .lines = { { 1, 2 } } });
         f->exec(QStringLiteral("UPDATE %1 SET %2 = ?").arg(f->n("IAdjust"), f->n("Posted")),
             { posted });
     } else if (document == QLatin1String("usage")) {
-        f->addUsage(5, warehouseID, { { 1, 2 } });
+        f->addUsage({ .id = 5, .location = warehouseID, .lines = { { 1, 2 } } });
         f->exec(
             QStringLiteral("UPDATE %1 SET %2 = ?").arg(f->n("IUsage"), f->n("Posted")), { posted });
     }
@@ -263,19 +301,27 @@ void tst_PhysicalCount::deductsUnpostedUsageInWholeNumbers()
     QFETCH(QVariant, prior);
     QFETCH(double, usage);
     QFETCH(double, expected);
-    f->addType(1, QStringLiteral("Food"));
-    f->addLocation(1, QStringLiteral("Main"));
-    f->addItem(1, QStringLiteral("A1"), QStringLiteral("Apples"), 1);
-    f->addItem(2, QStringLiteral("B2"), QStringLiteral("Beans"), 1);
+    f->addItemType({ .id = 1, .name = QStringLiteral("Food") });
+    f->addLocation({ .id = 1, .name = QStringLiteral("Main") });
+    f->addItem({ .id = 1,
+        .no = QStringLiteral("A1"),
+        .description = QStringLiteral("Apples"),
+        .type = 1 });
+    f->addItem(
+        { .id = 2, .no = QStringLiteral("B2"), .description = QStringLiteral("Beans"), .type = 1 });
     if (!prior.isNull())
         f->addBalance(1, 1, prior.toDouble());
     f->addBalance(2, 1, 6);
     // Two unposted documents add up; posted usage and usage elsewhere are in the books or
     // elsewhere already.
-    f->addUsage(10, 1, { { 1, usage / 2 } });
-    f->addUsage(11, 1, { { 1, usage / 2 } });
-    f->addUsage(12, 1, { { 2, 4 } }, QDate(2024, 5, 20), true);
-    f->addUsage(13, 2, { { 2, 3 } });
+    f->addUsage({ .id = 10, .location = 1, .lines = { { 1, usage / 2 } } });
+    f->addUsage({ .id = 11, .location = 1, .lines = { { 1, usage / 2 } } });
+    f->addUsage({ .id = 12,
+        .location = 1,
+        .date = QDate(2024, 5, 20),
+        .posted = true,
+        .lines = { { 2, 4 } } });
+    f->addUsage({ .id = 13, .location = 2, .lines = { { 2, 3 } } });
 
     PhysicalCount count(f->db());
     QList<CountRow> rows = count.countList(1, true);
@@ -357,8 +403,14 @@ void tst_PhysicalCount::unitCostByCostingMethod()
     QFETCH(double, unitCost);
     QFETCH(QString, warning);
     if (typeExists)
-        f->addType(1, QStringLiteral("Food"), true, method);
-    f->addItem(1, QStringLiteral("A1"), QStringLiteral("Apples"), 1, average, standard);
+        f->addItemType(
+            { .id = 1, .name = QStringLiteral("Food"), .stocked = true, .costingMethod = method });
+    f->addItem({ .id = 1,
+        .no = QStringLiteral("A1"),
+        .description = QStringLiteral("Apples"),
+        .type = 1,
+        .average = average,
+        .standard = standard });
     CountRow r = row(1, 4, 1);
     r.itemDescription = QStringLiteral("Apples");
     PhysicalCount count(f->db());
@@ -461,9 +513,11 @@ void tst_PhysicalCount::writesHeaderAndLines()
 void tst_PhysicalCount::missingCounterRowFollowsStoredUsage()
 {
     threeItems();
-    f->addUsage(12, 2, { { 1, 1 } });
+    f->addUsage({ .id = 12, .location = 2, .lines = { { 1, 1 } } });
     f->exec(QStringLiteral("UPDATE %1 SET %2 = '1500'").arg(f->n("IUsage"), f->n("UsageNo")));
-    f->addUsage(9, 2, { { 1, 1 } }); // a number that is no number counts as none
+    f->addUsage({ .id = 9,
+        .location = 2,
+        .lines = { { 1, 1 } } }); // a number that is no number counts as none
     f->exec(QStringLiteral("UPDATE %1 SET %2 = 'X-9' WHERE %3 = 9")
                 .arg(f->n("IUsage"), f->n("UsageNo"), f->n("UsageID")));
     QVERIFY(!f->counters());
@@ -524,10 +578,10 @@ void tst_PhysicalCount::usageStoredMeanwhileIsNotCountedTwice()
 void tst_PhysicalCount::postedCountBringsTheBooksToTheCount()
 {
     threeItems();
-    f->addVendor(1);
+    f->addVendor({ .id = 1 });
     f->setCounters(5000, 1);
     // Pending usage of the location is deducted; once both are posted the books read the count.
-    f->addUsage(40, 1, { { 2, 1 } });
+    f->addUsage({ .id = 40, .location = 1, .lines = { { 2, 1 } } });
     PhysicalCount count(f->db());
     QList<CountRow> rows = count.countList(1, false);
     const auto pending = count.unpostedUsage(1);

@@ -127,14 +127,14 @@ quint32 seed()
  *  row (no source document) and the matching balance at each location. */
 void setUpWorld(PostingFixture& f, World& w)
 {
-    f.addItemType(1, true);
-    f.addItemType(2, false);
-    f.addCurrency(1, 1.25);
-    f.addVendor(1, 1);
+    f.addItemType({ .id = 1, .stocked = true });
+    f.addItemType({ .id = 2, .stocked = false });
+    f.addCurrency({ .id = 1, .rate = 1.25 });
+    f.addVendor({ .id = 1, .currency = 1 });
     db::Transaction txn(f.db());
     for (int item = 1; item <= Items; ++item) {
         const double average = 1.0 + item * 0.37;
-        f.addItem(item, item == NotStockedItem ? 2 : 1, average);
+        f.addItem({ .id = item, .type = item == NotStockedItem ? 2 : 1, .average = average });
         w.openingAverage.insert(item, db::Currency::fromDouble(average));
         for (int wh = 1; wh <= Locations; ++wh) {
             const double qty = (item * wh) % 7 - 1; // some negative, some none
@@ -166,17 +166,17 @@ void addBatch(PostingFixture& f, World& w, QRandomGenerator& rnd, int count)
         }
         switch (w.kind) {
         case Kind::Receipt:
-            f.addReceipt(id, 1, wh);
+            f.addReceipt({ .id = id, .vendor = 1, .location = wh });
             for (const DocLine& l : lines)
                 f.addReceiptLine(id, l.seq, l.item, l.qty, l.cost);
             break;
         case Kind::Adjustment:
-            f.addAdjustment(id, wh);
+            f.addAdjustment({ .id = id, .location = wh });
             for (const DocLine& l : lines)
                 f.addAdjustmentLine(id, l.seq, l.item, l.qty);
             break;
         case Kind::Usage:
-            f.addUsage(id, wh);
+            f.addUsage({ .id = id, .location = wh });
             for (const DocLine& l : lines)
                 f.addUsageLine(id, l.seq, l.item, l.qty, l.cost);
             break;

@@ -45,11 +45,11 @@ public:
  *  in the home currency. */
 void addMasters(PostingFixture& f)
 {
-    f.addItemType(1, true);
-    f.addCurrency(1, 1.0);
-    f.addVendor(1, 1);
+    f.addItemType({ .id = 1, .stocked = true });
+    f.addCurrency({ .id = 1, .rate = 1.0 });
+    f.addVendor({ .id = 1, .currency = 1 });
     for (int item = 1; item <= 3; ++item) {
-        f.addItem(item, 1, 2.00);
+        f.addItem({ .id = item, .type = 1, .average = 2.00 });
         f.addBalance(item, 1, 10);
     }
 }

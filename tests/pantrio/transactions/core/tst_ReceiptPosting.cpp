@@ -4,6 +4,7 @@
 
 #include "pantrio/transactions/core/PostingRunner.h"
 #include "pantrio/transactions/core/ReceiptPosting.h"
+#include "platform/db/EngineError.h"
 #include "tests/pantrio/transactions/core/PostingFixture.h"
 
 #include <QTest>
@@ -40,6 +41,7 @@ private slots:
     void description();
     void selection();
     void itemTypeDoesNotMatter();
+    void lineBeyondTheMoneyRangeRollsBack();
 };
 
 void tst_ReceiptPosting::figures_data()
@@ -118,25 +120,25 @@ void tst_ReceiptPosting::figures()
     PostingFixture f;
     if (!f.setUp())
         QSKIP("backend not available");
-    f.addItemType(1, true);
+    f.addItemType({ .id = 1, .stocked = true });
     if (!average.isEmpty())
-        f.addItem(ItemA, 1, average.toDouble());
-    f.addItem(2, 1, 5.55); // another item is never touched
+        f.addItem({ .id = ItemA, .type = 1, .average = average.toDouble() });
+    f.addItem({ .id = 2, .type = 1, .average = 5.55 }); // another item is never touched
     for (const auto& [wh, qty] : stock)
         f.addBalance(ItemA, wh, qty);
     switch (rateKind) {
     case Rate::Given:
-        f.addCurrency(7, rate);
-        f.addVendor(1, 7);
+        f.addCurrency({ .id = 7, .rate = rate });
+        f.addVendor({ .id = 1, .currency = 7 });
         break;
     case Rate::NoCurrency:
-        f.addVendor(1, 0);
+        f.addVendor({ .id = 1, .currency = 0 });
         break;
     case Rate::CurrencyMissing:
-        f.addVendor(1, 8);
+        f.addVendor({ .id = 1, .currency = 8 });
         break;
     }
-    f.addReceipt(100, 1, location, QStringLiteral("1001"));
+    f.addReceipt({ .id = 100, .no = QStringLiteral("1001"), .vendor = 1, .location = location });
     int seq = 0;
     for (const Line& l : lines)
         f.addReceiptLine(100, ++seq, l.item, l.qty, QString::fromLatin1(l.cost).toDouble());
@@ -167,16 +169,53 @@ void tst_ReceiptPosting::figures()
     QCOMPARE(after, expectedStock);
 }
 
-void tst_ReceiptPosting::historyRowOfALine()
+void tst_ReceiptPosting::lineBeyondTheMoneyRangeRollsBack()
 {
     PostingFixture f;
     if (!f.setUp())
         QSKIP("backend not available");
     f.addItemType(1, true);
-    f.addItem(10001, 1, 1.00);
-    f.addCurrency(1, 1.0);
-    f.addVendor(1, 1);
-    f.addReceipt(12345, 1, 54321, QStringLiteral("R-9"), QStringLiteral("P-1"));
+    f.addItem(ItemA, 1, 2.0);
+    f.addBalance(ItemA, 1, 10);
+    f.addVendor(1, 0);
+    // Stored before entry had its limits: 10^12 eggs at 10,000.00.
+    f.addReceipt(100, 1, 1, QStringLiteral("1001"));
+    f.addReceiptLine(100, 1, ItemA, 5, 3.0);
+    f.addReceiptLine(100, 2, ItemA, 1e12, 10000.0);
+    f.addReceipt(101, 1, 1, QStringLiteral("1002"));
+    f.addReceiptLine(101, 1, ItemA, 10, 2.0);
+
+    ReceiptPosting kind;
+    PostingRunner runner(f.db(), kind);
+    runner.select();
+    try {
+        runner.post();
+        QFAIL("the run reported success");
+    } catch (const db::EngineError& e) {
+        QCOMPARE(e.code(), int(db::ValueTooLong));
+    }
+    // The refused receipt is rolled back whole: its first line left no trace either.
+    QVERIFY(!f.isPosted(kind, 100));
+    for (const HistRow& row : f.history())
+        QVERIFY(row.quantity != 5 && row.quantity != 1e12);
+    QCOMPARE(f.average(ItemA).toString(), QStringLiteral("2.0000"));
+    QCOMPARE(f.balances().value(qMakePair(ItemA, 1)), f.isPosted(kind, 101) ? 20.0 : 10.0);
+}
+
+void tst_ReceiptPosting::historyRowOfALine()
+{
+    PostingFixture f;
+    if (!f.setUp())
+        QSKIP("backend not available");
+    f.addItemType({ .id = 1, .stocked = true });
+    f.addItem({ .id = 10001, .type = 1, .average = 1.00 });
+    f.addCurrency({ .id = 1, .rate = 1.0 });
+    f.addVendor({ .id = 1, .currency = 1 });
+    f.addReceipt({ .id = 12345,
+        .no = QStringLiteral("R-9"),
+        .vendor = 1,
+        .location = 54321,
+        .po = QStringLiteral("P-1") });
     f.addReceiptLine(12345, 1, 10001, 2.5, 1.2345);
     ReceiptPosting kind;
     PostingRunner runner(f.db(), kind);
@@ -220,9 +259,9 @@ void tst_ReceiptPosting::description()
     PostingFixture f;
     if (!f.setUp())
         QSKIP("backend not available");
-    f.addItemType(1, true);
-    f.addItem(1, 1, 1.00);
-    f.addVendor(1, 0);
+    f.addItemType({ .id = 1, .stocked = true });
+    f.addItem({ .id = 1, .type = 1, .average = 1.00 });
+    f.addVendor({ .id = 1, .currency = 0 });
     f.insert(QStringLiteral("IReceipt"),
         { { "ReceiptID", 5 }, { "ReceiptNo", receiptNo }, { "GLYear", 2024 }, { "GLPeriod", 1 },
             { "ReceiptDate", QDate(2024, 1, 2) }, { "PurchaseOrderNo", purchaseOrder },
@@ -241,13 +280,13 @@ void tst_ReceiptPosting::selection()
     PostingFixture f;
     if (!f.setUp())
         QSKIP("backend not available");
-    f.addItemType(1, true);
-    f.addItem(1, 1, 1.00);
-    f.addVendor(1, 0);
-    f.addReceipt(30, 1, 1);
-    f.addReceipt(10, 1, 1);
-    f.addReceipt(20, 1, 1, QString(), QString(), true); // posted already
-    f.addReceipt(40, 99, 1); // its vendor is gone
+    f.addItemType({ .id = 1, .stocked = true });
+    f.addItem({ .id = 1, .type = 1, .average = 1.00 });
+    f.addVendor({ .id = 1, .currency = 0 });
+    f.addReceipt({ .id = 30, .vendor = 1, .location = 1 });
+    f.addReceipt({ .id = 10, .vendor = 1, .location = 1 });
+    f.addReceipt({ .id = 20, .vendor = 1, .location = 1, .posted = true }); // posted already
+    f.addReceipt({ .id = 40, .vendor = 99, .location = 1 }); // its vendor is gone
     f.insert(QStringLiteral("IReceipt"), // an empty flag counts as not posted
         { { "ReceiptID", 50 }, { "ReceiptNo", "50" }, { "VendorID", 1 }, { "WarehouseID", 1 } });
     for (int id : { 10, 20, 30, 40, 50 })
@@ -269,11 +308,11 @@ void tst_ReceiptPosting::itemTypeDoesNotMatter()
     PostingFixture f;
     if (!f.setUp())
         QSKIP("backend not available");
-    f.addItemType(2, false); // not kept in stock
-    f.addItem(1, 2, 2.00);
+    f.addItemType({ .id = 2, .stocked = false }); // not kept in stock
+    f.addItem({ .id = 1, .type = 2, .average = 2.00 });
     f.addBalance(1, 1, 10);
-    f.addVendor(1, 0);
-    f.addReceipt(1, 1, 1);
+    f.addVendor({ .id = 1, .currency = 0 });
+    f.addReceipt({ .id = 1, .vendor = 1, .location = 1 });
     f.addReceiptLine(1, 1, 1, 10, 3.00);
     ReceiptPosting kind;
     PostingRunner runner(f.db(), kind);

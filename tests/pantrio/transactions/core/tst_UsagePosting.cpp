@@ -70,14 +70,14 @@ void tst_UsagePosting::figures()
     PostingFixture f;
     if (!f.setUp())
         QSKIP("backend not available");
-    f.addItemType(Stocked, true);
-    f.addItemType(NotStocked, false);
-    f.addItem(1, Stocked, 2.00);
-    f.addItem(2, Stocked, 3.00);
-    f.addItem(3, NotStocked, 4.00);
-    f.addItem(4, 77, 5.00);
+    f.addItemType({ .id = Stocked, .stocked = true });
+    f.addItemType({ .id = NotStocked, .stocked = false });
+    f.addItem({ .id = 1, .type = Stocked, .average = 2.00 });
+    f.addItem({ .id = 2, .type = Stocked, .average = 3.00 });
+    f.addItem({ .id = 3, .type = NotStocked, .average = 4.00 });
+    f.addItem({ .id = 4, .type = 77, .average = 5.00 });
     f.addBalance(1, L, 10);
-    f.addUsage(1, L);
+    f.addUsage({ .id = 1, .location = L });
     int seq = 0;
     for (const Line& l : lines)
         f.addUsageLine(1, ++seq, l.item, l.qty, 1.25);
@@ -114,9 +114,9 @@ void tst_UsagePosting::historyRowOfALine()
     PostingFixture f;
     if (!f.setUp())
         QSKIP("backend not available");
-    f.addItemType(Stocked, true);
-    f.addItem(1, Stocked, 2.00);
-    f.addUsage(10023, L);
+    f.addItemType({ .id = Stocked, .stocked = true });
+    f.addItem({ .id = 1, .type = Stocked, .average = 2.00 });
+    f.addUsage({ .id = 10023, .location = L });
     f.addUsageLine(10023, 1, 1, 3, 1.3456);
     f.insert(QStringLiteral("IUsageDet"), // an empty unit cost stays empty
         { { "UsageID", 10023 }, { "Seq", 2 }, { "ItemID", 1 }, { "Quantity", 1.0 } });
@@ -162,9 +162,9 @@ void tst_UsagePosting::description()
     PostingFixture f;
     if (!f.setUp())
         QSKIP("backend not available");
-    f.addItemType(Stocked, true);
-    f.addItem(1, Stocked, 2.00);
-    f.addUsage(7, L, usageNo);
+    f.addItemType({ .id = Stocked, .stocked = true });
+    f.addItem({ .id = 1, .type = Stocked, .average = 2.00 });
+    f.addUsage({ .id = 7, .no = usageNo, .location = L });
     f.addUsageLine(7, 1, 1, 1, 1);
     UsagePosting kind;
     PostingRunner runner(f.db(), kind);

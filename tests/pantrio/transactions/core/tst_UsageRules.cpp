@@ -16,7 +16,7 @@
 #include "platform/ui/Errors.h"
 #include "platform/ui/FieldError.h"
 #include "platform/ui/ScriptedPrompter.h"
-#include "tests/pantrio/transactions/RuleOutcome.h"
+#include "tests/pantrio/transactions/core/RuleOutcome.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QTest>

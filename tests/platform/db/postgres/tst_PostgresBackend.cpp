@@ -97,6 +97,8 @@ private slots:
     void internetConnectionRequiresEncryption();
     void passwordAppearsNowhere();
     void lostConnectionIsReportedAsSuch();
+    void sessionGivesUpOnDeadPeers_data();
+    void sessionGivesUpOnDeadPeers();
 
     void literalsAreBoundOutsideQuotesOnly_data();
     void literalsAreBoundOutsideQuotesOnly();
@@ -254,9 +256,53 @@ void tst_PostgresBackend::lostConnectionIsReportedAsSuch()
         d.exec(QStringLiteral("SELECT 1"));
         QFAIL("a statement ran on a connection the server has ended");
     } catch (const EngineError& e) {
-        QCOMPARE(e.code(), int(ConnectionFailed));
+        QCOMPARE(e.code(), int(ConnectionLost));
         QVERIFY2(e.message().contains(tdb->session().remoteAddress), qPrintable(e.message()));
     }
+    // What the same command still tries meets the same loss and reaches no server; the next
+    // command (once the event loop has run) connects again.
+    QVERIFY(!d.isConnected());
+    try {
+        d.exec(QStringLiteral("SELECT 1"));
+        QFAIL("the command that met the loss connected again");
+    } catch (const EngineError& e) {
+        QCOMPARE(e.code(), int(ConnectionLost));
+    }
+    QCoreApplication::processEvents();
+    d.exec(QStringLiteral("SELECT 1"));
+    QVERIFY(d.isConnected());
+    QSqlQuery again
+        = runQuery(d, QStringLiteral("SELECT pg_backend_pid()"), {}, QStringLiteral("pid"));
+    QVERIFY(again.next());
+    QVERIFY(again.value(0).toInt() != backend);
+}
+
+void tst_PostgresBackend::sessionGivesUpOnDeadPeers_data()
+{
+    // What the server is told of our session, so that a workstation that froze or lost its
+    // network gives its holds up soon and a statement never runs unbounded.
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("lock-wait") << "lock_timeout" << "10s";
+    QTest::newRow("statement") << "statement_timeout" << "2min";
+    QTest::newRow("idle-in-transaction") << "idle_in_transaction_session_timeout" << "30s";
+    QTest::newRow("keep-alive-idle") << "tcp_keepalives_idle" << "10";
+    QTest::newRow("keep-alive-interval") << "tcp_keepalives_interval" << "5";
+    QTest::newRow("keep-alive-count") << "tcp_keepalives_count" << "3";
+    QTest::newRow("user-timeout") << "tcp_user_timeout" << "25000";
+    QTest::newRow("client-check") << "client_connection_check_interval" << "5s";
+}
+
+void tst_PostgresBackend::sessionGivesUpOnDeadPeers()
+{
+    QFETCH(QString, setting);
+    QFETCH(QString, value);
+    auto tdb = fresh();
+    PANTRIO_REQUIRE_DB(*tdb);
+    QSqlQuery q = runQuery(tdb->db(), QStringLiteral("SELECT current_setting(?)"), { setting },
+        QStringLiteral("setting"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), value);
 }
 
 void tst_PostgresBackend::literalsAreBoundOutsideQuotesOnly_data()

@@ -1,0 +1,140 @@
+#include "pantrio/transactions/UseFirstForm.h"
+
+#include "pantrio/browse/PreviewForm.h"
+#include "pantrio/transactions/UseFirstReport.h"
+#include "pantrio/transactions/core/LotBook.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/EngineError.h"
+#include "platform/db/Query.h"
+#include "platform/print/PrinterService.h"
+#include "platform/ui/BusyCursor.h"
+#include "platform/ui/Modal.h"
+#include "platform/ui/Prompter.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+#include <memory>
+
+TFormUseFirst::TFormUseFirst(
+    db::Database& database, bool quickReportA4, const QDate& today, QWidget* parent)
+    : QDialog(parent)
+    , m_database(database)
+    , m_a4(quickReportA4)
+    , m_today(today)
+{
+    setObjectName(QStringLiteral("FormUseFirst"));
+    setWindowTitle(tr("Use First"));
+
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    cboLocation = new QComboBox(this);
+    cboLocation->setObjectName(QStringLiteral("cboLocation"));
+    cboLocation->setMinimumContentsLength(30);
+    form->addRow(tr("Location:"), cboLocation);
+    spinDays = new QSpinBox(this);
+    spinDays->setObjectName(QStringLiteral("spinDays"));
+    spinDays->setRange(0, MaximumDays);
+    spinDays->setValue(pantrio::LotBook::DefaultDays);
+    spinDays->setToolTip(tr("Lots whose best-before falls within this many days from today, and "
+                            "those already past it"));
+    form->addRow(tr("Days:"), spinDays);
+    layout->addLayout(form);
+
+    auto* buttons = new QDialogButtonBox(this);
+    btnPreview = buttons->addButton(tr("Preview"), QDialogButtonBox::AcceptRole);
+    btnPreview->setObjectName(QStringLiteral("btnPreview"));
+    btnPreview->setDefault(true);
+    btnCancel = buttons->addButton(QDialogButtonBox::Cancel);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &TFormUseFirst::btnPreviewClick);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    fillLocations();
+}
+
+TFormUseFirst::~TFormUseFirst() = default;
+
+void TFormUseFirst::Execute(db::Database& database, bool quickReportA4, QWidget* parent)
+{
+    ExecuteFor(database, quickReportA4, 0, parent);
+}
+
+void TFormUseFirst::ExecuteFor(
+    db::Database& database, bool quickReportA4, int warehouseID, QWidget* parent)
+{
+    std::unique_ptr<TFormUseFirst> dialog;
+    try {
+        dialog = std::make_unique<TFormUseFirst>(
+            database, quickReportA4, QDate::currentDate(), parent);
+    } catch (const db::EngineError& e) {
+        ui::Prompter::current().error(e.message(), parent);
+        return;
+    }
+    dialog->selectWarehouse(warehouseID);
+    ui::execModal(*dialog);
+}
+
+void TFormUseFirst::fillLocations()
+{
+    cboLocation->clear();
+    cboLocation->addItem(tr("(All locations)"), 0);
+    m_database.connect();
+    const db::Dialect& d = m_database.dialect();
+    db::Query query(m_database);
+    query.setSql(QStringList {
+        QStringLiteral("SELECT %1, %2 FROM %3")
+            .arg(d.quoteIdentifier(QStringLiteral("WarehouseID")),
+                d.quoteIdentifier(QStringLiteral("WarehouseName")),
+                d.quoteIdentifier(QStringLiteral("Warehse"))),
+        QStringLiteral("ORDER BY %1")
+            .arg(d.orderTerm(
+                d.caseInsensitive(d.quoteIdentifier(QStringLiteral("WarehouseName"))), false)),
+    });
+    query.open();
+    for (query.first(); !query.eof(); query.next()) {
+        const int id = query.asInteger(QStringLiteral("WarehouseID"));
+        const QString name = query.asString(QStringLiteral("WarehouseName"));
+        cboLocation->addItem(name.isEmpty() ? tr("(no name) [%1]").arg(id) : name, id);
+    }
+    query.close();
+    cboLocation->setCurrentIndex(0);
+}
+
+int TFormUseFirst::selectedWarehouseID() const { return cboLocation->currentData().toInt(); }
+
+bool TFormUseFirst::selectWarehouse(int warehouseID)
+{
+    const int at = cboLocation->findData(warehouseID);
+    if (at < 0)
+        return false;
+    cboLocation->setCurrentIndex(at);
+    return true;
+}
+
+void TFormUseFirst::btnPreviewClick()
+{
+    if (!print::PrinterService::isPrinterDefined()) {
+        ui::Prompter::current().error(print::PrinterService::noPrinterMessage(), this);
+        return;
+    }
+    const int warehouseID = selectedWarehouseID();
+    const QString location = warehouseID > 0 ? cboLocation->currentText() : QString();
+    try {
+        std::unique_ptr<UseFirstReport> report;
+        {
+            ui::BusyCursor busy;
+            report = UseFirstReport::make(
+                m_database, warehouseID, location, m_today, spinDays->value(), m_a4);
+        }
+        TfrmPreview::Preview(std::move(report));
+        accept();
+    } catch (const db::EngineError& e) {
+        ui::Prompter::current().error(e.message(), this);
+    }
+}

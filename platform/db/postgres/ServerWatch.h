@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QByteArray>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+namespace db {
+
+/** Keeps a waiting client from hanging on a server that has gone silent.
+ *
+ *  The client library waits for a statement's answer without a limit, and a server whose
+ *  process is stopped, or whose machine froze, still has its network stack acknowledge what
+ *  is sent: neither TCP keep-alives nor a user timeout then end the wait. While a round trip
+ *  is out, a thread of this watch asks the server, every ProbeEveryMs, whether it answers at
+ *  all (a new connection's greeting, which a busy server gives at once; no log-in). When it
+ *  gives no answer within the connect timeout, the watch shuts the connection's socket down:
+ *  the client library's wait ends, and the statement fails as a lost connection. A long
+ *  statement on a server that answers is left alone. */
+class ServerWatch {
+public:
+    /** `pingInfo`: the libpq connection string that reaches the server (with its
+     *  connect_timeout). */
+    explicit ServerWatch(QByteArray pingInfo);
+    ~ServerWatch();
+    ServerWatch(const ServerWatch&) = delete;
+    ServerWatch& operator=(const ServerWatch&) = delete;
+
+    /** How long a round trip may be out before the server is asked whether it answers. */
+    static constexpr int ProbeEveryMs = 2000;
+
+    /** One round trip on the socket `socket`, watched while this lives (rounds may nest: the
+     *  outermost one counts). */
+    class Round {
+    public:
+        Round(ServerWatch* watch, int socket);
+        ~Round();
+        Round(const Round&) = delete;
+        Round& operator=(const Round&) = delete;
+
+    private:
+        ServerWatch* m_watch;
+    };
+
+    /** True once the watch cut the connection because the server did not answer. */
+    bool cut() const;
+
+private:
+    void begin(int socket);
+    void end();
+    void run();
+
+    QByteArray m_pingInfo;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::uint64_t m_round = 0; // counts the round trips begun
+    int m_socket = -1; // while a round trip is out
+    int m_depth = 0;
+    bool m_cut = false;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
+} // namespace db
