@@ -11,7 +11,10 @@
 #include "pantrio/shell/HostIni.h"
 #include "pantrio/shell/MainServices.h"
 #include "pantrio/transactions/DocumentListForm.h"
+#include "pantrio/shell/Components.h"
 #include "pantrio/transactions/PostForm.h"
+#include "pantrio/transactions/ReorderListForm.h"
+#include "pantrio/transactions/StockLevelsForm.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
@@ -395,7 +398,8 @@ void tst_UserRightsForm::everyKeyIsOneTheScreensAsk()
             QStringLiteral("ReverseReceipts"), QStringLiteral("ReverseAdjustments"),
             QStringLiteral("ReverseUsage"), QStringLiteral("DeleteReceipts"),
             QStringLiteral("DeleteAdjustments"), QStringLiteral("DeleteUsage"),
-            QStringLiteral("ItemCosts"), QStringLiteral("Vendors") };
+            QStringLiteral("ItemCosts"), QStringLiteral("Vendors"), QStringLiteral("SuggestLevels"),
+            QStringLiteral("MakeReceipts") };
         KeyRecorder recorder(guarded);
         // The usage list's Post... runs the main window's Post Usage, whose dialog asks on OK.
         ui::ScriptedModal modal;
@@ -413,7 +417,17 @@ void tst_UserRightsForm::everyKeyIsOneTheScreensAsk()
             documents->btnDeleteClick();
             documents->close();
         }
-        // Nothing was deleted.
+        // The stock levels' Suggest..., and the order list's Make Receipts.
+        auto* levels = app.form<StockLevelsForm>(pantrio::Components::StockLevels);
+        QVERIFY(levels);
+        levels->btnSuggestClick();
+        levels->close();
+        {
+            ReorderListForm orders(*m_db, false, ReorderListForm::Kind::OrderList);
+            QVERIFY(orders.btnMakeReceipts);
+            orders.btnMakeReceiptsClick();
+        }
+        // Nothing was deleted or made.
         QCOMPARE(value(QStringLiteral("SELECT COUNT(*) AS v FROM %1").arg(n("IReceipt"))).toInt(), 2);
         QCOMPARE(value(QStringLiteral("SELECT COUNT(*) AS v FROM %1").arg(n("IUsage"))).toInt(), 1);
         m_form->ActionEditItems->trigger();
