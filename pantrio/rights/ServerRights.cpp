@@ -95,6 +95,7 @@ namespace {
             { "IUsageDet", Role::Clerk, "INSERT, UPDATE, DELETE" },
             { "ItemCtl", Role::Clerk, "INSERT, UPDATE" },
             { "ARInvCtl", Role::Clerk, "INSERT, UPDATE" },
+            { "PantrioLot", Role::Clerk, "INSERT, UPDATE, DELETE" }, // a receipt line's date
             { "IHist", Role::Poster, "INSERT" },
             { "IBalance", Role::Poster, "INSERT, UPDATE" },
             { "Item", Role::Poster, "UPDATE (\"WgtAvgCost\")" },

@@ -385,9 +385,17 @@ void tst_UserRights::serverHoldsTheRights_data()
         "INSERT INTO \"PantrioUserRole\" (\"UserName\", \"RoleName\") VALUES ('me', "
         "'Administrator')");
     const QString read = QStringLiteral("SELECT COUNT(*) FROM \"IHist\"");
+    const QString bestBefore = QStringLiteral(
+        "INSERT INTO \"PantrioLot\" (\"ReceiptID\", \"Seq\", \"BestBefore\") VALUES (7, 1, "
+        "DATE '2030-01-01')");
+    const QString level = QStringLiteral(
+        "INSERT INTO \"PantrioStockLevel\" (\"ItemID\", \"WarehouseID\", \"ParLevel\") "
+        "VALUES (1, 1, 10)");
     QTest::newRow("clerk-reads-history") << Role::Clerk << read << true;
     QTest::newRow("clerk-enters-a-receipt") << Role::Clerk << receipt << true;
+    QTest::newRow("clerk-dates-a-receipt-line") << Role::Clerk << bestBefore << true;
     QTest::newRow("clerk-cannot-write-history") << Role::Clerk << history << false;
+    QTest::newRow("clerk-cannot-set-stock-levels") << Role::Clerk << level << false;
     QTest::newRow("clerk-cannot-change-a-cost") << Role::Clerk << cost << false;
     QTest::newRow("clerk-cannot-change-a-balance") << Role::Clerk << balance << false;
     QTest::newRow("clerk-cannot-give-himself-rights") << Role::Clerk << rights << false;
@@ -396,6 +404,7 @@ void tst_UserRights::serverHoldsTheRights_data()
     QTest::newRow("poster-changes-a-balance") << Role::Poster << balance << true;
     QTest::newRow("poster-cannot-change-an-item") << Role::Poster << itemName << false;
     QTest::newRow("manager-changes-an-item") << Role::Manager << itemName << true;
+    QTest::newRow("manager-sets-stock-levels") << Role::Manager << level << true;
     QTest::newRow("manager-cannot-delete-history") << Role::Manager << deleteHistory << false;
     QTest::newRow("manager-cannot-give-himself-rights") << Role::Manager << rights << false;
     QTest::newRow("administrator-writes-rights") << Role::Administrator << rights << true;
