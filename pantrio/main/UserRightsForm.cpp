@@ -41,8 +41,8 @@ UserRightsForm::UserRightsForm(db::Database& db, UserName currentUser, QWidget* 
     m_lblMode = new QLabel(this);
     m_lblMode->setObjectName(QStringLiteral("lblMode"));
     m_lblMode->setWordWrap(true);
-    m_lblMode->setText(pantrio::Rights::ServerRights::applies(db) ? clientServerNote()
-                                                                  : fileServerNote());
+    m_lblMode->setText(
+        pantrio::Rights::ServerRights::applies(db) ? clientServerNote() : fileServerNote());
     m_lblSignedOn = new QLabel(this);
     m_lblSignedOn->setObjectName(QStringLiteral("lblSignedOn"));
 
@@ -78,8 +78,8 @@ UserRightsForm::UserRightsForm(db::Database& db, UserName currentUser, QWidget* 
     assignForm->addRow(lblRole, roleRow);
 
     const QList<pantrio::Rights::AccessKey>& keys = pantrio::Rights::accessKeys();
-    m_tblKeys = new QTableWidget(static_cast<int>(keys.size()),
-        static_cast<int>(pantrio::Rights::roles().size()) + 1, this);
+    m_tblKeys = new QTableWidget(
+        static_cast<int>(keys.size()), static_cast<int>(pantrio::Rights::roles().size()) + 1, this);
     m_tblKeys->setObjectName(QStringLiteral("tblKeys"));
     QStringList headings { tr("Command") };
     for (Role role : pantrio::Rights::roles())
@@ -162,8 +162,8 @@ void UserRightsForm::reload()
     m_cboUser->clear();
     for (int row = 0; row < users.size(); ++row) {
         m_tblUsers->setItem(row, UserColumn, new QTableWidgetItem(users[row].first));
-        m_tblUsers->setItem(
-            row, UserRoleColumn, new QTableWidgetItem(pantrio::Rights::roleName(users[row].second)));
+        m_tblUsers->setItem(row, UserRoleColumn,
+            new QTableWidgetItem(pantrio::Rights::roleName(users[row].second)));
         m_cboUser->addItem(users[row].first);
     }
     m_cboUser->setCurrentText(typed);
@@ -222,9 +222,8 @@ void UserRightsForm::tblKeysItemChanged(QTableWidgetItem* item)
     const QString key = m_tblKeys->item(item->row(), CommandColumn)->data(Qt::UserRole).toString();
     const auto role = static_cast<Role>(item->column());
     const bool allowed = item->checkState() == Qt::Checked;
-    const bool stored = ui::guarded(this, [&] {
-        pantrio::Rights::UserRights(m_db).setRoleKey(role, key, allowed, m_currentUser());
-    });
+    const bool stored = ui::guarded(this,
+        [&] { pantrio::Rights::UserRights(m_db).setRoleKey(role, key, allowed, m_currentUser()); });
     // What was not stored is shown as it stands.
     if (!stored)
         ui::guarded(this, [this] { reload(); });

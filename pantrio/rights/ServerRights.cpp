@@ -68,8 +68,8 @@ namespace {
                     .arg(quoted(db, roleName)));
     }
 
-    void grantMembership(db::Database& db, const QString& group, const QString& member,
-        bool adminOption = false)
+    void grantMembership(
+        db::Database& db, const QString& group, const QString& member, bool adminOption = false)
     {
         db.exec(QStringLiteral("DO $body$ BEGIN GRANT %1 TO %2%3; "
                                "EXCEPTION WHEN unique_violation THEN NULL; END $body$")
@@ -139,8 +139,7 @@ namespace {
     void grantWrite(db::Database& db, const QString& privileges, const QString& table, Role role)
     {
         const QString grantee = quoted(db, serverRoleName(role));
-        db.exec(QStringLiteral("GRANT %1 ON %2 TO %3")
-                    .arg(privileges, quoted(db, table), grantee));
+        db.exec(QStringLiteral("GRANT %1 ON %2 TO %3").arg(privileges, quoted(db, table), grantee));
         if (!privileges.contains(QLatin1String("INSERT")))
             return;
         // The sequence's name comes from the server already quoted where it needs to be.
@@ -216,8 +215,8 @@ void setUp(db::Database& db)
         // An administrator may give the roles below to others; the administrators' own role
         // is given with that option to each of them.
         for (qsizetype i = 0; i + 1 < roles().size(); ++i)
-            grantMembership(db, serverRoleName(roles()[i]), serverRoleName(Role::Administrator),
-                true);
+            grantMembership(
+                db, serverRoleName(roles()[i]), serverRoleName(Role::Administrator), true);
     }
     if (!privilegesGiven(db))
         grantPrivileges(db);

@@ -57,13 +57,12 @@ bool UserRights::anyAssigned()
 Role UserRights::roleOf(const QString& userName)
 {
     db::Query q(m_db);
-    q.setSql(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :UserName")
-                 .arg(name(m_db, "RoleName"), name(m_db, "PantrioUserRole"),
-                     name(m_db, "UserName")));
+    q.setSql(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :UserName")
+            .arg(name(m_db, "RoleName"), name(m_db, "PantrioUserRole"), name(m_db, "UserName")));
     q.param(QStringLiteral("UserName")).setAsString(userName);
     q.open();
-    const Role role
-        = q.isEmpty() ? Role::None : roleNamed(q.asString(QStringLiteral("RoleName")));
+    const Role role = q.isEmpty() ? Role::None : roleNamed(q.asString(QStringLiteral("RoleName")));
     q.close();
     if (role == Role::None && !anyAssigned())
         return Role::Administrator;
@@ -108,9 +107,9 @@ QString UserRights::refusal(const QString& accessKey, const QString& caption)
 QList<QPair<QString, Role>> UserRights::assignments()
 {
     db::Query q(m_db);
-    q.setSql(QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %1")
-                 .arg(name(m_db, "UserName"), name(m_db, "RoleName"),
-                     name(m_db, "PantrioUserRole")));
+    q.setSql(
+        QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %1")
+            .arg(name(m_db, "UserName"), name(m_db, "RoleName"), name(m_db, "PantrioUserRole")));
     q.open();
     QList<QPair<QString, Role>> rows;
     for (q.first(); !q.eof(); q.next())
@@ -138,9 +137,9 @@ void UserRights::writeRole(const QString& userName, Role role)
                   .arg(name(m_db, "PantrioUserRole"), name(m_db, "UserName")),
         { userName });
     if (role != Role::None)
-        m_db.exec(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)")
-                      .arg(name(m_db, "PantrioUserRole"), name(m_db, "UserName"),
-                          name(m_db, "RoleName")),
+        m_db.exec(
+            QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)")
+                .arg(name(m_db, "PantrioUserRole"), name(m_db, "UserName"), name(m_db, "RoleName")),
             { userName, roleName(role) });
     if (ServerRights::applies(m_db))
         ServerRights::grantRole(m_db, userName, role);
@@ -163,8 +162,8 @@ void UserRights::assign(const QString& userName, Role role, const QString& byUse
         byUser);
     if (first && byUser != user && !byUser.isEmpty()) {
         writeRole(byUser, Role::Administrator);
-        audit(tr("User Rights: %1 given the role \"%2\"")
-                  .arg(byUser, roleName(Role::Administrator)),
+        audit(
+            tr("User Rights: %1 given the role \"%2\"").arg(byUser, roleName(Role::Administrator)),
             byUser);
     }
     if (administratorCount() == 0)
@@ -184,9 +183,9 @@ void UserRights::setRoleKey(
     if (!findAccessKey(accessKey))
         throw ui::UserError(tr("The program has no right \"%1\".").arg(accessKey));
     db::Transaction transaction(m_db);
-    m_db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = ?")
-                  .arg(name(m_db, "PantrioRoleKey"), name(m_db, "RoleName"),
-                      name(m_db, "AccessKey")),
+    m_db.exec(
+        QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = ?")
+            .arg(name(m_db, "PantrioRoleKey"), name(m_db, "RoleName"), name(m_db, "AccessKey")),
         { roleName(role), accessKey });
     m_db.exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (?, ?, ?)")
                   .arg(name(m_db, "PantrioRoleKey"), name(m_db, "RoleName"),

@@ -8,10 +8,10 @@
 #include "pantrio/masters/ItemInvForm.h"
 #include "pantrio/rights/AccessKeys.h"
 #include "pantrio/rights/ServerRights.h"
+#include "pantrio/shell/Components.h"
 #include "pantrio/shell/HostIni.h"
 #include "pantrio/shell/MainServices.h"
 #include "pantrio/transactions/DocumentListForm.h"
-#include "pantrio/shell/Components.h"
 #include "pantrio/transactions/PostForm.h"
 #include "pantrio/transactions/ReorderListForm.h"
 #include "pantrio/transactions/StockLevelsForm.h"
@@ -127,8 +127,9 @@ void tst_UserRightsForm::initTestCase()
         QString name = QLatin1String(user);
         if (server) {
             // On the server each user is a server role of this test's own.
-            name = QStringLiteral("pt_%1_%2").arg(name).arg(
-                QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+            name = QStringLiteral("pt_%1_%2")
+                       .arg(name)
+                       .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
             m_site->database().exec(QStringLiteral("CREATE ROLE %1 NOLOGIN").arg(name));
             m_serverUsers << name;
         }
@@ -145,24 +146,24 @@ void tst_UserRightsForm::initTestCase()
     m_dm = pantrio::Startup::OpenDataModules(app);
     QVERIFY2(m_dm, qPrintable(m_prompter->texts().join(QLatin1Char('\n'))));
     m_db = m_dm->Brovane;
-    pantrio::RightsCheck::install(*m_db, [dm = m_dm] { return dm->CurrentUserName; }, m_dm);
+    pantrio::RightsCheck::install(
+        *m_db, [dm = m_dm] { return dm->CurrentUserName; }, m_dm);
 
     // One item, a vendor and a receipt waiting to be posted.
-    m_db->exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5) VALUES (1, 'Food', ?, 1)")
-                   .arg(n("ItemType"), n("ItemTypeID"), n("TypeName"), n("Inventory"),
-                       n("CostingMethod")),
+    m_db->exec(
+        QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5) VALUES (1, 'Food', ?, 1)")
+            .arg(n("ItemType"), n("ItemTypeID"), n("TypeName"), n("Inventory"), n("CostingMethod")),
         { true });
-    m_db->exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5) VALUES (1, '100', 'Soup', 1)")
-                   .arg(n("Item"), n("ItemID"), n("ItemNo"), n("ItemDescription"),
-                       n("ItemTypeID")));
-    m_db->exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5) VALUES (1, 'V1', 'Greens', 1)")
-                   .arg(n("Vendor"), n("VendorID"), n("VendorNo"), n("VendorName"),
-                       n("CurrencyID")));
+    m_db->exec(
+        QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5) VALUES (1, '100', 'Soup', 1)")
+            .arg(n("Item"), n("ItemID"), n("ItemNo"), n("ItemDescription"), n("ItemTypeID")));
+    m_db->exec(
+        QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5) VALUES (1, 'V1', 'Greens', 1)")
+            .arg(n("Vendor"), n("VendorID"), n("VendorNo"), n("VendorName"), n("CurrencyID")));
     m_db->exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8, %9) VALUES (1, '1', "
                               "2000, 1, ?, 1, 1, ?)")
-                   .arg(n("IReceipt"), n("ReceiptID"), n("ReceiptNo"), n("GLYear"),
-                       n("GLPeriod"), n("ReceiptDate"), n("VendorID"), n("WarehouseID"),
-                       n("Posted")),
+                   .arg(n("IReceipt"), n("ReceiptID"), n("ReceiptNo"), n("GLYear"), n("GLPeriod"),
+                       n("ReceiptDate"), n("VendorID"), n("WarehouseID"), n("Posted")),
         { QDate(2000, 1, 5), false });
     m_db->exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6) VALUES (1, 1, 1, 4, 2.5)")
                    .arg(n("IRecDet"), n("ReceiptID"), n("Seq"), n("ItemID"), n("QtyReceived"),
@@ -316,8 +317,8 @@ void tst_UserRightsForm::asNewUsersWould()
         QList<TfrmItemInv*> forms = app.findChildren<TfrmItemInv*>();
         QVERIFY(forms.size() == 1);
         TfrmItemInv* form = forms.first();
-        QLineEdit* edit = field == QLatin1String("cost") ? form->editStandardCost()
-                                                         : form->editDescription();
+        QLineEdit* edit
+            = field == QLatin1String("cost") ? form->editStandardCost() : form->editDescription();
         edit->setFocus();
         edit->selectAll();
         QTest::keyClicks(edit, text);
@@ -330,7 +331,8 @@ void tst_UserRightsForm::asNewUsersWould()
     m_prompter->clear();
     editItem(QStringLiteral("cost"), QStringLiteral("7"));
     QCOMPARE(m_prompter->texts(), QStringList { refusal("change an item's costs", "Manager") });
-    QCOMPARE(value(QStringLiteral("SELECT %1 AS v FROM %2").arg(n("StandardCost"), n("Item"))).toDouble(),
+    QCOMPARE(value(QStringLiteral("SELECT %1 AS v FROM %2").arg(n("StandardCost"), n("Item")))
+                 .toDouble(),
         0.0);
     m_prompter->clear();
     editItem(QStringLiteral("name"), QStringLiteral("Broth"));
@@ -345,7 +347,8 @@ void tst_UserRightsForm::asNewUsersWould()
     editItem(QStringLiteral("cost"), QStringLiteral("7"));
     QVERIFY2(m_prompter->prompts().isEmpty(), qPrintable(m_prompter->texts().join('\n')));
     QTRY_COMPARE(app.findChildren<TfrmItemInv*>().size(), 0);
-    QCOMPARE(value(QStringLiteral("SELECT %1 AS v FROM %2").arg(n("StandardCost"), n("Item"))).toDouble(),
+    QCOMPARE(value(QStringLiteral("SELECT %1 AS v FROM %2").arg(n("StandardCost"), n("Item")))
+                 .toDouble(),
         7.0);
     itemsList->close();
 
@@ -369,13 +372,13 @@ void tst_UserRightsForm::everyKeyIsOneTheScreensAsk()
     // A document of each kind waiting, for the commands on a selected one.
     m_db->exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8, %9) VALUES (2, '2', "
                               "2000, 1, ?, 1, 1, ?)")
-                   .arg(n("IReceipt"), n("ReceiptID"), n("ReceiptNo"), n("GLYear"),
-                       n("GLPeriod"), n("ReceiptDate"), n("VendorID"), n("WarehouseID"),
-                       n("Posted")),
+                   .arg(n("IReceipt"), n("ReceiptID"), n("ReceiptNo"), n("GLYear"), n("GLPeriod"),
+                       n("ReceiptDate"), n("VendorID"), n("WarehouseID"), n("Posted")),
         { QDate(2000, 1, 6), false });
-    m_db->exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7) VALUES (1, 2000, 1, ?, 1, ?)")
-                   .arg(n("IAdjust"), n("AdjustmentID"), n("GLYear"), n("GLPeriod"),
-                       n("AdjDate"), n("WarehouseID"), n("Posted")),
+    m_db->exec(
+        QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7) VALUES (1, 2000, 1, ?, 1, ?)")
+            .arg(n("IAdjust"), n("AdjustmentID"), n("GLYear"), n("GLPeriod"), n("AdjDate"),
+                n("WarehouseID"), n("Posted")),
         { QDate(2000, 1, 6), false });
     m_db->exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6) VALUES (1, 'U1', 1, ?, ?)")
                    .arg(n("IUsage"), n("UsageID"), n("UsageNo"), n("WarehouseID"),
@@ -428,7 +431,8 @@ void tst_UserRightsForm::everyKeyIsOneTheScreensAsk()
             orders.btnMakeReceiptsClick();
         }
         // Nothing was deleted or made.
-        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) AS v FROM %1").arg(n("IReceipt"))).toInt(), 2);
+        QCOMPARE(
+            value(QStringLiteral("SELECT COUNT(*) AS v FROM %1").arg(n("IReceipt"))).toInt(), 2);
         QCOMPARE(value(QStringLiteral("SELECT COUNT(*) AS v FROM %1").arg(n("IUsage"))).toInt(), 1);
         m_form->ActionEditItems->trigger();
         auto* itemsList = app.findForm<ListForm>(QStringLiteral("frmItemsInv"));
@@ -444,7 +448,8 @@ void tst_UserRightsForm::everyKeyIsOneTheScreensAsk()
         delete forms.first();
         itemsList->close();
         // The receipt's vendor button opens the vendors' list.
-        auto* receipts = qobject_cast<DocumentListForm*>(app.form(QStringLiteral("frmInvReceipts")));
+        auto* receipts
+            = qobject_cast<DocumentListForm*>(app.form(QStringLiteral("frmInvReceipts")));
         receipts->show();
         QVERIFY(receipts->locateKey(QStringLiteral("ReceiptID"), 2));
         receipts->btnEditClick();

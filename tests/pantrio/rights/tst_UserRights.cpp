@@ -96,7 +96,10 @@ private slots:
 
 private:
     int count(const char* table);
-    QString n(const char* name) { return m_tdb->db().dialect().quoteIdentifier(QLatin1String(name)); }
+    QString n(const char* name)
+    {
+        return m_tdb->db().dialect().quoteIdentifier(QLatin1String(name));
+    }
     /** A server role for a test user, which the test's own connection may act as. */
     QString makeServerUser(const QString& what);
     /** The name of the test's user `what`: as it is on SQLite; on PostgreSQL a server role of
@@ -189,8 +192,8 @@ void tst_UserRights::everyRoleHoldsTheKeysOfItsRank()
             qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(key)).arg(expected)));
     }
     // A key the program does not know is an administrator's alone.
-    QCOMPARE(rights.allows(u("someone"), QStringLiteral("NoSuchCommand")),
-        role == Role::Administrator);
+    QCOMPARE(
+        rights.allows(u("someone"), QStringLiteral("NoSuchCommand")), role == Role::Administrator);
 }
 
 void tst_UserRights::firstAssignmentKeepsTheAssignerAdministrator()
@@ -223,7 +226,8 @@ void tst_UserRights::refusalNamesTheCommandAndTheRole_data()
 {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("expected");
-    const QString tail = QStringLiteral("; an administrator gives roles in Utilities > User Rights...");
+    const QString tail
+        = QStringLiteral("; an administrator gives roles in Utilities > User Rights...");
     QTest::newRow("post-receipts") << "PostReceipts"
                                    << "You do not have the right to post receipts.\r\nThe role "
                                       "\"Poster\" has it"
@@ -237,7 +241,8 @@ void tst_UserRights::refusalNamesTheCommandAndTheRole_data()
                                "\"Administrator\" has it"
             + tail;
     QTest::newRow("unknown-key-named-by-caption")
-        << "Lots" << "You do not have the right to Lots.\r\nThe role \"Administrator\" has it" + tail;
+        << "Lots"
+        << "You do not have the right to Lots.\r\nThe role \"Administrator\" has it" + tail;
 }
 
 void tst_UserRights::refusalNamesTheCommandAndTheRole()
@@ -245,8 +250,8 @@ void tst_UserRights::refusalNamesTheCommandAndTheRole()
     QFETCH(QString, key);
     QFETCH(QString, expected);
     UserRights rights(m_tdb->db());
-    QCOMPARE(rights.refusal(key, key == QLatin1String("Lots") ? key : QStringLiteral("x")),
-        expected);
+    QCOMPARE(
+        rights.refusal(key, key == QLatin1String("Lots") ? key : QStringLiteral("x")), expected);
 }
 
 void tst_UserRights::roleKeysSetByAnAdministrator()
@@ -273,7 +278,8 @@ void tst_UserRights::refusedChangesChangeNothing_data()
 {
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no-user-name") << "assign: |Clerk" << "Enter the name of the user.";
+    QTest::newRow("no-user-name") << "assign: |Clerk"
+                                  << "Enter the name of the user.";
     QTest::newRow("user-name-too-long")
         << QStringLiteral("assign:%1|Clerk").arg(QString(64, QLatin1Char('u')))
         << "A user's name has at most 63 characters.";
@@ -373,9 +379,10 @@ void tst_UserRights::serverHoldsTheRights_data()
     QTest::addColumn<bool>("allowed");
     const QString history = QStringLiteral(
         "INSERT INTO \"IHist\" (\"ItemID\", \"WarehouseID\", \"Quantity\") VALUES (1, 1, 5)");
-    const QString cost = QStringLiteral("UPDATE \"Item\" SET \"WgtAvgCost\" = 9 WHERE \"ItemID\" = 1");
-    const QString receipt = QStringLiteral(
-        "INSERT INTO \"IReceipt\" (\"ReceiptID\", \"ReceiptNo\") VALUES (7, '7')");
+    const QString cost
+        = QStringLiteral("UPDATE \"Item\" SET \"WgtAvgCost\" = 9 WHERE \"ItemID\" = 1");
+    const QString receipt
+        = QStringLiteral("INSERT INTO \"IReceipt\" (\"ReceiptID\", \"ReceiptNo\") VALUES (7, '7')");
     const QString balance = QStringLiteral(
         "INSERT INTO \"IBalance\" (\"ItemID\", \"WarehouseID\", \"QtyOnHand\") VALUES (1, 1, 5)");
     const QString itemName
@@ -430,8 +437,8 @@ void tst_UserRights::serverHoldsTheRights()
     UserRights rights(d);
     rights.assign(user, role, boss);
     QCOMPARE(pantrio::Rights::ServerRights::memberships(d, user), QList<Role> { role });
-    QCOMPARE(pantrio::Rights::ServerRights::memberships(d, boss),
-        QList<Role> { Role::Administrator });
+    QCOMPARE(
+        pantrio::Rights::ServerRights::memberships(d, boss), QList<Role> { Role::Administrator });
 
     d.exec(QStringLiteral("SET ROLE %1").arg(d.dialect().quoteIdentifier(user)));
     QString refusal;
@@ -458,8 +465,8 @@ void tst_UserRights::serverRefusesAUserItDoesNotKnow()
         rights.assign(QStringLiteral("pantrio_t_nobody"), Role::Clerk, boss);
         QFAIL("assigned");
     } catch (const ui::UserError& e) {
-        QVERIFY2(e.message().startsWith(
-                     QLatin1String("The server has no user \"pantrio_t_nobody\".")),
+        QVERIFY2(
+            e.message().startsWith(QLatin1String("The server has no user \"pantrio_t_nobody\".")),
             qPrintable(e.message()));
     }
     // Nothing of it stays: neither the rows nor the server's memberships.

@@ -10,9 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -214,8 +214,8 @@ private slots:
         QTest::addColumn<int>("expectedPort");
         QTest::addColumn<QString>("hostUser"); // the host's signed-on user
         QTest::addColumn<QString>("expectedUser");
-        QTest::newRow("no-port-is-the-default") << QString() << QString() << 12005 << QString()
-                                                << QString();
+        QTest::newRow("no-port-is-the-default")
+            << QString() << QString() << 12005 << QString() << QString();
         QTest::newRow("empty-port-is-the-default") << ""
                                                    << "" << 12005 << QString() << QString();
         QTest::newRow("usual-postgresql-port") << "5432"
@@ -227,9 +227,9 @@ private slots:
         QTest::newRow("no-server-user-signs-on-as-the-host-user")
             << QString() << QString() << 12005 << "cook"
             << "cook";
-        QTest::newRow("server-user-wins-over-the-host-user") << QString() << "kitchen" << 12005
-                                                             << "cook"
-                                                             << "kitchen";
+        QTest::newRow("server-user-wins-over-the-host-user")
+            << QString() << "kitchen" << 12005 << "cook"
+            << "kitchen";
     }
 
     void serverPortAndUser()
