@@ -12,6 +12,7 @@
 #include "pantrio/shell/HostIni.h"
 #include "pantrio/shell/MainServices.h"
 #include "pantrio/transactions/DocumentListForm.h"
+#include "pantrio/transactions/InvReceiptForm.h"
 #include "pantrio/transactions/PostForm.h"
 #include "pantrio/transactions/ReorderListForm.h"
 #include "pantrio/transactions/StockLevelsForm.h"
@@ -21,6 +22,8 @@
 #include "platform/db/Table.h"
 #include "platform/os/Registry.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Guard.h"
+#include "platform/ui/LookupCombo.h"
 #include "platform/ui/ScriptedModal.h"
 #include "platform/ui/ScriptedPrompter.h"
 #include "tests/pantrio/data/DataTestSite.h"
@@ -160,12 +163,12 @@ void tst_UserRightsForm::initTestCase()
     m_db->exec(
         QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5) VALUES (1, 'V1', 'Greens', 1)")
             .arg(n("Vendor"), n("VendorID"), n("VendorNo"), n("VendorName"), n("CurrencyID")));
-    m_db->exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8, %9) VALUES (1, '1', "
-                              "2000, 1, ?, 1, 1, ?)")
+    m_db->exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8, %9) VALUES (100, "
+                              "'100', 2000, 1, ?, 1, 1, ?)")
                    .arg(n("IReceipt"), n("ReceiptID"), n("ReceiptNo"), n("GLYear"), n("GLPeriod"),
                        n("ReceiptDate"), n("VendorID"), n("WarehouseID"), n("Posted")),
         { QDate(2000, 1, 5), false });
-    m_db->exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6) VALUES (1, 1, 1, 4, 2.5)")
+    m_db->exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6) VALUES (100, 1, 1, 4, 2.5)")
                    .arg(n("IRecDet"), n("ReceiptID"), n("Seq"), n("ItemID"), n("QtyReceived"),
                        n("UnitCost")));
 }
@@ -193,7 +196,7 @@ QVariant tst_UserRightsForm::value(const QString& sql)
 
 bool tst_UserRightsForm::receiptPosted()
 {
-    return value(QStringLiteral("SELECT COUNT(*) AS v FROM %1 WHERE %2 = 1 AND %3 = %4")
+    return value(QStringLiteral("SELECT COUNT(*) AS v FROM %1 WHERE %2 = 100 AND %3 = %4")
                      .arg(n("IReceipt"), n("ReceiptID"), n("Posted"),
                          m_db->dialect().booleanLiteral(true)))
                .toInt()
@@ -272,12 +275,31 @@ void tst_UserRightsForm::asNewUsersWould()
         5); // four roles given (the administrator's own among them) and one key
     rights->close();
 
-    // The clerk enters receipts, and cannot post them, nor give himself rights.
+    // The clerk enters a receipt, and cannot post it, nor give himself rights.
     signOn("cook");
     m_form->ActionReceiveInventory->trigger();
     auto* receipts = app.findForm<DocumentListForm>(QStringLiteral("frmInvReceipts"));
     QVERIFY(receipts && receipts->isVisible());
+    receipts->btnNewClick();
+    QList<TfrmInvReceipt*> entries = app.findChildren<TfrmInvReceipt*>();
+    QCOMPARE(entries.size(), 1);
+    TfrmInvReceipt* entry = entries.first();
+    ui::focusControl(entry->editVendorNo());
+    QTest::keyClicks(entry->editVendorNo(), QStringLiteral("V1"));
+    QTest::keyClick(entry->editVendorNo(), Qt::Key_Tab);
+    ui::focusControl(entry->cboLocation());
+    const int office = entry->cboLocation()->findText(QStringLiteral("Office"));
+    QVERIFY(office >= 0);
+    entry->cboLocation()->setCurrentIndex(office);
+    emit entry->cboLocation()->activated(office);
+    entry->mnuNewLineClick();
+    entry->lines().field(QStringLiteral("QtyReceived")).setAsFloat(3);
+    QVERIFY(entry->chooseItem(1, pantrio::DocumentRules::ItemChoice::ByNumber));
+    entry->lines().field(QStringLiteral("UnitCost")).setValue(2.0);
+    QTest::mouseClick(entry->btnOK(), Qt::LeftButton);
     QVERIFY2(m_prompter->prompts().isEmpty(), qPrintable(m_prompter->texts().join('\n')));
+    QTRY_COMPARE(app.findChildren<TfrmInvReceipt*>().size(), 0);
+    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) AS v FROM %1").arg(n("IReceipt"))).toInt(), 2);
     m_form->ActionPostReceipts->trigger();
     receipts->actPost()->trigger();
     m_form->ActionUserRights->trigger();
@@ -286,6 +308,7 @@ void tst_UserRightsForm::asNewUsersWould()
             refusal("change user rights", "Administrator") }));
     QCOMPARE(m_prompter->prompts().first().icon, ui::Prompter::Icon::Error);
     QVERIFY(!receiptPosted());
+    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) AS v FROM %1").arg(n("IHist"))).toInt(), 0);
     QVERIFY(!rights->isVisible());
     // Closing the list offers no posting to him.
     m_prompter->clear();
@@ -299,14 +322,14 @@ void tst_UserRightsForm::asNewUsersWould()
         modal.queue([](QDialog& d) {
             auto* post = qobject_cast<PostForm*>(&d);
             QVERIFY(post);
-            QCOMPARE(post->documentCount(), 1);
+            QCOMPARE(post->documentCount(), 2); // the clerk's too
             post->btnOKClick();
         });
         m_form->ActionPostReceipts->trigger();
         QCOMPARE(modal.pending(), 0);
     }
     QVERIFY2(receiptPosted(), qPrintable(m_prompter->texts().join('\n')));
-    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) AS v FROM %1").arg(n("IHist"))).toInt(), 1);
+    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) AS v FROM %1").arg(n("IHist"))).toInt(), 2);
 
     // He may open an item now, and change its name, but not its costs.
     m_form->ActionEditItems->trigger();
@@ -370,7 +393,7 @@ void tst_UserRightsForm::everyKeyIsOneTheScreensAsk()
     for (const auto& key : pantrio::Rights::accessKeys())
         everyKey.insert(QLatin1String(key.key));
     // A document of each kind waiting, for the commands on a selected one.
-    m_db->exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8, %9) VALUES (2, '2', "
+    m_db->exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8, %9) VALUES (20, '20', "
                               "2000, 1, ?, 1, 1, ?)")
                    .arg(n("IReceipt"), n("ReceiptID"), n("ReceiptNo"), n("GLYear"), n("GLPeriod"),
                        n("ReceiptDate"), n("VendorID"), n("WarehouseID"), n("Posted")),
@@ -432,7 +455,7 @@ void tst_UserRightsForm::everyKeyIsOneTheScreensAsk()
         }
         // Nothing was deleted or made.
         QCOMPARE(
-            value(QStringLiteral("SELECT COUNT(*) AS v FROM %1").arg(n("IReceipt"))).toInt(), 2);
+            value(QStringLiteral("SELECT COUNT(*) AS v FROM %1").arg(n("IReceipt"))).toInt(), 3);
         QCOMPARE(value(QStringLiteral("SELECT COUNT(*) AS v FROM %1").arg(n("IUsage"))).toInt(), 1);
         m_form->ActionEditItems->trigger();
         auto* itemsList = app.findForm<ListForm>(QStringLiteral("frmItemsInv"));
@@ -451,7 +474,7 @@ void tst_UserRightsForm::everyKeyIsOneTheScreensAsk()
         auto* receipts
             = qobject_cast<DocumentListForm*>(app.form(QStringLiteral("frmInvReceipts")));
         receipts->show();
-        QVERIFY(receipts->locateKey(QStringLiteral("ReceiptID"), 2));
+        QVERIFY(receipts->locateKey(QStringLiteral("ReceiptID"), 20));
         receipts->btnEditClick();
         for (QPushButton* button : app.findChildren<QPushButton*>(QStringLiteral("btnVendor")))
             button->click();
