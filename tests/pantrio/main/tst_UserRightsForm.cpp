@@ -16,8 +16,11 @@
 #include "pantrio/transactions/PostForm.h"
 #include "pantrio/transactions/ReorderListForm.h"
 #include "pantrio/transactions/StockLevelsForm.h"
+#include "pantrio/transactions/core/PostingRunner.h"
+#include "pantrio/transactions/core/ReceiptPosting.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/EngineError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/os/Registry.h"
@@ -97,6 +100,7 @@ private slots:
     void databaseWithoutRightsKeepsWorking();
     void asNewUsersWould();
     void everyKeyIsOneTheScreensAsk();
+    void theServerHoldsTheRightsOfTheUsersOwnConnections();
 
 private:
     void signOn(const char* user) { m_dm->CurrentUserName = u(user); }
@@ -491,6 +495,89 @@ void tst_UserRightsForm::everyKeyIsOneTheScreensAsk()
     unasked.removeIf([&asked](const QString& key) { return asked.contains(key); });
     unasked.sort();
     QCOMPARE(unasked, QStringList());
+}
+
+void tst_UserRightsForm::theServerHoldsTheRightsOfTheUsersOwnConnections()
+{
+    if (m_site->isLocal())
+        QSKIP("a file-server database holds no rights of its own");
+    db::Database& owner = *m_db;
+    // The test's server user acts as the kitchen's users (the server's "role" setting of the
+    // connection), so that no password is made or kept.
+    for (const char* user : { "cook", "pat" })
+        owner.exec(QStringLiteral("GRANT %1 TO CURRENT_USER").arg(u(user)));
+    owner.exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8, %9) VALUES (200, "
+                              "'200', 2000, 1, ?, 1, 1, ?)")
+                   .arg(n("IReceipt"), n("ReceiptID"), n("ReceiptNo"), n("GLYear"), n("GLPeriod"),
+                       n("ReceiptDate"), n("VendorID"), n("WarehouseID"), n("Posted")),
+        { QDate(2000, 1, 7), false });
+    owner.exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6) VALUES (200, 1, 1, 2, 3)")
+                   .arg(n("IRecDet"), n("ReceiptID"), n("Seq"), n("ItemID"), n("QtyReceived"),
+                       n("UnitCost")));
+    const int history
+        = value(QStringLiteral("SELECT COUNT(*) AS v FROM %1").arg(n("IHist"))).toInt();
+    const auto signedOnAs = [this](const char* user) {
+        qputenv("PGOPTIONS", QStringLiteral("-c role=%1").arg(u(user)).toUtf8());
+        auto dm = std::make_unique<TDataModulePantrio>(nullptr, m_site->sessionSetup());
+        qunsetenv("PGOPTIONS");
+        return dm;
+    };
+    const auto post = [](db::Database& d) {
+        pantrio::ReceiptPosting kind;
+        pantrio::PostingRunner runner(d, kind);
+        runner.select();
+        return runner.post().posted;
+    };
+
+    // The clerk's own program starts on the database; its posting, and his own SQL, are refused.
+    {
+        m_prompter->clear();
+        const std::unique_ptr<TDataModulePantrio> clerk = signedOnAs("cook");
+        QVERIFY2(clerk->CreationCompleted(), qPrintable(m_prompter->texts().join('\n')));
+        QVERIFY2(m_prompter->prompts().isEmpty(), qPrintable(m_prompter->texts().join('\n')));
+        db::Database& d = *clerk->Brovane;
+        db::Query who(d);
+        who.setSql(QStringLiteral("SELECT CAST(current_user AS text) AS v"));
+        who.open();
+        QCOMPARE(who.asString(QStringLiteral("v")), u("cook"));
+        who.close();
+        const QStringList refused {
+            QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (1, 1, 99)")
+                .arg(n("IHist"), n("ItemID"), n("WarehouseID"), n("Quantity")),
+            QStringLiteral("UPDATE %1 SET %2 = 99").arg(n("Item"), n("WgtAvgCost")),
+            QStringLiteral("UPDATE %1 SET %2 = 99").arg(n("IBalance"), n("QtyOnHand")),
+        };
+        for (const QString& sql : refused) {
+            try {
+                d.exec(sql);
+                QFAIL(qPrintable(sql));
+            } catch (const db::EngineError& e) {
+                QVERIFY2(QString::fromUtf8(e.what()).contains(QLatin1String("permission denied")),
+                    e.what());
+            }
+        }
+        try {
+            post(d);
+            QFAIL("the clerk's connection posted");
+        } catch (const db::EngineError& e) {
+            QVERIFY2(
+                QString::fromUtf8(e.what()).contains(QLatin1String("permission denied")), e.what());
+        }
+    }
+    QVERIFY(!value(QStringLiteral("SELECT %1 AS v FROM %2 WHERE %3 = 200")
+                       .arg(n("Posted"), n("IReceipt"), n("ReceiptID")))
+                 .toBool());
+    QCOMPARE(
+        value(QStringLiteral("SELECT COUNT(*) AS v FROM %1").arg(n("IHist"))).toInt(), history);
+
+    // The poster's own connection posts.
+    {
+        const std::unique_ptr<TDataModulePantrio> poster = signedOnAs("pat");
+        QVERIFY2(poster->CreationCompleted(), qPrintable(m_prompter->texts().join('\n')));
+        QVERIFY(post(*poster->Brovane) >= 1);
+    }
+    QCOMPARE(
+        value(QStringLiteral("SELECT COUNT(*) AS v FROM %1").arg(n("IHist"))).toInt(), history + 1);
 }
 
 QTEST_MAIN(tst_UserRightsForm)
