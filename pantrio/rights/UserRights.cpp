@@ -85,7 +85,31 @@ bool UserRights::roleHolds(Role role, const QString& accessKey)
 
 bool UserRights::allows(const QString& userName, const QString& accessKey)
 {
-    return roleHolds(roleOf(userName), accessKey);
+    // The user's role and the key's setting for it in one statement: asked before every
+    // command.
+    db::Query q(m_db);
+    q.setSql(
+        QStringLiteral("SELECT r.%1 AS %1, k.%2 AS %2 FROM %3 r LEFT JOIN %4 k ON k.%1 = "
+                       "r.%1 AND k.%5 = :AccessKey WHERE r.%6 = :UserName")
+            .arg(name(m_db, "RoleName"), name(m_db, "Allowed"), name(m_db, "PantrioUserRole"),
+                name(m_db, "PantrioRoleKey"), name(m_db, "AccessKey"), name(m_db, "UserName")));
+    q.param(QStringLiteral("AccessKey")).setAsString(accessKey);
+    q.param(QStringLiteral("UserName")).setAsString(userName);
+    q.open();
+    if (q.isEmpty()) {
+        q.close();
+        return roleHolds(anyAssigned() ? Role::None : Role::Administrator, accessKey);
+    }
+    const Role role = roleNamed(q.asString(QStringLiteral("RoleName")));
+    const bool set = !q.isNull(QStringLiteral("Allowed"));
+    const bool allowed = q.asBoolean(QStringLiteral("Allowed"));
+    q.close();
+    const AccessKey* key = findAccessKey(accessKey);
+    if (role == Role::Administrator)
+        return true;
+    if (role == Role::None || !key)
+        return false;
+    return set ? allowed : static_cast<int>(key->role) <= static_cast<int>(role);
 }
 
 Role UserRights::lowestRoleHolding(const QString& accessKey)
