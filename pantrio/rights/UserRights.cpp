@@ -176,6 +176,7 @@ void UserRights::assign(const QString& userName, Role role, const QString& byUse
         throw ui::UserError(tr("Enter the name of the user."));
     if (user.size() > 63)
         throw ui::UserError(tr("A user's name has at most 63 characters."));
+    requireAdministrator(byUser);
     db::Transaction transaction(m_db);
     const bool first = !anyAssigned();
     if (ServerRights::applies(m_db))
@@ -206,6 +207,7 @@ void UserRights::setRoleKey(
             tr("The role \"%1\" holds every right.").arg(roleName(Role::Administrator)));
     if (!findAccessKey(accessKey))
         throw ui::UserError(tr("The program has no right \"%1\".").arg(accessKey));
+    requireAdministrator(byUser);
     db::Transaction transaction(m_db);
     m_db.exec(
         QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = ?")
@@ -221,6 +223,14 @@ void UserRights::setRoleKey(
         byUser);
     transaction.commit();
     m_db.flush();
+}
+
+void UserRights::requireAdministrator(const QString& byUser)
+{
+    // The screen asks before it opens; the rules ask again for whoever changes the rights.
+    const QString key = QStringLiteral("UserRights");
+    if (!allows(byUser, key))
+        throw ui::UserError(refusal(key, QString()));
 }
 
 void UserRights::audit(const QString& event, const QString& byUser)

@@ -203,7 +203,7 @@ void tst_UserRights::firstAssignmentKeepsTheAssignerAdministrator()
     QCOMPARE(rights.roleOf(u("cook")), Role::Clerk);
     QCOMPARE(rights.roleOf(u("boss")), Role::Administrator);
     // Only the first assignment does so.
-    rights.assign(u("pat"), Role::Poster, u("meg"));
+    rights.assign(u("pat"), Role::Poster, u("boss"));
     QCOMPARE(rights.roleOf(u("meg")), Role::None);
     const QList<QPair<QString, Role>> expected { { u("boss"), Role::Administrator },
         { u("cook"), Role::Clerk }, { u("pat"), Role::Poster } };
@@ -287,6 +287,14 @@ void tst_UserRights::refusedChangesChangeNothing_data()
         << "assign:@boss|Manager"
         << "At least one user must keep the role \"Administrator\": nobody could change the "
            "rights afterwards.";
+    QTest::newRow("by-a-clerk") << "assign-by-cook:@boss|Clerk"
+                                << "You do not have the right to change user rights.\r\nThe role "
+                                   "\"Administrator\" has it; an administrator gives roles in "
+                                   "Utilities > User Rights...";
+    QTest::newRow("key-by-a-clerk") << "key-by-cook:Clerk|PostUsage"
+                                    << "You do not have the right to change user rights.\r\nThe "
+                                       "role \"Administrator\" has it; an administrator gives "
+                                       "roles in Utilities > User Rights...";
     QTest::newRow("administrator-keys") << "key:Administrator|Items"
                                         << "The role \"Administrator\" holds every right.";
     QTest::newRow("unknown-key") << "key:Clerk|NoSuchCommand"
@@ -308,11 +316,12 @@ void tst_UserRights::refusedChangesChangeNothing()
         first = u("boss");
     const Role role = pantrio::Rights::roleNamed(what.section(QLatin1Char('|'), 1));
     try {
+        const QString by = change.contains(QLatin1String("-by-cook")) ? u("cook") : u("boss");
         if (change.startsWith(QLatin1String("assign")))
-            rights.assign(first, role, u("boss"));
+            rights.assign(first, role, by);
         else
-            rights.setRoleKey(pantrio::Rights::roleNamed(first), what.section(QLatin1Char('|'), 1),
-                true, u("boss"));
+            rights.setRoleKey(
+                pantrio::Rights::roleNamed(first), what.section(QLatin1Char('|'), 1), true, by);
         QFAIL("the change was made");
     } catch (const ui::UserError& e) {
         QCOMPARE(e.message(), message);
