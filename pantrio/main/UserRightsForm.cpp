@@ -171,7 +171,11 @@ void UserRightsForm::reload()
     const QList<pantrio::Rights::AccessKey>& keys = pantrio::Rights::accessKeys();
     for (int row = 0; row < keys.size(); ++row) {
         const QString key = QLatin1String(keys[row].key);
-        auto* command = new QTableWidgetItem(pantrio::Rights::commandText(key, QString()));
+        // The refusal's words, as a heading of their row.
+        QString text = pantrio::Rights::commandText(key, QString());
+        if (!text.isEmpty())
+            text[0] = text[0].toUpper();
+        auto* command = new QTableWidgetItem(text);
         command->setData(Qt::UserRole, key);
         command->setToolTip(key);
         command->setFlags(Qt::ItemIsEnabled);
