@@ -37,6 +37,19 @@ namespace {
         return allowed;
     }
 
+    /** The one rule: an administrator holds every key; another role a key an administrator set
+     *  for it as it was set, else the keys of its rank and below; nobody else, and no role
+     *  but the administrator a key the program does not know. */
+    bool holds(Role role, const QString& accessKey, std::optional<bool> set)
+    {
+        if (role == Role::Administrator)
+            return true;
+        const AccessKey* key = findAccessKey(accessKey);
+        if (role == Role::None || !key)
+            return false;
+        return set ? *set : static_cast<int>(key->role) <= static_cast<int>(role);
+    }
+
 } // namespace
 
 UserRights::UserRights(db::Database& db)
@@ -71,16 +84,9 @@ Role UserRights::roleOf(const QString& userName)
 
 bool UserRights::roleHolds(Role role, const QString& accessKey)
 {
-    if (role == Role::Administrator)
-        return true;
-    if (role == Role::None)
-        return false;
-    const AccessKey* key = findAccessKey(accessKey);
-    if (!key)
-        return false;
-    if (const std::optional<bool> set = setKey(m_db, role, accessKey))
-        return *set;
-    return static_cast<int>(key->role) <= static_cast<int>(role);
+    if (role == Role::Administrator || role == Role::None || !findAccessKey(accessKey))
+        return holds(role, accessKey, std::nullopt);
+    return holds(role, accessKey, setKey(m_db, role, accessKey));
 }
 
 bool UserRights::allows(const QString& userName, const QString& accessKey)
@@ -101,15 +107,11 @@ bool UserRights::allows(const QString& userName, const QString& accessKey)
         return roleHolds(anyAssigned() ? Role::None : Role::Administrator, accessKey);
     }
     const Role role = roleNamed(q.asString(QStringLiteral("RoleName")));
-    const bool set = !q.isNull(QStringLiteral("Allowed"));
-    const bool allowed = q.asBoolean(QStringLiteral("Allowed"));
+    std::optional<bool> set;
+    if (!q.isNull(QStringLiteral("Allowed")))
+        set = q.asBoolean(QStringLiteral("Allowed"));
     q.close();
-    const AccessKey* key = findAccessKey(accessKey);
-    if (role == Role::Administrator)
-        return true;
-    if (role == Role::None || !key)
-        return false;
-    return set ? allowed : static_cast<int>(key->role) <= static_cast<int>(role);
+    return holds(role, accessKey, set);
 }
 
 Role UserRights::lowestRoleHolding(const QString& accessKey)

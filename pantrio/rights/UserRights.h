@@ -45,9 +45,9 @@ public:
 
     /** Gives the user the role (None takes the user's role away). The first assignment also
      *  makes `byUser` an administrator, so that whoever sets rights keeps them; a change by a
-     *  user who may not change the rights, or that would leave no administrator, is refused. Throws
-     * ui::UserError for a refusal and what the engine or the server throws; nothing is changed
-     * then. */
+     *  user who may not change the rights, or that would leave no administrator, is refused.
+     *  Throws ui::UserError for a refusal and what the engine or the server throws; nothing is
+     *  changed then. */
     void assign(const QString& userName, Role role, const QString& byUser);
     /** Sets whether the role holds the key (an administrator's keys are not set: it holds
      *  every one). */
