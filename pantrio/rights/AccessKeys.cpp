@@ -114,6 +114,17 @@ const QList<AccessKey>& accessKeys()
         { "DeleteUsage", QT_TRANSLATE_NOOP("pantrio::Rights", "delete usage"), Role::Manager },
         { "UserRights", QT_TRANSLATE_NOOP("pantrio::Rights", "change user rights"),
             Role::Administrator },
+        { "Today", QT_TRANSLATE_NOOP("pantrio::Rights", "view what waits today"), Role::Clerk },
+        { "LowStock", QT_TRANSLATE_NOOP("pantrio::Rights", "print the low-stock list"),
+            Role::Clerk },
+        { "OrderList", QT_TRANSLATE_NOOP("pantrio::Rights", "print the order list"),
+            Role::Clerk },
+        { "StockLevels", QT_TRANSLATE_NOOP("pantrio::Rights", "edit stock levels"),
+            Role::Manager },
+        { "frmUseFirst", QT_TRANSLATE_NOOP("pantrio::Rights", "print the use-first list"),
+            Role::Clerk },
+        { "frmShelfLabels", QT_TRANSLATE_NOOP("pantrio::Rights", "print shelf labels"),
+            Role::Clerk },
     };
     return keys;
 }

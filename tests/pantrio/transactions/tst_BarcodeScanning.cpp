@@ -21,7 +21,8 @@
 using Answer = ui::Prompter::Answer;
 
 namespace {
-const QString NotFound = QStringLiteral("Item not found...\rPress Esc or enter a different item no");
+const QString NotFound
+    = QStringLiteral("Item not found...\rPress Esc or enter a different item no");
 }
 
 class tst_BarcodeScanning : public QObject {
@@ -62,13 +63,27 @@ void tst_BarcodeScanning::init()
 {
     TRANSACTIONS_FIXTURE(f);
     f->setCompany({ { "DefaultPeriodYYYY", 2005 }, { "DefaultPeriodPP", 3 } });
-    f->addCurrency(1, QStringLiteral("Dollar"));
-    f->addLocation(1, QStringLiteral("Kitchen"));
-    f->addVendor(10, QStringLiteral("V10"), QStringLiteral("Farm"), 1);
-    f->addItem(1, QStringLiteral("FL-1"), QStringLiteral("Flour"), 1);
-    f->addItem(2, QStringLiteral("RI-2"), QStringLiteral("Rice"), 1);
-    f->addItem(3, QStringLiteral("96385074"), QStringLiteral("Oats"), 1);
-    f->addItem(4, QStringLiteral("OL-4"), QStringLiteral("Olive oil"), 1, true);
+    f->addCurrency({ .id = 1, .name = QStringLiteral("Dollar") });
+    f->addLocation({ .id = 1, .name = QStringLiteral("Kitchen") });
+    f->addVendor(
+        { .id = 10, .no = QStringLiteral("V10"), .name = QStringLiteral("Farm"), .currency = 1 });
+    f->addItem({ .id = 1,
+        .no = QStringLiteral("FL-1"),
+        .description = QStringLiteral("Flour"),
+        .type = 1 });
+    f->addItem({ .id = 2,
+        .no = QStringLiteral("RI-2"),
+        .description = QStringLiteral("Rice"),
+        .type = 1 });
+    f->addItem({ .id = 3,
+        .no = QStringLiteral("96385074"),
+        .description = QStringLiteral("Oats"),
+        .type = 1 });
+    f->addItem({ .id = 4,
+        .no = QStringLiteral("OL-4"),
+        .description = QStringLiteral("Olive oil"),
+        .type = 1,
+        .suspended = true });
     codes = std::make_unique<pantrio::Barcodes>(*f->tdb);
     codes->add(1, QStringLiteral("4006381333931"), 1, {});
     codes->add(1, QStringLiteral("14006381333938"), 12, {});
@@ -110,14 +125,21 @@ void tst_BarcodeScanning::receiptLineTakesAScan_data()
     QTest::addColumn<int>("itemID"); // the line's item after the scan (0: none)
     QTest::addColumn<QVariant>("qty");
     QTest::addColumn<QString>("message");
-    QTest::newRow("unit-code-fills-1") << "" << "4006381333931" << 1 << QVariant(1.0) << "";
-    QTest::newRow("case-code-fills-12") << "" << "14006381333938" << 1 << QVariant(12.0) << "";
-    QTest::newRow("typed-qty-kept") << "3" << "14006381333938" << 1 << QVariant(3.0) << "";
-    QTest::newRow("item-number-before-code") << "" << "96385074" << 3 << QVariant() << "";
-    QTest::newRow("typed-item-number") << "2" << "RI-2" << 2 << QVariant(2.0) << "";
-    QTest::newRow("unknown-code") << "" << "5000000000009" << 0 << QVariant() << NotFound;
-    QTest::newRow("suspended-item") << "5" << "5901234123457" << 0 << QVariant(5.0)
-                                    << "Item has been suspended";
+    QTest::newRow("unit-code-fills-1") << ""
+                                       << "4006381333931" << 1 << QVariant(1.0) << "";
+    QTest::newRow("case-code-fills-12") << ""
+                                        << "14006381333938" << 1 << QVariant(12.0) << "";
+    QTest::newRow("typed-qty-kept") << "3"
+                                    << "14006381333938" << 1 << QVariant(3.0) << "";
+    QTest::newRow("item-number-before-code") << ""
+                                             << "96385074" << 3 << QVariant() << "";
+    QTest::newRow("typed-item-number") << "2"
+                                       << "RI-2" << 2 << QVariant(2.0) << "";
+    QTest::newRow("unknown-code") << ""
+                                  << "5000000000009" << 0 << QVariant() << NotFound;
+    QTest::newRow("suspended-item")
+        << "5"
+        << "5901234123457" << 0 << QVariant(5.0) << "Item has been suspended";
 }
 
 void tst_BarcodeScanning::receiptLineTakesAScan()
@@ -171,7 +193,8 @@ void tst_BarcodeScanning::itemSearchTakesAScan_data()
     QTest::newRow("barcode") << "14006381333938" << 1 << "";
     QTest::newRow("item-number") << "RI-2" << 2 << "";
     QTest::newRow("number-before-code") << "96385074" << 3 << "";
-    QTest::newRow("unknown") << "5000000000009" << 0 << "No item has the number or barcode 5000000000009.";
+    QTest::newRow("unknown") << "5000000000009" << 0
+                             << "No item has the number or barcode 5000000000009.";
 }
 
 void tst_BarcodeScanning::itemSearchTakesAScan()

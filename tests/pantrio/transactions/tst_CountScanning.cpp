@@ -48,13 +48,21 @@ private:
 void tst_CountScanning::init()
 {
     COUNT_FIXTURE(f, true);
-    f->addType(1, QStringLiteral("Food"));
-    f->addLocation(1, QStringLiteral("Main Kitchen"));
-    f->addLocation(2, QStringLiteral("Pantry"));
-    f->addItem(1, QStringLiteral("A1"), QStringLiteral("Apples"), 1);
-    f->addItem(2, QStringLiteral("B2"), QStringLiteral("Beans"), 1);
-    f->addItem(3, QStringLiteral("C3"), QStringLiteral("Carrots"), 1);
-    f->addItem(4, QStringLiteral("D4"), QStringLiteral("Dates"), 1);
+    f->addItemType({ .id = 1, .name = QStringLiteral("Food") });
+    f->addLocation({ .id = 1, .name = QStringLiteral("Main Kitchen") });
+    f->addLocation({ .id = 2, .name = QStringLiteral("Pantry") });
+    f->addItem({ .id = 1,
+        .no = QStringLiteral("A1"),
+        .description = QStringLiteral("Apples"),
+        .type = 1 });
+    f->addItem(
+        { .id = 2, .no = QStringLiteral("B2"), .description = QStringLiteral("Beans"), .type = 1 });
+    f->addItem({ .id = 3,
+        .no = QStringLiteral("C3"),
+        .description = QStringLiteral("Carrots"),
+        .type = 1 });
+    f->addItem(
+        { .id = 4, .no = QStringLiteral("D4"), .description = QStringLiteral("Dates"), .type = 1 });
     f->addBalance(1, 1, 10);
     f->addBalance(2, 1, 5);
     f->addBalance(3, 1, 0);
@@ -92,25 +100,25 @@ void tst_CountScanning::scansCount_data()
     QTest::newRow("first-scan-replaces-the-book-figure")
         << QStringList { "4006381333931" } << QList<double> { 1, 5, 0 } << true
         << "Apples: 1 counted, 1 in all" << 1;
-    QTest::newRow("scans-add-up") << QStringList { "4006381333931", "036000291452", "4006381333931" }
-                                  << QList<double> { 2, 1, 0 } << true
-                                  << "Apples: 1 counted, 2 in all" << 1;
-    QTest::newRow("case-adds-its-count") << QStringList { "14006381333938", "4006381333931" }
-                                         << QList<double> { 13, 5, 0 } << true
-                                         << "Apples: 1 counted, 13 in all" << 1;
+    QTest::newRow("scans-add-up") << QStringList { "4006381333931", "036000291452",
+        "4006381333931" } << QList<double> { 2, 1, 0 }
+                                  << true << "Apples: 1 counted, 2 in all" << 1;
+    QTest::newRow("case-adds-its-count")
+        << QStringList { "14006381333938", "4006381333931" } << QList<double> { 13, 5, 0 } << true
+        << "Apples: 1 counted, 13 in all" << 1;
     QTest::newRow("five-times") << QStringList { "5*036000291452" } << QList<double> { 10, 5, 0 }
                                 << true << "Beans: 5 counted, 5 in all" << 2;
     QTest::newRow("two-cases") << QStringList { "2*14006381333938" } << QList<double> { 24, 5, 0 }
                                << true << "Apples: 24 counted, 24 in all" << 1;
-    QTest::newRow("item-number-counts-one") << QStringList { "C3", "C3" }
-                                            << QList<double> { 10, 5, 2 } << true
-                                            << "Carrots: 1 counted, 2 in all" << 3;
+    QTest::newRow("item-number-counts-one")
+        << QStringList { "C3", "C3" } << QList<double> { 10, 5, 2 } << true
+        << "Carrots: 1 counted, 2 in all" << 3;
     QTest::newRow("item-of-another-location-refused")
         << QStringList { "4006381333931", "96385074" } << QList<double> { 1, 5, 0 } << false
         << "The item of barcode 96385074 is not in the list: it is not counted here." << 1;
-    QTest::newRow("unknown-code-refused") << QStringList { "5000000000009" } << books << false
-                                          << "No item has the number or barcode 5000000000009."
-                                          << 0;
+    QTest::newRow("unknown-code-refused")
+        << QStringList { "5000000000009" } << books << false
+        << "No item has the number or barcode 5000000000009." << 0;
     QTest::newRow("zero-times-refused")
         << QStringList { "0*4006381333931" } << books << false
         << "'0*4006381333931' is not a scan: type a count above zero, *, then scan." << 0;

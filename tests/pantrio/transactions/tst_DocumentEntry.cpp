@@ -11,9 +11,9 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QScopeGuard>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTest>
 
@@ -87,11 +87,16 @@ void tst_DocumentEntry::init()
 {
     TRANSACTIONS_FIXTURE(f);
     f->setCompany({ { "DefaultPeriodYYYY", 2005 }, { "DefaultPeriodPP", 3 } });
-    f->addCurrency(1, QStringLiteral("Dollar"));
-    f->addLocation(1, QStringLiteral("Kitchen"));
-    f->addVendor(10, QStringLiteral("V10"), QStringLiteral("Farm"), 1);
-    f->addItem(1, QStringLiteral("A-1"), QStringLiteral("Apples"), 1);
-    f->addItem(2, QStringLiteral("E-2"), QStringLiteral("Eggs"), 1);
+    f->addCurrency({ .id = 1, .name = QStringLiteral("Dollar") });
+    f->addLocation({ .id = 1, .name = QStringLiteral("Kitchen") });
+    f->addVendor(
+        { .id = 10, .no = QStringLiteral("V10"), .name = QStringLiteral("Farm"), .currency = 1 });
+    f->addItem({ .id = 1,
+        .no = QStringLiteral("A-1"),
+        .description = QStringLiteral("Apples"),
+        .type = 1 });
+    f->addItem(
+        { .id = 2, .no = QStringLiteral("E-2"), .description = QStringLiteral("Eggs"), .type = 1 });
 }
 
 void tst_DocumentEntry::cleanup() { f.reset(); }
@@ -146,11 +151,20 @@ int tst_DocumentEntry::addPosted(Kind kind)
 {
     switch (kind) {
     case Kind::Receipt:
-        f->addReceipt(50, QStringLiteral("1050"), 10, 1, QDate(2005, 3, 15), true);
+        f->addReceipt({ .id = 50,
+            .no = QStringLiteral("1050"),
+            .vendor = 10,
+            .location = 1,
+            .date = QDate(2005, 3, 15),
+            .posted = true });
         f->addReceiptLine(50, 1, 1, 4, 2.5);
         break;
     case Kind::Adjustment:
-        f->addAdjustment(50, QStringLiteral("Spoilt"), 1, QDate(2005, 3, 15), true);
+        f->addAdjustment({ .id = 50,
+            .description = QStringLiteral("Spoilt"),
+            .location = 1,
+            .date = QDate(2005, 3, 15),
+            .posted = true });
         f->addAdjustmentLine(50, 1, 1, 4);
         break;
     case Kind::Usage:
@@ -247,10 +261,9 @@ void tst_DocumentEntry::cancelDiscardsARefusedLine()
     QFETCH(QString, refusal);
     DocumentEntryForm* form = newDocument(kind);
     QVERIFY(form);
-    const int key = form->header().asInteger(
-        kind == Kind::Receipt ? QStringLiteral("ReceiptID")
-            : kind == Kind::Adjustment ? QStringLiteral("AdjustmentID")
-                                       : QStringLiteral("UsageID"));
+    const int key = form->header().asInteger(kind == Kind::Receipt ? QStringLiteral("ReceiptID")
+            : kind == Kind::Adjustment                             ? QStringLiteral("AdjustmentID")
+                                                                   : QStringLiteral("UsageID"));
     form->mnuNewLineClick();
     db::Table& line = form->lines();
     line.field(namesOf(kind).quantityField).setAsFloat(3);
@@ -275,7 +288,7 @@ void tst_DocumentEntry::cancelDiscardsARefusedLine()
                                                    : QStringLiteral("UsageID");
     QCOMPARE(f->value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :K")
                           .arg(f->n(qPrintable(lineTable)), f->n(qPrintable(keyField))),
-                 { key })
+                  { key })
                  .toInt(),
         0);
 }
@@ -380,7 +393,7 @@ void tst_DocumentEntry::headerListsTakeOnlyTheirRows_data()
 void tst_DocumentEntry::headerListsTakeOnlyTheirRows()
 {
     QFETCH(Kind, kind);
-    f->addLocation(2, QStringLiteral("Main Kitchen"));
+    f->addLocation({ .id = 2, .name = QStringLiteral("Main Kitchen") });
     DocumentEntryForm* form = newDocument(kind);
     QVERIFY(form);
     ui::LookupCombo* location = form->cboLocation();
@@ -425,8 +438,8 @@ void tst_DocumentEntry::numberCells_data()
     const QVariant refused;
     QTest::newRow("receipt-cost-comma-decimal-refused")
         << Kind::Receipt << "en_US" << true << "12,50" << refused;
-    QTest::newRow("receipt-cost-grouped") << Kind::Receipt << "en_US" << true << "1,250.00"
-                                          << QVariant(1250.0);
+    QTest::newRow("receipt-cost-grouped")
+        << Kind::Receipt << "en_US" << true << "1,250.00" << QVariant(1250.0);
     QTest::newRow("receipt-cost-two-points-refused")
         << Kind::Receipt << "en_US" << true << "1.2.3" << refused;
     QTest::newRow("receipt-quantity-comma-refused")
@@ -482,6 +495,10 @@ void tst_DocumentEntry::numberCells()
     }
     QVERIFY2(f->prompter->texts().isEmpty(), qPrintable(f->prompter->lastText()));
     if (costColumn) {
+        // The cost is taken into the line; storing it is the next step's (the line may have
+        // columns after the cost).
+        QCOMPARE(line.asFloat(field), stored.toDouble());
+        line.post();
         const auto lines = f->receiptLines(form->header().asInteger(QStringLiteral("ReceiptID")));
         QCOMPARE(lines.size(), 1);
         QCOMPARE(lines.at(0).cost.toDouble(), stored.toDouble());
@@ -506,20 +523,20 @@ void tst_DocumentEntry::rangeOfALine_data()
         = QStringLiteral("The line's quantity times its unit cost must be between "
                          "-1,000,000,000,000 and 1,000,000,000,000...\rMake changes or press Esc "
                          "to undo");
-    QTest::newRow("receipt-ten-to-the-twelve-eggs-refused")
-        << Kind::Receipt << "10000" << "1000000000000" << quantityRange;
-    QTest::newRow("receipt-largest-quantity-taken")
-        << Kind::Receipt << "" << "1000000000" << QString();
-    QTest::newRow("receipt-cost-beyond-refused") << Kind::Receipt << "1000000000.01" << ""
-                                                 << costRange;
-    QTest::newRow("receipt-product-beyond-refused")
-        << Kind::Receipt << "10,000.00" << "100000001" << amountRange;
-    QTest::newRow("receipt-product-at-limit-taken")
-        << Kind::Receipt << "10,000.00" << "100000000" << QString();
-    QTest::newRow("adjustment-quantity-beyond-refused")
-        << Kind::Adjustment << "" << "-1000000001" << quantityRange;
-    QTest::newRow("usage-quantity-beyond-refused")
-        << Kind::Usage << "" << "1000000000000" << quantityRange;
+    QTest::newRow("receipt-ten-to-the-twelve-eggs-refused") << Kind::Receipt << "10000"
+                                                            << "1000000000000" << quantityRange;
+    QTest::newRow("receipt-largest-quantity-taken") << Kind::Receipt << ""
+                                                    << "1000000000" << QString();
+    QTest::newRow("receipt-cost-beyond-refused") << Kind::Receipt << "1000000000.01"
+                                                 << "" << costRange;
+    QTest::newRow("receipt-product-beyond-refused") << Kind::Receipt << "10,000.00"
+                                                    << "100000001" << amountRange;
+    QTest::newRow("receipt-product-at-limit-taken") << Kind::Receipt << "10,000.00"
+                                                    << "100000000" << QString();
+    QTest::newRow("adjustment-quantity-beyond-refused") << Kind::Adjustment << ""
+                                                        << "-1000000001" << quantityRange;
+    QTest::newRow("usage-quantity-beyond-refused") << Kind::Usage << ""
+                                                   << "1000000000000" << quantityRange;
 }
 
 void tst_DocumentEntry::rangeOfALine()
@@ -538,8 +555,8 @@ void tst_DocumentEntry::rangeOfALine()
         f->prompter->clear();
     if (!quantityTyped.isEmpty())
         typeInto(form, namesOf(kind).quantityField, quantityTyped);
-    const QString field = quantityTyped.isEmpty() ? namesOf(kind).costField
-                                                  : namesOf(kind).quantityField;
+    const QString field
+        = quantityTyped.isEmpty() ? namesOf(kind).costField : namesOf(kind).quantityField;
     if (message.isEmpty()) {
         QCOMPARE(f->prompter->texts(), QStringList());
         QVERIFY(!form->lines().isNull(field));

@@ -832,24 +832,32 @@ void tst_InvReceiptForm::bestBeforeTypedOrFilledIn_data()
     QTest::addColumn<QDate>("stored"); // null: the line keeps no date
 
     const QDate received(2005, 3, 15);
-    QTest::newRow("typed") << QVariant() << QVariant() << "" << "3/20/05" << "" << QDate(2005, 3, 20);
-    QTest::newRow("typed-as-the-date-boxes-take-years")
-        << QVariant() << QVariant() << "" << "3/20/49" << "" << QDate(2049, 3, 20);
+    QTest::newRow("typed") << QVariant() << QVariant() << ""
+                           << "3/20/05"
+                           << "" << QDate(2005, 3, 20);
+    QTest::newRow("typed-as-the-date-boxes-take-years") << QVariant() << QVariant() << ""
+                                                        << "3/20/49"
+                                                        << "" << QDate(2049, 3, 20);
     QTest::newRow("none") << QVariant() << QVariant() << "" << QString() << "" << QDate();
-    QTest::newRow("the-receipt's-own-day") << QVariant() << QVariant() << "" << "3/15/05" << ""
-                                           << received;
-    QTest::newRow("before-the-receipt-refused")
-        << QVariant() << QVariant() << "" << "3/14/05" << "before:3/14/05" << QDate();
-    QTest::newRow("not-a-date-refused") << QVariant() << QVariant() << "" << "3/40/05"
+    QTest::newRow("the-receipt's-own-day") << QVariant() << QVariant() << ""
+                                           << "3/15/05"
+                                           << "" << received;
+    QTest::newRow("before-the-receipt-refused") << QVariant() << QVariant() << ""
+                                                << "3/14/05"
+                                                << "before:3/14/05" << QDate();
+    QTest::newRow("not-a-date-refused") << QVariant() << QVariant() << ""
+                                        << "3/40/05"
                                         << "'3/40/05' is not a valid date" << QDate();
     QTest::newRow("filled-in-from-the-item-type")
         << QVariant(4) << QVariant() << "3/19/05" << QString() << "" << QDate(2005, 3, 19);
     QTest::newRow("the-item's-own-shelf-life-first")
         << QVariant(4) << QVariant(10) << "3/25/05" << QString() << "" << QDate(2005, 3, 25);
-    QTest::newRow("filled-in-and-changed")
-        << QVariant(4) << QVariant() << "3/19/05" << "3/30/05" << "" << QDate(2005, 3, 30);
-    QTest::newRow("filled-in-and-emptied")
-        << QVariant(4) << QVariant() << "3/19/05" << "" << "" << QDate();
+    QTest::newRow("filled-in-and-changed") << QVariant(4) << QVariant() << "3/19/05"
+                                           << "3/30/05"
+                                           << "" << QDate(2005, 3, 30);
+    QTest::newRow("filled-in-and-emptied") << QVariant(4) << QVariant() << "3/19/05"
+                                           << ""
+                                           << "" << QDate();
 }
 
 void tst_InvReceiptForm::bestBeforeTypedOrFilledIn()
@@ -935,7 +943,11 @@ void tst_InvReceiptForm::bestBeforeKeptWithTheLines()
     pantrio::SetDate2000Settings({ QStringLiteral("M/d/yy"), QLatin1Char('/') });
     const auto resetDates = qScopeGuard([] { pantrio::ResetDate2000Settings(); });
     pantrio::LotBook book(*f->tdb);
-    f->addReceipt(5, QStringLiteral("1005"), 10, 1, QDate(2005, 3, 15));
+    f->addReceipt({ .id = 5,
+        .no = QStringLiteral("1005"),
+        .vendor = 10,
+        .location = 1,
+        .date = QDate(2005, 3, 15) });
     for (int seq = 1; seq <= 3; ++seq)
         f->addReceiptLine(5, seq, 1, 10, 2.5);
     book.replaceBestBeforeDates(5, { { 1, QDate(2005, 3, 20) }, { 2, QDate(2005, 3, 21) } });
@@ -944,10 +956,14 @@ void tst_InvReceiptForm::bestBeforeKeptWithTheLines()
     TfrmInvReceipt* form = openReceipt(5);
     QVERIFY(form);
     const auto cell = [&form](int row) {
-        return form->grdLines()->datasetModel()->index(row, form->bestBeforeColumn()).data().toString();
+        return form->grdLines()
+            ->datasetModel()
+            ->index(row, form->bestBeforeColumn())
+            .data()
+            .toString();
     };
-    QCOMPARE((QStringList { cell(0), cell(1), cell(2) }),
-        (QStringList { "3/20/05", "3/21/05", "" }));
+    QCOMPARE(
+        (QStringList { cell(0), cell(1), cell(2) }), (QStringList { "3/20/05", "3/21/05", "" }));
     form->lines().first();
     form->mnuDeleteLineClick();
     QVERIFY(form->grdLines()->datasetModel()->setData(

@@ -6,10 +6,10 @@
 #include "pantrio/transactions/ShelfLabels.h"
 #include "pantrio/transactions/ShelfLabelsForm.h"
 #include "pantrio/transactions/core/Barcodes.h"
+#include "platform/db/Dialect.h"
 #include "platform/print/PageOutput.h"
 #include "platform/print/PrinterService.h"
 #include "platform/ui/ScriptedPrompter.h"
-#include "platform/db/Dialect.h"
 #include "tests/pantrio/masters/MasterRowsFixture.h"
 #include "tests/support/BarcodeReader.h"
 
@@ -51,16 +51,42 @@ void tst_ShelfLabels::init()
     f = std::make_unique<MasterRowsFixture>();
     PANTRIO_REQUIRE_DB(f->tdb);
     QVERIFY(f->setUp());
-    f->addRow(QStringLiteral("Warehse"), { { "WarehouseID", 1 }, { "WarehouseName", "Main Kitchen" } });
+    f->addRow(
+        QStringLiteral("Warehse"), { { "WarehouseID", 1 }, { "WarehouseName", "Main Kitchen" } });
     f->addRow(QStringLiteral("Warehse"), { { "WarehouseID", 2 }, { "WarehouseName", "Freezer" } });
-    f->addItem(1, QStringLiteral("FL-1"), QStringLiteral("Flour, all purpose, 25 kg sack"), 4);
-    f->addItem(2, QStringLiteral("RI-2"), QStringLiteral("Rice"), 4);
-    f->addItem(3, QStringLiteral("OA-3"), QStringLiteral("Oats"), 4);
-    f->addItem(4, QStringLiteral("SA-4"), QStringLiteral("Salt"), 4);
-    f->addItem(5, QStringLiteral("SU-5"), QStringLiteral("Sugar"), 4); // no code
-    f->addItem(6, QStringLiteral("OL-6"), QStringLiteral("Olive oil"), 4, true); // suspended
-    f->addItem(7, QStringLiteral("PE-7"), QStringLiteral("Peas"), 4); // at the freezer only
-    f->addItem(8, QStringLiteral("BE-8"), QStringLiteral("Beans"), 4);
+    f->addItem({ .id = 1,
+        .no = QStringLiteral("FL-1"),
+        .description = QStringLiteral("Flour, all purpose, 25 kg sack"),
+        .type = 4 });
+    f->addItem({ .id = 2,
+        .no = QStringLiteral("RI-2"),
+        .description = QStringLiteral("Rice"),
+        .type = 4 });
+    f->addItem({ .id = 3,
+        .no = QStringLiteral("OA-3"),
+        .description = QStringLiteral("Oats"),
+        .type = 4 });
+    f->addItem({ .id = 4,
+        .no = QStringLiteral("SA-4"),
+        .description = QStringLiteral("Salt"),
+        .type = 4 });
+    f->addItem({ .id = 5,
+        .no = QStringLiteral("SU-5"),
+        .description = QStringLiteral("Sugar"),
+        .type = 4 }); // no code
+    f->addItem({ .id = 6,
+        .no = QStringLiteral("OL-6"),
+        .description = QStringLiteral("Olive oil"),
+        .type = 4,
+        .suspended = true }); // suspended
+    f->addItem({ .id = 7,
+        .no = QStringLiteral("PE-7"),
+        .description = QStringLiteral("Peas"),
+        .type = 4 }); // at the freezer only
+    f->addItem({ .id = 8,
+        .no = QStringLiteral("BE-8"),
+        .description = QStringLiteral("Beans"),
+        .type = 4 });
     codes = std::make_unique<pantrio::Barcodes>(*f->tdb);
     codes->add(1, QStringLiteral("4006381333931"), 1, {});
     codes->add(1, QStringLiteral("14006381333938"), 12, {}); // the case: not on the shelf label
@@ -89,8 +115,9 @@ void tst_ShelfLabels::labelsOfALocation()
     for (const ShelfLabels::Label& l : labels)
         got << QStringLiteral("%1|%2|%3").arg(l.itemNo, l.description, l.code);
     QCOMPARE(got,
-        QStringList({ "BE-8|Beans|5901234123450", "FL-1|Flour, all purpose, 25 kg sack|4006381333931",
-            "OA-3|Oats|96385074", "RI-2|Rice|036000291452", "SA-4|Salt|SALT-1KG", "SU-5|Sugar|SU-5" }));
+        QStringList({ "BE-8|Beans|5901234123450",
+            "FL-1|Flour, all purpose, 25 kg sack|4006381333931", "OA-3|Oats|96385074",
+            "RI-2|Rice|036000291452", "SA-4|Salt|SALT-1KG", "SU-5|Sugar|SU-5" }));
     QCOMPARE(ShelfLabels::forLocation(*f->tdb, 2).size(), 1);
     QCOMPARE(ShelfLabels::forLocation(*f->tdb, 3).size(), 0);
     const QList<ShelfLabels::Label> chosen = ShelfLabels::forItems(*f->tdb, { 7, 5, 99 });
@@ -144,9 +171,10 @@ void tst_ShelfLabels::sheetsReadBack()
             QVERIFY2(QRectF(QPointF(0, 0), g.page).contains(item.rect), qPrintable(item.text));
             const int column = int((item.rect.center().x() - g.left) / g.pitchX);
             const int row = int((item.rect.center().y() - g.top) / g.pitchY);
-            const QRectF cell(g.left + column * g.pitchX, g.top + row * g.pitchY,
-                g.label.width(), g.label.height());
-            QVERIFY2(cell.contains(item.rect), qPrintable(item.name + QLatin1Char(' ') + item.text));
+            const QRectF cell(g.left + column * g.pitchX, g.top + row * g.pitchY, g.label.width(),
+                g.label.height());
+            QVERIFY2(
+                cell.contains(item.rect), qPrintable(item.name + QLatin1Char(' ') + item.text));
         }
     }
     const print::Page& first = laidOut.first();
@@ -156,8 +184,8 @@ void tst_ShelfLabels::sheetsReadBack()
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("labels.pdf"));
     QString error;
-    QVERIFY2(print::exportPdf(laidOut, pdf, QStringLiteral("Shelf Labels"), &error),
-        qPrintable(error));
+    QVERIFY2(
+        print::exportPdf(laidOut, pdf, QStringLiteral("Shelf Labels"), &error), qPrintable(error));
     QList<QRectF> cells;
     for (int slot = 0; slot < g.columns * g.rows; ++slot)
         cells << QRectF(g.left + (slot % g.columns) * g.pitchX,
@@ -168,8 +196,8 @@ void tst_ShelfLabels::sheetsReadBack()
     read.removeAll(QString());
     // Each label's barcode, in the labels' order (item number order).
     QCOMPARE(read,
-        QStringList({ "5901234123450", "4006381333931", "96385074", "036000291452", "SALT-1KG",
-            "SU-5" }));
+        QStringList(
+            { "5901234123450", "4006381333931", "96385074", "036000291452", "SALT-1KG", "SU-5" }));
 }
 
 void tst_ShelfLabels::dialogPreviewsTheLocationsLabels()
@@ -212,7 +240,8 @@ void tst_ShelfLabels::dialogTickedItemsAndNothingToPrint()
 
     ShelfLabelsForm empty(*f->tdb, false);
     empty.cboLocation->setCurrentIndex(empty.cboLocation->findText(QStringLiteral("Freezer")));
-    f->tdb.db().exec(QStringLiteral("DELETE FROM %1").arg(f->tdb->dialect().quoteIdentifier(QStringLiteral("IBalance"))));
+    f->tdb.db().exec(QStringLiteral("DELETE FROM %1")
+                         .arg(f->tdb->dialect().quoteIdentifier(QStringLiteral("IBalance"))));
     f->prompter->clear();
     QTest::mouseClick(empty.buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
     QCOMPARE(f->prompter->texts(),

@@ -202,12 +202,17 @@ void tst_UsageForms::lineShowsTheSoonestBestBeforeAtTheLocation()
     // Posted receipts as the posting leaves them: Apples 6 (best before the 10th), then 4 (the
     // 22nd) and 5 (the 19th) at the kitchen, 8 of them used, so 7 left; 2 at the pantry.
     const auto receive = [this](int id, int location, int item, double qty, int day, int best) {
-        f->addReceipt(id, QString::number(id), 1, location, QDate(2005, 3, day), true);
+        f->addReceipt({ .id = id,
+            .no = QString::number(id),
+            .vendor = 1,
+            .location = location,
+            .date = QDate(2005, 3, day),
+            .posted = true });
         f->addReceiptLine(id, 1, item, qty, 1.0);
         f->addRow(QStringLiteral("PantrioLot"),
             { { "ReceiptID", id }, { "Seq", 1 }, { "BestBefore", QDate(2005, 3, best) } });
     };
-    f->addVendor(1, QStringLiteral("V1"), QStringLiteral("Farm"));
+    f->addVendor({ .id = 1, .no = QStringLiteral("V1"), .name = QStringLiteral("Farm") });
     receive(1, Kitchen, Apples, 6, 1, 10);
     receive(2, Kitchen, Apples, 4, 5, 22);
     receive(3, Kitchen, Apples, 5, 12, 19);

@@ -27,8 +27,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using print::PrinterService;
 using postingkinds::Kind;
+using print::PrinterService;
 
 namespace {
 
@@ -101,7 +101,7 @@ void tst_UseFirst::init()
     f = std::make_unique<PostingFixture>();
     if (!f->setUp())
         QSKIP("backend not available");
-    f->addItemType(1, true);
+    f->addItemType({ .id = 1, .stocked = true });
     f->insert(QStringLiteral("Item"),
         { { "ItemID", 10 }, { "ItemNo", QStringLiteral("B-10") },
             { "ItemDescription", QStringLiteral("Bread rolls") }, { "ItemTypeID", 1 } });
@@ -230,7 +230,7 @@ void tst_UseFirst::previewListsWhatToUseFirst()
     QStringList got;
     for (int i = 0; i < bestBefore.size(); ++i) {
         got << QStringList { bestBefore.value(i), items.value(i), locations.value(i), left.value(i),
-                   receipts.value(i), received.value(i), marks.value(i) }
+            receipts.value(i), received.value(i), marks.value(i) }
                    .join(QLatin1Char(' '));
         QCOMPARE(vendors.value(i), QStringLiteral("Hillside Bakery"));
     }
@@ -258,13 +258,14 @@ void tst_UseFirst::listSavedAsPdfAndExportedAsCsv()
     QFile file(csv);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QStringList rows
-        = QString::fromUtf8(file.readAll()).split(QRegularExpression(QStringLiteral("\r?\n")),
-            Qt::SkipEmptyParts);
+        = QString::fromUtf8(file.readAll())
+              .split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts);
     QCOMPARE(rows.size(), 4); // the headings and the three lots
     for (const char* heading :
         { "Best Before", "Item no.", "Qty Left", "Receipt no.", "Vendor", "Expired" })
         QVERIFY2(rows.first().contains(QLatin1String(heading)), qPrintable(rows.first()));
-    QVERIFY2(rows.at(1).contains(QLatin1String("B-10")) && rows.at(1).contains(QLatin1String("1002"))
+    QVERIFY2(rows.at(1).contains(QLatin1String("B-10"))
+            && rows.at(1).contains(QLatin1String("1002"))
             && rows.at(1).contains(QLatin1String("Expired")),
         qPrintable(rows.at(1)));
     QVERIFY2(!rows.at(2).contains(QLatin1String("Expired")), qPrintable(rows.at(2)));

@@ -174,15 +174,15 @@ void tst_ReceiptPosting::lineBeyondTheMoneyRangeRollsBack()
     PostingFixture f;
     if (!f.setUp())
         QSKIP("backend not available");
-    f.addItemType(1, true);
-    f.addItem(ItemA, 1, 2.0);
+    f.addItemType({ .id = 1, .stocked = true });
+    f.addItem({ .id = ItemA, .type = 1, .average = 2.0 });
     f.addBalance(ItemA, 1, 10);
-    f.addVendor(1, 0);
+    f.addVendor({ .id = 1, .currency = 0 });
     // Stored before entry had its limits: 10^12 eggs at 10,000.00.
-    f.addReceipt(100, 1, 1, QStringLiteral("1001"));
+    f.addReceipt({ .id = 100, .no = QStringLiteral("1001"), .vendor = 1, .location = 1 });
     f.addReceiptLine(100, 1, ItemA, 5, 3.0);
     f.addReceiptLine(100, 2, ItemA, 1e12, 10000.0);
-    f.addReceipt(101, 1, 1, QStringLiteral("1002"));
+    f.addReceipt({ .id = 101, .no = QStringLiteral("1002"), .vendor = 1, .location = 1 });
     f.addReceiptLine(101, 1, ItemA, 10, 2.0);
 
     ReceiptPosting kind;

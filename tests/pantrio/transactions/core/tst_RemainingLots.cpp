@@ -82,23 +82,23 @@ void tst_RemainingLots::walk_data()
     QTest::addColumn<QList<double>>("left");
 
     // 10 then 6 received, 12 used: the 4 on hand are the newest delivery's.
-    QTest::newRow("on-hand-within-the-newest") << 4.0 << QList<double> { 6, 10 }
-                                               << QList<double> { 4, 0 };
+    QTest::newRow("on-hand-within-the-newest")
+        << 4.0 << QList<double> { 6, 10 } << QList<double> { 4, 0 };
     // 10 then 5 received, 7 used: more went out than the last delivery brought.
-    QTest::newRow("usage-larger-than-the-last-receipt") << 8.0 << QList<double> { 5, 10 }
-                                                         << QList<double> { 5, 3 };
+    QTest::newRow("usage-larger-than-the-last-receipt")
+        << 8.0 << QList<double> { 5, 10 } << QList<double> { 5, 3 };
     QTest::newRow("negative-on-hand") << -2.0 << QList<double> { 5, 5 } << QList<double> { 0, 0 };
     QTest::newRow("nothing-on-hand") << 0.0 << QList<double> { 5 } << QList<double> { 0 };
     // A count found more than was ever received: every delivery is still there.
-    QTest::newRow("count-above-everything-received") << 20.0 << QList<double> { 5, 5 }
-                                                      << QList<double> { 5, 5 };
+    QTest::newRow("count-above-everything-received")
+        << 20.0 << QList<double> { 5, 5 } << QList<double> { 5, 5 };
     // A return to the vendor (a negative line) is already out of on-hand: it covers nothing.
-    QTest::newRow("return-line-covers-nothing") << 7.0 << QList<double> { -3, 5, 10 }
-                                                << QList<double> { 0, 5, 2 };
+    QTest::newRow("return-line-covers-nothing")
+        << 7.0 << QList<double> { -3, 5, 10 } << QList<double> { 0, 5, 2 };
     QTest::newRow("fractions") << 2.5 << QList<double> { 1.25, 1.25, 4 }
                                << QList<double> { 1.25, 1.25, 0 };
-    QTest::newRow("rounding-dust-is-no-stock") << 1e-9 << QList<double> { 5 }
-                                               << QList<double> { 0 };
+    QTest::newRow("rounding-dust-is-no-stock")
+        << 1e-9 << QList<double> { 5 } << QList<double> { 0 };
     QTest::newRow("no-receipts") << 3.0 << QList<double> {} << QList<double> {};
 }
 
@@ -155,12 +155,12 @@ void tst_RemainingLots::init()
     f->insert(QStringLiteral("ItemCtl"),
         { { "NextItemNo", 1001 }, { "NextItemID", 1 }, { "NextInvAdjustmentID", 500 },
             { "NextInvReceiptID", 600 }, { "NextInvReceiptNo", 2001 } });
-    f->addItemType(Stocked, true);
-    f->addItem(Bread, Stocked, 1.0);
-    f->addItem(Milk, Stocked, 1.0);
-    f->addLocation(Kitchen);
-    f->addLocation(Pantry);
-    f->addVendor(1, 0);
+    f->addItemType({ .id = Stocked, .stocked = true });
+    f->addItem({ .id = Bread, .type = Stocked, .average = 1.0 });
+    f->addItem({ .id = Milk, .type = Stocked, .average = 1.0 });
+    f->addLocation({ .id = Kitchen });
+    f->addLocation({ .id = Pantry });
+    f->addVendor({ .id = 1, .currency = 0 });
     m_nextReceipt = 1;
     m_nextDocument = 100;
 }
@@ -207,19 +207,31 @@ void tst_RemainingLots::postedStories_data()
     // reversal of receipt n (its receipt number follows the others), "R...!" left unposted.
     QTest::addColumn<QString>("steps");
     QTest::addColumn<QString>("left"); // receipt:quantity left
-    QTest::newRow("usage-smaller-than-the-last-receipt") << "R10@1 R6@5 U4" << "1:6 2:6";
-    QTest::newRow("usage-larger-than-the-last-receipt") << "R10@1 R5@5 U7" << "1:3 2:5";
-    QTest::newRow("everything-used") << "R10@1 R5@5 U15" << "";
-    QTest::newRow("negative-on-hand") << "R10@1 U12 R3@6 U4" << "";
-    QTest::newRow("count-down-between-receipts") << "R10@1 A-7 R4@6" << "1:3 2:4";
-    QTest::newRow("adjustment-up-beyond-receipts") << "R5@1 A8" << "1:5";
-    QTest::newRow("later-receipt-dated-earlier") << "R5@9 R5@2 U6" << "1:4";
-    QTest::newRow("unposted-receipt-is-no-stock") << "R5@1 R7@4!" << "1:5";
+    QTest::newRow("usage-smaller-than-the-last-receipt") << "R10@1 R6@5 U4"
+                                                         << "1:6 2:6";
+    QTest::newRow("usage-larger-than-the-last-receipt") << "R10@1 R5@5 U7"
+                                                        << "1:3 2:5";
+    QTest::newRow("everything-used") << "R10@1 R5@5 U15"
+                                     << "";
+    QTest::newRow("negative-on-hand") << "R10@1 U12 R3@6 U4"
+                                      << "";
+    QTest::newRow("count-down-between-receipts") << "R10@1 A-7 R4@6"
+                                                 << "1:3 2:4";
+    QTest::newRow("adjustment-up-beyond-receipts") << "R5@1 A8"
+                                                   << "1:5";
+    QTest::newRow("later-receipt-dated-earlier") << "R5@9 R5@2 U6"
+                                                 << "1:4";
+    QTest::newRow("unposted-receipt-is-no-stock") << "R5@1 R7@4!"
+                                                  << "1:5";
     // The reversal takes the receipt back: what is left comes from the receipt before it.
-    QTest::newRow("reversal-of-the-newest") << "R10@1 R6@5 V2" << "1:10";
-    QTest::newRow("reversal-after-usage") << "R10@1 R6@5 U3 V2" << "1:7";
-    QTest::newRow("reversal-of-the-older") << "R10@1 R6@5 V1" << "2:6";
-    QTest::newRow("return-line-covers-nothing") << "R10@1 R-4@3 R5@6" << "1:6 3:5";
+    QTest::newRow("reversal-of-the-newest") << "R10@1 R6@5 V2"
+                                            << "1:10";
+    QTest::newRow("reversal-after-usage") << "R10@1 R6@5 U3 V2"
+                                          << "1:7";
+    QTest::newRow("reversal-of-the-older") << "R10@1 R6@5 V1"
+                                           << "2:6";
+    QTest::newRow("return-line-covers-nothing") << "R10@1 R-4@3 R5@6"
+                                                << "1:6 3:5";
 }
 
 void tst_RemainingLots::postedStories()
@@ -231,14 +243,15 @@ void tst_RemainingLots::postedStories()
         const QChar kind = step.front();
         if (kind == QLatin1Char('R')) {
             const bool unposted = step.endsWith(QLatin1Char('!'));
-            const QStringList parts = step.mid(1, step.size() - 1 - (unposted ? 1 : 0))
-                                          .split(QLatin1Char('@'));
-            receipts << receive(Kitchen, Bread, parts.at(0).toDouble(), march(parts.at(1).toInt()),
-                march(20));
+            const QStringList parts
+                = step.mid(1, step.size() - 1 - (unposted ? 1 : 0)).split(QLatin1Char('@'));
+            receipts << receive(
+                Kitchen, Bread, parts.at(0).toDouble(), march(parts.at(1).toInt()), march(20));
             if (!unposted)
                 postAll(Kind::Receipt);
         } else if (kind == QLatin1Char('U')) {
-            f->addDocument(Kind::Usage, m_nextDocument++, Kitchen, { { Bread, step.mid(1).toDouble() } });
+            f->addDocument(
+                Kind::Usage, m_nextDocument++, Kitchen, { { Bread, step.mid(1).toDouble() } });
             postAll(Kind::Usage);
         } else if (kind == QLatin1Char('A')) {
             f->addDocument(
@@ -353,8 +366,8 @@ void tst_RemainingLots::datesKeptPerLineAndCopiedByReversal()
     postAll(Kind::Receipt);
     pantrio::DocumentReversal r(f->db(), pantrio::ReceiptRules::reversal());
     const int reversal = r.reverse(id, Today).key;
-    QCOMPARE(book.bestBeforeDates(reversal),
-        (QHash<int, QDate> { { 1, march(8) }, { 2, march(11) } }));
+    QCOMPARE(
+        book.bestBeforeDates(reversal), (QHash<int, QDate> { { 1, march(8) }, { 2, march(11) } }));
 
     book.removeReceipt(id);
     QCOMPARE(book.bestBeforeDates(id), (QHash<int, QDate> {}));
