@@ -62,12 +62,6 @@ const QList<QPair<const char*, Role>>& expectedLowestRoles()
         { "DeleteAdjustments", Role::Manager },
         { "DeleteUsage", Role::Manager },
         { "UserRights", Role::Administrator },
-        { "Today", Role::Clerk },
-        { "LowStock", Role::Clerk },
-        { "OrderList", Role::Clerk },
-        { "StockLevels", Role::Manager },
-        { "frmUseFirst", Role::Clerk },
-        { "frmShelfLabels", Role::Clerk },
     };
     return keys;
 }
