@@ -121,9 +121,12 @@ void StockLevelsPage::changed()
     if (m_loading)
         return;
     m_changed = true;
-    // The levels go with the item: OK stores the row, and the levels with it.
+    // The levels go with the item: OK stores the row, and the levels with it. The row counts
+    // as changed, so that closing the screen asks whether to save.
     if (!m_item.isEditing())
         m_item.edit();
+    db::Field& key = m_item.field(QStringLiteral("ItemID"));
+    key.setValue(key.value());
 }
 
 QList<pantrio::StockLevelRules::LocationLevel> StockLevelsPage::levels() const

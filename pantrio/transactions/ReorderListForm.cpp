@@ -165,7 +165,8 @@ void ReorderListForm::btnMakeReceiptsClick()
     btnMakeReceipts->setEnabled(false);
     const auto enable = qScopeGuard([this] { btnMakeReceipts->setEnabled(true); });
     ui::guarded(this, [this] {
-        if (!pantrio::SecurityCheck(QStringLiteral("MakeReceipts"), tr("Make Receipts")))
+        // Making receipts is entering them: the receipt list's own right.
+        if (!pantrio::SecurityCheck(QStringLiteral("InvReceipts"), tr("Inventory Receipts")))
             return;
         const QString where = selectedWarehouseID() > 0
             ? tr("at %1").arg(cboLocation->currentText())
@@ -179,7 +180,7 @@ void ReorderListForm::btnMakeReceiptsClick()
             ui::BusyCursor busy;
             result = pantrio::OrderReceipts::makeReceipts(m_database, selectedWarehouseID(),
                 QDate::currentDate(), [this](const QString& warning) {
-                    return ui::Prompter::current().ask(tr("Warning"), warning + QLatin1Char('.'),
+                    return ui::Prompter::current().ask(tr("Warning"), warning,
                                ui::Prompter::Icon::Warning, ui::Prompter::Buttons::OkCancel,
                                ui::Prompter::Answer::Cancel, this)
                         == ui::Prompter::Answer::Ok;

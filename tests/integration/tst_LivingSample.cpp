@@ -4,6 +4,7 @@
 
 #include "host/HostSchema.h"
 #include "pantrio/reports/figures/CostPerMealFigures.h"
+#include "pantrio/stock/Reorder.h"
 #include "platform/db/Table.h"
 #include "platform/os/Registry.h"
 #include "platform/ui/Application.h"
@@ -269,6 +270,19 @@ void tst_LivingSample::madeOnceAndWhole()
                     .arg(q(db, "ReceiptID"))
                     .arg(waiting.asInteger(QStringLiteral("ReceiptID"))))
         > 0);
+
+    // A newcomer finds items to order at once, from more than one vendor, each with its
+    // quantity, and Make Receipts has something to make.
+    const std::vector<pantrio::Reorder::Row> order = pantrio::Reorder::orderList(db, 0);
+    QVERIFY(!order.empty());
+    QSet<int> vendors;
+    for (const pantrio::Reorder::Row& r : order) {
+        QVERIFY2(r.toOrder > 0, qPrintable(r.itemNo));
+        vendors.insert(r.vendorID);
+    }
+    QVERIFY(vendors.size() >= 2);
+    QVERIFY(!vendors.contains(0));
+    QVERIFY(rows(db, "PantrioStockLevel") > int(order.size()));
 
     // Made once: the second time leaves everything as it is.
     const int history = rows(db, "IHist");

@@ -11,6 +11,7 @@
 #include "pantrio/masters/StockLevelsPage.h"
 #include "pantrio/shell/Components.h"
 #include "pantrio/shell/MainServices.h"
+#include "pantrio/transactions/InvReceiptsPostForm.h"
 #include "pantrio/transactions/OrderListReport.h"
 #include "pantrio/transactions/ReorderListForm.h"
 #include "pantrio/transactions/StockLevelsForm.h"
@@ -28,6 +29,7 @@
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QChartView>
+#include <QCheckBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -66,6 +68,8 @@ private slots:
     void makeReceiptsOnceAndOpensTheList();
     void todayShowsWhatWaits();
     void todaySectionShownOnlyWithRows();
+    void todayRefreshedWhenAPostingEnds();
+    void todayShowAtStartIsKept();
     void gridSuggestShowsBeforeSaving();
     void gridRefusalStoresNothing();
     void itemPageStoresWithTheItem();
@@ -316,6 +320,38 @@ void tst_ReorderForms::todaySectionShownOnlyWithRows()
     QVERIFY(!box->isVisible());
 }
 
+void tst_ReorderForms::todayRefreshedWhenAPostingEnds()
+{
+    f->addItem(1);
+    f->addReceipt(1, Farm, Main, false, QDate(2000, 3, 10), { { 1, 4 } });
+    auto* today = m_app->form<TodayForm>(pantrio::Components::Today);
+    today->setToday(Today);
+    today->show();
+    today->refresh();
+    QCOMPARE(today->grdLocations->item(0, TodayForm::ColReceipts)->text(),
+        QStringLiteral("1, since 10 Mar 00"));
+    TfrmInvReceiptsPost post(f->db());
+    post.btnOKClick();
+    QCOMPARE(post.result(), int(QDialog::Accepted));
+    // The receipt is posted: nothing waits, and the stock it brought is valued.
+    QCOMPARE(today->grdLocations->item(0, TodayForm::ColReceipts)->text(), QString());
+    QCOMPARE(today->figures().locations.back().name, QStringLiteral("Main Kitchen"));
+    QCOMPARE(today->figures().valueCents, 400); // 4 at the 1.00 they cost
+    QCOMPARE(f->value(QStringLiteral("SELECT %1 FROM %2").arg(f->n("QtyOnHand"), f->n("IBalance"))).toDouble(),
+        4.0);
+}
+
+void tst_ReorderForms::todayShowAtStartIsKept()
+{
+    TodayForm::setShowAtStart(false);
+    auto* today = m_app->form<TodayForm>(pantrio::Components::Today);
+    QVERIFY(!today->chkShowAtStart->isChecked());
+    QTest::mouseClick(today->chkShowAtStart, Qt::LeftButton);
+    QVERIFY(TodayForm::showAtStart());
+    QTest::mouseClick(today->chkShowAtStart, Qt::LeftButton);
+    QVERIFY(!TodayForm::showAtStart());
+}
+
 void tst_ReorderForms::gridSuggestShowsBeforeSaving()
 {
     using namespace pantrio;
@@ -415,6 +451,7 @@ void tst_ReorderForms::itemPageRefusalKeepsTheScreen()
     page->editOrderMultiple->setText(QStringLiteral("0"));
     emit page->editOrderMultiple->textEdited(QStringLiteral("0"));
     page->grdLevels->item(1, StockLevelsPage::ColParLevel)->setText(QStringLiteral("9"));
+    QVERIFY(form->hasChanges()); // the close box would ask
     QTest::mouseClick(form->btnOK(), Qt::LeftButton);
     QCOMPARE(m_prompter->texts(), QStringList { "The order multiple must be greater than zero." });
     QVERIFY(form->isVisible());
