@@ -78,8 +78,6 @@ const QList<AccessKey>& accessKeys()
             Role::Clerk },
         { "OrderList", QT_TRANSLATE_NOOP("pantrio::Rights", "print the order list"), Role::Clerk },
         { "Today", QT_TRANSLATE_NOOP("pantrio::Rights", "view what waits today"), Role::Clerk },
-        { "MakeReceipts", QT_TRANSLATE_NOOP("pantrio::Rights", "make receipts from the order list"),
-            Role::Clerk },
         { "frmInvReceipts", QT_TRANSLATE_NOOP("pantrio::Rights", "post receipts"), Role::Poster },
         { "frmUsagesPost", QT_TRANSLATE_NOOP("pantrio::Rights", "post usage"), Role::Poster },
         { "PostReceipts", QT_TRANSLATE_NOOP("pantrio::Rights", "post receipts"), Role::Poster },

@@ -429,7 +429,7 @@ void tst_UserRightsForm::everyKeyIsOneTheScreensAsk()
             QStringLiteral("ReverseUsage"), QStringLiteral("DeleteReceipts"),
             QStringLiteral("DeleteAdjustments"), QStringLiteral("DeleteUsage"),
             QStringLiteral("ItemCosts"), QStringLiteral("Vendors"), QStringLiteral("SuggestLevels"),
-            QStringLiteral("MakeReceipts") };
+            QStringLiteral("InvReceipts") };
         KeyRecorder recorder(guarded);
         // The usage list's Post... runs the main window's Post Usage, whose dialog asks on OK.
         ui::ScriptedModal modal;
@@ -447,7 +447,8 @@ void tst_UserRightsForm::everyKeyIsOneTheScreensAsk()
             documents->btnDeleteClick();
             documents->close();
         }
-        // The stock levels' Suggest..., and the order list's Make Receipts.
+        // The stock levels' Suggest..., and the order list's Make Receipts (the receipts' own
+        // right).
         auto* levels = app.form<StockLevelsForm>(pantrio::Components::StockLevels);
         QVERIFY(levels);
         levels->btnSuggestClick();

@@ -37,7 +37,6 @@ const QList<QPair<const char*, Role>>& expectedLowestRoles()
         { "LowStock", Role::Clerk },
         { "OrderList", Role::Clerk },
         { "Today", Role::Clerk },
-        { "MakeReceipts", Role::Clerk },
         { "frmInvReceipts", Role::Poster },
         { "frmUsagesPost", Role::Poster },
         { "PostReceipts", Role::Poster },
