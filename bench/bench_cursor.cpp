@@ -155,8 +155,9 @@ void searches(db::Database& db, int runs, int rows)
         cost[1][0] / cost[0][0], cost[1][1] / cost[0][1]);
 }
 
-/** SQLite: connecting checks the file (PRAGMA quick_check) before anything is written; its
- *  cost against a bare open of the same file that reads one row. */
+/** SQLite: connecting checks the pages the start writes and marks the session (the whole file
+ *  only after an unclean end, or in the background once a day); its cost, with the clean
+ *  end's removal of the mark, against a bare open of the same file that reads one row. */
 void connectCost(db::Database& db, int runs, int rows)
 {
     if (bench::onPostgres())

@@ -248,6 +248,8 @@ void TDataModulePantrio::UpdateOrganisationRow()
 
 void TDataModulePantrio::FillOrganisationRow()
 {
+    // The start writes here: a damaged table is refused before it is written into.
+    Brovane->checkTables({ pantrio::Tables::Company().name() });
     tblCompany->open();
     if (tblCompany->isEmpty()) {
         tblCompany->append();
@@ -292,6 +294,7 @@ void TDataModulePantrio::SeedWarehse()
 {
     // Looked at and made under the database's write lock: of two workstations starting on a
     // new database at the same moment, one makes the row and the other finds it made.
+    Brovane->checkTables({ pantrio::Tables::Warehse().name() });
     db::Transaction tx(*Brovane);
     db::Table warehse(*Brovane, pantrio::Tables::Warehse().name());
     warehse.open();
@@ -314,6 +317,7 @@ void TDataModulePantrio::SeedBank()
 {
     // Looked at and made under the database's write lock: of two workstations starting on a
     // new database at the same moment, one makes the row and the other finds it made.
+    Brovane->checkTables({ pantrio::Tables::Bank().name() });
     db::Transaction tx(*Brovane);
     db::Table bank(*Brovane, pantrio::Tables::Bank().name());
     bank.open();
@@ -337,6 +341,7 @@ void TDataModulePantrio::SeedCurrency()
 {
     // Looked at and made under the database's write lock: of two workstations starting on a
     // new database at the same moment, one makes the row and the other finds it made.
+    Brovane->checkTables({ pantrio::Tables::Currency().name() });
     db::Transaction tx(*Brovane);
     db::Table currency(*Brovane, pantrio::Tables::Currency().name());
     currency.open();

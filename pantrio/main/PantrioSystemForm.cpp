@@ -51,7 +51,7 @@ TFormPantrioSystem::TFormPantrioSystem(QWidget* parent)
     createButtons();
     createMenus();
     createStatusBar();
-    Application().setService<pantrio::MainActions>(this);
+    pantrio::Startup::Application().setService<pantrio::MainActions>(this);
     // F1 in the launcher opens the contents, as "Help Topics" does.
     ui::Application::setHelpTopic(this, pantrio::Help::Contents);
     FormPantrioSystemCreate();
@@ -99,10 +99,6 @@ bool TFormPantrioSystem::GetIsModuleInstalled(const QString& name)
 
 // ---- the show routine ----
 
-ui::Application& TFormPantrioSystem::Application() { return pantrio::Startup::Application(); }
-
-TDataModulePantrio* TFormPantrioSystem::DataModule() { return pantrio::Startup::DataModule(); }
-
 void TFormPantrioSystem::FormPantrioSystemShowModal(QObject* sender)
 {
     os::trace(
@@ -118,7 +114,7 @@ void TFormPantrioSystem::showModalSteps()
     {
         // The hourglass while the data modules connect; the user works in the window later.
         ui::BusyCursor busy;
-        ui::Application& app = Application();
+        ui::Application& app = pantrio::Startup::Application();
         // The user's name first: in client-server mode he signs on as his own server user.
         QString userName;
         if (m_hostInterface)
@@ -184,71 +180,82 @@ QAction* TFormPantrioSystem::addAction(const char* objectName, const QString& ca
 void TFormPantrioSystem::createActions()
 {
     ActionEditItems = addAction("ActionEditItems", tr("Edit Items"), "Items", QString(),
-        [] { pantrio::Screens::EditItems(Application()); });
-    ActionEditOrganizationSetup
-        = addAction("ActionEditOrganizationSetup", tr("Edit Organization Setup"), "YourCompany",
-            tr("Your Company"), [] { pantrio::Screens::EditOrganizationSetup(Application()); });
+        [] { pantrio::Screens::EditItems(pantrio::Startup::Application()); });
+    ActionEditOrganizationSetup = addAction("ActionEditOrganizationSetup",
+        tr("Edit Organization Setup"), "YourCompany", tr("Your Company"),
+        [] { pantrio::Screens::EditOrganizationSetup(pantrio::Startup::Application()); });
     ActionEditLocations = addAction("ActionEditLocations", tr("Edit Locations"), "Warehouses",
-        QString(), [] { pantrio::Screens::EditLocations(Application()); });
+        QString(), [] { pantrio::Screens::EditLocations(pantrio::Startup::Application()); });
     ActionEditTaxes = addAction("ActionEditTaxes", tr("Edit Taxes"), "Taxes", QString(),
-        [] { pantrio::Screens::EditTaxes(Application()); });
+        [] { pantrio::Screens::EditTaxes(pantrio::Startup::Application()); });
     ActionEditBanks = addAction("ActionEditBanks", tr("Edit Banks"), "Banks", QString(),
-        [] { pantrio::Screens::EditBanks(Application()); });
+        [] { pantrio::Screens::EditBanks(pantrio::Startup::Application()); });
     ActionEditCurrencies = addAction("ActionEditCurrencies", tr("Edit Currencies"), "Currencies",
-        QString(), [] { pantrio::Screens::EditCurrencies(Application()); });
+        QString(), [] { pantrio::Screens::EditCurrencies(pantrio::Startup::Application()); });
     ActionEditItemTypes = addAction("ActionEditItemTypes", tr("Edit Item Types"), "ItemTypes",
-        tr("Item Types"), [] { pantrio::Screens::EditItemTypes(Application()); });
+        tr("Item Types"), [] { pantrio::Screens::EditItemTypes(pantrio::Startup::Application()); });
     ActionEditVendors = addAction("ActionEditVendors", tr("Edit Vendors"), "frmVendors",
-        tr("Vendors"), [] { pantrio::Screens::EditVendors(Application()); });
-    ActionReceiveInventory
-        = addAction("ActionReceiveInventory", tr("Receive Inventory"), "InvReceipts",
-            tr("Inventory Receipts"), [] { pantrio::Screens::ReceiveInventory(Application()); });
+        tr("Vendors"), [] { pantrio::Screens::EditVendors(pantrio::Startup::Application()); });
+    ActionReceiveInventory = addAction("ActionReceiveInventory", tr("Receive Inventory"),
+        "InvReceipts", tr("Inventory Receipts"),
+        [] { pantrio::Screens::ReceiveInventory(pantrio::Startup::Application()); });
     ActionPostReceipts = addAction("ActionPostReceipts", tr("Post Receipts"), "frmInvReceipts",
-        tr("Inventory Receipts"), [] { pantrio::Screens::PostReceipts(Application()); });
+        tr("Inventory Receipts"),
+        [] { pantrio::Screens::PostReceipts(pantrio::Startup::Application()); });
     ActionEnterAdjustments = addAction("ActionEnterAdjustments", tr("Enter Inventory Adjustments"),
         "frmInvAdjustments", tr("Inventory Adjustments"),
-        [] { pantrio::Screens::EnterAdjustments(Application()); });
-    ActionPostAdustments
-        = addAction("ActionPostAdustments", tr("Post Adustments"), "frmInvAdjustments",
-            tr("Inventory Adjustments"), [] { pantrio::Screens::PostAdjustments(Application()); });
-    ActionEditUsage = addAction("ActionEditUsage", tr("Edit Usage"), "frmUsages",
-        tr("Inventory Usages"), [] { pantrio::Screens::EditUsage(Application()); });
+        [] { pantrio::Screens::EnterAdjustments(pantrio::Startup::Application()); });
+    ActionPostAdustments = addAction("ActionPostAdustments", tr("Post Adustments"),
+        "frmInvAdjustments", tr("Inventory Adjustments"),
+        [] { pantrio::Screens::PostAdjustments(pantrio::Startup::Application()); });
+    ActionEditUsage
+        = addAction("ActionEditUsage", tr("Edit Usage"), "frmUsages", tr("Inventory Usages"),
+            [] { pantrio::Screens::EditUsage(pantrio::Startup::Application()); });
     ActionPostUsage = addAction("ActionPostUsage", tr("Post Usage"), "frmUsagesPost",
-        tr("Usage Record Posting"), [] { pantrio::Screens::PostUsage(Application()); });
-    ActionEditInventory
-        = addAction("ActionEditInventory", tr("Enter Inventory"), "frmEnterInventory",
-            tr("Enter Inventory"), [] { pantrio::Screens::EnterInventory(Application()); });
-    ActionViewTotals = addAction("ActionViewTotals", tr("View Totals"), "InvTotals",
-        tr("Inventory Totals"), [] { pantrio::Screens::ViewTotals(Application()); });
-    ActionViewHistory = addAction("ActionViewHistory", tr("View History"), "InvHistory",
-        tr("Inventory History"), [] { pantrio::Screens::ViewHistory(Application()); });
+        tr("Usage Record Posting"),
+        [] { pantrio::Screens::PostUsage(pantrio::Startup::Application()); });
+    ActionEditInventory = addAction("ActionEditInventory", tr("Enter Inventory"),
+        "frmEnterInventory", tr("Enter Inventory"),
+        [] { pantrio::Screens::EnterInventory(pantrio::Startup::Application()); });
+    ActionViewTotals
+        = addAction("ActionViewTotals", tr("View Totals"), "InvTotals", tr("Inventory Totals"),
+            [] { pantrio::Screens::ViewTotals(pantrio::Startup::Application()); });
+    ActionViewHistory
+        = addAction("ActionViewHistory", tr("View History"), "InvHistory", tr("Inventory History"),
+            [] { pantrio::Screens::ViewHistory(pantrio::Startup::Application()); });
     ActionPrintReports = addAction("ActionPrintReports", tr("Print Reports..."), "frmInvReports",
-        tr("frmInvReports"), [] { pantrio::Screens::PrintReports(Application()); });
+        tr("frmInvReports"),
+        [] { pantrio::Screens::PrintReports(pantrio::Startup::Application()); });
     ActionPrintBlankInventoryForm
         = addAction("ActionPrintBlankInventoryForm", tr("Blank Inventory Form"), nullptr, QString(),
-            [] { pantrio::Screens::PrintBlankInventoryForm(Application()); });
+            [] { pantrio::Screens::PrintBlankInventoryForm(pantrio::Startup::Application()); });
     ActionPrintUseFirst = addAction("ActionPrintUseFirst", tr("Use First..."), "frmUseFirst",
-        tr("Use First"), [] { pantrio::Screens::PrintUseFirst(Application()); });
+        tr("Use First"), [] { pantrio::Screens::PrintUseFirst(pantrio::Startup::Application()); });
     ActionPrintShelfLabels = addAction("ActionPrintShelfLabels", tr("Shelf Labels..."),
         "frmShelfLabels", tr("Shelf Labels"),
-        [] { pantrio::Screens::PrintShelfLabels(Application()); });
-    ActionSynchronizeItems = addAction("ActionSynchronizeItems", tr("Synchronize Items"), nullptr,
-        QString(), [this] { pantrio::Screens::SynchronizeItems(Application(), ProgressBar); });
-    ActionSynchronizeLocations
-        = addAction("ActionSynchronizeLocations", tr("Synchronize Locations"), nullptr, QString(),
-            [this] { pantrio::Screens::SynchronizeLocations(Application(), ProgressBar); });
+        [] { pantrio::Screens::PrintShelfLabels(pantrio::Startup::Application()); });
+    ActionSynchronizeItems
+        = addAction("ActionSynchronizeItems", tr("Synchronize Items"), nullptr, QString(), [this] {
+              pantrio::Screens::SynchronizeItems(pantrio::Startup::Application(), ProgressBar);
+          });
+    ActionSynchronizeLocations = addAction(
+        "ActionSynchronizeLocations", tr("Synchronize Locations"), nullptr, QString(), [this] {
+            pantrio::Screens::SynchronizeLocations(pantrio::Startup::Application(), ProgressBar);
+        });
     ActionSynchronizeClients = addAction("ActionSynchronizeClients", tr("Synchronize Clients"),
         nullptr, QString(), [] {} /* does nothing */);
-    ActionEditStockLevels = addAction("ActionEditStockLevels", tr("Stock Levels"), "StockLevels",
-        tr("Stock Levels"), [] { pantrio::Screens::EditStockLevels(Application()); });
+    ActionEditStockLevels
+        = addAction("ActionEditStockLevels", tr("Stock Levels"), "StockLevels", tr("Stock Levels"),
+            [] { pantrio::Screens::EditStockLevels(pantrio::Startup::Application()); });
     ActionPrintLowStock = addAction("ActionPrintLowStock", tr("Low Stock..."), "LowStock",
-        tr("Low Stock"), [] { pantrio::Screens::PrintLowStock(Application()); });
-    ActionPrintOrderList = addAction("ActionPrintOrderList", tr("Order List..."), "OrderList",
-        tr("Order List"), [] { pantrio::Screens::PrintOrderList(Application()); });
+        tr("Low Stock"), [] { pantrio::Screens::PrintLowStock(pantrio::Startup::Application()); });
+    ActionPrintOrderList
+        = addAction("ActionPrintOrderList", tr("Order List..."), "OrderList", tr("Order List"),
+            [] { pantrio::Screens::PrintOrderList(pantrio::Startup::Application()); });
     ActionViewToday = addAction("ActionViewToday", tr("Today"), "Today", tr("Today"),
-        [] { pantrio::Screens::ViewToday(Application()); });
+        [] { pantrio::Screens::ViewToday(pantrio::Startup::Application()); });
     ActionUserRights = addAction("ActionUserRights", tr("User Rights..."), "UserRights",
-        tr("User Rights"), [] { pantrio::Screens::UserRights(Application()); });
+        tr("User Rights"), [] { pantrio::Screens::UserRights(pantrio::Startup::Application()); });
     // Print Payments has no handler and is placed nowhere.
     ActionPrintPayments = new QAction(tr("Print Payments"), this);
     ActionPrintPayments->setObjectName(QStringLiteral("ActionPrintPayments"));
@@ -418,7 +425,7 @@ void TFormPantrioSystem::createStatusBar()
 
 void TFormPantrioSystem::mnuHelpTopicsClick()
 {
-    ui::Application& app = Application();
+    ui::Application& app = pantrio::Startup::Application();
     if (app.helpFile().isEmpty())
         app.setHelpFile(pantrio::Help::File);
     app.showHelp(pantrio::Help::Contents);

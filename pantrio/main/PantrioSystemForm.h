@@ -14,17 +14,14 @@ class QMenu;
 class QProgressBar;
 class QPushButton;
 
-namespace ui {
-class Application;
-}
-class TDataModulePantrio;
-
 /** Pantrio's entry class and main window: the host creates it by name ("TFormPantrioSystem"),
  *  hands it its window and a menu, and the menu entry "Pantrio" opens this launcher over the
  *  shared database. Its actions open the program's screens, which the application object
  *  owns and keeps while the host runs; it offers its actions to them (MainActions) through
  *  the application object while it lives. The scale factor it sets at creation is
- *  ui::fontFactor(). */
+ *  ui::fontFactor(). What is not about widgets (the application object, the data modules,
+ *  the screens' registration) is the start-up's (pantrio::Startup); where the window stands
+ *  in the plug-in's life is written down in pantrio/plugin/PantrioPlugin.h. */
 class TFormPantrioSystem : public QMainWindow, public IPlugInModule, public pantrio::MainActions {
     Q_OBJECT
     Q_INTERFACES(IPlugInModule)
@@ -48,11 +45,6 @@ public:
 
     /** True when the default printer has a name. */
     static bool PrinterDefined();
-
-    /** The application object that owns the screens and data modules (Startup). */
-    static ui::Application& Application();
-    /** The main data module; null before the first click. */
-    static TDataModulePantrio* DataModule();
 
     // MainActions
     QAction* mainAction(const QString& name) const override { return FindAction(name); }

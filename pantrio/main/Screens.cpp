@@ -292,7 +292,7 @@ namespace Screens {
     void PrintUseFirst(ui::Application& app, int warehouseID)
     {
         TDataModulePantrio& dm = dataModule(app);
-        TFormUseFirst::ExecuteFor(*dm.Brovane, dm.QuickReportA4, warehouseID);
+        UseFirstForm::ExecuteFor(*dm.Brovane, dm.QuickReportA4, warehouseID);
     }
 
     void PrintShelfLabels(ui::Application& app)

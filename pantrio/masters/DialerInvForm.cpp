@@ -7,6 +7,7 @@
 #include "platform/os/SerialPort.h"
 #include "platform/os/Trace.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/DialogButtons.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/Prompter.h"
 
@@ -38,23 +39,18 @@ TfrmDialerInv::TfrmDialerInv(QWidget* owner)
     lblPhone->setTextFormat(Qt::PlainText);
     lblPhone->setMinimumWidth(260);
 
-    btnOK = new QPushButton(tr("OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(tr("Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnSetup = new QPushButton(tr("Setup..."), this);
-    btnSetup->setObjectName(QStringLiteral("btnSetup"));
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    buttons->addWidget(btnSetup);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblPhone);
     layout->addSpacing(8);
-    layout->addLayout(buttons);
+    const ui::DialogButtons buttons = ui::addOkCancel(layout, this);
+    btnOK = buttons.ok;
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnCancel = buttons.cancel;
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnSetup = new QPushButton(tr("Setup..."), this);
+    btnSetup->setObjectName(QStringLiteral("btnSetup"));
+    btnSetup->setAutoDefault(false);
+    buttons.row->addWidget(btnSetup);
 
     connect(btnOK, &QPushButton::clicked, this, &TfrmDialerInv::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -3,12 +3,12 @@
 #include "pantrio/shell/Components.h"
 #include "pantrio/shell/HostIni.h"
 #include "platform/os/IniFile.h"
+#include "platform/ui/DialogButtons.h"
 #include "platform/ui/Prompter.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -36,19 +36,13 @@ TfrmDialerSetupInv::TfrmDialerSetupInv(QWidget* parent)
         grid->addWidget(radio, (port - 1) % 2, (port - 1) / 2);
     }
 
-    btnOK = new QPushButton(tr("OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(tr("Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
-    layout->addLayout(buttons);
+    const ui::DialogButtons buttons = ui::addOkCancel(layout, this);
+    btnOK = buttons.ok;
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnCancel = buttons.cancel;
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
 
     connect(btnOK, &QPushButton::clicked, this, &TfrmDialerSetupInv::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);

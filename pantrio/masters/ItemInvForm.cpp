@@ -5,6 +5,7 @@
 #include "pantrio/data/LookUpsDataInv.h"
 #include "pantrio/masters/ItemRules.h"
 #include "pantrio/masters/ItemTypesInvForm.h"
+#include "pantrio/masters/ShelfLifeBox.h"
 #include "pantrio/masters/StockLevelsPage.h"
 #include "pantrio/shell/Components.h"
 #include "pantrio/shell/MainServices.h"
@@ -92,6 +93,9 @@ TfrmItemInv::TfrmItemInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* owne
     m_editStandardCost = new QLineEdit;
     m_editStandardCost->setObjectName(QStringLiteral("editStandardCost"));
     general->addRow(tr("Standard Cost:"), m_editStandardCost);
+    m_editShelfLife = new ShelfLifeBox(db, item, ShelfLifeBox::Of::Item);
+    m_editShelfLife->setPlaceholderText(tr("as its type"));
+    general->addRow(tr("Shelf life (days):"), m_editShelfLife);
 
     new ui::LineEditLink(m_editItemNo, item, QStringLiteral("ItemNo"));
     new ui::CheckBoxLink(m_chkSuspended, item, QStringLiteral("Suspended"));

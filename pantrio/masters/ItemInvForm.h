@@ -7,6 +7,7 @@
 class QCheckBox;
 class QPlainTextEdit;
 class QPushButton;
+class ShelfLifeBox;
 class StockLevelsPage;
 class TdmLookUpsInv;
 
@@ -59,6 +60,8 @@ public:
     QLineEdit* editWgtAvgCost() const { return m_editWgtAvgCost; }
     QCheckBox* chkReadOnly() const { return m_chkReadOnly; }
     QLineEdit* editStandardCost() const { return m_editStandardCost; }
+    /** "Shelf life (days):", the item's own; empty: its type's. */
+    ShelfLifeBox* editShelfLife() const { return m_editShelfLife; }
     QPlainTextEdit* memoNotes() const { return m_memoNotes; }
     StockLevelsPage* stockLevelsPage() const { return m_stockLevels; }
 
@@ -73,6 +76,7 @@ private:
     QLineEdit* m_editItemNo = nullptr;
     QCheckBox* m_chkSuspended = nullptr;
     QLineEdit* m_editDescription = nullptr;
+    ShelfLifeBox* m_editShelfLife = nullptr;
     ui::LookupCombo* m_cboItemType = nullptr;
     QPushButton* m_btnItemType = nullptr;
     QLineEdit* m_editTaxCodes = nullptr;

@@ -7,6 +7,7 @@
 #include "platform/db/Table.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DialogButtons.h"
 #include "platform/ui/FontFactor.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/LookupCombo.h"
@@ -14,7 +15,6 @@
 
 #include <QApplication>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -68,15 +68,12 @@ TfrmItemSearchInv::TfrmItemSearchInv(db::Database& db, TdmLookUpsInv& lookups, Q
     pantrio::setBrowseGridLook(m_grid);
     layout->addWidget(m_grid, 1);
 
-    auto* row = new QHBoxLayout;
-    m_btnOK = new QPushButton(tr("&OK"), this);
-    m_btnOK->setDefault(true);
-    m_btnCancel = new QPushButton(tr("&Cancel"), this);
-    m_btnCancel->setAutoDefault(false);
-    row->addStretch(1);
-    row->addWidget(m_btnOK);
-    row->addWidget(m_btnCancel);
-    layout->addLayout(row);
+    const ui::DialogButtons buttons = ui::addOkCancel(layout, this);
+    m_btnOK = buttons.ok;
+    m_btnCancel = buttons.cancel;
+    // The search's own access keys: Alt+O and Alt+C.
+    m_btnOK->setText(tr("&OK"));
+    m_btnCancel->setText(tr("&Cancel"));
 
     connect(m_btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);

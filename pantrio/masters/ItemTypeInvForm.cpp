@@ -4,6 +4,7 @@
 #include "pantrio/data/LookUpsDataInv.h"
 #include "pantrio/data/Tables.h"
 #include "pantrio/masters/ItemTypeRules.h"
+#include "pantrio/masters/ShelfLifeBox.h"
 #include "pantrio/shell/Components.h"
 #include "platform/db/Table.h"
 #include "platform/ui/DataLinks.h"
@@ -50,6 +51,8 @@ TfrmItemTypeInv::TfrmItemTypeInv(db::Database& db, TdmLookUpsInv& lookups, QWidg
     m_costingMethods->addButton(m_rbWeightedAverage, pantrio::CostingMethod::WeightedAverage);
     m_costingMethods->addButton(m_rbStandard, pantrio::CostingMethod::Standard);
     general->addRow(m_rgCostingMethod);
+    m_editShelfLife = new ShelfLifeBox(db, itemType, ShelfLifeBox::Of::ItemType);
+    general->addRow(tr("Shelf life (days):"), m_editShelfLife);
 
     new ui::LineEditLink(m_editTypeName, itemType, QStringLiteral("TypeName"));
     new ui::CheckBoxLink(m_chkInventory, itemType, QStringLiteral("Inventory"));

@@ -9,10 +9,12 @@ class QCheckBox;
 class TdmLookUpsInv;
 class QGroupBox;
 class QRadioButton;
+class ShelfLifeBox;
 
 /** The item type edit screen "Item Type": "Name:", "Inventory:" and the radio group "Default
  *  Costing Method" ("Weighted Average" 1, "Standard" 2), enabled only while "Inventory:" is
- *  checked. A new type is numbered the largest identifier plus one when it is stored. */
+ *  checked, and "Shelf life (days):" that fills in its items' best-before dates on receipts.
+ *  A new type is numbered the largest identifier plus one when it is stored. */
 class TfrmItemTypeInv : public EditForm {
     Q_OBJECT
 public:
@@ -26,6 +28,7 @@ public:
     QGroupBox* rgCostingMethod() const { return m_rgCostingMethod; }
     QRadioButton* rbWeightedAverage() const { return m_rbWeightedAverage; }
     QRadioButton* rbStandard() const { return m_rbStandard; }
+    ShelfLifeBox* editShelfLife() const { return m_editShelfLife; }
 
 protected:
     QWidget* firstField() const override { return m_editTypeName; }
@@ -40,4 +43,5 @@ private:
     QButtonGroup* m_costingMethods = nullptr;
     QRadioButton* m_rbWeightedAverage = nullptr;
     QRadioButton* m_rbStandard = nullptr;
+    ShelfLifeBox* m_editShelfLife = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "pantrio/masters/ItemTypeInvForm.h"
 #include "pantrio/masters/ItemTypeRules.h"
 #include "pantrio/masters/ItemTypesReport.h"
+#include "pantrio/masters/ShelfLifeBox.h"
 #include "pantrio/shell/Components.h"
 #include "platform/db/Table.h"
 #include "platform/ui/DataGrid.h"
@@ -18,6 +19,7 @@ TfrmItemTypesInv::TfrmItemTypesInv(db::Database& db, TdmLookUpsInv& lookups, QWi
     pantrio::feedLookup(table(), *lookups.tblItemType);
     setBaseCaption(tr("Item Types"));
     setKeyField(QStringLiteral("ItemTypeID"));
+    ShelfLifeBox::removeWithRow(db, table(), ShelfLifeBox::Of::ItemType);
     setRecordFields(QString(), QStringLiteral("TypeName"));
     grid()->addColumn(QStringLiteral("TypeName"), tr("Name"), 280);
     setHelpTopic(pantrio::Help::ItemTypes);

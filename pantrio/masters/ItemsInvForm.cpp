@@ -7,6 +7,7 @@
 #include "pantrio/masters/ItemsFilterForm.h"
 #include "pantrio/masters/ItemsFindForm.h"
 #include "pantrio/masters/ItemsReport.h"
+#include "pantrio/masters/ShelfLifeBox.h"
 #include "pantrio/masters/StockLevelRules.h"
 #include "pantrio/shell/Components.h"
 #include "pantrio/shell/MainServices.h"
@@ -29,6 +30,7 @@ TfrmItemsInv::TfrmItemsInv(db::Database& db, TdmLookUpsInv& lookups, QWidget* ow
 {
     setBaseCaption(tr("Items"), true);
     setKeyField(QStringLiteral("ItemID"));
+    ShelfLifeBox::removeWithRow(db, table(), ShelfLifeBox::Of::Item);
     setRecordFields(QStringLiteral("ItemNo"), QStringLiteral("ItemDescription"));
     grid()->addColumn(QStringLiteral("ItemNo"), tr("Item no."), 90);
     grid()->addColumn(QStringLiteral("ItemDescription"), tr("Description"), 260);

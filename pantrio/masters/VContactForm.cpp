@@ -2,11 +2,9 @@
 
 #include "pantrio/browse/ScreenParts.h"
 #include "pantrio/masters/DialerInvForm.h"
-#include "pantrio/masters/VendorForm.h"
 #include "pantrio/masters/VendorRules.h"
 #include "pantrio/shell/Components.h"
 #include "platform/db/Table.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/DataLinks.h"
 #include "platform/ui/Guard.h"
 
@@ -24,14 +22,9 @@ TfrmVContact::TfrmVContact(db::Database& db, QWidget* owner)
     contact.onNewRecord.add(
         [this](db::Dataset& ds) { ds.field(QStringLiteral("VendorID")).setAsInteger(m_vendorID); });
     contact.beforePost.add([](db::Dataset& ds) { pantrio::VendorRules::checkContactRow(ds); });
-    // Every open screen of this vendor shows the stored contact.
     contact.afterPost.add([this](db::Dataset& ds) {
-        const QVariant id = ds.field(QStringLiteral("ContactID")).value();
-        const int vendorID = ds.asInteger(QStringLiteral("VendorID"));
-        if (auto* app = ui::Application::instance())
-            for (auto* vendor :
-                app->findChildren<TfrmVendor*>(QString(), Qt::FindDirectChildrenOnly))
-                vendor->showContact(vendorID, id);
+        emit contactStored(ds.asInteger(QStringLiteral("VendorID")),
+            ds.field(QStringLiteral("ContactID")).value());
     });
     contact.open();
 

@@ -14,7 +14,8 @@ class QPushButton;
  *  business phones with extensions, home, fax, cellular, pager and e-mail, each phone but the
  *  fax with a dial button and the e-mail with a message button, and a "Notes" page. The vendor
  *  screen gives it the vendor before it is shown. Storing needs a first or a last name, then
- *  moves the contacts of every open vendor screen of that vendor to the stored contact. */
+ *  tells contactStored() (the vendor screen that made it moves the contacts of every open
+ *  screen of that vendor to the stored contact). */
 class TfrmVContact : public EditForm {
     Q_OBJECT
 public:
@@ -35,6 +36,10 @@ public:
     QPushButton* btnEMail() const { return m_btnEMail; }
     QPlainTextEdit* memoNotes() const { return m_memoNotes; }
     QAction* mnuWordWrap() const { return m_mnuWordWrap; }
+
+signals:
+    /** A contact of the vendor was stored. */
+    void contactStored(int vendorID, const QVariant& contactID);
 
 protected:
     QWidget* firstField() const override { return edit(QStringLiteral("FirstName")); }

@@ -327,6 +327,13 @@ TfrmVContact* TfrmVendor::newContactForm()
 {
     auto* form = new TfrmVContact(database());
     form->setVendor(vendorID(), table().asString(QStringLiteral("VendorName")));
+    // Every open screen of this vendor shows the stored contact.
+    connect(form, &TfrmVContact::contactStored, form, [](int vendorID, const QVariant& contactID) {
+        if (auto* app = ui::Application::instance())
+            for (auto* vendor :
+                app->findChildren<TfrmVendor*>(QString(), Qt::FindDirectChildrenOnly))
+                vendor->showContact(vendorID, contactID);
+    });
     return form;
 }
 

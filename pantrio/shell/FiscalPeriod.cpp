@@ -1,9 +1,8 @@
 #include "pantrio/shell/FiscalPeriod.h"
 
+#include "platform/base/Errors.h"
+#include "platform/base/FieldError.h"
 #include "platform/db/Dataset.h"
-#include "platform/ui/Errors.h"
-#include "platform/ui/FieldError.h"
-#include "platform/ui/Prompter.h"
 
 #include <QCoreApplication>
 
@@ -87,8 +86,8 @@ QString FiscalPeriodMessage(FiscalPeriodVerdict verdict)
     return QString();
 }
 
-void CheckFiscalPeriod(const FiscalSettings& settings, const FiscalPeriod& period, QWidget* parent,
-    const db::Dataset* document)
+void CheckFiscalPeriod(const FiscalSettings& settings, const FiscalPeriod& period,
+    const PeriodAsk& ask, const db::Dataset* document)
 {
     const FiscalPeriodVerdict verdict = JudgeFiscalPeriod(settings, period);
     const QString message = FiscalPeriodMessage(verdict);
@@ -98,32 +97,29 @@ void CheckFiscalPeriod(const FiscalSettings& settings, const FiscalPeriod& perio
     case FiscalPeriodVerdict::NoFiscalYear:
     case FiscalPeriodVerdict::BeforeFiscalYear:
         if (document)
-            throw ui::FieldError(message, document, QStringLiteral("GLYear"));
-        throw ui::UserError(message);
+            throw base::FieldError(message, document, QStringLiteral("GLYear"));
+        throw base::UserError(message);
     case FiscalPeriodVerdict::OutsideAllowed:
         if (document)
-            throw ui::FieldError(message, document, QStringLiteral("GLPeriod"));
-        throw ui::UserError(message);
-    case FiscalPeriodVerdict::OutsideExpected: {
-        const auto answer
-            = ui::Prompter::current().ask(tr("Warning"), message, ui::Prompter::Icon::Warning,
-                ui::Prompter::Buttons::OkCancel, ui::Prompter::Answer::Cancel, parent);
-        if (answer != ui::Prompter::Answer::Ok)
-            throw ui::SilentAbort();
+            throw base::FieldError(message, document, QStringLiteral("GLPeriod"));
+        throw base::UserError(message);
+    case FiscalPeriodVerdict::OutsideExpected:
+        // Nobody to answer is no answer to store anyway.
+        if (!ask || !ask(message))
+            throw base::SilentAbort();
         return;
-    }
     }
 }
 
 void CheckDocumentFiscalPeriod(
-    const FiscalSettings& settings, db::Dataset& document, QWidget* parent)
+    const FiscalSettings& settings, db::Dataset& document, const PeriodAsk& ask)
 {
     if (db::Field* posted = document.findField(QStringLiteral("Posted"));
         posted && posted->asBoolean())
         return;
     const FiscalPeriod period { document.asInteger(QStringLiteral("GLYear")),
         document.asInteger(QStringLiteral("GLPeriod")) };
-    CheckFiscalPeriod(settings, period, parent, &document);
+    CheckFiscalPeriod(settings, period, ask, &document);
 }
 
 } // namespace pantrio

@@ -2,8 +2,7 @@
 
 #include <QDate>
 #include <QString>
-
-class QWidget;
+#include <functional>
 
 namespace db {
 class Dataset;
@@ -68,17 +67,22 @@ FiscalPeriodVerdict JudgeFiscalPeriod(const FiscalSettings& settings, const Fisc
 /** The message of a verdict (empty for Accepted). */
 QString FiscalPeriodMessage(FiscalPeriodVerdict verdict);
 
+/** Asks the user whether to go on with a period outside the expected range: the warning's
+ *  text; true to go on. The screen supplies it (PeriodWarningBox(), a box captioned "Warning"
+ *  with OK and Cancel, Cancel the default). */
+using PeriodAsk = std::function<bool(const QString& message)>;
+
 /** The checks when a document that is not posted is stored, in order: no current fiscal year,
- *  a year before it and a period outside the allowed range refuse with ui::UserError (a
- *  ui::FieldError naming the document's GLYear or GLPeriod when `document` is given); a period
- *  outside the expected range asks, in a box captioned "Warning" with OK and Cancel (Cancel the
- *  default), and throws ui::SilentAbort when the answer is not OK. */
+ *  a year before it and a period outside the allowed range refuse with base::UserError (a
+ *  base::FieldError naming the document's GLYear or GLPeriod when `document` is given); a
+ *  period outside the expected range is put to `ask`, and throws base::SilentAbort unless the
+ *  answer is to go on (no `ask`: no answer). */
 void CheckFiscalPeriod(const FiscalSettings& settings, const FiscalPeriod& period,
-    QWidget* parent = nullptr, const db::Dataset* document = nullptr);
+    const PeriodAsk& ask = {}, const db::Dataset* document = nullptr);
 
 /** CheckFiscalPeriod() on the document's GLYear and GLPeriod; a document whose Posted field is
  *  true is not checked. */
 void CheckDocumentFiscalPeriod(
-    const FiscalSettings& settings, db::Dataset& document, QWidget* parent = nullptr);
+    const FiscalSettings& settings, db::Dataset& document, const PeriodAsk& ask = {});
 
 } // namespace pantrio

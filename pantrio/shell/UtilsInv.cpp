@@ -1,11 +1,11 @@
 #include "pantrio/shell/UtilsInv.h"
 
+#include "platform/base/Errors.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/EngineError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
-#include "platform/ui/Errors.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -67,7 +67,7 @@ namespace {
 
     [[noreturn]] void notADate(const QString& text)
     {
-        throw ui::UserError(
+        throw base::UserError(
             QCoreApplication::translate("UtilsInv", "'%1' is not a valid date").arg(text));
     }
 
@@ -209,7 +209,7 @@ QDate Date2000(const QString& text)
 {
     try {
         return date2000(text);
-    } catch (const ui::UserError&) {
+    } catch (const base::UserError&) {
         notADate(text); // the text as typed, not the form it was rebuilt to
     }
 }
@@ -258,9 +258,8 @@ int NextDocumentNo(db::Database& db, const QString& table, const QString& number
 {
     const db::Dialect& d = db.dialect();
     db::Query q(db);
-    q.setSql(
-        QStringLiteral("SELECT max(%1) AS LastNo FROM %2")
-            .arg(d.safeIntegerCast(d.quoteIdentifier(numberField)), d.quoteIdentifier(table)));
+    q.setSql(QStringLiteral("SELECT max(%1) AS LastNo FROM %2")
+                 .arg(d.safeIntegerCast(d.quoteIdentifier(numberField)), d.quoteIdentifier(table)));
     q.open();
     const qint64 last = q.isEmpty() || q.isNull(QStringLiteral("LastNo"))
         ? 0

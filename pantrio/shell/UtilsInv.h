@@ -29,7 +29,7 @@ void ResetDate2000Settings();
 
 /** The date typed as text under the user's short date format, with the century rule: years
  *  1900-1949 move up and years from 2051 down by a century; a two-digit year yy reads as
- *  2000 + yy first. Throws ui::UserError "'<text>' is not a valid date" for text that is not
+ *  2000 + yy first. Throws base::UserError "'<text>' is not a valid date" for text that is not
  *  a date. */
 QDate Date2000(const QString& text);
 

@@ -2,6 +2,7 @@
 
 #include "pantrio/transactions/core/Barcodes.h"
 
+#include "pantrio/masters/CompanyLinks.h"
 #include "pantrio/shell/UtilsInv.h"
 #include "platform/db/Currency.h"
 #include "platform/db/Dataset.h"
@@ -14,8 +15,11 @@
 #include "platform/ui/LookupCombo.h"
 
 #include <QCalendarWidget>
+#include <QStyle>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
 #include <cmath>
@@ -123,6 +127,55 @@ void DateBoxLink::applyReadOnly(bool readOnly)
     m_box->button()->setEnabled(!readOnly);
 }
 
+// ---------------------------------------------------------------- PeriodBoxes
+
+PeriodBoxes makePeriodBoxes(db::Dataset& header)
+{
+    constexpr int PeriodBoxChars = 2;
+    PeriodBoxes b;
+    b.period = new QLineEdit;
+    b.period->setObjectName(QStringLiteral("editPeriod"));
+    b.period->setMaxLength(PeriodBoxChars);
+    b.year = new QLineEdit;
+    b.year->setObjectName(QStringLiteral("editYear"));
+    const int width = b.period->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 12;
+    b.period->setMaximumWidth(width);
+    b.year->setMaximumWidth(width);
+    new ui::LineEditLink(b.period, header, QStringLiteral("GLPeriod"));
+    new TwoDigitYearLink(b.year, header, QStringLiteral("GLYear"),
+        QCoreApplication::translate("DocumentEntryForm", "Period invalid...\rEnter year as 2 digits"));
+    b.row = new QWidget;
+    auto* boxes = new QHBoxLayout(b.row);
+    boxes->setContentsMargins(0, 0, 0, 0);
+    boxes->addWidget(b.period);
+    boxes->addWidget(b.year);
+    boxes->addStretch(1);
+    return b;
+}
+
+QLabel* makePostedLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QStringLiteral("lblPosted"));
+    QFont bold = label->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 1.5);
+    label->setFont(bold);
+    QPalette red = label->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    label->setPalette(red);
+    label->setVisible(false);
+    return label;
+}
+
+int widthForLargest(const ui::DataGrid* grid, int width, const QString& shown)
+{
+    // Wide enough for the largest figure a line takes, as the cell shows it, and its margins.
+    const int needed = grid->fontMetrics().horizontalAdvance(shown)
+        + 2 * grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 8;
+    return std::max(width, needed);
+}
+
 // ---------------------------------------------------------------- DocumentLineDelegate
 
 DocumentLineDelegate::DocumentLineDelegate(
@@ -142,6 +195,22 @@ DocumentLineDelegate::~DocumentLineDelegate() = default;
 void DocumentLineDelegate::setColumn(int column, Kind kind, const QString& editFormat)
 {
     m_columns.insert(column, { kind, editFormat });
+}
+
+int DocumentLineDelegate::addItemColumn(
+    const QString& title, int width, const QString& resultField, Kind kind, bool ellipsis)
+{
+    ui::DatasetModel::Column c;
+    c.field = QStringLiteral("ItemID");
+    c.title = title;
+    c.width = width;
+    c.lookupDataset = &m_items;
+    c.lookupKeyField = QStringLiteral("ItemID");
+    c.lookupResultField = resultField;
+    c.ellipsis = ellipsis;
+    const int column = m_grid->addColumn(c);
+    setColumn(column, kind);
+    return column;
 }
 
 void DocumentLineDelegate::paint(
@@ -212,7 +281,8 @@ void DocumentLineDelegate::setEditorData(QWidget* editor, const QModelIndex& ind
     }
     case Kind::Date: {
         const QDate date = value.toDate();
-        box->setText(date.isValid() ? date.toString(pantrio::Date2000Settings().format) : QString());
+        box->setText(
+            date.isValid() ? date.toString(pantrio::Date2000Settings().format) : QString());
         break;
     }
     case Kind::ItemDescription:
@@ -284,8 +354,8 @@ void DocumentLineDelegate::setModelData(
             written = model->setData(index, text.isEmpty() ? QVariant() : QVariant(text));
             return;
         case Kind::Date:
-            written = model->setData(index,
-                text.trimmed().isEmpty() ? QVariant() : QVariant(pantrio::Date2000(text)));
+            written = model->setData(
+                index, text.trimmed().isEmpty() ? QVariant() : QVariant(pantrio::Date2000(text)));
             return;
         case Kind::ItemDescription:
             return;

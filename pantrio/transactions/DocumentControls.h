@@ -10,6 +10,7 @@
 #include <memory>
 
 class QCalendarWidget;
+class QLabel;
 class QLineEdit;
 class QToolButton;
 
@@ -66,6 +67,21 @@ private:
     DateBox* m_box;
 };
 
+/** The period (1 to 12, at most two characters) and the year typed as two digits, linked to
+ *  a header's GLPeriod and GLYear, side by side in one row widget. */
+struct PeriodBoxes {
+    QWidget* row = nullptr;
+    QLineEdit* period = nullptr;
+    QLineEdit* year = nullptr;
+};
+PeriodBoxes makePeriodBoxes(db::Dataset& header);
+
+/** The bold red mark of a posted document ("lblPosted"), hidden until shown. */
+QLabel* makePostedLabel(const QString& text, QWidget* parent);
+
+/** `width`, or the width `shown` needs in a cell of `grid` when that is more. */
+int widthForLargest(const ui::DataGrid* grid, int width, const QString& shown);
+
 /** The cell editors of a document's line grid, painted as the grid paints its cells. Numbers
  *  are typed in a plain box that shows them in the column's edit form ("0.00#" for unit costs)
  *  and reads them back as typed; "Item no." takes a typed item number, found exactly among the
@@ -90,6 +106,10 @@ public:
     {
         m_messages = std::move(messages);
     }
+    /** Adds a column of the line's item to the grid, shown by the lookup item's
+     *  `resultField` and edited as `kind`; "..." beside the cell when `ellipsis`. */
+    int addItemColumn(const QString& title, int width, const QString& resultField, Kind kind,
+        bool ellipsis);
 
     /** Sets the item on the line; false when it was refused (and the refusal shown). */
     std::function<bool(int itemID, pantrio::DocumentRules::ItemChoice choice)> chooseItem;

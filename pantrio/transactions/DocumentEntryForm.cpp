@@ -1,7 +1,6 @@
 #include "pantrio/transactions/DocumentEntryForm.h"
 
 #include "pantrio/data/LookUpsDataInv.h"
-#include "pantrio/masters/CompanyLinks.h"
 #include "pantrio/masters/CompanyRules.h"
 #include "pantrio/masters/ItemSearchInvForm.h"
 #include "pantrio/shell/Components.h"
@@ -41,7 +40,6 @@ using pantrio::DocumentRules::ItemChoice;
 namespace {
 const QString ItemField = QStringLiteral("ItemID");
 const QString PostedField = QStringLiteral("Posted");
-constexpr int PeriodBoxChars = 2;
 } // namespace
 
 DocumentEntryForm::DocumentEntryForm(
@@ -86,16 +84,7 @@ DocumentEntryForm::DocumentEntryForm(
     auto* top = new QHBoxLayout;
     m_headerForm = new QFormLayout;
     top->addLayout(m_headerForm, 1);
-    m_lblPosted = new QLabel(tr("POSTED"), page);
-    m_lblPosted->setObjectName(QStringLiteral("lblPosted"));
-    QFont bold = m_lblPosted->font();
-    bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.5);
-    m_lblPosted->setFont(bold);
-    QPalette red = m_lblPosted->palette();
-    red.setColor(QPalette::WindowText, Qt::red);
-    m_lblPosted->setPalette(red);
-    m_lblPosted->setVisible(false);
+    m_lblPosted = makePostedLabel(tr("POSTED"), page);
     m_lblReversal = new QLabel(page);
     m_lblReversal->setObjectName(QStringLiteral("lblReversal"));
     m_lblReversal->setVisible(false);
@@ -208,26 +197,12 @@ DateBox* DocumentEntryForm::addDateRow(const QString& caption, const QString& fi
 
 void DocumentEntryForm::addPeriodRow(const QString& caption)
 {
-    m_editPeriod = new QLineEdit;
-    m_editPeriod->setObjectName(QStringLiteral("editPeriod"));
-    m_editPeriod->setMaxLength(PeriodBoxChars);
-    m_editYear = new QLineEdit;
-    m_editYear->setObjectName(QStringLiteral("editYear"));
-    const int width = m_editPeriod->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 12;
-    m_editPeriod->setMaximumWidth(width);
-    m_editYear->setMaximumWidth(width);
-    new ui::LineEditLink(m_editPeriod, header(), QStringLiteral("GLPeriod"));
-    new TwoDigitYearLink(m_editYear, header(), QStringLiteral("GLYear"),
-        tr("Period invalid...\rEnter year as 2 digits"));
-    auto* row = new QWidget;
-    auto* boxes = new QHBoxLayout(row);
-    boxes->setContentsMargins(0, 0, 0, 0);
-    boxes->addWidget(m_editPeriod);
-    boxes->addWidget(m_editYear);
-    boxes->addStretch(1);
+    const PeriodBoxes boxes = makePeriodBoxes(header());
+    m_editPeriod = boxes.period;
+    m_editYear = boxes.year;
     auto* label = new QLabel(caption);
     label->setBuddy(m_editPeriod);
-    m_headerForm->addRow(label, row);
+    m_headerForm->addRow(label, boxes.row);
     if (!m_firstField)
         m_firstField = m_editPeriod;
 }
@@ -243,19 +218,11 @@ void DocumentEntryForm::addLocationRow(const QString& caption)
     connect(m_location.button, &QPushButton::clicked, this, &DocumentEntryForm::btnLocationClick);
 }
 
-int DocumentEntryForm::widthForLargest(int width, const QString& shown) const
-{
-    // Wide enough for the largest figure a line takes, as the cell shows it, and its margins.
-    const int needed = m_grid->fontMetrics().horizontalAdvance(shown)
-        + 2 * m_grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 8;
-    return std::max(width, needed);
-}
-
 int DocumentEntryForm::addQuantityColumn(const QString& field, const QString& title, int width)
 {
     using pantrio::DocumentRules::Limits::Quantity;
     // The largest quantity with seven decimals, as the general form shows it.
-    width = widthForLargest(width, ui::formatNumber(-(Quantity - 1) - 0.1234567, QString()));
+    width = widthForLargest(m_grid, width, ui::formatNumber(-(Quantity - 1) - 0.1234567, QString()));
     m_quantityColumn = m_grid->addColumn(field, title, width);
     m_grid->setWrapColumn(m_quantityColumn);
     m_quantityField = { field, title };
@@ -265,37 +232,22 @@ int DocumentEntryForm::addQuantityColumn(const QString& field, const QString& ti
 
 int DocumentEntryForm::addItemNoColumn(const QString& title, int width)
 {
-    ui::DatasetModel::Column c;
-    c.field = ItemField;
-    c.title = title;
-    c.width = width;
-    c.lookupDataset = m_lookups.tblItem;
-    c.lookupKeyField = ItemField;
-    c.lookupResultField = QStringLiteral("ItemNo");
-    c.ellipsis = true;
-    m_itemNoColumn = m_grid->addColumn(c);
-    m_delegate->setColumn(m_itemNoColumn, DocumentLineDelegate::Kind::ItemNumber);
+    m_itemNoColumn = m_delegate->addItemColumn(
+        title, width, QStringLiteral("ItemNo"), DocumentLineDelegate::Kind::ItemNumber, true);
     return m_itemNoColumn;
 }
 
 int DocumentEntryForm::addItemDescriptionColumn(const QString& title, int width)
 {
     // Typed into through its drop-down of items, which sets the line's item.
-    ui::DatasetModel::Column c;
-    c.field = ItemField;
-    c.title = title;
-    c.width = width;
-    c.lookupDataset = m_lookups.tblItem;
-    c.lookupKeyField = ItemField;
-    c.lookupResultField = QStringLiteral("ItemDescription");
-    m_descriptionColumn = m_grid->addColumn(c);
-    m_delegate->setColumn(m_descriptionColumn, DocumentLineDelegate::Kind::ItemDescription);
+    m_descriptionColumn = m_delegate->addItemColumn(title, width,
+        QStringLiteral("ItemDescription"), DocumentLineDelegate::Kind::ItemDescription, false);
     return m_descriptionColumn;
 }
 
 int DocumentEntryForm::addCostColumn(const QString& field, const QString& title, int width)
 {
-    width = widthForLargest(width,
+    width = widthForLargest(m_grid, width,
         ui::formatNumber(-pantrio::DocumentRules::Limits::UnitCost + 0.001, ui::Formats::Money));
     const int c = m_grid->addColumn(field, title, width, ui::Formats::Money);
     m_costField = { field, title };
@@ -332,7 +284,10 @@ void DocumentEntryForm::finishCreate()
     m_documentLines->showDocument(QVariant());
     m_lines->field(ItemField).onValidate.add(
         [this](db::Field&, const QVariant& value) { itemValidate(value); });
-    addRangeChecks();
+    // What the lines take is bounded as it is typed; lines given back by Cancel are taken as
+    // they were stored.
+    pantrio::DocumentRules::keepLineRanges(
+        *m_lines, m_quantityField, m_costField, [this] { return m_restoring; });
     if (db::Field* period = header().findField(QStringLiteral("GLPeriod")))
         period->onValidate.add([](db::Field&, const QVariant& value) {
             using namespace pantrio::CompanyRules;
@@ -450,16 +405,10 @@ void DocumentEntryForm::showHeaderState()
 void DocumentEntryForm::refuse(const ui::FieldError& e)
 {
     if (e.dataset() == m_lines.get()) {
-        if (!e.fieldName().isEmpty()) {
-            int column
-                = e.fieldName().compare(ItemField, Qt::CaseInsensitive) == 0 ? m_itemNoColumn : -1;
-            const auto& columns = m_grid->datasetModel()->columns();
-            for (int c = 0; column < 0 && c < columns.size(); ++c)
-                if (columns.at(c).field.compare(e.fieldName(), Qt::CaseInsensitive) == 0)
-                    column = c;
-            if (column >= 0)
-                setCurrentColumn(column);
-        }
+        if (!e.fieldName().isEmpty())
+            setCurrentColumn(e.fieldName().compare(ItemField, Qt::CaseInsensitive) == 0
+                    ? m_itemNoColumn
+                    : m_grid->columnOfField(e.fieldName()));
         throw ui::UserError(e.message(), m_grid);
     }
     if (QWidget* control = focusForField(e.fieldName()))
@@ -490,36 +439,6 @@ void DocumentEntryForm::lineBeforePost(db::Dataset& line)
         refuse(e);
     }
     m_documentLines->numberLine(line);
-}
-
-void DocumentEntryForm::addRangeChecks()
-{
-    using namespace pantrio::DocumentRules;
-    // What the lines take is bounded as it is typed, so that no posting computes on a figure
-    // out of range. Lines given back by Cancel are taken as they were stored.
-    const auto other = [this](const FieldTitle& f) {
-        const db::Field* field = f.name.isEmpty() ? nullptr : m_lines->findField(f.name);
-        return field && !field->isNull() ? field->asFloat() : 0.0;
-    };
-    if (!m_quantityField.name.isEmpty())
-        m_lines->field(m_quantityField.name)
-            .onValidate.add([this, other](db::Field&, const QVariant& value) {
-                if (m_restoring || value.isNull())
-                    return;
-                checkQuantityRange(m_quantityField.title, value.toDouble());
-                checkAmountRange(value.toDouble(), other(m_costField));
-            });
-    if (!m_costField.name.isEmpty())
-        m_lines->field(m_costField.name)
-            .onValidate.add([this, other](db::Field&, const QVariant& value) {
-                if (m_restoring || value.isNull())
-                    return;
-                const double cost = value.canConvert<db::Currency>()
-                    ? value.value<db::Currency>().toDouble()
-                    : value.toDouble();
-                checkUnitCostRange(m_costField.title, cost);
-                checkAmountRange(other(m_quantityField), cost);
-            });
 }
 
 void DocumentEntryForm::itemValidate(const QVariant& value)
@@ -726,12 +645,23 @@ bool DocumentEntryForm::saveDocument()
         documentStored();
         if (m_headerStored)
             repositionList(header().field(m_setup.keyField).value());
+        m_takeBack = nullptr; // OK keeps it
     });
+}
+
+void DocumentEntryForm::takeBack()
+{
+    if (!m_takeBack)
+        return;
+    const auto step = std::move(m_takeBack);
+    m_takeBack = nullptr;
+    step();
 }
 
 void DocumentEntryForm::abandonDocument()
 {
     ui::BusyCursor busy;
+    const auto back = qScopeGuard([this] { takeBack(); });
     if (!header().isEditing()) {
         m_lines->cancel();
         return;

@@ -2,6 +2,7 @@
 
 #include "pantrio/browse/EditForm.h"
 #include "pantrio/browse/ScreenParts.h"
+#include "pantrio/transactions/DocumentOpener.h"
 #include "pantrio/transactions/core/DocumentReversal.h"
 #include "pantrio/transactions/core/DocumentRules.h"
 
@@ -30,8 +31,11 @@ namespace pantrio {
 class DocumentLines;
 }
 
-namespace ui {
+namespace base {
 class FieldError;
+}
+namespace ui {
+using base::FieldError;
 }
 
 /** The common entry screen of a document (receipt, adjustment, usage): its header on the edit
@@ -59,7 +63,7 @@ class FieldError;
  *  A document's screen gives, in its constructor, the header rows (through the add...Row
  *  helpers, in tab order) and the line columns (add...Column), then ends with finishCreate();
  *  it supplies its numbering, its checks, its caption and its messages. */
-class DocumentEntryForm : public EditForm {
+class DocumentEntryForm : public EditForm, public pantrio::NewDocumentScreen {
     Q_OBJECT
 public:
     /** What a document gives the base. */
@@ -93,6 +97,10 @@ public:
 
     /** True while the document shown is posted. */
     bool isPosted() const;
+    void takeBackOnCancel(std::function<void()> takeBack) override
+    {
+        m_takeBack = std::move(takeBack);
+    }
     /** True once a header was stored since the screen opened. */
     bool headerStored() const { return m_headerStored; }
 
@@ -212,10 +220,6 @@ private:
     void lineNewRecord(db::Dataset& line);
     void lineBeforePost(db::Dataset& line);
     void itemValidate(const QVariant& value);
-    /** `width`, or the width `shown` needs in a cell when that is more. */
-    int widthForLargest(int width, const QString& shown) const;
-    /** The quantity and cost fields keep their ranges, and so their product. */
-    void addRangeChecks();
     /** Rethrows a refusal with the control the screen gives it (the grid for the lines). */
     [[noreturn]] void refuse(const ui::FieldError& e);
     void showHeaderState();
@@ -257,13 +261,12 @@ private:
     int m_itemNoColumn = -1;
     int m_descriptionColumn = -1;
     bool m_headerStored = false;
-    struct FieldTitle {
-        QString name;
-        QString title;
-    };
-    FieldTitle m_quantityField; // the line field of "Quantity" and its column title
-    FieldTitle m_costField; // of the typed unit cost, when the document has one
+    pantrio::DocumentRules::LineFigure m_quantityField; // "Quantity": its field and title
+    pantrio::DocumentRules::LineFigure m_costField; // the typed unit cost, when there is one
     bool m_restoring = false; // Cancel gives the stored lines back
+    std::function<void()> m_takeBack; // the document is new to the user: Cancel takes it back
+    /** Runs the take-back of a document new to the user, once. */
+    void takeBack();
 
     QVariant m_shownReversalOf; // the original whose name m_reversalNote holds
     QString m_reversalNote;

@@ -23,6 +23,7 @@
 #include <QCloseEvent>
 #include <QDate>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <memory>
 
@@ -179,8 +180,25 @@ void DocumentListForm::openReversal(const QString& listFormName, int key)
     auto* list = app ? app->form<DocumentListForm>(listFormName) : nullptr;
     if (!list)
         return;
+    // The list reads its rows again first: the reversal is new to it, and its window of rows
+    // must not stand in for the original's.
+    if (list->table().isActive())
+        list->table().refresh();
     list->locateKey(list->m_setup.keyField, key);
-    list->openDocument(key);
+    std::unique_ptr<EditForm> form(list->createEditForm());
+    form->openRow(key);
+    if (auto* screen = dynamic_cast<pantrio::NewDocumentScreen*>(form.get())) {
+        // Cancel takes the reversal back, as it takes back any new document.
+        QPointer<DocumentListForm> shown(list);
+        screen->takeBackOnCancel([shown, key] {
+            if (!shown)
+                return;
+            pantrio::DocumentReversal(shown->database(), shown->m_setup.reversal).discard(key);
+            if (shown->table().isActive())
+                shown->table().refresh();
+        });
+    }
+    ui::Application::showForm(form.release());
 }
 
 void DocumentListForm::mnuReverseClick()
@@ -193,7 +211,6 @@ void DocumentListForm::mnuReverseClick()
             = reverseDocument(database(), m_setup.reversal, key.toInt(), this);
         if (!reversal)
             return;
-        table().refresh();
         openReversal(m_setup.componentName, *reversal);
     });
 }

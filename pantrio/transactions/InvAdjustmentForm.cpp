@@ -2,6 +2,7 @@
 
 #include "pantrio/data/LookUpsDataInv.h"
 #include "pantrio/shell/Components.h"
+#include "pantrio/shell/PeriodWarning.h"
 #include "pantrio/transactions/DocumentControls.h"
 #include "pantrio/transactions/core/AdjustmentRules.h"
 #include "platform/db/Table.h"
@@ -54,7 +55,7 @@ void TfrmInvAdjustment::startNewHeader(db::Dataset& h)
 void TfrmInvAdjustment::checkHeader(db::Dataset& h)
 {
     pantrio::AdjustmentRules::checkHeader(
-        database(), h, *lookups().tblWarehse, documentLines(), this);
+        database(), h, *lookups().tblWarehse, documentLines(), pantrio::PeriodWarningBox(this));
 }
 
 void TfrmInvAdjustment::checkLine(db::Dataset& line)

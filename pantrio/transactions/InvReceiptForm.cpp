@@ -3,14 +3,15 @@
 #include "pantrio/browse/ListForm.h"
 #include "pantrio/data/LookUpsDataInv.h"
 #include "pantrio/shell/Components.h"
-#include "pantrio/transactions/DocumentControls.h"
+#include "pantrio/shell/PeriodWarning.h"
 #include "pantrio/shell/UtilsInv.h"
+#include "pantrio/transactions/DocumentControls.h"
 #include "pantrio/transactions/core/LotBook.h"
 #include "pantrio/transactions/core/ReceiptRules.h"
 #include "platform/db/Table.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/DataLinks.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DataLinks.h"
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/Errors.h"
 #include "platform/ui/FieldError.h"
@@ -123,8 +124,9 @@ TfrmInvReceipt::TfrmInvReceipt(db::Database& db, TdmLookUpsInv& lookups, QWidget
     lines().field(QStringLiteral("ItemID")).onChange.add([this](db::Field& item) {
         if (lines().state() != db::Dataset::State::Insert || m_pendingTyped || item.isNull())
             return;
-        const QDate d = pantrio::LotBook(database()).defaultBestBefore(
-            item.asInteger(), header().field(QStringLiteral("ReceiptDate")).asDate());
+        const QDate d = pantrio::LotBook(database())
+                            .defaultBestBefore(item.asInteger(),
+                                header().field(QStringLiteral("ReceiptDate")).asDate());
         if (d.isValid())
             setPendingBestBefore(d, false);
         else
@@ -141,8 +143,8 @@ void TfrmInvReceipt::startNewHeader(db::Dataset& h)
 
 void TfrmInvReceipt::checkHeader(db::Dataset& h)
 {
-    pantrio::ReceiptRules::checkHeader(
-        database(), h, *lookups().tblVendor, *lookups().tblWarehse, documentLines(), this);
+    pantrio::ReceiptRules::checkHeader(database(), h, *lookups().tblVendor, *lookups().tblWarehse,
+        documentLines(), pantrio::PeriodWarningBox(this));
     if (isReversal())
         return;
     // The receipt's date may have moved past a line's best-before since the line was stored.

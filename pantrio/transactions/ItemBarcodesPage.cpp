@@ -6,6 +6,7 @@
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/Errors.h"
 #include "platform/ui/Guard.h"
+#include "platform/ui/NumberSpinBox.h"
 #include "platform/ui/Prompter.h"
 
 #include <QDoubleSpinBox>
@@ -57,7 +58,7 @@ ItemBarcodesPage::ItemBarcodesPage(TfrmItemInv& screen)
     m_btnAdd->setObjectName(QStringLiteral("btnAdd"));
     m_btnAdd->setAutoDefault(false);
     pantrio::addFieldRow(form, tr("Barcode:"), m_editBarcode, { m_btnAdd });
-    m_spinQuantity = new QDoubleSpinBox(this);
+    m_spinQuantity = new ui::NumberSpinBox(this); // typed as the user's locale writes numbers
     m_spinQuantity->setObjectName(QStringLiteral("spinQuantity"));
     m_spinQuantity->setDecimals(3);
     m_spinQuantity->setRange(0.001, 1e6);

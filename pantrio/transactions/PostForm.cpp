@@ -23,7 +23,11 @@ PostForm::PostForm(db::Database& db, std::unique_ptr<pantrio::PostingKind> kind,
     , m_kind(std::move(kind))
 {
     m_runner = std::make_unique<pantrio::PostingRunner>(db, *m_kind);
-    m_runner->setPromptParent(this);
+    m_runner->setRetry([this](const QString& message) {
+        return ui::Prompter::current().ask(QString(), message, ui::Prompter::Icon::Error,
+                   ui::Prompter::Buttons::RetryCancel, ui::Prompter::Answer::Retry, this)
+            == ui::Prompter::Answer::Retry;
+    });
     m_runner->select();
 
     setWindowTitle(m_kind->caption());

@@ -60,7 +60,7 @@ StockLevelsForm::StockLevelsForm(db::Database& database, QWidget* owner)
     lblStatus = new QLabel(this);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
     bottom->addWidget(lblStatus, 1);
-    btnSuggest = new QPushButton(tr("&Suggest..."), this);
+    btnSuggest = new QPushButton(tr("&Suggest"), this);
     btnSuggest->setObjectName(QStringLiteral("btnSuggest"));
     btnSuggest->setToolTip(tr("Propose levels from the usage of the last weeks"));
     btnSave = new QPushButton(tr("&Save"), this);

@@ -4,19 +4,20 @@
 #include "pantrio/masters/ItemInvForm.h"
 #include "pantrio/shell/Components.h"
 #include "pantrio/shell/MainServices.h"
-#include "pantrio/transactions/ItemBarcodesPage.h"
-#include "pantrio/transactions/core/Barcodes.h"
 #include "pantrio/transactions/InvAdjustmentsFilterForm.h"
 #include "pantrio/transactions/InvAdjustmentsForm.h"
 #include "pantrio/transactions/InvReceiptsFilterForm.h"
 #include "pantrio/transactions/InvReceiptsFindForm.h"
 #include "pantrio/transactions/InvReceiptsForm.h"
+#include "pantrio/transactions/ItemBarcodesPage.h"
 #include "pantrio/transactions/StockLevelsForm.h"
 #include "pantrio/transactions/TodayForm.h"
 #include "pantrio/transactions/UsagesFilterForm.h"
 #include "pantrio/transactions/UsagesFindForm.h"
 #include "pantrio/transactions/UsagesForm.h"
 #include "pantrio/transactions/UsagesPostForm.h"
+#include "pantrio/transactions/UseFirstForm.h"
+#include "pantrio/transactions/core/Barcodes.h"
 #include "platform/ui/Application.h"
 
 namespace pantrio {
@@ -101,6 +102,7 @@ void registerTransactionForms(ui::Application& app, db::Database& database, TdmL
     app.registerForm(Components::Today, [db, quickReportA4](ui::Application& owner) -> QWidget* {
         auto* today = new TodayForm(*db, quickReportA4, &owner);
         // Sections of other parts of the program go here: today->addSection(...).
+        UseFirstForm::addTodaySection(*today, *db, quickReportA4);
         return today;
     });
 }

@@ -2,9 +2,10 @@
 
 #include "pantrio/data/LookUpsDataInv.h"
 #include "pantrio/shell/Components.h"
+#include "pantrio/shell/PeriodWarning.h"
+#include "pantrio/shell/UtilsInv.h"
 #include "pantrio/transactions/DocumentControls.h"
 #include "pantrio/transactions/UsageReport.h"
-#include "pantrio/shell/UtilsInv.h"
 #include "pantrio/transactions/core/LotBook.h"
 #include "pantrio/transactions/core/UsageRules.h"
 #include "platform/db/EngineError.h"
@@ -84,8 +85,8 @@ TfrmUsage::TfrmUsage(db::Database& db, TdmLookUpsInv& lookups, bool quickReportA
     m_bestBeforeColumn = addKeptDateColumn(
         QStringLiteral("BestBefore"), tr("Best Before"), 72,
         [this](int row) {
-            const QDate d
-                = soonestBestBefore(grdLines()->datasetModel()->value(row, QStringLiteral("ItemID")));
+            const QDate d = soonestBestBefore(
+                grdLines()->datasetModel()->value(row, QStringLiteral("ItemID")));
             return d.isValid() ? QVariant(d) : QVariant();
         },
         [](const QVariant& v) {
@@ -186,7 +187,8 @@ void TfrmUsage::startNewHeader(db::Dataset& h)
 
 void TfrmUsage::checkHeader(db::Dataset& h)
 {
-    pantrio::UsageRules::checkHeader(database(), h, *lookups().tblWarehse, documentLines(), this);
+    pantrio::UsageRules::checkHeader(
+        database(), h, *lookups().tblWarehse, documentLines(), pantrio::PeriodWarningBox(this));
 }
 
 void TfrmUsage::checkLine(db::Dataset& line)

@@ -1,6 +1,8 @@
 #include "pantrio/transactions/UseFirstForm.h"
 
 #include "pantrio/browse/PreviewForm.h"
+#include "pantrio/shell/MainServices.h"
+#include "pantrio/transactions/TodayForm.h"
 #include "pantrio/transactions/UseFirstReport.h"
 #include "pantrio/transactions/core/LotBook.h"
 #include "platform/db/Database.h"
@@ -20,7 +22,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
-TFormUseFirst::TFormUseFirst(
+UseFirstForm::UseFirstForm(
     db::Database& database, bool quickReportA4, const QDate& today, QWidget* parent)
     : QDialog(parent)
     , m_database(database)
@@ -52,25 +54,25 @@ TFormUseFirst::TFormUseFirst(
     btnCancel = buttons->addButton(QDialogButtonBox::Cancel);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &TFormUseFirst::btnPreviewClick);
+    connect(buttons, &QDialogButtonBox::accepted, this, &UseFirstForm::btnPreviewClick);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     fillLocations();
 }
 
-TFormUseFirst::~TFormUseFirst() = default;
+UseFirstForm::~UseFirstForm() = default;
 
-void TFormUseFirst::Execute(db::Database& database, bool quickReportA4, QWidget* parent)
+void UseFirstForm::Execute(db::Database& database, bool quickReportA4, QWidget* parent)
 {
     ExecuteFor(database, quickReportA4, 0, parent);
 }
 
-void TFormUseFirst::ExecuteFor(
+void UseFirstForm::ExecuteFor(
     db::Database& database, bool quickReportA4, int warehouseID, QWidget* parent)
 {
-    std::unique_ptr<TFormUseFirst> dialog;
+    std::unique_ptr<UseFirstForm> dialog;
     try {
-        dialog = std::make_unique<TFormUseFirst>(
+        dialog = std::make_unique<UseFirstForm>(
             database, quickReportA4, QDate::currentDate(), parent);
     } catch (const db::EngineError& e) {
         ui::Prompter::current().error(e.message(), parent);
@@ -80,7 +82,50 @@ void TFormUseFirst::ExecuteFor(
     ui::execModal(*dialog);
 }
 
-void TFormUseFirst::fillLocations()
+void UseFirstForm::addTodaySection(TodayForm& today, db::Database& database, bool quickReportA4)
+{
+    // What the rows stand for, as the last refresh found them.
+    struct Shown {
+        QDate today;
+        QList<pantrio::LotCount> counts;
+    };
+    auto shown = std::make_shared<Shown>();
+    today.addSection(
+        QStringLiteral("UseFirst"), tr("Use First"),
+        [shown](db::Database& db, const QDate& day) {
+            shown->today = day;
+            shown->counts
+                = pantrio::LotBook(db).countsByLocation(day, pantrio::LotBook::DefaultDays);
+            TodayForm::SectionRows rows;
+            rows.headings = { tr("Location"),
+                tr("Best before within %n days", nullptr, pantrio::LotBook::DefaultDays),
+                tr("Expired") };
+            for (const pantrio::LotCount& c : std::as_const(shown->counts))
+                rows.rows << QStringList { c.warehouseName, QString::number(c.expiring),
+                    QString::number(c.expired) };
+            return rows;
+        },
+        [shown, &database, quickReportA4](int row) {
+            if (row < 0 || row >= shown->counts.size())
+                return;
+            if (!pantrio::SecurityCheck(QStringLiteral("frmUseFirst"), tr("Use First")))
+                return;
+            if (!print::PrinterService::isPrinterDefined()) {
+                ui::Prompter::current().error(print::PrinterService::noPrinterMessage());
+                return;
+            }
+            const pantrio::LotCount& c = shown->counts.at(row);
+            std::unique_ptr<UseFirstReport> report;
+            {
+                ui::BusyCursor busy;
+                report = UseFirstReport::make(database, c.warehouseID, c.warehouseName,
+                    shown->today, pantrio::LotBook::DefaultDays, quickReportA4);
+            }
+            TfrmPreview::Preview(std::move(report));
+        });
+}
+
+void UseFirstForm::fillLocations()
 {
     cboLocation->clear();
     cboLocation->addItem(tr("(All locations)"), 0);
@@ -106,9 +151,9 @@ void TFormUseFirst::fillLocations()
     cboLocation->setCurrentIndex(0);
 }
 
-int TFormUseFirst::selectedWarehouseID() const { return cboLocation->currentData().toInt(); }
+int UseFirstForm::selectedWarehouseID() const { return cboLocation->currentData().toInt(); }
 
-bool TFormUseFirst::selectWarehouse(int warehouseID)
+bool UseFirstForm::selectWarehouse(int warehouseID)
 {
     const int at = cboLocation->findData(warehouseID);
     if (at < 0)
@@ -117,7 +162,7 @@ bool TFormUseFirst::selectWarehouse(int warehouseID)
     return true;
 }
 
-void TFormUseFirst::btnPreviewClick()
+void UseFirstForm::btnPreviewClick()
 {
     if (!print::PrinterService::isPrinterDefined()) {
         ui::Prompter::current().error(print::PrinterService::noPrinterMessage(), this);

@@ -71,6 +71,9 @@ public:
     virtual QSqlDatabase open(const QString& connectionName) = 0;
     /** Called by Database just before the Qt connection is closed and removed. */
     virtual void aboutToClose() { }
+    /** Checks that the stored tables hang together before a caller writes into them (a file's
+     *  engine); EngineError(ConnectionFailed) naming the damage. Nothing for a server. */
+    virtual void checkTables(const QStringList& tables) { Q_UNUSED(tables); }
 
     virtual std::unique_ptr<Dialect> makeDialect() const = 0;
     virtual std::unique_ptr<LockManager> makeLockManager() = 0;

@@ -154,6 +154,8 @@ QSqlDatabase Database::sql()
 
 QStringList Database::tableNames() { return backend().tableNames(); }
 
+void Database::checkTables(const QStringList& tables) { backend().checkTables(tables); }
+
 bool Database::tableExists(const QString& tableName)
 {
     const QStringList names = tableNames();

@@ -77,6 +77,11 @@ public:
      *  engine layer's own classes. */
     Backend& backend();
 
+    /** Checks that the stored tables (and their indexes) hang together, before they are
+     *  written into: EngineError(ConnectionFailed) naming the damage. The SQLite file's own
+     *  start checks only the pages it writes itself; see SqliteBackend. */
+    void checkTables(const QStringList& tables);
+
     QStringList tableNames();
     bool tableExists(const QString& tableName);
 

@@ -485,6 +485,23 @@ void Table::findNearest(const QVariantList& key)
         last();
 }
 
+QVariantList Table::rowNear(const QVariantList& key)
+{
+    checkOpen(*this);
+    const QVariantList values
+        = d->order.convertSearch(d->shape, key.mid(0, d->order.keys().size()));
+    if (values.isEmpty())
+        return QVariantList();
+    KeysetSql& s = d->keyset();
+    QVariantList row = s.firstWithKey(values);
+    if (row.isEmpty()) {
+        const QList<QVariantList> rows = s.afterKey(values, true, 1);
+        if (!rows.isEmpty())
+            row = rows.first();
+    }
+    return row;
+}
+
 void Table::refresh()
 {
     if (!isActive())

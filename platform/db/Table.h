@@ -66,6 +66,10 @@ public:
     bool findKey(const QVariantList& key);
     /** Moves to the first row whose key is >= key in the current order. */
     void findNearest(const QVariantList& key);
+    /** The values of the first row (in the current order, range and filter) whose key is >=
+     *  key, found through the index without moving and without working out its position;
+     *  empty when there is none. */
+    QVariantList rowNear(const QVariantList& key);
 
     /** Re-reads the rows, staying on the current row where it still exists. */
     void refresh();

@@ -122,6 +122,15 @@ void DataGrid::setReadOnly(bool readOnly)
                 | QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked);
 }
 
+int DataGrid::columnOfField(const QString& field) const
+{
+    const int n = m_model ? m_model->columnCount() : 0;
+    for (int c = 0; c < n; ++c)
+        if (m_model->column(c).field.compare(field, Qt::CaseInsensitive) == 0)
+            return c;
+    return -1;
+}
+
 int DataGrid::totalColumnWidth() const
 {
     int sum = 0;

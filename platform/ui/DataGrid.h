@@ -70,6 +70,8 @@ public:
     /** Makes `column` of the current row current (no row yet: nothing). */
     void setCurrentColumn(int column);
 
+    /** The first column showing `field` (case-insensitive); -1 when none does. */
+    int columnOfField(const QString& field) const;
     /** The sum of the column widths. */
     int totalColumnWidth() const;
     /** Height of n data rows including their grid lines. */

@@ -1,36 +1,12 @@
 #pragma once
 
-#include <QByteArray>
-#include <QPointer>
-#include <QString>
-#include <QWidget>
-#include <exception>
+// The screens name the errors of the widget-free base as their own.
+
+#include "platform/base/Errors.h"
 
 namespace ui {
 
-/** A failed step the user must correct: the message, and the control to focus. */
-class UserError : public std::exception {
-public:
-    explicit UserError(QString message, QWidget* focus = nullptr)
-        : m_message(std::move(message))
-        , m_utf8(m_message.toUtf8())
-        , m_focus(focus)
-    {
-    }
-    const QString& message() const noexcept { return m_message; }
-    QWidget* focus() const noexcept { return m_focus.data(); }
-    const char* what() const noexcept override { return m_utf8.constData(); }
-
-private:
-    QString m_message;
-    QByteArray m_utf8;
-    QPointer<QWidget> m_focus;
-};
-
-/** The silent abandon: the step stops, nothing is shown (a confirmation answered Cancel). */
-class SilentAbort : public std::exception {
-public:
-    const char* what() const noexcept override { return "silent abort"; }
-};
+using base::SilentAbort;
+using base::UserError;
 
 } // namespace ui

@@ -47,13 +47,13 @@ void showException(QWidget* context, std::exception_ptr error, ErrorBox box)
         std::rethrow_exception(error);
     } catch (const FieldError& e) {
         show(e.message());
-        QWidget* focus = e.focus();
+        QWidget* focus = qobject_cast<QWidget*>(e.focus());
         if (!focus && e.dataset())
             focus = FieldLink::controlFor(e.dataset(), e.fieldName());
         focusControl(focus);
     } catch (const UserError& e) {
         show(e.message());
-        focusControl(e.focus());
+        focusControl(qobject_cast<QWidget*>(e.focus()));
     } catch (const SilentAbort&) {
     } catch (const db::EngineError& e) {
         show(e.message());

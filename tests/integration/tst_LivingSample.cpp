@@ -3,8 +3,12 @@
 // makes it, run as scripts/run runs it.
 
 #include "host/HostSchema.h"
+#include "pantrio/data/ShelfLives.h"
 #include "pantrio/reports/figures/CostPerMealFigures.h"
 #include "pantrio/stock/Reorder.h"
+#include "pantrio/transactions/core/LotBook.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/os/Registry.h"
 #include "platform/ui/Application.h"
@@ -12,11 +16,13 @@
 #include "tests/pantrio/data/DataTestSite.h"
 #include "tools/sample/LivingSample.h"
 #include "tools/sample/SampleDocuments.h"
+#include "tools/sample/SampleMasters.h"
 
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -69,6 +75,8 @@ private slots:
     void madeOnceAndWhole_data();
     void madeOnceAndWhole();
     void reportsTieOut();
+    void bestBeforeDatesAndSomeDueThisWeek_data();
+    void bestBeforeDatesAndSomeDueThisWeek();
     void databaseWithOtherDataIsLeftAlone_data();
     void databaseWithOtherDataIsLeftAlone();
     void missingDatabaseIsReported();
@@ -361,8 +369,7 @@ void tst_LivingSample::reportsTieOut()
             QStringLiteral("SELECT SUM(%1) FROM %2 H INNER JOIN %3 I ON H.%4 = I.%4 "
                            "WHERE I.%5 = 4 AND H.%6 = 5 AND H.%7 = :Year AND H.%8 = :Period")
                 .arg(q(db, "Quantity"), q(db, "IHist"), q(db, "Item"), q(db, "ItemID"),
-                    q(db, "ItemTypeID"), q(db, "TransType"), q(db, "GLYear"),
-                    q(db, "GLPeriod")),
+                    q(db, "ItemTypeID"), q(db, "TransType"), q(db, "GLYear"), q(db, "GLPeriod")),
             { p.year, p.period })
                                       .toDouble();
         QCOMPARE(f.meals[3].meals, frozenUsed);
@@ -375,6 +382,44 @@ void tst_LivingSample::reportsTieOut()
         qInfo("cost per meal %s: %.3f over %g meals, billed at %.3f", qPrintable(when),
             *f.costPerMeal(), f.totalMeals, *f.averagePrice());
     }
+}
+
+void tst_LivingSample::bestBeforeDatesAndSomeDueThisWeek_data()
+{
+    QTest::addColumn<QDate>("today");
+    QTest::newRow("today") << QDate::currentDate();
+    QTest::newRow("late-in-the-month") << QDate(2026, 6, 28);
+    QTest::newRow("first-of-march") << QDate(2027, 3, 1);
+}
+
+void tst_LivingSample::bestBeforeDatesAndSomeDueThisWeek()
+{
+    QFETCH(QDate, today);
+    QVERIFY(make(today));
+    db::Database& db = m_site->database();
+    // The receipts carry dates (filled in from the types' shelf lives, the last dairy typed off
+    // its packs), none before its receipt's date.
+    db::Query q(db);
+    q.setSql(QStringLiteral("SELECT COUNT(*) AS %1 FROM %2 L JOIN %3 R ON (R.%4 = L.%4) "
+                            "WHERE L.%5 < R.%6")
+                 .arg(db.dialect().quoteIdentifier(QStringLiteral("N")),
+                     db.dialect().quoteIdentifier(QStringLiteral("PantrioLot")),
+                     db.dialect().quoteIdentifier(QStringLiteral("IReceipt")),
+                     db.dialect().quoteIdentifier(QStringLiteral("ReceiptID")),
+                     db.dialect().quoteIdentifier(QStringLiteral("BestBefore")),
+                     db.dialect().quoteIdentifier(QStringLiteral("ReceiptDate"))));
+    q.open();
+    QCOMPARE(q.asInteger(QStringLiteral("N")), 0);
+    q.close();
+    const int milk = sample::idOf(db, QStringLiteral("Item"), QStringLiteral("ItemID"),
+        QStringLiteral("ItemDescription"), QStringLiteral("Milk, 2%, 4 x 1 Gallon Case"));
+    QCOMPARE(pantrio::ShelfLives::forItem(db, milk), std::optional<int>(14));
+
+    // The use-first list of this week has lots still to be used, not only expired ones.
+    const QList<pantrio::UseFirstLine> week = pantrio::LotBook(db).useFirst(0, today, 7);
+    QVERIFY(!week.isEmpty());
+    QVERIFY(std::any_of(week.begin(), week.end(),
+        [](const pantrio::UseFirstLine& l) { return !l.expired && l.lot.quantityLeft > 0; }));
 }
 
 void tst_LivingSample::databaseWithOtherDataIsLeftAlone_data()

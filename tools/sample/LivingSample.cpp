@@ -2,6 +2,7 @@
 
 #include "host/HostSchema.h"
 #include "pantrio/data/LookUpsDataInv.h"
+#include "pantrio/data/ShelfLives.h"
 #include "pantrio/data/Tables.h"
 #include "pantrio/main/HostSync.h"
 #include "pantrio/masters/StockLevelRules.h"
@@ -60,6 +61,24 @@ namespace {
         int nextPurchaseOrder = 4101;
     };
 
+    /** The day of the month of the Main Kitchen's last produce and dairy delivery. */
+    constexpr int LastMainDelivery = 23;
+
+    /** Days the goods of each ingredient type keep, as the kitchen set them on its types
+     *  (none for packaging and cleaning supplies), and its frozen meals. */
+    constexpr int IngredientShelfLives[] = { 7, 14, 10, 365, 0, 0 };
+    constexpr int FrozenMealShelfLife = 180;
+    constexpr int FrozenMealsType = 4; // the fourth meal type
+
+    void setShelfLives(db::Database& db, const QList<int>& ingredientTypes)
+    {
+        for (int t = 0; t < int(std::size(IngredientShelfLives)); ++t)
+            if (IngredientShelfLives[t] > 0)
+                pantrio::ShelfLives::setForItemType(
+                    db, ingredientTypes.at(t), IngredientShelfLives[t]);
+        pantrio::ShelfLives::setForItemType(db, FrozenMealsType, FrozenMealShelfLife);
+    }
+
     /** Deliveries are rarely the same twice: a little more now and then. */
     int received(int base, int seed)
     {
@@ -89,7 +108,8 @@ namespace {
     /** One month of the kitchen, `month` 0 to 2 (the oldest first): deliveries, usage and an
      *  adjustment entered day by day and posted at the end of each week, as the kitchen's
      *  office does it. */
-    void liveMonth(SampleDocuments& docs, Kitchen& k, const QDate& first, int month)
+    void liveMonth(
+        SampleDocuments& docs, Kitchen& k, const QDate& first, int month, const QDate& today)
     {
         const int days = first.daysInMonth();
         auto day = [&](int d) { return first.addDays(std::min(d, days) - 1); };
@@ -106,7 +126,12 @@ namespace {
                 int qty = received(weekly, month * 31 + d + 3 * i);
                 if (firstMonth && d <= 3)
                     qty += weekly + 2; // the first delivery also fills the shelves
-                lines.append({ k.ingredients[i], double(qty), priceOf(g.price, month, d + i) });
+                DocumentLine line { k.ingredients[i], double(qty), priceOf(g.price, month, d + i) };
+                // The last dairy of the quarter came short-dated: the office typed the dates
+                // off the packs, and the kitchen has this week to use it.
+                if (month == 2 && main && d == LastMainDelivery && g.type == Dairy)
+                    line.bestBefore = std::max(day(d), today.addDays(1 + i % 5));
+                lines.append(line);
             }
             docs.enterReceipt(k.vendors[Prairie], location, day(d), QString(), lines);
         };
@@ -219,7 +244,7 @@ namespace {
         // Week 4 and what is left of the month
         mainUsage(22);
         mealsDelivered(22);
-        prairieTo(k.main, 23, true);
+        prairieTo(k.main, LastMainDelivery, true);
         northUsage(28);
         mainUsage(29);
         mealsDelivered(29);
@@ -412,6 +437,7 @@ namespace {
         const pantrio::FiscalPeriod& first = outcome.periods.front();
         setCurrentPeriod(dm, first);
         const QList<int> types = makeItemTypes(db);
+        setShelfLives(db, types);
         pantrio::HostSync::SynchronizeItems(dm, nullptr);
         requireNoFailure(prompter, tr("Synchronizing the items"));
         pantrio::HostSync::SynchronizeLocations(dm, nullptr);
@@ -441,7 +467,7 @@ namespace {
             const pantrio::FiscalPeriod& p = outcome.periods[month];
             setCurrentPeriod(dm, p);
             const QDate firstDay(p.year, p.period, 1);
-            liveMonth(docs, k, firstDay, month);
+            liveMonth(docs, k, firstDay, month, today);
             if (month == 2)
                 countMainKitchen(db, docs, k, firstDay.addDays(firstDay.daysInMonth() - 1));
             requireNoFailure(prompter,

@@ -2,11 +2,13 @@
 
 #include "pantrio/data/LookUpsDataInv.h"
 #include "pantrio/data/Tables.h"
+#include "pantrio/shell/PeriodWarning.h"
 #include "pantrio/shell/UtilsInv.h"
 #include "pantrio/transactions/core/AdjustmentPosting.h"
 #include "pantrio/transactions/core/AdjustmentRules.h"
 #include "pantrio/transactions/core/DocumentLines.h"
 #include "pantrio/transactions/core/DocumentRules.h"
+#include "pantrio/transactions/core/LotBook.h"
 #include "pantrio/transactions/core/PostingRunner.h"
 #include "pantrio/transactions/core/ReceiptPosting.h"
 #include "pantrio/transactions/core/ReceiptRules.h"
@@ -164,7 +166,7 @@ namespace {
     {
         namespace R = pantrio::DocumentRules;
         if (!usage.asBoolean(QStringLiteral("Posted"))) {
-            R::checkPeriod(R::companySettings(db), usage, nullptr);
+            R::checkPeriod(R::companySettings(db), usage, pantrio::PeriodWarningBox(nullptr));
             if (lines.storedLineCount() == 0)
                 R::refuseNoLines(lines.table(), tr("No inventory usage has been entered"));
             const QString location = QStringLiteral("WarehouseID");
@@ -231,20 +233,31 @@ int SampleDocuments::enterReceipt(int vendorID, int warehouseID, const QDate& da
         e.header.field(QStringLiteral("WarehouseID")).setAsInteger(warehouseID);
         if (!purchaseOrderNo.isEmpty())
             e.header.field(QStringLiteral("PurchaseOrderNo")).setAsString(purchaseOrderNo);
+        pantrio::LotBook lots(m_db);
+        QHash<int, QDate> bestBefore;
         for (const DocumentLine& l : lines) {
             pantrio::DocumentRules::checkItemChoice(
                 items, l.itemID, ItemChoice::ByNumber, pantrio::DocumentRules::itemMessages());
+            // The date the screen fills in from the shelf life, unless the packs say another.
+            const QDate best
+                = l.bestBefore.isValid() ? l.bestBefore : lots.defaultBestBefore(l.itemID, date);
             e.storeLine(
                 [&](db::Dataset& line) {
                     line.field(QStringLiteral("ItemID")).setAsInteger(l.itemID);
                     line.field(QStringLiteral("QtyReceived")).setAsFloat(l.quantity);
                     line.field(QStringLiteral("UnitCost")).setAsCurrency(l.unitCost);
                 },
-                [&](db::Dataset& line) { R::checkLine(line, items); });
+                [&](db::Dataset& line) {
+                    R::checkLine(line, items);
+                    pantrio::LotBook::checkBestBefore(best, date);
+                });
+            if (best.isValid())
+                bestBefore.insert(e.lines.asInteger(QStringLiteral("Seq")), best);
         }
-        R::checkHeader(
-            m_db, e.header, *m_lookups.tblVendor, *m_lookups.tblWarehse, e.documentLines, nullptr);
+        R::checkHeader(m_db, e.header, *m_lookups.tblVendor, *m_lookups.tblWarehse, e.documentLines,
+            pantrio::PeriodWarningBox(nullptr));
         e.header.post();
+        lots.replaceBestBeforeDates(key, bestBefore);
         return key;
     });
 }
@@ -273,7 +286,8 @@ int SampleDocuments::enterAdjustment(int warehouseID, const QDate& date, const Q
                 },
                 [&](db::Dataset& line) { R::checkLine(line, items); });
         }
-        R::checkHeader(m_db, e.header, *m_lookups.tblWarehse, e.documentLines, nullptr);
+        R::checkHeader(m_db, e.header, *m_lookups.tblWarehse, e.documentLines,
+            pantrio::PeriodWarningBox(nullptr));
         e.header.post();
         return key;
     });

@@ -33,11 +33,14 @@ public:
 };
 
 /** One line of a document: the item and its quantity; receipts also carry the unit cost in
- *  the vendor's currency (usage lines take the item's own cost, adjustments have none). */
+ *  the vendor's currency (usage lines take the item's own cost, adjustments have none) and may
+ *  carry the best-before date read off the packs (none: the receipt's date plus the item's
+ *  shelf life, as the entry screen fills it in). */
 struct DocumentLine {
     int itemID = 0;
     double quantity = 0;
     db::Currency unitCost;
+    QDate bestBefore;
 };
 
 /** Enters documents and posts them without screens, step by step as the entry screens and

@@ -2,8 +2,8 @@
 
 #include "pantrio/shell/UtilsInv.h"
 #include "pantrio/transactions/core/DocumentLines.h"
+#include "platform/base/FieldError.h"
 #include "platform/db/Table.h"
-#include "platform/ui/FieldError.h"
 
 #include <QCoreApplication>
 
@@ -32,13 +32,13 @@ void startNewAdjustment(db::Database& db, db::Dataset& adjustment, const QDate& 
 }
 
 void checkHeader(db::Database& db, db::Dataset& adjustment, db::Table& locations,
-    const DocumentLines& lines, QWidget* parent)
+    const DocumentLines& lines, const PeriodAsk& ask)
 {
     if (!adjustment.asBoolean(QStringLiteral("Posted"))) {
-        DocumentRules::checkPeriod(DocumentRules::companySettings(db), adjustment, parent);
+        DocumentRules::checkPeriod(DocumentRules::companySettings(db), adjustment, ask);
         const QString location = QStringLiteral("WarehouseID");
         if (!DocumentRules::locationExists(locations, adjustment.field(location).value()))
-            throw ui::FieldError(tr("Location no longer exists"), &adjustment, location);
+            throw base::FieldError(tr("Location no longer exists"), &adjustment, location);
         if (lines.storedLineCount() == 0)
             DocumentRules::refuseNoLines(lines.table(), tr("Quantities have not been entered"));
     }

@@ -6,8 +6,6 @@
 #include <QDate>
 #include <QString>
 
-class QWidget;
-
 namespace db {
 class Database;
 class Dataset;
@@ -31,15 +29,16 @@ DocumentRules::Numbering numbering();
  *  db::EngineError when ItemCtl cannot be had. */
 void startNewAdjustment(db::Database& db, db::Dataset& adjustment, const QDate& today);
 
-/** The checks when a header is stored, in order (each a ui::FieldError naming its field, or the
- *  lines for the last), made while it is not posted: the period checks (which may ask), the
- *  location gone from `locations` or not chosen ("Location no longer exists"), no stored lines
+/** The checks when a header is stored, in order (each a base::FieldError naming its field, or the
+ *  lines for the last), made while it is not posted: the period checks (which may put the period to
+ * `ask`), the location gone from `locations` or not chosen ("Location no longer exists"), no stored
+ * lines
  *  ("Quantities have not been entered"); then the required date, period, year, description and
  *  location. */
 void checkHeader(db::Database& db, db::Dataset& adjustment, db::Table& locations,
-    const DocumentLines& lines, QWidget* parent);
+    const DocumentLines& lines, const PeriodAsk& ask);
 
-/** The checks when a line is stored: no item, an item gone from `items` (a ui::FieldError on
+/** The checks when a line is stored: no item, an item gone from `items` (a base::FieldError on
  *  ItemID). The quantity may stay empty; posting counts it as 0. */
 void checkLine(db::Dataset& line, db::Table& items);
 

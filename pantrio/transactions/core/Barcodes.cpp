@@ -2,14 +2,14 @@
 
 #include "pantrio/data/BarcodeTables.h"
 #include "pantrio/transactions/core/DocumentRules.h"
+#include "platform/base/Errors.h"
 #include "platform/db/Backend.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/EngineError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
-#include "platform/ui/Errors.h"
-#include "platform/ui/Format.h"
+#include "platform/text/NumberFormat.h"
 
 namespace pantrio {
 
@@ -84,12 +84,12 @@ QString Barcodes::normalized(const QString& code)
 {
     const QString c = code.trimmed();
     if (c.isEmpty())
-        throw ui::UserError(tr("Type or scan the barcode first."));
+        throw base::UserError(tr("Type or scan the barcode first."));
     if (c.size() > MaxLength)
-        throw ui::UserError(tr("A barcode has at most %1 characters.").arg(MaxLength));
+        throw base::UserError(tr("A barcode has at most %1 characters.").arg(MaxLength));
     for (const QChar ch : c)
         if (!ch.isPrint() || ch.isSpace())
-            throw ui::UserError(tr("A barcode holds no spaces or control characters."));
+            throw base::UserError(tr("A barcode holds no spaces or control characters."));
     return c;
 }
 
@@ -151,10 +151,10 @@ QString Barcodes::check(int itemID, const QString& code, const ConfirmCheckDigit
     const QString c = normalized(code);
     if (const auto existing = find(c); existing && existing->itemID != itemID) {
         if (const auto names = itemNames(m_db, existing->itemID))
-            throw ui::UserError(takenMessage(c, names->first, names->second));
+            throw base::UserError(takenMessage(c, names->first, names->second));
     }
     if (checkDigit(c) == CheckDigit::Invalid && !(confirm && confirm(checkDigitQuestion(c))))
-        throw ui::SilentAbort();
+        throw base::SilentAbort();
     return c;
 }
 
@@ -214,7 +214,7 @@ std::optional<ScanEntry> parseScanEntry(const QString& text)
     double times = 0;
     const QString count = t.left(star).trimmed();
     const QString code = t.mid(star + 1).trimmed();
-    if (code.isEmpty() || !ui::parseNumber(count, &times) || !(times > 0) || times > 1e9)
+    if (code.isEmpty() || !text::parseNumber(count, &times) || !(times > 0) || times > 1e9)
         return std::nullopt;
     return ScanEntry { times, code };
 }

@@ -64,7 +64,7 @@ public:
 
     /** Checks `code` for the item and gives it as it would be stored. UserError when the
      *  code is not usable (see normalized()) or another item that still exists has it (the
-     *  message names that item); a wrong check digit asks `confirm` and throws ui::SilentAbort
+     *  message names that item); a wrong check digit asks `confirm` and throws base::SilentAbort
      *  when it says no (or when there is no one to ask). A code the item has already passes. */
     QString check(int itemID, const QString& code, const ConfirmCheckDigit& confirm);
     /** Gives `code` to the item with its scan quantity (below or at 0: 1) after check(). A

@@ -1,10 +1,10 @@
 #include "pantrio/transactions/core/DocumentReversal.h"
 
 #include "pantrio/shell/FiscalPeriod.h"
+#include "platform/base/Errors.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
-#include "platform/ui/Errors.h"
 
 namespace pantrio {
 
@@ -50,17 +50,17 @@ void DocumentReversal::check(int key)
 {
     const Original o = read(key);
     if (!o.found)
-        throw ui::UserError(tr("The document to reverse no longer exists."));
+        throw base::UserError(tr("The document to reverse no longer exists."));
     const QString document = nameOf(o.name);
     if (!o.posted)
-        throw ui::UserError(tr("%1 is not posted...\rOnly a posted document is reversed; change "
-                               "or delete this one instead.")
-                                .arg(capitalised(document)));
+        throw base::UserError(tr("%1 is not posted...\rOnly a posted document is reversed; change "
+                                 "or delete this one instead.")
+                                  .arg(capitalised(document)));
     if (!o.reversalOf.isNull()) {
         const Original original = read(o.reversalOf.toInt());
         const QString of = original.found ? nameOf(original.name) : tr("a document now deleted");
-        throw ui::UserError(tr("%1 is the reversal of %2...\rA reversal is not reversed itself.")
-                                .arg(capitalised(document), of));
+        throw base::UserError(tr("%1 is the reversal of %2...\rA reversal is not reversed itself.")
+                                  .arg(capitalised(document), of));
     }
 
     const db::Dialect& d = m_db.dialect();
@@ -77,7 +77,7 @@ void DocumentReversal::check(int key)
         const QString reversal = nameOf(q.asString(m_kind.nameField));
         const bool posted = q.asBoolean(QStringLiteral("Posted"));
         q.close();
-        throw ui::UserError(
+        throw base::UserError(
             (posted ? tr("%1 has already been reversed...\rIts reversal is %2, posted.")
                     : tr("%1 has already been reversed...\rIts reversal is %2, not yet posted."))
                 .arg(capitalised(document), reversal));
@@ -94,13 +94,18 @@ void DocumentReversal::check(int key)
     const int n = lines.asInteger(QStringLiteral("Lines"));
     lines.close();
     if (n == 0)
-        throw ui::UserError(
+        throw base::UserError(
             tr("%1 has no lines...\rThere is nothing to reverse.").arg(capitalised(document)));
 }
 
 QString DocumentReversal::confirmation(int key)
 {
     const QString document = nameOf(read(key).name);
+    // Only what the kind has: a kind without unit costs has no costs to keep.
+    if (!m_kind.copiedLineFields.contains(QStringLiteral("UnitCost"), Qt::CaseInsensitive))
+        return tr("Enter the reversal of %1?\r\rA new unposted document with the opposite "
+                  "quantities is made; check it, then post it as usual.")
+            .arg(document);
     return tr("Enter the reversal of %1?\r\rA new unposted document with the opposite quantities "
               "and the same unit costs is made; check it, then post it as usual.")
         .arg(document);
@@ -118,6 +123,22 @@ QString DocumentReversal::note(const QVariant& reversalOf)
         return QString();
     const Original original = read(reversalOf.toInt());
     return original.found ? tr("Reversal of %1").arg(nameOf(original.name)) : QString();
+}
+
+void DocumentReversal::discard(int reversalKey)
+{
+    const Original o = read(reversalKey);
+    if (!o.found || o.posted || o.reversalOf.isNull())
+        return;
+    const db::Dialect& d = m_db.dialect();
+    const auto n = [&d](const QString& field) { return d.quoteIdentifier(field); };
+    db::Transaction transaction(m_db);
+    m_db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(n(m_kind.lineTable), n(m_kind.keyField)),
+        { reversalKey });
+    m_db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = ?")
+                  .arg(n(m_kind.headerTable), n(m_kind.keyField), n(QStringLiteral("Posted"))),
+        { reversalKey, false });
+    transaction.commit();
 }
 
 DocumentReversal::Reversal DocumentReversal::reverse(int key, const QDate& today)

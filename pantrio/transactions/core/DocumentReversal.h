@@ -67,7 +67,7 @@ public:
 
     const ReversalKind& kind() const { return m_kind; }
 
-    /** Refuses (ui::UserError) a document that is gone, not posted, a reversal itself, reversed
+    /** Refuses (base::UserError) a document that is gone, not posted, a reversal itself, reversed
      *  already (naming its reversal) or without lines. */
     void check(int key);
     /** The question before the reversal is made. */
@@ -78,10 +78,15 @@ public:
         QString name; // its number, or its description for a kind without numbers
     };
     /** Writes the reversal of the document (check() again first, inside the transaction) and
-     *  returns it. Throws ui::UserError for a refusal and db::EngineError as the engine does:
+     *  returns it. Throws base::UserError for a refusal and db::EngineError as the engine does:
      *  then nothing was written and no number taken. */
     Reversal reverse(int key, const QDate& today);
 
+    /** Takes back a reversal the user cancelled before it was ever stored from its screen: its
+     *  lines and its header go, in one transaction, while it is unposted (its number stays
+     *  used, as for any new document). Nothing happens to a posted document or one that is no
+     *  reversal. */
+    void discard(int reversalKey);
     /** "Reversal of receipt 1001" for a document that reverses another, empty otherwise (also
      *  when the original is gone). */
     QString note(const QVariant& reversalOf);

@@ -1,10 +1,12 @@
 #include "pantrio/transactions/core/DocumentRules.h"
 
 #include "pantrio/shell/UtilsInv.h"
+#include "platform/base/Errors.h"
+#include "platform/base/FieldError.h"
+#include "platform/db/Currency.h"
 #include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
 #include "platform/db/Table.h"
-#include "platform/ui/Errors.h"
-#include "platform/ui/FieldError.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -84,13 +86,13 @@ void startDocument(db::Dataset& header, const QString& dateField, const FiscalSe
     SetDefaultFiscalPeriod(settings, header, today);
 }
 
-void checkPeriod(const FiscalSettings& settings, db::Dataset& header, QWidget* parent)
+void checkPeriod(const FiscalSettings& settings, db::Dataset& header, const PeriodAsk& ask)
 {
     try {
-        CheckDocumentFiscalPeriod(settings, header, parent);
-    } catch (const ui::FieldError& e) {
+        CheckDocumentFiscalPeriod(settings, header, ask);
+    } catch (const base::FieldError& e) {
         // Every refusal of the period puts the user in the period box, the year's too.
-        throw ui::FieldError(e.message(), &header, QStringLiteral("GLPeriod"));
+        throw base::FieldError(e.message(), &header, QStringLiteral("GLPeriod"));
     }
 }
 
@@ -99,7 +101,7 @@ void requireFields(db::Dataset& row, const QList<RequiredField>& fields)
     for (const RequiredField& f : fields) {
         const db::Field& field = row.field(f.field);
         if (field.isNull() || (field.type() == db::FieldType::String && field.asString().isEmpty()))
-            throw ui::FieldError(tr("Field '%1' must have a value").arg(f.label), &row, f.field);
+            throw base::FieldError(tr("Field '%1' must have a value").arg(f.label), &row, f.field);
     }
 }
 
@@ -118,25 +120,54 @@ namespace {
 void checkQuantityRange(const QString& label, double quantity)
 {
     if (std::fabs(quantity) > Limits::Quantity)
-        throw ui::UserError(tr("Field '%1' must be between -%2 and %2...\rMake changes or press "
-                               "Esc to undo")
-                                .arg(label, limitText(Limits::Quantity)));
+        throw base::UserError(tr("Field '%1' must be between -%2 and %2...\rMake changes or press "
+                                 "Esc to undo")
+                                  .arg(label, limitText(Limits::Quantity)));
 }
 
 void checkUnitCostRange(const QString& label, double unitCost)
 {
     if (std::fabs(unitCost) > Limits::UnitCost)
-        throw ui::UserError(tr("Field '%1' must be between -%2 and %2...\rMake changes or press "
-                               "Esc to undo")
-                                .arg(label, limitText(Limits::UnitCost)));
+        throw base::UserError(tr("Field '%1' must be between -%2 and %2...\rMake changes or press "
+                                 "Esc to undo")
+                                  .arg(label, limitText(Limits::UnitCost)));
 }
 
 void checkAmountRange(double quantity, double unitCost)
 {
     if (std::fabs(quantity * unitCost) > Limits::Amount)
-        throw ui::UserError(tr("The line's quantity times its unit cost must be between -%1 and "
-                               "%1...\rMake changes or press Esc to undo")
-                                .arg(limitText(Limits::Amount)));
+        throw base::UserError(tr("The line's quantity times its unit cost must be between -%1 and "
+                                 "%1...\rMake changes or press Esc to undo")
+                                  .arg(limitText(Limits::Amount)));
+}
+
+void keepLineRanges(db::Dataset& lines, const LineFigure& quantity, const LineFigure& unitCost,
+    std::function<bool()> takenAsStored)
+{
+    const auto other = [&lines](const QString& name) {
+        const db::Field* field = name.isEmpty() ? nullptr : lines.findField(name);
+        return field && !field->isNull() ? field->asFloat() : 0.0;
+    };
+    const auto numberOf = [](const QVariant& value) {
+        return value.canConvert<db::Currency>() ? value.value<db::Currency>().toDouble()
+                                                : value.toDouble();
+    };
+    if (!quantity.field.isEmpty())
+        lines.field(quantity.field)
+            .onValidate.add([=](db::Field&, const QVariant& value) {
+                if (value.isNull() || (takenAsStored && takenAsStored()))
+                    return;
+                checkQuantityRange(quantity.title, numberOf(value));
+                checkAmountRange(numberOf(value), other(unitCost.field));
+            });
+    if (!unitCost.field.isEmpty())
+        lines.field(unitCost.field)
+            .onValidate.add([=](db::Field&, const QVariant& value) {
+                if (value.isNull() || (takenAsStored && takenAsStored()))
+                    return;
+                checkUnitCostRange(unitCost.title, numberOf(value));
+                checkAmountRange(other(quantity.field), numberOf(value));
+            });
 }
 
 ItemMessages itemMessages()
@@ -174,9 +205,9 @@ void checkItemChoice(db::Table& items, int itemID, ItemChoice choice, const Item
     const bool exists = itemExists(items, itemID);
     if (choice == ItemChoice::ByNumber) {
         if (!exists)
-            throw ui::UserError(messages.notFound);
+            throw base::UserError(messages.notFound);
         if (suspended.toBool())
-            throw ui::UserError(messages.suspended);
+            throw base::UserError(messages.suspended);
         return;
     }
     if (exists && suspended.toBool()) {
@@ -187,7 +218,7 @@ void checkItemChoice(db::Table& items, int itemID, ItemChoice choice, const Item
                                         .lookup({ QStringLiteral("ItemID") }, { itemID },
                                             QStringLiteral("ItemDescription"))
                                         .toString();
-        throw ui::UserError(
+        throw base::UserError(
             tr("Item '%1' has been suspended").arg(no + QStringLiteral(": ") + description));
     }
 }
@@ -206,14 +237,14 @@ void checkLineItem(db::Dataset& line, db::Table& items, const ItemMessages& mess
 {
     const QString itemField = QStringLiteral("ItemID");
     if (line.isNull(itemField))
-        throw ui::FieldError(lineFieldRequired(tr("Item no.")), &line, itemField);
+        throw base::FieldError(lineFieldRequired(tr("Item no.")), &line, itemField);
     if (!itemExists(items, line.field(itemField).value()))
-        throw ui::FieldError(messages.lineItemNotFound, &line, itemField);
+        throw base::FieldError(messages.lineItemNotFound, &line, itemField);
 }
 
 void refuseNoLines(const db::Dataset& lines, const QString& message)
 {
-    throw ui::FieldError(message, &lines, QString());
+    throw base::FieldError(message, &lines, QString());
 }
 
 QString periodText(const QVariant& period, const QVariant& year)

@@ -8,8 +8,6 @@
 #include <QVariant>
 #include <functional>
 
-class QWidget;
-
 namespace db {
 class Database;
 class Dataset;
@@ -62,17 +60,18 @@ void startDocument(db::Dataset& header, const QString& dateField, const FiscalSe
     const QDate& today);
 
 /** The period checks of a document that is not posted, in order: no current fiscal year, a
- *  year before it and a period outside the allowed range refuse with a ui::FieldError on
- *  GLPeriod (the period box takes the focus); a period outside the expected range asks in the
- *  "Warning" box and throws ui::SilentAbort unless answered OK. A posted document passes. */
-void checkPeriod(const FiscalSettings& settings, db::Dataset& header, QWidget* parent);
+ *  year before it and a period outside the allowed range refuse with a base::FieldError on
+ *  GLPeriod (the period box takes the focus); a period outside the expected range is put to
+ *  `ask` (the screen's "Warning" box) and throws base::SilentAbort unless the answer is to go
+ *  on. A posted document passes. */
+void checkPeriod(const FiscalSettings& settings, db::Dataset& header, const PeriodAsk& ask);
 
 /** A field the standard refusal names: "Field '<label>' must have a value". */
 struct RequiredField {
     QString field;
     QString label;
 };
-/** Refuses the first empty field of `fields` with a ui::FieldError on it. */
+/** Refuses the first empty field of `fields` with a base::FieldError on it. */
 void requireFields(db::Dataset& row, const QList<RequiredField>& fields);
 /** "Field '<label>' must have a value...\rMake changes or press Esc to undo", a line's refusal. */
 QString lineFieldRequired(const QString& label);
@@ -100,17 +99,17 @@ bool itemExists(db::Table& items, const QVariant& itemID);
 /** The check when a line's item is set to a non-zero `itemID`: by number, an unknown item is
  *  refused with messages.notFound and a suspended one with messages.suspended; by description,
  *  a suspended item is refused with "Item '<ItemNo>: <ItemDescription>' has been suspended".
- *  Throws ui::UserError; the line then keeps its item. */
+ *  Throws base::UserError; the line then keeps its item. */
 void checkItemChoice(db::Table& items, int itemID, ItemChoice choice, const ItemMessages& messages);
 
 /** True when the lookup `locations` has the location (an empty key has none). */
 bool locationExists(db::Table& locations, const QVariant& warehouseID);
 
 /** Refuses the line stored without an item or with one the lookup `items` lacks, with a
- *  ui::FieldError on the line's ItemID (the "Item no." column). */
+ *  base::FieldError on the line's ItemID (the "Item no." column). */
 void checkLineItem(db::Dataset& line, db::Table& items, const ItemMessages& messages);
 
-/** The refusal of a document without lines: a ui::FieldError on the lines (no field), which
+/** The refusal of a document without lines: a base::FieldError on the lines (no field), which
  *  puts the focus on the line grid. */
 [[noreturn]] void refuseNoLines(const db::Dataset& lines, const QString& message);
 
@@ -123,13 +122,24 @@ namespace Limits {
     inline constexpr double Amount = 1e12; // a quantity times its unit cost, either sign
 } // namespace Limits
 
-/** Refuses (ui::UserError naming the limit) a quantity beyond Limits::Quantity; `label` is the
+/** Refuses (base::UserError naming the limit) a quantity beyond Limits::Quantity; `label` is the
  *  column's title. */
 void checkQuantityRange(const QString& label, double quantity);
 /** Refuses a unit cost beyond Limits::UnitCost. */
 void checkUnitCostRange(const QString& label, double unitCost);
 /** Refuses a line whose quantity times unit cost is beyond Limits::Amount. */
 void checkAmountRange(double quantity, double unitCost);
+
+/** A line field whose figure keeps its range, and the title its refusal names. */
+struct LineFigure {
+    QString field; // empty: the document has none
+    QString title;
+};
+/** Keeps the quantity and the unit cost of `lines` (and so their product) within their ranges
+ *  as they are set: a value beyond is refused (base::UserError naming the limit) before it is
+ *  taken, unless `takenAsStored` says the lines are being given back as they were stored. */
+void keepLineRanges(db::Dataset& lines, const LineFigure& quantity, const LineFigure& unitCost,
+    std::function<bool()> takenAsStored);
 
 /** The list column "Period": the period, a slash and the year ("3/2005"); empty when both
  *  are empty. */

@@ -1,11 +1,12 @@
 #include "pantrio/transactions/core/LotBook.h"
 
+#include "pantrio/data/ShelfLives.h"
 #include "pantrio/shell/UtilsInv.h"
 #include "pantrio/transactions/core/RemainingLots.h"
+#include "platform/base/Errors.h"
 #include "platform/db/Backend.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
-#include "platform/ui/Errors.h"
 
 #include <QSet>
 #include <algorithm>
@@ -77,14 +78,14 @@ void LotBook::replaceBestBeforeDates(int receiptID, const QHash<int, QDate>& dat
     m_db.connect();
     QSet<int> lines;
     db::forQuery(m_db,
-        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(n("Seq"), n("IRecDet"), n("ReceiptID")),
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+            .arg(n("Seq"), n("IRecDet"), n("ReceiptID")),
         { receiptID }, QString(), [&](db::Rows& r) {
             while (r.next())
                 lines.insert(r.value(0).toInt());
         });
     db::Transaction transaction(m_db);
-    m_db.exec(
-        QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(n("PantrioLot"), n("ReceiptID")),
+    m_db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(n("PantrioLot"), n("ReceiptID")),
         { receiptID });
     const QString insert = QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (?, ?, ?)")
                                .arg(n("PantrioLot"), n("ReceiptID"), n("Seq"), n("BestBefore"));
@@ -101,8 +102,7 @@ void LotBook::replaceBestBeforeDates(int receiptID, const QHash<int, QDate>& dat
 void LotBook::removeReceipt(int receiptID)
 {
     m_db.connect();
-    m_db.exec(
-        QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(n("PantrioLot"), n("ReceiptID")),
+    m_db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(n("PantrioLot"), n("ReceiptID")),
         { receiptID });
 }
 
@@ -127,83 +127,18 @@ QString LotBook::beforeReceiptMessage(const QDate& bestBefore, const QDate& rece
 void LotBook::checkBestBefore(const QDate& bestBefore, const QDate& receiptDate)
 {
     if (bestBefore.isValid() && receiptDate.isValid() && bestBefore < receiptDate)
-        throw ui::UserError(beforeReceiptMessage(bestBefore, receiptDate));
+        throw base::UserError(beforeReceiptMessage(bestBefore, receiptDate));
 }
 
 // ---------------------------------------------------------------- shelf lives
-
-std::optional<int> LotBook::shelfLife(const char* table, const char* keyField, int key)
-{
-    m_db.connect();
-    std::optional<int> days;
-    db::forQuery(m_db,
-        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(n("ShelfLifeDays"), n(table), n(keyField)),
-        { key }, QString(), [&](db::Rows& r) {
-            if (r.next() && !r.value(0).isNull())
-                days = r.value(0).toInt();
-        });
-    return days;
-}
-
-void LotBook::setShelfLife(const char* table, const char* keyField, int key, std::optional<int> days)
-{
-    m_db.connect();
-    db::Transaction transaction(m_db);
-    m_db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(n(table), n(keyField)), { key });
-    if (days)
-        m_db.exec(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)")
-                      .arg(n(table), n(keyField), n("ShelfLifeDays")),
-            { key, *days });
-    transaction.commit();
-}
-
-std::optional<int> LotBook::itemShelfLife(int itemID)
-{
-    return shelfLife("PantrioItemShelfLife", "ItemID", itemID);
-}
-
-std::optional<int> LotBook::itemTypeShelfLife(int itemTypeID)
-{
-    return shelfLife("PantrioItemTypeShelfLife", "ItemTypeID", itemTypeID);
-}
-
-void LotBook::setItemShelfLife(int itemID, std::optional<int> days)
-{
-    setShelfLife("PantrioItemShelfLife", "ItemID", itemID, days);
-}
-
-void LotBook::setItemTypeShelfLife(int itemTypeID, std::optional<int> days)
-{
-    setShelfLife("PantrioItemTypeShelfLife", "ItemTypeID", itemTypeID, days);
-}
-
-std::optional<int> LotBook::shelfLifeFor(int itemID)
-{
-    if (const std::optional<int> own = itemShelfLife(itemID))
-        return own;
-    std::optional<int> days;
-    db::forQuery(m_db,
-        QStringLiteral("SELECT T.%1 FROM %2 I JOIN %3 T ON (T.%4 = I.%4) WHERE I.%5 = ?")
-            .arg(n("ShelfLifeDays"), n("Item"), n("PantrioItemTypeShelfLife"), n("ItemTypeID"),
-                n("ItemID")),
-        { itemID }, QString(), [&](db::Rows& r) {
-            if (r.next() && !r.value(0).isNull())
-                days = r.value(0).toInt();
-        });
-    return days;
-}
 
 QDate LotBook::defaultBestBefore(int itemID, const QDate& receiptDate)
 {
     if (!receiptDate.isValid() || itemID == 0)
         return QDate();
-    const std::optional<int> days = shelfLifeFor(itemID);
+    const std::optional<int> days = ShelfLives::forItem(m_db, itemID);
     return days ? receiptDate.addDays(*days) : QDate();
 }
-
-void LotBook::removeItem(int itemID) { setItemShelfLife(itemID, std::nullopt); }
-
-void LotBook::removeItemType(int itemTypeID) { setItemTypeShelfLife(itemTypeID, std::nullopt); }
 
 // ---------------------------------------------------------------- what is left
 
@@ -212,22 +147,6 @@ QList<Lot> LotBook::remainingLots(const Selection& selection)
     m_db.connect();
     const db::Backend& backend = m_db.backend();
     const QVariant posted = backend.toParameter(true);
-
-    // The items worth walking: those with a dated lot due by `upTo` (at the location asked).
-    QString candidates;
-    QVariantList candidateParams;
-    if (selection.upTo) {
-        candidates = QStringLiteral("SELECT D2.%1 FROM %2 L2 JOIN %3 D2 ON (D2.%4 = L2.%4 AND "
-                                    "D2.%5 = L2.%5) JOIN %6 R2 ON (R2.%4 = L2.%4) WHERE L2.%7 <= ? "
-                                    "AND R2.%8 = ?")
-                         .arg(n("ItemID"), n("PantrioLot"), n("IRecDet"), n("ReceiptID"), n("Seq"),
-                             n("IReceipt"), n("BestBefore"), n("Posted"));
-        candidateParams << backend.toParameter(*selection.upTo) << posted;
-        if (selection.warehouseID != 0) {
-            candidates += QStringLiteral(" AND R2.%1 = ?").arg(n("WarehouseID"));
-            candidateParams << selection.warehouseID;
-        }
-    }
 
     QString where = QStringLiteral("WHERE R.%1 = ?").arg(n("Posted"));
     QVariantList params { posted };
@@ -245,12 +164,6 @@ QList<Lot> LotBook::remainingLots(const Selection& selection)
         balanceWhere += QStringLiteral(" AND B.%1 = ?").arg(n("ItemID"));
         balanceParams << selection.itemID;
     }
-    if (!candidates.isEmpty()) {
-        where += QStringLiteral(" AND D.%1 IN (%2)").arg(n("ItemID"), candidates);
-        params << candidateParams;
-        balanceWhere += QStringLiteral(" AND B.%1 IN (%2)").arg(n("ItemID"), candidates);
-        balanceParams << candidateParams;
-    }
 
     QHash<qint64, double> onHand;
     db::forQuery(m_db,
@@ -258,7 +171,8 @@ QList<Lot> LotBook::remainingLots(const Selection& selection)
             .arg(n("ItemID"), n("WarehouseID"), n("QtyOnHand"), n("IBalance"), balanceWhere),
         balanceParams, QString(), [&](db::Rows& r) {
             while (r.next())
-                onHand.insert(pairKey(r.value(0).toInt(), r.value(1).toInt()), r.value(2).toDouble());
+                onHand.insert(
+                    pairKey(r.value(0).toInt(), r.value(1).toInt()), r.value(2).toDouble());
         });
 
     QHash<qint64, QList<ReadLine>> groups;
@@ -352,9 +266,10 @@ QList<Lot> LotBook::remainingLots(const Selection& selection)
 QList<UseFirstLine> LotBook::useFirst(int warehouseID, const QDate& today, int days)
 {
     const QDate upTo = today.addDays(days);
+    // Every line is read, not only the items with a lot due: the lots of every older delivery
+    // are past their dates, so the lots due are nearly all of them anyway.
     Selection selection;
     selection.warehouseID = warehouseID;
-    selection.upTo = upTo;
     QList<UseFirstLine> list;
     QSet<int> items, vendors, locations;
     for (const Lot& lot : remainingLots(selection)) {

@@ -64,34 +64,23 @@ public:
      *  line (same Seq). Runs in the caller's transaction. */
     void copyDatesToReversal(int reversalID);
 
-    /** Refuses a best-before date before the receipt's date (ui::UserError); an empty date, or
+    /** Refuses a best-before date before the receipt's date (base::UserError); an empty date, or
      *  a receipt without a date, passes. */
     static void checkBestBefore(const QDate& bestBefore, const QDate& receiptDate);
     /** The refusal text of checkBestBefore. */
     static QString beforeReceiptMessage(const QDate& bestBefore, const QDate& receiptDate);
 
     // ---- shelf lives
-    std::optional<int> itemShelfLife(int itemID);
-    std::optional<int> itemTypeShelfLife(int itemTypeID);
-    /** Sets or (none) removes an item's own shelf life. */
-    void setItemShelfLife(int itemID, std::optional<int> days);
-    void setItemTypeShelfLife(int itemTypeID, std::optional<int> days);
-    /** The item's own shelf life, else its type's; none when neither has one. */
-    std::optional<int> shelfLifeFor(int itemID);
     /** The date a new line of this item received on receiptDate starts with: receiptDate plus
-     *  the shelf life; null when the item has none or there is no receipt date. */
+     *  the item's shelf life (its own, else its type's: ShelfLives); null when it has none or
+     *  there is no receipt date. */
     QDate defaultBestBefore(int itemID, const QDate& receiptDate);
-    /** Removes the shelf life of an item or an item type that goes. */
-    void removeItem(int itemID);
-    void removeItemType(int itemTypeID);
 
     // ---- what is left on the shelves
-    /** Which lots to read: a location (0: all), an item (0: all), and only the items that
-     *  have a lot with a best-before on or before `upTo` (none: every item). */
+    /** Which lots to read: a location (0: all), an item (0: all). */
     struct Selection {
         int warehouseID = 0;
         int itemID = 0;
-        std::optional<QDate> upTo;
     };
     /** The posted receipt lines still on hand (see RemainingLots), each at its location and
      *  net of its posted reversals; per item and location newest first. */
@@ -110,8 +99,6 @@ public:
     static constexpr int DefaultDays = 3;
 
 private:
-    std::optional<int> shelfLife(const char* table, const char* keyField, int key);
-    void setShelfLife(const char* table, const char* keyField, int key, std::optional<int> days);
     QString n(const char* name) const;
 
     db::Database& m_db;

@@ -7,7 +7,6 @@
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/os/Trace.h"
-#include "platform/ui/Prompter.h"
 
 namespace pantrio {
 
@@ -76,11 +75,7 @@ void PostingRunner::lockTables()
                 table->lockTable();
                 break;
             } catch (const db::EngineError& e) {
-                const bool retry = e.code() == db::TableLocked
-                    && ui::Prompter::current().ask(QString(), lock.message,
-                           ui::Prompter::Icon::Error, ui::Prompter::Buttons::RetryCancel,
-                           ui::Prompter::Answer::Retry, m_promptParent)
-                        == ui::Prompter::Answer::Retry;
+                const bool retry = e.code() == db::TableLocked && m_retry && m_retry(lock.message);
                 if (!retry) {
                     table.reset();
                     releaseTables();

@@ -6,8 +6,6 @@
 #include <memory>
 #include <vector>
 
-class QWidget;
-
 namespace db {
 class Database;
 class Table;
@@ -22,9 +20,9 @@ class PostingKind;
  *  1. select() when the dialog is created: the unposted documents, counted once; post()
  *     posts exactly this set later (documents entered meanwhile wait for the next run).
  *  2. lockTables() when the user presses OK (after the dialog's own checks): the kind's table
- *     locks in their order, each with its Retry/Cancel box through ui::Prompter. Cancel
- *     releases the locks already taken, in order, and throws the locking error: nothing has
- *     been written.
+ *     locks in their order; a table another job holds is put to the retry callback (the
+ *     dialog's Retry/Cancel box). No retry releases the locks already taken, in order, and
+ *     throws the locking error: nothing has been written.
  *  3. post(progress): per document one transaction that reads the document again, skips it
  *     when it is posted already (by another workstation meanwhile) or gone, sets its Posted
  *     flag and writes every line into the ledger, then commits (a document the kind holds back,
@@ -62,8 +60,10 @@ public:
     const QList<int>& documentKeys() const { return m_keys; }
     int documentCount() const { return int(m_keys.size()); }
 
-    /** The parent of the Retry/Cancel boxes (the dialog); may be null. */
-    void setPromptParent(QWidget* parent) { m_promptParent = parent; }
+    /** Asked when a table is held by another job: the kind's message for that table; true to
+     *  try again. Without one a held table ends the attempt at once. */
+    using Retry = std::function<bool(const QString& message)>;
+    void setRetry(Retry retry) { m_retry = std::move(retry); }
 
     /** Takes the table locks (see the class comment); nothing when they are held already. */
     void lockTables();
@@ -85,7 +85,7 @@ private:
     const PostingKind& m_kind;
     QList<int> m_keys;
     bool m_selected = false;
-    QWidget* m_promptParent = nullptr;
+    Retry m_retry;
     std::vector<std::unique_ptr<db::Table>> m_locks;
 };
 

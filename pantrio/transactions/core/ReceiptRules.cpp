@@ -3,10 +3,10 @@
 #include "pantrio/shell/UtilsInv.h"
 #include "pantrio/transactions/core/DocumentLines.h"
 #include "pantrio/transactions/core/LotBook.h"
+#include "platform/base/Errors.h"
+#include "platform/base/FieldError.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Table.h"
-#include "platform/ui/Errors.h"
-#include "platform/ui/FieldError.h"
 
 #include <QCoreApplication>
 
@@ -48,9 +48,9 @@ int vendorByNumber(db::Table& vendors, const QString& number)
     const QVariant id
         = vendors.lookup({ QStringLiteral("VendorNo") }, { number }, QStringLiteral("VendorID"));
     if (id.isNull())
-        throw ui::UserError(tr("Vendor no. '%1' not found").arg(number));
+        throw base::UserError(tr("Vendor no. '%1' not found").arg(number));
     if (vendorValue(vendors, id, "Suspended").toBool())
-        throw ui::UserError(tr("Vendor no. '%1' has been suspended").arg(number));
+        throw base::UserError(tr("Vendor no. '%1' has been suspended").arg(number));
     return id.toInt();
 }
 
@@ -67,22 +67,22 @@ void checkVendorChoice(db::Table& vendors, const QVariant& vendorID)
         return;
     const QString vendor = vendorValue(vendors, vendorID, "VendorNo").toString()
         + QStringLiteral(": ") + vendorValue(vendors, vendorID, "VendorName").toString();
-    throw ui::UserError(tr("Vendor '%1' has been suspended").arg(vendor));
+    throw base::UserError(tr("Vendor '%1' has been suspended").arg(vendor));
 }
 
 void checkHeader(db::Database& db, db::Dataset& receipt, db::Table& vendors, db::Table& locations,
-    const DocumentLines& lines, QWidget* parent)
+    const DocumentLines& lines, const PeriodAsk& ask)
 {
     const QString vendorField = QStringLiteral("VendorID");
     if (receipt.isNull(vendorField))
-        throw ui::FieldError(tr("Field 'Vendor' must have a value"), &receipt, vendorField);
+        throw base::FieldError(tr("Field 'Vendor' must have a value"), &receipt, vendorField);
     if (!receipt.asBoolean(QStringLiteral("Posted"))) {
-        DocumentRules::checkPeriod(DocumentRules::companySettings(db), receipt, parent);
+        DocumentRules::checkPeriod(DocumentRules::companySettings(db), receipt, ask);
         if (vendorValue(vendors, receipt.field(vendorField).value(), "VendorID").isNull())
-            throw ui::FieldError(tr("Vendor no longer exists"), &receipt, vendorField);
+            throw base::FieldError(tr("Vendor no longer exists"), &receipt, vendorField);
         const QVariant location = receipt.field(QStringLiteral("WarehouseID")).value();
         if (!DocumentRules::locationExists(locations, location))
-            throw ui::FieldError(
+            throw base::FieldError(
                 tr("Warehouse no longer exists"), &receipt, QStringLiteral("WarehouseID"));
         if (lines.storedLineCount() == 0)
             DocumentRules::refuseNoLines(lines.table(), tr("Quantities have not been entered"));
@@ -102,12 +102,12 @@ void checkLine(db::Dataset& line, db::Table& items)
     const QString qty = QStringLiteral("QtyReceived");
     const QString cost = QStringLiteral("UnitCost");
     if (line.isNull(qty))
-        throw ui::FieldError(DocumentRules::lineFieldRequired(tr("Quantity")), &line, qty);
+        throw base::FieldError(DocumentRules::lineFieldRequired(tr("Quantity")), &line, qty);
     DocumentRules::checkLineItem(line, items, DocumentRules::itemMessages());
     if (line.isNull(cost))
-        throw ui::FieldError(DocumentRules::lineFieldRequired(tr("Unit Cost")), &line, cost);
+        throw base::FieldError(DocumentRules::lineFieldRequired(tr("Unit Cost")), &line, cost);
     if (line.asCurrency(cost).units() < 0)
-        throw ui::FieldError(
+        throw base::FieldError(
             tr("Field 'Unit Cost' must not be less than zero...\rMake changes or press Esc to "
                "undo"),
             &line, cost);
@@ -159,7 +159,8 @@ ReversalKind reversal()
         = { QStringLiteral("Seq"), QStringLiteral("ItemID"), QStringLiteral("UnitCost") };
     k.numbering = numbering();
     // The reversal's lines keep the best-before dates of the lines they take back.
-    k.finish = [](db::Database& db, int reversalKey) { LotBook(db).copyDatesToReversal(reversalKey); };
+    k.finish
+        = [](db::Database& db, int reversalKey) { LotBook(db).copyDatesToReversal(reversalKey); };
     return k;
 }
 

@@ -7,8 +7,6 @@
 #include <QString>
 #include <QVariant>
 
-class QWidget;
-
 namespace db {
 class Database;
 class Dataset;
@@ -34,24 +32,24 @@ DocumentRules::Numbering numbering();
 void startNewReceipt(db::Database& db, db::Dataset& receipt, const QDate& today);
 
 /** The vendor whose VendorNo is exactly `number` (case counts) in the lookup `vendors`.
- *  Throws ui::UserError "Vendor no. '<number>' not found" or "... has been suspended". */
+ *  Throws base::UserError "Vendor no. '<number>' not found" or "... has been suspended". */
 int vendorByNumber(db::Table& vendors, const QString& number);
 /** The VendorNo of a vendor in the lookup (empty when none). */
 QString vendorNumber(db::Table& vendors, const QVariant& vendorID);
 /** The check whenever VendorID is set: a suspended vendor is refused with
- *  "Vendor '<VendorNo>: <VendorName>' has been suspended" (ui::UserError). */
+ *  "Vendor '<VendorNo>: <VendorName>' has been suspended" (base::UserError). */
 void checkVendorChoice(db::Table& vendors, const QVariant& vendorID);
 
-/** The checks when a header is stored, in order (each a ui::FieldError naming its field, or the
+/** The checks when a header is stored, in order (each a base::FieldError naming its field, or the
  *  lines for the last): no vendor; then, while not posted, the period checks
- *  (DocumentRules::checkPeriod, which may ask), the vendor gone from `vendors` ("Vendor no
- *  longer exists"), the location gone from `locations` ("Warehouse no longer exists"), no
- *  stored lines ("Quantities have not been entered"); then the required receipt number, year,
+ *  (DocumentRules::checkPeriod, which may put the period to `ask`), the vendor gone from `vendors`
+ * ("Vendor no longer exists"), the location gone from `locations` ("Warehouse no longer exists"),
+ * no stored lines ("Quantities have not been entered"); then the required receipt number, year,
  *  period and date. */
 void checkHeader(db::Database& db, db::Dataset& receipt, db::Table& vendors, db::Table& locations,
-    const DocumentLines& lines, QWidget* parent);
+    const DocumentLines& lines, const PeriodAsk& ask);
 
-/** The checks when a line is stored, in order, each a ui::FieldError on its field (which names
+/** The checks when a line is stored, in order, each a base::FieldError on its field (which names
  *  the column to focus): no quantity, no item, an item gone from `items`, no unit cost, a unit
  *  cost below zero. */
 void checkLine(db::Dataset& line, db::Table& items);

@@ -3,11 +3,11 @@
 #include "pantrio/data/Tables.h"
 #include "pantrio/shell/UtilsInv.h"
 #include "pantrio/transactions/core/DocumentLines.h"
+#include "platform/base/FieldError.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
-#include "platform/ui/FieldError.h"
 
 #include <QCoreApplication>
 
@@ -71,15 +71,15 @@ void startNewUsage(db::Database& db, db::Dataset& usage, db::Table& locations, c
 }
 
 void checkHeader(db::Database& db, db::Dataset& usage, db::Table& locations,
-    const DocumentLines& lines, QWidget* parent)
+    const DocumentLines& lines, const PeriodAsk& ask)
 {
     if (!usage.asBoolean(QStringLiteral("Posted"))) {
-        DocumentRules::checkPeriod(DocumentRules::companySettings(db), usage, parent);
+        DocumentRules::checkPeriod(DocumentRules::companySettings(db), usage, ask);
         if (lines.storedLineCount() == 0)
             DocumentRules::refuseNoLines(lines.table(), tr("No inventory usage has been entered"));
         const QString location = QStringLiteral("WarehouseID");
         if (!DocumentRules::locationExists(locations, usage.field(location).value()))
-            throw ui::FieldError(tr("Location no longer exists"), &usage, location);
+            throw base::FieldError(tr("Location no longer exists"), &usage, location);
     }
     DocumentRules::requireFields(usage,
         {

@@ -11,8 +11,6 @@
 #include <QVariant>
 #include <memory>
 
-class QWidget;
-
 namespace db {
 class Database;
 class Dataset;
@@ -50,14 +48,15 @@ void firstControlRow(db::Database& db, db::Table& control);
  *  be had (no usage is started). */
 void startNewUsage(db::Database& db, db::Dataset& usage, db::Table& locations, const QDate& today);
 
-/** The checks when a header is stored, in order (each a ui::FieldError naming its field, or the
- *  lines), made while it is not posted: the period checks (which may ask), no stored lines
+/** The checks when a header is stored, in order (each a base::FieldError naming its field, or the
+ *  lines), made while it is not posted: the period checks (which may put the period to `ask`), no
+ * stored lines
  *  ("No inventory usage has been entered"), the location gone from `locations` or not chosen
  *  ("Location no longer exists"); then the required location, date, period and year. */
 void checkHeader(db::Database& db, db::Dataset& usage, db::Table& locations,
-    const DocumentLines& lines, QWidget* parent);
+    const DocumentLines& lines, const PeriodAsk& ask);
 
-/** The checks when a line is stored: no item, an item gone from `items` (a ui::FieldError on
+/** The checks when a line is stored: no item, an item gone from `items` (a base::FieldError on
  *  ItemID, worded with "\r\n"). The quantity may stay empty; posting counts it as 0. */
 void checkLine(db::Dataset& line, db::Table& items);
 

@@ -3,7 +3,10 @@
 #include "platform/db/Backend.h"
 #include "platform/db/StatementCache.h"
 
+#include <QString>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
 
 struct sqlite3;
@@ -13,10 +16,22 @@ namespace db {
 
 /** The embedded engine: one SQLite file per database through Qt's QSQLITE driver. WAL journal
  *  on a local disk, the rollback journal on a network share, synchronous=FULL, a busy timeout,
- *  foreign keys off, extended result codes on. Locks live in "<file>.lck" beside the file. */
+ *  foreign keys off, extended result codes on. Locks live in "<file>.lck" beside the file.
+ *
+ *  A damaged file is refused before anything is written into it, at a start that does not grow
+ *  with the file. Each connection that may write marks itself in the file's own table
+ *  _pantrio_session (workstation, process and connection) and takes its mark away when it
+ *  closes; a mark left by a process of this workstation that no longer runs tells of an
+ *  unclean end. The whole file is checked (PRAGMA quick_check) before anything is written:
+ *  on a file that has no marks yet, and after an unclean end. Otherwise the start checks the
+ *  pages it writes itself (the schema and the marks; checkTables() checks those a caller is
+ *  about to write), and once a day per workstation the whole file is checked in the
+ *  background, on a connection of its own: should it find damage, this connection writes
+ *  nothing more (every write then fails with the damage named). */
 class SqliteBackend : public Backend {
 public:
     explicit SqliteBackend(Database& db);
+    ~SqliteBackend() override;
 
     QString name() const override { return QStringLiteral("sqlite"); }
     QSqlDatabase open(const QString& connectionName) override;
@@ -40,6 +55,14 @@ public:
     void withQuery(Database& db, const QString& sql, const QVariantList& params,
         const QString& what, const std::function<void(Rows&)>& read, StatementUse use) override;
     void aboutToClose() override;
+    /** PRAGMA quick_check of each table (and its indexes): EngineError(ConnectionFailed)
+     *  naming the damage. */
+    void checkTables(const QStringList& tables) override;
+
+    /** Waits for the day's check of the whole file, when one runs (for tests). */
+    void waitForFileCheck();
+    /** How long the whole-file check of a workstation holds before it is due again. */
+    static constexpr int FileCheckEverySeconds = 24 * 60 * 60;
 
     /** True when the folder lies on a network file system (NFS, SMB/CIFS; UNC on Windows). */
     static bool isNetworkFolder(const QString& folder);
@@ -68,8 +91,20 @@ private:
         int schemaVersion = -1;
         TableDef def;
     };
+    /** Decides, runs and records the start's check of the file (see the class comment). */
+    void startCheck(QSqlDatabase& db, const QString& path);
+    void startFileCheck(QSqlDatabase& db, const QString& path);
+    /** What the day's check found; empty while none found damage. */
+    QString damage() const;
+
     Database& m_db;
     sqlite3* m_handle = nullptr;
+    QString m_mark; // this connection's mark in _pantrio_session (empty: none made)
+    bool m_fileCheckDue = false;
+    bool m_markQuietly = false; // the marks are written without a sync of their own
+    std::thread m_fileCheck;
+    mutable std::mutex m_damageMutex;
+    QString m_damage;
     StatementCache<Statement> m_statements { StatementCacheSize };
     std::unordered_map<QString, KnownTable>
         m_tables; // by lower-case name, valid for one schema version

@@ -5,8 +5,8 @@
 #include "pantrio/data/StockTables.h"
 #include "pantrio/data/LotTables.h"
 #include "pantrio/data/Tables.h"
-#include "platform/db/Database.h"
 #include "platform/db/Backend.h"
+#include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/EngineError.h"
 #include "platform/db/Query.h"
@@ -410,8 +410,8 @@ void tst_DataModulePantrio::ownTablesJoinAnExistingDatabase()
     auto dm = startModule();
     QCOMPARE(m_prompter->texts(), QStringList());
     QVERIFY(dm->CreationCompleted());
-    for (const db::TableDef* def :
-        { &Tables::PantrioLot(), &Tables::PantrioItemShelfLife(), &Tables::PantrioItemTypeShelfLife() })
+    for (const db::TableDef* def : { &Tables::PantrioLot(), &Tables::PantrioItemShelfLife(),
+             &Tables::PantrioItemTypeShelfLife() })
         QCOMPARE(differences(*def, d), QString());
     QCOMPARE(rowCount(QStringLiteral("IReceipt")), 1);
     QCOMPARE(rowCount(QStringLiteral("IRecDet")), 2);

@@ -87,11 +87,11 @@ public:
     explicit RecordingAccess(bool answer)
         : m_answer(answer)
     {
-        TFormPantrioSystem::Application().setService<pantrio::AccessCheck>(this);
+        pantrio::Startup::Application().setService<pantrio::AccessCheck>(this);
     }
     ~RecordingAccess() override
     {
-        TFormPantrioSystem::Application().clearService<pantrio::AccessCheck>(this);
+        pantrio::Startup::Application().clearService<pantrio::AccessCheck>(this);
     }
     bool allows(const QString& accessKey, const QString& caption) override
     {
@@ -365,7 +365,7 @@ void tst_PantrioSystemForm::actions()
 void tst_PantrioSystemForm::refusedAccessOpensNothing()
 {
     TFormPantrioSystem form;
-    ui::Application& app = TFormPantrioSystem::Application();
+    ui::Application& app = pantrio::Startup::Application();
     const int before = int(app.children().size());
     RecordingAccess access(false);
     for (QAction* a : form.findChildren<QAction*>()) {
@@ -380,7 +380,7 @@ void tst_PantrioSystemForm::refusedAccessOpensNothing()
 
 void tst_PantrioSystemForm::damagedDatabaseIsToldOnceAndTriedAfresh()
 {
-    QVERIFY(!TFormPantrioSystem::DataModule()); // the first case that opens the database
+    QVERIFY(!pantrio::Startup::DataModule()); // the first case that opens the database
     QTemporaryDir damaged;
     const QString file = damaged.filePath(QStringLiteral("Brovane.db"));
     {
@@ -405,8 +405,8 @@ void tst_PantrioSystemForm::damagedDatabaseIsToldOnceAndTriedAfresh()
             qPrintable(prompter.texts().first()));
         QCOMPARE(prompter.prompts().first().icon, ui::Prompter::Icon::None);
         QVERIFY(!QApplication::overrideCursor());
-        QVERIFY(TFormPantrioSystem::DataModule()->ConnectionFailed());
-        QVERIFY(!TFormPantrioSystem::Application().findChild<TdmLookUpsInv*>(
+        QVERIFY(pantrio::Startup::DataModule()->ConnectionFailed());
+        QVERIFY(!pantrio::Startup::Application().findChild<TdmLookUpsInv*>(
             QString(), Qt::FindDirectChildrenOnly));
     }
     // The file mended: the next click connects afresh and opens the window.
@@ -417,17 +417,17 @@ void tst_PantrioSystemForm::damagedDatabaseIsToldOnceAndTriedAfresh()
         QVERIFY(clickAndClose(*form));
         QVERIFY2(
             prompter.prompts().isEmpty(), qPrintable(prompter.texts().join(QLatin1Char('\n'))));
-        QVERIFY(TFormPantrioSystem::DataModule()->IsUsable());
-        QCOMPARE(TFormPantrioSystem::Application()
+        QVERIFY(pantrio::Startup::DataModule()->IsUsable());
+        QCOMPARE(pantrio::Startup::Application()
                      .findChildren<TDataModulePantrio*>(QString(), Qt::FindDirectChildrenOnly)
                      .size(),
             1);
     }
     // The cases after this one start without data modules, as this one did (no screen was
     // opened on these).
-    ui::Application& app = TFormPantrioSystem::Application();
+    ui::Application& app = pantrio::Startup::Application();
     delete app.findChild<TdmLookUpsInv*>(QString(), Qt::FindDirectChildrenOnly);
-    delete TFormPantrioSystem::DataModule();
+    delete pantrio::Startup::DataModule();
 }
 
 void tst_PantrioSystemForm::undefinedLocationOpensNoWindowUntilDefined()
@@ -443,8 +443,8 @@ void tst_PantrioSystemForm::undefinedLocationOpensNoWindowUntilDefined()
         QVERIFY(!clickAndClose(*form));
         QCOMPARE(prompter.texts(), QStringList { NotDefined });
         QVERIFY(!QApplication::overrideCursor());
-        QVERIFY(TFormPantrioSystem::DataModule());
-        QVERIFY(TFormPantrioSystem::DataModule()->ConnectionAbandoned());
+        QVERIFY(pantrio::Startup::DataModule());
+        QVERIFY(pantrio::Startup::DataModule()->ConnectionAbandoned());
     }
     // Once the location is defined, the next click connects and opens the window.
     setRegistry(QStringLiteral("Alias"), m_data.path());
@@ -453,8 +453,8 @@ void tst_PantrioSystemForm::undefinedLocationOpensNoWindowUntilDefined()
         QVERIFY(clickAndClose(*form));
         QVERIFY2(
             prompter.prompts().isEmpty(), qPrintable(prompter.texts().join(QLatin1Char('\n'))));
-        QVERIFY(!TFormPantrioSystem::DataModule()->ConnectionAbandoned());
-        QCOMPARE(TFormPantrioSystem::Application()
+        QVERIFY(!pantrio::Startup::DataModule()->ConnectionAbandoned());
+        QCOMPARE(pantrio::Startup::Application()
                      .findChildren<TDataModulePantrio*>(QString(), Qt::FindDirectChildrenOnly)
                      .size(),
             1);
@@ -476,8 +476,8 @@ void tst_PantrioSystemForm::userNameComesFromHost()
     ui::ScriptedPrompter prompter;
     QVERIFY(clickAndClose(*form));
     QCOMPARE(form->windowModality(), Qt::WindowModal);
-    QVERIFY(TFormPantrioSystem::DataModule());
-    QCOMPARE(TFormPantrioSystem::DataModule()->CurrentUserName, QStringLiteral("tester"));
+    QVERIFY(pantrio::Startup::DataModule());
+    QCOMPARE(pantrio::Startup::DataModule()->CurrentUserName, QStringLiteral("tester"));
     QVERIFY(!QApplication::overrideCursor());
     QVERIFY2(prompter.prompts().isEmpty(), qPrintable(prompter.texts().join(QLatin1Char('\n'))));
     delete form;
@@ -496,15 +496,15 @@ void tst_PantrioSystemForm::opensWithEmptyUserNameWithoutHostInterface()
     form->SetMenu(menu);
     ui::ScriptedPrompter prompter;
     QVERIFY(clickAndClose(*form));
-    QCOMPARE(TFormPantrioSystem::DataModule()->CurrentUserName, QString());
+    QCOMPARE(pantrio::Startup::DataModule()->CurrentUserName, QString());
     QVERIFY(prompter.prompts().isEmpty());
     delete form;
 }
 
 void tst_PantrioSystemForm::listOpensUnfilteredAndOutlivesTheMainWindow()
 {
-    QVERIFY(TFormPantrioSystem::DataModule()); // made by the cases before
-    ui::Application& app = TFormPantrioSystem::Application();
+    QVERIFY(pantrio::Startup::DataModule()); // made by the cases before
+    ui::Application& app = pantrio::Startup::Application();
     {
         TFormPantrioSystem form;
         form.ActionEditItems->trigger();
@@ -524,7 +524,7 @@ void tst_PantrioSystemForm::listOpensUnfilteredAndOutlivesTheMainWindow()
 
         {
             db::Table itemTypes(
-                *TFormPantrioSystem::DataModule()->Brovane, QStringLiteral("ItemType"));
+                *pantrio::Startup::DataModule()->Brovane, QStringLiteral("ItemType"));
             itemTypes.open();
             for (const auto& [id, name] :
                 { std::pair { 1, "Breakfast" }, { 2, "Lunch" }, { 3, "Dinner" } }) {
@@ -552,8 +552,8 @@ void tst_PantrioSystemForm::listOpensUnfilteredAndOutlivesTheMainWindow()
 
 void tst_PantrioSystemForm::countAndInquiryScreensOpenFromTheirActions()
 {
-    QVERIFY(TFormPantrioSystem::DataModule()); // made by the cases before
-    ui::Application& app = TFormPantrioSystem::Application();
+    QVERIFY(pantrio::Startup::DataModule()); // made by the cases before
+    ui::Application& app = pantrio::Startup::Application();
     TFormPantrioSystem form;
     form.ActionEditInventory->trigger();
     QWidget* count = app.findFormWidget(QStringLiteral("FormEnterInventory"));
@@ -587,9 +587,9 @@ void tst_PantrioSystemForm::countAndInquiryScreensOpenFromTheirActions()
 
 void tst_PantrioSystemForm::usageScreensOpenFromTheirActions()
 {
-    TDataModulePantrio* dm = TFormPantrioSystem::DataModule();
+    TDataModulePantrio* dm = pantrio::Startup::DataModule();
     QVERIFY(dm); // made by the cases before
-    ui::Application& app = TFormPantrioSystem::Application();
+    ui::Application& app = pantrio::Startup::Application();
     TFormPantrioSystem form;
     ui::ScriptedPrompter prompter;
     ui::ScriptedModal modal;
@@ -638,8 +638,8 @@ void tst_PantrioSystemForm::usageScreensOpenFromTheirActions()
 
 void tst_PantrioSystemForm::openOrganizationScreenReReadsItsRow()
 {
-    QVERIFY(TFormPantrioSystem::DataModule()); // made by the cases before
-    ui::Application& app = TFormPantrioSystem::Application();
+    QVERIFY(pantrio::Startup::DataModule()); // made by the cases before
+    ui::Application& app = pantrio::Startup::Application();
     TFormPantrioSystem form;
     form.ActionEditOrganizationSetup->trigger();
     auto* company = app.findForm<TfrmCompany>(QStringLiteral("frmCompany"));
@@ -648,7 +648,7 @@ void tst_PantrioSystemForm::openOrganizationScreenReReadsItsRow()
 
     // Another workstation changes the row while the screen is open and untouched.
     {
-        db::Table other(*TFormPantrioSystem::DataModule()->Brovane, QStringLiteral("Company"));
+        db::Table other(*pantrio::Startup::DataModule()->Brovane, QStringLiteral("Company"));
         other.open();
         other.edit();
         other.field(QStringLiteral("TaxNo")).setAsString(QStringLiteral("BN-4711"));
@@ -673,23 +673,23 @@ void tst_PantrioSystemForm::changedDatabaseOptionsTakeEffectOnNextOpening()
     TFormPantrioSystem* form = module.form;
     ui::ScriptedPrompter prompter;
     QVERIFY(clickAndClose(*form));
-    ui::Application& app = TFormPantrioSystem::Application();
-    QCOMPARE(TFormPantrioSystem::DataModule()->Brovane->folder(), m_data.path());
+    ui::Application& app = pantrio::Startup::Application();
+    QCOMPARE(pantrio::Startup::DataModule()->Brovane->folder(), m_data.path());
     form->ActionEditItems->trigger();
     QPointer<QWidget> list = app.findFormWidget(QStringLiteral("frmItemsInv"));
     QVERIFY(list && list->isVisible());
 
     // Unchanged options: the same module serves the next opening, the list stays open.
-    TDataModulePantrio* before = TFormPantrioSystem::DataModule();
+    TDataModulePantrio* before = pantrio::Startup::DataModule();
     QVERIFY(clickAndClose(*form));
-    QCOMPARE(TFormPantrioSystem::DataModule(), before);
+    QCOMPARE(pantrio::Startup::DataModule(), before);
     QVERIFY(list && list->isVisible());
 
     // Changed: the screens on the old database close and the next opening connects afresh.
     setRegistry(QStringLiteral("Alias"), other.path());
     QVERIFY(clickAndClose(*form));
     QVERIFY(!list);
-    QCOMPARE(TFormPantrioSystem::DataModule()->Brovane->folder(), other.path());
+    QCOMPARE(pantrio::Startup::DataModule()->Brovane->folder(), other.path());
     QCOMPARE(
         app.findChildren<TDataModulePantrio*>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
     QCOMPARE(app.findChildren<TdmLookUpsInv*>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
@@ -699,7 +699,7 @@ void tst_PantrioSystemForm::changedDatabaseOptionsTakeEffectOnNextOpening()
 
     setRegistry(QStringLiteral("Alias"), m_data.path());
     QVERIFY(clickAndClose(*form));
-    QCOMPARE(TFormPantrioSystem::DataModule()->Brovane->folder(), m_data.path());
+    QCOMPARE(pantrio::Startup::DataModule()->Brovane->folder(), m_data.path());
     QVERIFY2(prompter.prompts().isEmpty(), qPrintable(prompter.texts().join(QLatin1Char('\n'))));
 }
 
@@ -716,7 +716,7 @@ void tst_PantrioSystemForm::creationFillsTheSampleDataEntry()
 
 void tst_PantrioSystemForm::blankInventoryFormIsModalAndGone()
 {
-    QVERIFY(TFormPantrioSystem::DataModule());
+    QVERIFY(pantrio::Startup::DataModule());
     TFormPantrioSystem form;
     ui::ScriptedModal modal;
     RecordingAccess access(true);

@@ -149,7 +149,7 @@ void tst_UserRightsForm::initTestCase()
 
     m_prompter = std::make_unique<ui::ScriptedPrompter>();
     m_form = std::make_unique<TFormPantrioSystem>();
-    ui::Application& app = TFormPantrioSystem::Application();
+    ui::Application& app = pantrio::Startup::Application();
     m_dm = pantrio::Startup::OpenDataModules(app);
     QVERIFY2(m_dm, qPrintable(m_prompter->texts().join(QLatin1Char('\n'))));
     m_db = m_dm->Brovane;
@@ -230,8 +230,8 @@ void tst_UserRightsForm::databaseWithoutRightsKeepsWorking()
     m_form->ActionEditItems->trigger();
     m_form->ActionUserRights->trigger();
     QVERIFY2(m_prompter->prompts().isEmpty(), qPrintable(m_prompter->texts().join('\n')));
-    auto* rights = TFormPantrioSystem::Application().findForm<UserRightsForm>(
-        QStringLiteral("frmUserRights"));
+    auto* rights
+        = pantrio::Startup::Application().findForm<UserRightsForm>(QStringLiteral("frmUserRights"));
     QVERIFY(rights && rights->isVisible());
     QCOMPARE(rights->windowTitle(), QStringLiteral("User Rights"));
     QCOMPARE(rights->tblUsers()->rowCount(), 0);
@@ -249,7 +249,7 @@ void tst_UserRightsForm::databaseWithoutRightsKeepsWorking()
 void tst_UserRightsForm::asNewUsersWould()
 {
     using pantrio::Rights::Role;
-    ui::Application& app = TFormPantrioSystem::Application();
+    ui::Application& app = pantrio::Startup::Application();
 
     // The administrator gives the kitchen its roles; the first assignment keeps him one.
     signOn("boss");
@@ -391,7 +391,7 @@ void tst_UserRightsForm::asNewUsersWould()
 
 void tst_UserRightsForm::everyKeyIsOneTheScreensAsk()
 {
-    ui::Application& app = TFormPantrioSystem::Application();
+    ui::Application& app = pantrio::Startup::Application();
     QSet<QString> asked;
     QSet<QString> everyKey;
     for (const auto& key : pantrio::Rights::accessKeys())

@@ -1,6 +1,9 @@
+#include "pantrio/data/ShelfLives.h"
 #include "pantrio/masters/ItemInvForm.h"
 #include "pantrio/masters/ItemTypesInvForm.h"
 #include "pantrio/masters/ItemsInvForm.h"
+#include "pantrio/masters/ShelfLifeBox.h"
+#include "platform/db/Dialect.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/LookupCombo.h"
 #include "tests/pantrio/masters/MastersFixture.h"
@@ -28,6 +31,7 @@ private slots:
     void okChecksInOrder_data();
     void okChecksInOrder();
     void duplicateKeyNamesTheNumber();
+    void ownShelfLifeStoredWithTheItem();
     void numberOfAnotherItemIsRefused_data();
     void numberOfAnotherItemIsRefused();
     void okStoresAndMovesTheList();
@@ -237,6 +241,39 @@ void tst_ItemInvForm::duplicateKeyNamesTheNumber()
     QCOMPARE(QApplication::focusWidget(), form->editItemNo());
     QVERIFY(form->isVisible());
     QCOMPARE(f->rowCount(QStringLiteral("Item")), 1);
+}
+
+void tst_ItemInvForm::ownShelfLifeStoredWithTheItem()
+{
+    namespace S = pantrio::ShelfLives;
+    S::setForItemType(*f->tdb, 1, 4);
+    TfrmItemInv* form = newItem();
+    QVERIFY(form);
+    activate(form);
+    // Empty: the item keeps as long as its type says.
+    QCOMPARE(form->editShelfLife()->text(), QString());
+    QCOMPARE(form->editShelfLife()->placeholderText(), QStringLiteral("as its type"));
+    form->editDescription()->setFocus();
+    QTest::keyClicks(form->editDescription(), QStringLiteral("Soup"));
+    form->cboItemType()->setFocus();
+    QTest::keyClick(form->cboItemType(), Qt::Key_Down);
+    form->editShelfLife()->setFocus();
+    QTest::keyClicks(form->editShelfLife(), QStringLiteral("9"));
+    QTest::mouseClick(form->btnOK(), Qt::LeftButton);
+    QVERIFY2(f->prompter->prompts().isEmpty(), qPrintable(f->prompter->lastText()));
+    const int id = f->value(QStringLiteral("SELECT MAX(%1) FROM %2")
+                                .arg(f->tdb->dialect().quoteIdentifier(QStringLiteral("ItemID")),
+                                    f->tdb->dialect().quoteIdentifier(QStringLiteral("Item"))))
+                       .toInt();
+    QCOMPARE(S::ofItem(*f->tdb, id), std::optional<int>(9));
+    QCOMPARE(S::ofItemType(*f->tdb, 1), std::optional<int>(4));
+    // The item that goes takes its own with it.
+    list->table().refresh();
+    QVERIFY(list->table().locate(QStringLiteral("ItemID"), id));
+    f->prompter->queue(ui::Prompter::Answer::Ok);
+    list->btnDeleteClick();
+    QCOMPARE(f->rowCount(QStringLiteral("Item")), 0);
+    QCOMPARE(S::ofItem(*f->tdb, id), std::optional<int>());
 }
 
 void tst_ItemInvForm::numberOfAnotherItemIsRefused_data()

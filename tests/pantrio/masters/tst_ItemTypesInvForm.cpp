@@ -1,8 +1,10 @@
 #include "pantrio/browse/PreviewForm.h"
+#include "pantrio/data/ShelfLives.h"
 #include "pantrio/masters/ItemInvForm.h"
 #include "pantrio/masters/ItemTypeInvForm.h"
 #include "pantrio/masters/ItemTypeRules.h"
 #include "pantrio/masters/ItemTypesInvForm.h"
+#include "pantrio/masters/ShelfLifeBox.h"
 #include "platform/print/PrinterService.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/LookupCombo.h"
@@ -11,7 +13,9 @@
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QCheckBox>
+#include <QFormLayout>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -34,6 +38,8 @@ private slots:
     void emptyNameIsRefused();
     void costingMethodFollowsInventory();
     void editingKeepsIdentifier();
+    void shelfLifeStoredWithTheType_data();
+    void shelfLifeStoredWithTheType();
     void deleteRules_data();
     void deleteRules();
     void printChecksPrinter();
@@ -235,6 +241,61 @@ void tst_ItemTypesInvForm::editingKeepsIdentifier()
     QVERIFY(t.locate(QStringLiteral("ItemTypeID"), 4));
     QCOMPARE(t.asString(QStringLiteral("TypeName")), QStringLiteral("Kitchen supplies"));
     QCOMPARE(t.recordCount(), 3);
+}
+
+void tst_ItemTypesInvForm::shelfLifeStoredWithTheType_data()
+{
+    QTest::addColumn<QVariant>("before"); // the type's shelf life before; null: none
+    QTest::addColumn<QString>("typed"); // what replaces the box's text
+    QTest::addColumn<bool>("ok"); // OK, else Cancel
+    QTest::addColumn<QVariant>("after");
+    QTest::newRow("given") << QVariant() << "4" << true << QVariant(4);
+    QTest::newRow("changed") << QVariant(4) << "12" << true << QVariant(12);
+    QTest::newRow("emptied") << QVariant(4) << "" << true << QVariant();
+    QTest::newRow("cancelled") << QVariant(4) << "12" << false << QVariant(4);
+}
+
+void tst_ItemTypesInvForm::shelfLifeStoredWithTheType()
+{
+    QFETCH(QVariant, before);
+    QFETCH(QString, typed);
+    QFETCH(bool, ok);
+    QFETCH(QVariant, after);
+    namespace S = pantrio::ShelfLives;
+    if (!before.isNull())
+        S::setForItemType(*f->tdb, 4, before.toInt());
+    auto* list = openList();
+    QVERIFY(list->table().locate(QStringLiteral("ItemTypeID"), 4));
+    list->btnEditClick();
+    TfrmItemTypeInv* form = onlyEditForm();
+    QVERIFY(form);
+    activate(form);
+    ShelfLifeBox* box = form->editShelfLife();
+    QCOMPARE(box->text(), before.isNull() ? QString() : before.toString());
+    auto* label = qobject_cast<QLabel*>(
+        static_cast<QFormLayout*>(box->parentWidget()->layout())->labelForField(box));
+    QVERIFY(label);
+    QCOMPARE(label->text(), QStringLiteral("Shelf life (days):"));
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    QTest::keyClicks(box, typed + QStringLiteral("x")); // the box takes digits only
+    QCOMPARE(box->text(), typed);
+    QVERIFY(form->table().isEditing());
+    if (ok)
+        form->btnOKClick();
+    else
+        form->btnCancelClick();
+    QVERIFY(f->prompter->prompts().isEmpty());
+    QCOMPARE(S::ofItemType(*f->tdb, 4),
+        after.isNull() ? std::nullopt : std::optional<int>(after.toInt()));
+
+    // A type that goes takes its shelf life with it.
+    S::setForItemType(*f->tdb, 7, 3);
+    QVERIFY(list->table().locate(QStringLiteral("ItemTypeID"), 7));
+    f->prompter->queue(ui::Prompter::Answer::Ok);
+    list->btnDeleteClick();
+    QCOMPARE(S::ofItemType(*f->tdb, 7), std::optional<int>());
 }
 
 void tst_ItemTypesInvForm::deleteRules_data()

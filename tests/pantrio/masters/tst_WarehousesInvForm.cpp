@@ -43,11 +43,6 @@ private:
     {
         f->addRow(QStringLiteral("Warehse"), { { "WarehouseID", id }, { "WarehouseName", name } });
     }
-    void addBalance(int itemID, int warehouseID, double qty)
-    {
-        f->addRow(QStringLiteral("IBalance"),
-            { { "ItemID", itemID }, { "WarehouseID", warehouseID }, { "QtyOnHand", qty } });
-    }
     int balancesAt(int warehouseID);
     QStringList names(TfrmWarehousesInv* list) const;
 
@@ -208,9 +203,9 @@ void tst_WarehousesInvForm::deleteOrder()
     QFETCH(QString, refusal);
     addLocation(1, QStringLiteral("Main Kitchen"));
     addLocation(2, QStringLiteral("Annex"));
-    addBalance(10, 1, 0);
-    addBalance(11, 1, 4.5);
-    addBalance(10, 2, 3);
+    f->addBalance(10, 1, 0);
+    f->addBalance(11, 1, 4.5);
+    f->addBalance(10, 2, 3);
     for (const QString& table : dependents) {
         if (table == QLatin1String("IHist"))
             f->addRow(table, { { "ItemID", 10 }, { "WarehouseID", 1 }, { "TransType", 1 } });
@@ -252,7 +247,7 @@ void tst_WarehousesInvForm::deleteOrder()
 void tst_WarehousesInvForm::declinedDeleteChangesNothing()
 {
     addLocation(1, QStringLiteral("Main Kitchen"));
-    addBalance(10, 1, 2);
+    f->addBalance(10, 1, 2);
     auto* list = openList();
     f->prompter->queue(Answer::Cancel);
     list->btnDeleteClick();
@@ -271,8 +266,8 @@ void tst_WarehousesInvForm::declinedDeleteChangesNothing()
 void tst_WarehousesInvForm::failedDeleteKeepsTheBalances()
 {
     addLocation(1, QStringLiteral("Main Kitchen"));
-    addBalance(10, 1, 2);
-    addBalance(11, 1, 3);
+    f->addBalance(10, 1, 2);
+    f->addBalance(11, 1, 3);
     // Another screen holds the location's row: the row cannot be deleted, and the balances
     // that were to go with it stay.
     db::Table other(*f->tdb, QStringLiteral("Warehse"));

@@ -1,4 +1,5 @@
 #include "pantrio/shell/FiscalPeriod.h"
+#include "pantrio/shell/PeriodWarning.h"
 #include "platform/db/Table.h"
 #include "platform/ui/Errors.h"
 #include "platform/ui/FieldError.h"
@@ -175,7 +176,7 @@ void tst_FiscalPeriod::storeChecks()
     prompter.queue(Answer::Ok); // a warning answered OK stores
     QString refused;
     try {
-        pantrio::CheckFiscalPeriod(s, { year, period });
+        pantrio::CheckFiscalPeriod(s, { year, period }, pantrio::PeriodWarningBox(nullptr));
     } catch (const ui::UserError& e) {
         refused = e.message();
     }
@@ -197,14 +198,33 @@ void tst_FiscalPeriod::warningCancelAbandons()
     const FiscalSettings s = settings(2005, 0, 0, 0, 0, 2005, 3, 0, 0);
     {
         ui::ScriptedPrompter prompter; // nothing queued: the default answer, which is Cancel
-        QVERIFY_THROWS_EXCEPTION(ui::SilentAbort, pantrio::CheckFiscalPeriod(s, { 2005, 2 }));
+        QVERIFY_THROWS_EXCEPTION(ui::SilentAbort,
+            pantrio::CheckFiscalPeriod(s, { 2005, 2 }, pantrio::PeriodWarningBox(nullptr)));
         QCOMPARE(prompter.prompts().size(), 1);
         QCOMPARE(prompter.prompts().first().answer, Answer::Cancel);
     }
     {
         ui::ScriptedPrompter prompter;
         prompter.queue(Answer::Cancel);
+        QVERIFY_THROWS_EXCEPTION(ui::SilentAbort,
+            pantrio::CheckFiscalPeriod(s, { 2005, 2 }, pantrio::PeriodWarningBox(nullptr)));
+    }
+    {
+        // Nobody to ask is no answer to store: abandoned, and nothing is shown.
+        ui::ScriptedPrompter prompter;
         QVERIFY_THROWS_EXCEPTION(ui::SilentAbort, pantrio::CheckFiscalPeriod(s, { 2005, 2 }));
+        QVERIFY(prompter.prompts().isEmpty());
+    }
+    {
+        // The check hands the warning's text to the screen's question; its yes stores.
+        QStringList asked;
+        pantrio::CheckFiscalPeriod(s, { 2005, 2 }, [&asked](const QString& message) {
+            asked << message;
+            return true;
+        });
+        QCOMPARE(asked,
+            QStringList {
+                pantrio::FiscalPeriodMessage(pantrio::FiscalPeriodVerdict::OutsideExpected) });
     }
 }
 
@@ -223,7 +243,7 @@ void tst_FiscalPeriod::documentChecksNameTheirField()
     doc[QStringLiteral("GLYear")].setAsInteger(2004);
     doc[QStringLiteral("GLPeriod")].setAsInteger(5);
     try {
-        pantrio::CheckDocumentFiscalPeriod(s, doc);
+        pantrio::CheckDocumentFiscalPeriod(s, doc, pantrio::PeriodWarningBox(nullptr));
         QFAIL("a year before the fiscal year was stored");
     } catch (const ui::FieldError& e) {
         QCOMPARE(e.message(), Prior);
@@ -233,7 +253,7 @@ void tst_FiscalPeriod::documentChecksNameTheirField()
     doc[QStringLiteral("GLYear")].setAsInteger(2005);
     doc[QStringLiteral("GLPeriod")].setAsInteger(2);
     try {
-        pantrio::CheckDocumentFiscalPeriod(s, doc);
+        pantrio::CheckDocumentFiscalPeriod(s, doc, pantrio::PeriodWarningBox(nullptr));
         QFAIL("a period outside the allowed range was stored");
     } catch (const ui::FieldError& e) {
         QCOMPARE(e.message(), NotAllowed);
@@ -242,10 +262,11 @@ void tst_FiscalPeriod::documentChecksNameTheirField()
     // Empty year and period read as 0, before any fiscal year.
     doc[QStringLiteral("GLYear")].clear();
     doc[QStringLiteral("GLPeriod")].clear();
-    QVERIFY_THROWS_EXCEPTION(ui::FieldError, pantrio::CheckDocumentFiscalPeriod(s, doc));
+    QVERIFY_THROWS_EXCEPTION(ui::FieldError,
+        pantrio::CheckDocumentFiscalPeriod(s, doc, pantrio::PeriodWarningBox(nullptr)));
     doc[QStringLiteral("GLYear")].setAsInteger(2005);
     doc[QStringLiteral("GLPeriod")].setAsInteger(3);
-    pantrio::CheckDocumentFiscalPeriod(s, doc);
+    pantrio::CheckDocumentFiscalPeriod(s, doc, pantrio::PeriodWarningBox(nullptr));
     QVERIFY(prompter.prompts().isEmpty());
 }
 
@@ -261,10 +282,12 @@ void tst_FiscalPeriod::postedDocumentIsNotChecked()
     doc[QStringLiteral("GLYear")].setAsInteger(1990);
     doc[QStringLiteral("GLPeriod")].setAsInteger(1);
     doc[QStringLiteral("Posted")].setAsBoolean(true);
-    pantrio::CheckDocumentFiscalPeriod(settings(2005, 2005, 1, 0, 0, 0, 0, 0, 0), doc);
+    pantrio::CheckDocumentFiscalPeriod(
+        settings(2005, 2005, 1, 0, 0, 0, 0, 0, 0), doc, pantrio::PeriodWarningBox(nullptr));
     doc[QStringLiteral("Posted")].setAsBoolean(false);
     QVERIFY_THROWS_EXCEPTION(ui::UserError,
-        pantrio::CheckDocumentFiscalPeriod(settings(2005, 2005, 1, 0, 0, 0, 0, 0, 0), doc));
+        pantrio::CheckDocumentFiscalPeriod(
+            settings(2005, 2005, 1, 0, 0, 0, 0, 0, 0), doc, pantrio::PeriodWarningBox(nullptr)));
 }
 
 void tst_FiscalPeriod::settingsFromCompanyRow()

@@ -43,6 +43,13 @@ KindNames namesOf(Kind kind)
     return {};
 }
 
+QString headerTableOf(Kind kind)
+{
+    return kind == Kind::Receipt ? QStringLiteral("IReceipt")
+        : kind == Kind::Adjustment ? QStringLiteral("IAdjust")
+                                   : QStringLiteral("IUsage");
+}
+
 const QString NotANumber = QStringLiteral("'%1' is not a valid floating point value");
 
 } // namespace
@@ -69,6 +76,8 @@ private slots:
     void headerListsTakeOnlyTheirRows_data();
     void headerListsTakeOnlyTheirRows();
     void vendorListShowsNumbers();
+    void reversalKeepsTheOriginalAndCancelTakesItBack_data();
+    void reversalKeepsTheOriginalAndCancelTakesItBack();
 
 private:
     DocumentEntryForm* newDocument(Kind kind);
@@ -426,6 +435,87 @@ void tst_DocumentEntry::vendorListShowsNumbers()
     QCOMPARE(listed->index(farm, 1).data().toString(), QStringLiteral("V10"));
     auto* table = qobject_cast<QTableView*>(vendor->view());
     QVERIFY(table && !table->isColumnHidden(1));
+}
+
+void tst_DocumentEntry::reversalKeepsTheOriginalAndCancelTakesItBack_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<bool>("fromScreen"); // "&Reverse..." of the posted screen, or the list's
+    QTest::addColumn<bool>("cancel"); // the reversal's screen ends with Cancel, or OK
+    QTest::addColumn<bool>("namesCosts"); // the question speaks of unit costs
+    for (Kind kind : { Kind::Receipt, Kind::Adjustment, Kind::Usage }) {
+        const char* k = kind == Kind::Receipt ? "receipt"
+            : kind == Kind::Adjustment        ? "adjustment"
+                                              : "usage";
+        const bool costs = kind != Kind::Adjustment;
+        QTest::newRow(qPrintable(QStringLiteral("%1-screen-cancel").arg(k)))
+            << kind << true << true << costs;
+        QTest::newRow(qPrintable(QStringLiteral("%1-screen-ok").arg(k)))
+            << kind << true << false << costs;
+        QTest::newRow(qPrintable(QStringLiteral("%1-list-cancel").arg(k)))
+            << kind << false << true << costs;
+    }
+}
+
+void tst_DocumentEntry::reversalKeepsTheOriginalAndCancelTakesItBack()
+{
+    QFETCH(Kind, kind);
+    QFETCH(bool, fromScreen);
+    QFETCH(bool, cancel);
+    QFETCH(bool, namesCosts);
+    const QString keyField = kind == Kind::Receipt ? QStringLiteral("ReceiptID")
+        : kind == Kind::Adjustment                 ? QStringLiteral("AdjustmentID")
+                                                   : QStringLiteral("UsageID");
+    const int original = addPosted(kind);
+    auto* list = f->app->form<DocumentListForm>(namesOf(kind).list);
+    QVERIFY(list);
+    list->bringUp();
+    // Another entry screen is open meanwhile.
+    DocumentEntryForm* other = newDocument(kind);
+    QVERIFY(other);
+    const int otherKey = other->header().asInteger(keyField);
+    const auto screens = [this, &keyField](int key) {
+        for (auto* form :
+            f->app->findChildren<DocumentEntryForm*>(QString(), Qt::FindDirectChildrenOnly))
+            if (form->isVisible() && form->header().isActive() && !form->header().isEmpty()
+                && form->header().asInteger(keyField) == key)
+                return form;
+        return static_cast<DocumentEntryForm*>(nullptr);
+    };
+    f->prompter->clear();
+    f->prompter->queue(Answer::Ok);
+    if (fromScreen) {
+        list->openDocument(original);
+        DocumentEntryForm* posted = screens(original);
+        QVERIFY(posted && TransactionsFixture::activate(posted));
+        QTest::mouseClick(posted->btnReverse(), Qt::LeftButton, {});
+    } else {
+        QVERIFY(list->locateKey(keyField, original));
+        list->actReverse()->trigger();
+    }
+    QCOMPARE(f->prompter->texts().size(), 1);
+    QCOMPARE(f->prompter->lastText().contains(QLatin1String("unit costs")), namesCosts);
+    const int reversal = list->table().asInteger(keyField); // the list stands on the reversal
+    QVERIFY(reversal != original && reversal != otherKey);
+    DocumentEntryForm* screen = screens(reversal);
+    QVERIFY(screen);
+    QList<int> listed;
+    for (list->table().first(); !list->table().eof(); list->table().next())
+        listed << list->table().asInteger(keyField);
+    QVERIFY2(listed.contains(original) && listed.contains(reversal),
+        qPrintable(QStringLiteral("%1 listed").arg(listed.size())));
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :K")
+                              .arg(f->n(qPrintable(headerTableOf(kind))), f->n(qPrintable(keyField)));
+    if (cancel) {
+        screen->btnCancelClick();
+        QCOMPARE(f->value(count, { reversal }).toInt(), 0);
+        QVERIFY(!list->locateKey(keyField, reversal));
+    } else {
+        screen->btnOKClick();
+        QCOMPARE(f->value(count, { reversal }).toInt(), 1);
+    }
+    QCOMPARE(f->value(count, { original }).toInt(), 1);
+    QVERIFY(list->locateKey(keyField, original));
 }
 
 void tst_DocumentEntry::numberCells_data()

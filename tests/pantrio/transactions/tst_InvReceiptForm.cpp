@@ -2,6 +2,7 @@
 // their texts and focus, the item and vendor choices, the lines' keys, Cancel's restore, the
 // close box, a posted receipt, and a receipt held by another workstation.
 
+#include "pantrio/data/ShelfLives.h"
 #include "pantrio/masters/ItemSearchInvForm.h"
 #include "pantrio/shell/UtilsInv.h"
 #include "pantrio/transactions/DocumentControls.h"
@@ -872,9 +873,9 @@ void tst_InvReceiptForm::bestBeforeTypedOrFilledIn()
     const auto resetDates = qScopeGuard([] { pantrio::ResetDate2000Settings(); });
     pantrio::LotBook book(*f->tdb);
     if (!typeDays.isNull())
-        book.setItemTypeShelfLife(1, typeDays.toInt());
+        pantrio::ShelfLives::setForItemType(*f->tdb, 1, typeDays.toInt());
     if (!itemDays.isNull())
-        book.setItemShelfLife(1, itemDays.toInt());
+        pantrio::ShelfLives::setForItem(*f->tdb, 1, itemDays.toInt());
 
     TfrmInvReceipt* form = newReceipt();
     QVERIFY(form);

@@ -544,6 +544,8 @@ void tst_InvReceiptsForm::heldLockOffersRetryAndCancel()
     QVERIFY(f->prompter->prompts().size() >= 3);
     QCOMPARE(f->prompter->prompts().at(0).text, message);
     QCOMPARE(f->prompter->prompts().at(0).buttons, ui::Prompter::Buttons::RetryCancel);
+    QCOMPARE(f->prompter->prompts().at(0).icon, ui::Prompter::Icon::Error);
+    QCOMPARE(f->prompter->prompts().at(0).defaultAnswer, Answer::Retry);
     QCOMPARE(f->prompter->prompts().at(1).text, message);
     QCOMPARE(f->historyRows(), 0);
     holder.unlockTable();

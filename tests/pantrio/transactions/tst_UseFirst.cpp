@@ -5,6 +5,7 @@
 #include "pantrio/browse/PreviewForm.h"
 #include "pantrio/data/LotTables.h"
 #include "pantrio/shell/UtilsInv.h"
+#include "pantrio/transactions/TodayForm.h"
 #include "pantrio/transactions/UseFirstForm.h"
 #include "pantrio/transactions/UseFirstReport.h"
 #include "pantrio/transactions/core/PostingRunner.h"
@@ -19,11 +20,13 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -36,6 +39,28 @@ constexpr int Kitchen = 1, Pantry = 2;
 const QDate Today(2024, 3, 20);
 
 QDate march(int day) { return QDate(2024, 3, day); }
+
+/** The detail lines as printed: per line, the texts of `elements` that stand on its height
+ *  (an empty text for one that prints nothing there), joined by spaces. */
+QStringList printedLines(const print::Pages& pages, const QStringList& elements)
+{
+    QStringList out;
+    for (const print::Page& p : pages) {
+        const QList<print::DrawItem> firsts = p.itemsNamed(elements.first());
+        for (const print::DrawItem& first : firsts) {
+            QStringList cells;
+            for (const QString& e : elements) {
+                QString cell;
+                for (const print::DrawItem& item : p.itemsNamed(e))
+                    if (qAbs(item.rect.center().y() - first.rect.center().y()) < 1)
+                        cell = item.text;
+                cells << cell;
+            }
+            out << cells.join(QLatin1Char(' '));
+        }
+    }
+    return out;
+}
 
 QStringList texts(const print::Pages& pages, const QString& element)
 {
@@ -74,6 +99,7 @@ private slots:
     void previewListsWhatToUseFirst();
     void listSavedAsPdfAndExportedAsCsv();
     void noPrinterStopsWithTheMessage();
+    void todayCountsPerLocationOpenTheList();
 
 private:
     QList<TfrmPreview*> previews() const
@@ -151,12 +177,12 @@ void tst_UseFirst::previewWith(int warehouseID, int days)
 {
     ui::ScriptedModal modal;
     modal.queue([days](QDialog& d) {
-        auto& dlg = static_cast<TFormUseFirst&>(d);
+        auto& dlg = static_cast<UseFirstForm&>(d);
         dlg.spinDays->setValue(days);
         QTest::mouseClick(dlg.btnPreview, Qt::LeftButton);
         QVERIFY(!d.isVisible());
     });
-    auto* dialog = new TFormUseFirst(f->db(), false, Today);
+    auto* dialog = new UseFirstForm(f->db(), false, Today);
     dialog->selectWarehouse(warehouseID);
     ui::execModal(*dialog);
     delete dialog;
@@ -165,7 +191,7 @@ void tst_UseFirst::previewWith(int warehouseID, int days)
 
 void tst_UseFirst::dialogAsksLocationAndDays()
 {
-    TFormUseFirst dlg(f->db(), false, Today);
+    UseFirstForm dlg(f->db(), false, Today);
     QCOMPARE(dlg.windowTitle(), QStringLiteral("Use First"));
     QStringList locations;
     for (int i = 0; i < dlg.cboLocation->count(); ++i)
@@ -189,29 +215,31 @@ void tst_UseFirst::previewListsWhatToUseFirst_data()
 {
     QTest::addColumn<int>("warehouseID");
     QTest::addColumn<int>("days");
-    QTest::addColumn<QStringList>("lines"); // best-before, item, location, left, receipt, mark
+    QTest::addColumn<QStringList>("locations"); // the headings, in order
+    QTest::addColumn<QStringList>("lines"); // best-before, item, left, receipt and date, mark
     QTest::addColumn<QString>("selection");
 
+    // Location by location (by name), each soonest first.
     QTest::newRow("all-locations-three-days")
-        << 0 << 3
-        << QStringList { "3/18/24 B-10 Main Kitchen 4 1002 3/5/24 Expired",
-               "3/20/24 D-20 Main Kitchen 3 1005 3/15/24 ",
-               "3/23/24 B-10 annex pantry 2 1004 3/14/24 " }
+        << 0 << 3 << QStringList { "annex pantry", "Main Kitchen" }
+        << QStringList { "3/23/24 B-10 2 1004 3/14/24 ", "3/18/24 B-10 4 1002 3/5/24 Expired",
+               "3/20/24 D-20 3 1005 3/15/24 " }
         << "All locations; best before on or before 3/23/24";
     QTest::newRow("the-kitchen-for-a-week")
-        << Kitchen << 7
-        << QStringList { "3/18/24 B-10 Main Kitchen 4 1002 3/5/24 Expired",
-               "3/20/24 D-20 Main Kitchen 3 1005 3/15/24 ",
-               "3/26/24 B-10 Main Kitchen 5 1003 3/12/24 " }
+        << Kitchen << 7 << QStringList { "Main Kitchen" }
+        << QStringList { "3/18/24 B-10 4 1002 3/5/24 Expired", "3/20/24 D-20 3 1005 3/15/24 ",
+               "3/26/24 B-10 5 1003 3/12/24 " }
         << "Main Kitchen; best before on or before 3/27/24";
     QTest::newRow("nothing-due-at-the-pantry-today")
-        << Pantry << 0 << QStringList {} << "annex pantry; best before on or before 3/20/24";
+        << Pantry << 0 << QStringList {} << QStringList {}
+        << "annex pantry; best before on or before 3/20/24";
 }
 
 void tst_UseFirst::previewListsWhatToUseFirst()
 {
     QFETCH(int, warehouseID);
     QFETCH(int, days);
+    QFETCH(QStringList, locations);
     QFETCH(QStringList, lines);
     QFETCH(QString, selection);
     previewWith(warehouseID, days);
@@ -219,21 +247,12 @@ void tst_UseFirst::previewListsWhatToUseFirst()
     const print::Pages& pages = previews().first()->pages();
     QCOMPARE(texts(pages, QStringLiteral("lblTitle")), QStringList { "Use First" });
     QCOMPARE(texts(pages, QStringLiteral("lblSelection")), QStringList { selection });
-    const QStringList bestBefore = texts(pages, QStringLiteral("fldBestBefore"));
-    const QStringList items = texts(pages, QStringLiteral("fldItemNo"));
-    const QStringList locations = texts(pages, QStringLiteral("fldLocation"));
-    const QStringList left = texts(pages, QStringLiteral("fldQtyLeft"));
-    const QStringList receipts = texts(pages, QStringLiteral("fldReceiptNo"));
-    const QStringList received = texts(pages, QStringLiteral("fldReceiptDate"));
-    const QStringList marks = texts(pages, QStringLiteral("fldExpired"));
-    const QStringList vendors = texts(pages, QStringLiteral("fldVendor"));
-    QStringList got;
-    for (int i = 0; i < bestBefore.size(); ++i) {
-        got << QStringList { bestBefore.value(i), items.value(i), locations.value(i), left.value(i),
-            receipts.value(i), received.value(i), marks.value(i) }
-                   .join(QLatin1Char(' '));
-        QCOMPARE(vendors.value(i), QStringLiteral("Hillside Bakery"));
-    }
+    QCOMPARE(texts(pages, QStringLiteral("lblLocation")), locations);
+    const QStringList got = printedLines(pages,
+        { "fldBestBefore", "fldItemNo", "fldQtyLeft", "fldReceiptNo", "fldReceiptDate",
+            "fldExpired" });
+    for (const QString& vendor : texts(pages, QStringLiteral("fldVendor")))
+        QCOMPARE(vendor, QStringLiteral("Hillside Bakery"));
     QCOMPARE(got, lines);
 }
 
@@ -257,18 +276,24 @@ void tst_UseFirst::listSavedAsPdfAndExportedAsCsv()
 
     QFile file(csv);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    const QStringList rows
-        = QString::fromUtf8(file.readAll())
-              .split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts);
+    QStringList rows = QString::fromUtf8(file.readAll())
+                           .split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts);
+    // What the list covers, a line above the table.
+    QVERIFY(!rows.isEmpty());
+    rows.removeFirst();
     QCOMPARE(rows.size(), 4); // the headings and the three lots
-    for (const char* heading :
-        { "Best Before", "Item no.", "Qty Left", "Receipt no.", "Vendor", "Expired" })
+    for (const char* heading : { "Best Before", "Item no.", "Description", "Location", "Qty Left",
+             "Receipt no.", "Received", "Vendor", "Expired" })
         QVERIFY2(rows.first().contains(QLatin1String(heading)), qPrintable(rows.first()));
-    QVERIFY2(rows.at(1).contains(QLatin1String("B-10"))
-            && rows.at(1).contains(QLatin1String("1002"))
-            && rows.at(1).contains(QLatin1String("Expired")),
-        qPrintable(rows.at(1)));
-    QVERIFY2(!rows.at(2).contains(QLatin1String("Expired")), qPrintable(rows.at(2)));
+    // In the printed order, each lot with its location; only the passed one marked.
+    const QStringList expected[] = { { "B-10", "annex pantry", "1004" },
+        { "B-10", "Main Kitchen", "1002", "Expired" }, { "D-20", "Main Kitchen", "1005" } };
+    for (int r = 0; r < 3; ++r) {
+        const QString& row = rows.at(r + 1);
+        for (const QString& part : expected[r])
+            QVERIFY2(row.contains(part), qPrintable(row));
+        QCOMPARE(row.contains(QLatin1String("Expired")), expected[r].size() == 4);
+    }
 
     QFile written(pdf);
     QVERIFY(written.open(QIODevice::ReadOnly));
@@ -279,10 +304,54 @@ void tst_UseFirst::noPrinterStopsWithTheMessage()
 {
     PrinterService::setOverride(QString(), PrinterService::PaperLetter);
     ui::ScriptedPrompter prompter;
-    TFormUseFirst dlg(f->db(), false, Today);
+    UseFirstForm dlg(f->db(), false, Today);
     dlg.btnPreviewClick();
     QCOMPARE(prompter.texts(), QStringList { PrinterService::noPrinterMessage() });
     QVERIFY(previews().isEmpty());
+}
+
+void tst_UseFirst::todayCountsPerLocationOpenTheList()
+{
+    // The Today window's own figures read the rest of the tables.
+    for (const db::TableDef* def : pantrio::Tables::all())
+        if (!def->exists(f->db()))
+            f->tdb->create(*def);
+    f->insert(QStringLiteral("Company"), { { "CompanyNo", 1 }, { "FiscalYear", 2024 } });
+    TodayForm today(f->db(), false);
+    UseFirstForm::addTodaySection(today, f->db(), false);
+    today.setToday(Today);
+    today.refresh();
+    QGroupBox* box = today.section(QStringLiteral("UseFirst"));
+    QVERIFY(box);
+    QVERIFY(!box->isHidden());
+    QCOMPARE(box->title(), QStringLiteral("Use First"));
+    auto* grid = box->findChild<QTableWidget*>(QStringLiteral("grdUseFirst"));
+    QVERIFY(grid);
+    QStringList headings, rows;
+    for (int c = 0; c < grid->columnCount(); ++c)
+        headings << grid->horizontalHeaderItem(c)->text();
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < grid->columnCount(); ++c)
+            cells << grid->item(r, c)->text();
+        rows << cells.join(QLatin1Char('|'));
+    }
+    QCOMPARE(headings, (QStringList { "Location", "Best before within 3 days", "Expired" }));
+    // The kitchen: milk due today, the bread of the 18th past; the pantry: the bread of the 23rd.
+    QCOMPARE(rows, (QStringList { "annex pantry|1|0", "Main Kitchen|1|1" }));
+
+    // A click on a location previews its list.
+    emit grid->cellClicked(1, 0);
+    QCOMPARE(previews().size(), 1);
+    const print::Pages& pages = previews().first()->pages();
+    QCOMPARE(texts(pages, QStringLiteral("lblSelection")),
+        QStringList { "Main Kitchen; best before on or before 3/23/24" });
+    QCOMPARE(texts(pages, QStringLiteral("fldReceiptNo")), (QStringList { "1002", "1005" }));
+
+    // Once nothing is due, the section is not shown.
+    f->db().exec(QStringLiteral("DELETE FROM %1").arg(f->n(QStringLiteral("PantrioLot"))));
+    today.refresh();
+    QVERIFY(box->isHidden());
 }
 
 QTEST_MAIN(tst_UseFirst)

@@ -4,6 +4,7 @@
 #include "platform/db/EngineError.h"
 #include "platform/db/Session.h"
 #include "platform/db/Table.h"
+#include "platform/db/sqlite/SqliteBackend.h"
 #include "tests/support/SampleTables.h"
 #include "tests/support/TestDatabase.h"
 
@@ -16,6 +17,7 @@
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QSqlQuery>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <iostream>
@@ -38,7 +40,9 @@ private slots:
     void errorMapping();
     void writerMeetsBusyDatabase();
     void twoConnectionsSeeEachOther();
+    void damagedFileRefusedBeforeAnythingIsWritten_data();
     void damagedFileRefusedBeforeAnythingIsWritten();
+    void startLeavesNoMarkBehindAndFindsAnUncleanEnd();
     void readOnlyConnectionOnlyReads();
     void readOnlyFolderSaidSo();
 };
@@ -361,40 +365,181 @@ void tst_Database::twoConnectionsSeeEachOther()
     theirs.cancel();
 }
 
+namespace {
+
+/** Runs statements on the file through a bare connection of its own. */
+void bareExec(const QString& path, const QStringList& statements)
+{
+    const QString name = QStringLiteral("bare-edit");
+    {
+        QSqlDatabase bare = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        bare.setDatabaseName(path);
+        QVERIFY(bare.open());
+        for (const QString& sql : statements) {
+            QSqlQuery q(bare);
+            QVERIFY2(q.exec(sql), qPrintable(sql));
+        }
+        bare.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+/** Eight KiB of garbage in the middle of the file (in the items' pages). */
+void damageTheMiddle(const QString& path)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.size() > 64 * 1024);
+    QVERIFY(f.seek(f.size() / 2 / 4096 * 4096));
+    QByteArray garbage(8192, 0);
+    QRandomGenerator random(20261218);
+    for (char& b : garbage)
+        b = char(random.bounded(256));
+    QCOMPARE(f.write(garbage), qint64(garbage.size()));
+}
+
+/** The id of a process of this workstation that has ended. */
+qint64 goneProcess()
+{
+    QProcess p;
+    p.start(QStringLiteral("true"), {});
+    p.waitForStarted();
+    const qint64 pid = p.processId();
+    p.waitForFinished();
+    return pid;
+}
+
+} // namespace
+
+void tst_Database::damagedFileRefusedBeforeAnythingIsWritten_data()
+{
+    // How the file was left before it was damaged, and where the damage is found: at the
+    // connect (the whole file checked first), by the check of the tables the start writes,
+    // or by the day's check of the whole file, after which nothing more is written.
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("found");
+    QTest::newRow("never-marked") << "no-marks" << "connect";
+    QTest::newRow("unclean-end") << "gone-process" << "connect";
+    QTest::newRow("clean-end-written-table") << "clean" << "tables";
+    QTest::newRow("clean-end-check-due") << "check-due" << "day";
+}
+
 void tst_Database::damagedFileRefusedBeforeAnythingIsWritten()
 {
+    QFETCH(QString, before);
+    QFETCH(QString, found);
     if (TestDatabase::backendName() != QLatin1String("sqlite"))
         QSKIP("The file check belongs to the SQLite backend.");
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     makeItems(dir.path(), 3000);
     const QString path = dir.filePath(QStringLiteral("Brovane.db"));
-    {
-        // Eight KiB of garbage in the middle of the file.
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::ReadWrite));
-        QVERIFY(f.size() > 64 * 1024);
-        QVERIFY(f.seek(f.size() / 2 / 4096 * 4096));
-        QByteArray garbage(8192, 0);
-        QRandomGenerator random(20261218);
-        for (char& b : garbage)
-            b = char(random.bounded(256));
-        QCOMPARE(f.write(garbage), qint64(garbage.size()));
-    }
-    const QByteArray before = fileHash(path);
+    const QString host = QSysInfo::machineHostName();
+    if (before == QLatin1String("no-marks"))
+        bareExec(path, { QStringLiteral("DROP TABLE _pantrio_session") });
+    else if (before == QLatin1String("gone-process"))
+        bareExec(path,
+            { QStringLiteral("INSERT INTO _pantrio_session VALUES ('%1:%2:pantrio-Brovane-1', NULL)")
+                    .arg(host)
+                    .arg(goneProcess()) });
+    else if (before == QLatin1String("check-due"))
+        bareExec(path,
+            { QStringLiteral("UPDATE _pantrio_session SET checked = '2020-01-01T00:00:00Z' "
+                             "WHERE workstation = '%1'")
+                    .arg(host) });
+    damageTheMiddle(path);
+
     Session session;
     Database db(session, QStringLiteral("Brovane"));
     db.setFolder(dir.path());
-    try {
-        db.connect();
-        QFAIL("a damaged file must be refused");
-    } catch (const EngineError& e) {
-        QCOMPARE(e.code(), int(ConnectionFailed));
-        QVERIFY2(e.message().contains(QDir::toNativeSeparators(path)), qPrintable(e.message()));
-        QVERIFY2(e.message().contains(QLatin1String("damaged")), qPrintable(e.message()));
+    const auto refused = [&](const std::function<void()>& step) {
+        try {
+            step();
+            QFAIL("a damaged file must be refused");
+        } catch (const EngineError& e) {
+            QCOMPARE(e.code(), int(ConnectionFailed));
+            QVERIFY2(e.message().contains(QDir::toNativeSeparators(path)), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QLatin1String("damaged")), qPrintable(e.message()));
+        }
+    };
+    const auto write = [&] {
+        db.exec(QStringLiteral("UPDATE \"Item\" SET \"ItemDescription\" = 'x' WHERE \"ItemID\" = 1"));
+    };
+    if (found == QLatin1String("connect")) {
+        const QByteArray untouched = fileHash(path);
+        refused([&] { db.connect(); });
+        QVERIFY(!db.isConnected());
+        QCOMPARE(fileHash(path), untouched); // nothing was written to it
+        return;
     }
-    QVERIFY(!db.isConnected());
-    QCOMPARE(fileHash(path), before); // nothing was written to it
+    db.connect(); // the start checks the pages it writes itself
+    if (found == QLatin1String("tables")) {
+        const QByteArray untouched = fileHash(path);
+        refused([&] { db.checkTables({ QStringLiteral("Item") }); });
+        QCOMPARE(fileHash(path), untouched);
+        return;
+    }
+    static_cast<SqliteBackend&>(db.backend()).waitForFileCheck();
+    const QByteArray untouched = fileHash(path);
+    refused(write);
+    refused([&] {
+        Transaction txn(db);
+        write();
+        txn.commit();
+    });
+    QCOMPARE(fileHash(path), untouched);
+}
+
+void tst_Database::startLeavesNoMarkBehindAndFindsAnUncleanEnd()
+{
+    if (TestDatabase::backendName() != QLatin1String("sqlite"))
+        QSKIP("The file check belongs to the SQLite backend.");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    makeItems(dir.path(), 10);
+    const QString path = dir.filePath(QStringLiteral("Brovane.db"));
+    const auto marks = [&] {
+        QStringList keys;
+        const QString name = QStringLiteral("bare-read");
+        {
+            QSqlDatabase bare = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            bare.setDatabaseName(path);
+            bare.open();
+            QSqlQuery q(bare);
+            q.exec(QStringLiteral("SELECT workstation FROM _pantrio_session ORDER BY 1"));
+            while (q.next())
+                keys << q.value(0).toString();
+            bare.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        return keys;
+    };
+    const QString host = QSysInfo::machineHostName();
+    // A clean end keeps the workstation's row (when the whole file was last found whole) only.
+    QCOMPARE(marks(), QStringList { host });
+    Session session;
+    {
+        Database a(session, QStringLiteral("Brovane"));
+        a.setFolder(dir.path());
+        Database b(session, QStringLiteral("Brovane"));
+        b.setFolder(dir.path());
+        a.connect();
+        b.connect();
+        QCOMPARE(marks().size(), 3); // one mark a connection
+        a.disconnect();
+        QCOMPARE(marks().size(), 2);
+    }
+    QCOMPARE(marks(), QStringList { host });
+    // The mark of a process gone goes with the next start, which checked the whole file.
+    const QString gone = QStringLiteral("%1:%2:pantrio-Brovane-1").arg(host).arg(goneProcess());
+    bareExec(path, { QStringLiteral("INSERT INTO _pantrio_session VALUES ('%1', NULL)").arg(gone) });
+    {
+        Database c(session, QStringLiteral("Brovane"));
+        c.setFolder(dir.path());
+        c.connect();
+        QVERIFY(!marks().contains(gone));
+    }
+    QCOMPARE(marks(), QStringList { host });
 }
 
 void tst_Database::readOnlyConnectionOnlyReads()

@@ -3,6 +3,7 @@
 #include "tests/platform/ui/UiFixture.h"
 
 #include <QAbstractItemModelTester>
+#include <QHash>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -20,6 +21,7 @@ private slots:
     void emptyAndClosed();
     void newRowIsAnExtraLastRow();
     void setDataEditsTheRow();
+    void keptColumnReadsAndWritesBesideTheDataset();
 
 private:
     std::unique_ptr<UiFixture> f;
@@ -225,6 +227,43 @@ void tst_DatasetModel::setDataEditsTheRow()
     QCOMPARE(check.asInteger(QStringLiteral("ItemID")), 3);
     model->setReadOnly(true);
     QVERIFY(!model->setData(model->index(0, 0), QStringLiteral("1")));
+}
+
+void tst_DatasetModel::keptColumnReadsAndWritesBesideTheDataset()
+{
+    // Values a screen keeps by ItemID, shown and written through the model.
+    QHash<int, QString> kept { { 2, QStringLiteral("two") } };
+    ui::DatasetModel::Column c;
+    c.field = QStringLiteral("Kept");
+    c.title = QStringLiteral("Kept");
+    c.read = [&](int row) -> QVariant {
+        const int id = model->value(row, QStringLiteral("ItemID")).toInt();
+        return kept.contains(id) ? QVariant(kept.value(id)) : QVariant();
+    };
+    c.show = [](const QVariant& v) { return v.toString().toUpper(); };
+    const int col = model->addColumn(c);
+    QAbstractItemModelTester tester(
+        model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QStringList shown;
+    for (int r = 0; r < model->rowCount(); ++r)
+        shown << model->index(r, col).data().toString();
+    QCOMPARE(shown, (QStringList { "", "TWO", "" })); // by ItemNo: Soup, Bread, Apples
+    QCOMPARE(model->index(1, col).data(ui::DatasetModel::ValueRole).toString(), "two");
+    // Without a write it is read-only; with one, a write puts the row into edit first.
+    QVERIFY(!(model->flags(model->index(0, col)) & Qt::ItemIsEditable));
+    QVERIFY(!model->setData(model->index(0, col), QStringLiteral("x")));
+    model->column(col).write = [&](const QVariant& v) {
+        QCOMPARE(items->state(), db::Dataset::State::Edit);
+        kept.insert(items->asInteger(QStringLiteral("ItemID")), v.toString());
+    };
+    QSignalSpy changed(model.get(), &QAbstractItemModel::dataChanged);
+    QVERIFY(model->flags(model->index(2, col)) & Qt::ItemIsEditable);
+    QVERIFY(model->setData(model->index(2, col), QStringLiteral("three")));
+    QCOMPARE(kept.value(3), QStringLiteral("three"));
+    QCOMPARE(items->recNo(), 2);
+    QVERIFY(!changed.isEmpty());
+    QCOMPARE(model->index(2, col).data().toString(), QStringLiteral("THREE"));
+    items->cancel();
 }
 
 QTEST_GUILESS_MAIN(tst_DatasetModel)

@@ -1,5 +1,6 @@
 // An adjustment's rules without a screen: the header and line checks in their order.
 
+#include "pantrio/shell/PeriodWarning.h"
 #include "tests/pantrio/transactions/core/DocumentRulesFixture.h"
 #include "tests/pantrio/transactions/core/RuleOutcome.h"
 
@@ -67,7 +68,7 @@ void tst_AdjustmentRules::adjustmentHeaderChecksInOrder()
         add(QStringLiteral("IAdjDet"), { { "AdjustmentID", 3 }, { "Seq", 1 }, { "ItemID", 1 } });
     const Outcome o = outcomeOf([&] {
         pantrio::AdjustmentRules::checkHeader(
-            m_tdb->db(), a, *m_lookups->tblWarehse, *m_lines, nullptr);
+            m_tdb->db(), a, *m_lookups->tblWarehse, *m_lines, pantrio::PeriodWarningBox(nullptr));
     });
     QCOMPARE(o.message, message);
     QCOMPARE(o.field, field);

@@ -14,7 +14,6 @@
 
 #include "pantrio/transactions/core/PostingRunner.h"
 #include "platform/db/EngineError.h"
-#include "platform/ui/ScriptedPrompter.h"
 #include "tests/pantrio/transactions/core/PostingFixture.h"
 #include "tests/support/PeerProcess.h"
 
@@ -42,7 +41,6 @@ constexpr int RoundsPerDatabase = 25;
 
 int poster(const QStringList& args)
 {
-    ui::ScriptedPrompter prompter; // every lock box: its default answer, Retry
     std::unique_ptr<TestDatabase> tdb = TestDatabase::attach(args.mid(1));
     const auto kind = postingkinds::make(postingkinds::fromName(args.value(0)));
     std::unique_ptr<PostingRunner> runner;
@@ -59,6 +57,7 @@ int poster(const QStringList& args)
         try {
             if (cmd == QLatin1String("select")) {
                 runner = std::make_unique<PostingRunner>(tdb->db(), *kind);
+                runner->setRetry([](const QString&) { return true; }); // as a user answering Retry
                 runner->select();
                 answer = QStringLiteral("selected %1").arg(runner->documentCount());
             } else if (cmd == QLatin1String("post")) {

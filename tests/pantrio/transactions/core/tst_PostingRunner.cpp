@@ -5,7 +5,6 @@
 #include "pantrio/transactions/core/PostingRunner.h"
 #include "platform/db/EngineError.h"
 #include "platform/db/Table.h"
-#include "platform/ui/Prompter.h"
 #include "tests/pantrio/transactions/core/PostingFixture.h"
 
 #include <QTest>
@@ -17,27 +16,19 @@ using postingkinds::Kind;
 
 namespace {
 
-/** Records every prompt and lets the test decide the answer (and act meanwhile, as another
- *  user releasing a lock). Installs itself while it lives. */
-class ActingPrompter final : public ui::Prompter {
-public:
-    struct Prompt {
-        QString text;
-        Icon icon;
-        Buttons buttons;
-        Answer defaultAnswer;
-    };
-    std::function<Answer(int n)> answer = [](int) { return Answer::Cancel; };
-    QList<Prompt> prompts;
+/** The retry callback a dialog would supply: records every question (the held table's
+ *  message) and lets the test decide the answer (and act meanwhile, as another user releasing
+ *  a lock). */
+struct ActingRetry {
+    std::function<bool(int n)> answer = [](int) { return false; };
+    QStringList asked;
 
-    ActingPrompter() { install(this); }
-    ~ActingPrompter() override { install(nullptr); }
-
-    Answer ask(const QString&, const QString& text, Icon icon, Buttons buttons,
-        Answer defaultAnswer, QWidget*) override
+    PostingRunner::Retry callback()
     {
-        prompts.append({ text, icon, buttons, defaultAnswer });
-        return answer(int(prompts.size()));
+        return [this](const QString& message) {
+            asked.append(message);
+            return answer(int(asked.size()));
+        };
     }
 };
 
@@ -146,6 +137,8 @@ private slots:
     void lockedTableRetriedThenPosted();
     void lockCancelledWritesNothing_data() { addLockRows(); }
     void lockCancelledWritesNothing();
+    void lockWithoutARetryEndsAtOnce_data() { addLockRows(); }
+    void lockWithoutARetryEndsAtOnce();
     void locksTakenFirstAreUsedByThePost_data() { addKindColumn(); }
     void locksTakenFirstAreUsedByThePost();
     void failureRollsBackThatDocumentAlone_data() { addKindColumn(); }
@@ -288,13 +281,14 @@ void tst_PostingRunner::emptySelectionLocksNothing()
     db::Table blocker(f.db(), k->tableLocks().first().tableName);
     blocker.open();
     blocker.lockTable();
-    ActingPrompter prompter;
+    ActingRetry retry;
     PostingRunner runner(f.db(), *k);
+    runner.setRetry(retry.callback());
     runner.select();
     QCOMPARE(runner.documentCount(), 0);
     const PostingRunner::Result result = runner.post();
     QCOMPARE(result.posted + result.skipped, 0);
-    QVERIFY(prompter.prompts.isEmpty());
+    QVERIFY(retry.asked.isEmpty());
     QVERIFY(!runner.tablesLocked());
 }
 
@@ -305,23 +299,19 @@ void tst_PostingRunner::lockedTableRetriedThenPosted()
     BlockedRun run;
     if (!run.setUp(kind, blocked))
         QSKIP("backend not available");
-    ActingPrompter prompter;
-    // The first Retry meets the lock again; the other user lets go while the second box shows.
-    prompter.answer = [&run](int n) {
+    ActingRetry retry;
+    // The first retry meets the lock again; the other user lets go while the second question
+    // is open.
+    retry.answer = [&run](int n) {
         if (n == 2)
             run.blocker->unlockTable();
-        return ui::Prompter::Answer::Retry;
+        return true;
     };
     PostingRunner runner(run.f.db(), *run.kind);
+    runner.setRetry(retry.callback());
     runner.select();
     QCOMPARE(runner.post().posted, 1);
-    QCOMPARE(prompter.prompts.size(), 2);
-    for (const ActingPrompter::Prompt& p : prompter.prompts) {
-        QCOMPARE(p.text, run.lock.message);
-        QCOMPARE(p.icon, ui::Prompter::Icon::Error);
-        QCOMPARE(p.buttons, ui::Prompter::Buttons::RetryCancel);
-        QCOMPARE(p.defaultAnswer, ui::Prompter::Answer::Retry);
-    }
+    QCOMPARE(retry.asked, QStringList(2, run.lock.message));
     QVERIFY(run.f.isPosted(*run.kind, 1));
     QCOMPARE(run.f.historyOf(kind, 1).size(), 1);
     QString busy;
@@ -335,10 +325,10 @@ void tst_PostingRunner::lockCancelledWritesNothing()
     BlockedRun run;
     if (!run.setUp(kind, blocked))
         QSKIP("backend not available");
-    ActingPrompter prompter;
-    prompter.answer
-        = [](int n) { return n < 3 ? ui::Prompter::Answer::Retry : ui::Prompter::Answer::Cancel; };
+    ActingRetry retry;
+    retry.answer = [](int n) { return n < 3; };
     PostingRunner runner(run.f.db(), *run.kind);
+    runner.setRetry(retry.callback());
     runner.select();
     try {
         runner.post();
@@ -346,13 +336,35 @@ void tst_PostingRunner::lockCancelledWritesNothing()
     } catch (const db::EngineError& e) {
         QCOMPARE(e.code(), int(db::TableLocked));
     }
-    QCOMPARE(prompter.prompts.size(), 3);
-    QCOMPARE(prompter.prompts.last().text, run.lock.message);
+    QCOMPARE(retry.asked, QStringList(3, run.lock.message));
     QVERIFY(!runner.tablesLocked());
     QVERIFY(!run.f.isPosted(*run.kind, 1));
     QVERIFY(run.f.history().isEmpty());
     QCOMPARE(run.f.balance(1, 1), std::optional<double>(10));
     // The locks taken before the refused one are released: only the other user's remains.
+    run.blocker->unlockTable();
+    QString busy;
+    QVERIFY2(allTablesFree(run.f, *run.kind, &busy), qPrintable(busy));
+}
+
+void tst_PostingRunner::lockWithoutARetryEndsAtOnce()
+{
+    QFETCH(Kind, kind);
+    QFETCH(int, blocked);
+    BlockedRun run;
+    if (!run.setUp(kind, blocked))
+        QSKIP("backend not available");
+    PostingRunner runner(run.f.db(), *run.kind); // nobody to ask
+    runner.select();
+    try {
+        runner.post();
+        QFAIL("the run went on without its lock");
+    } catch (const db::EngineError& e) {
+        QCOMPARE(e.code(), int(db::TableLocked));
+    }
+    QVERIFY(!runner.tablesLocked());
+    QVERIFY(!run.f.isPosted(*run.kind, 1));
+    QVERIFY(run.f.history().isEmpty());
     run.blocker->unlockTable();
     QString busy;
     QVERIFY2(allTablesFree(run.f, *run.kind, &busy), qPrintable(busy));
@@ -368,8 +380,9 @@ void tst_PostingRunner::locksTakenFirstAreUsedByThePost()
     addMasters(f);
     f.addDocument(kind, 1, 1, { { 1, 4 }, { 2, 1 } });
     const auto k = postingkinds::make(kind);
-    ActingPrompter prompter;
+    ActingRetry retry;
     PostingRunner runner(f.db(), *k);
+    runner.setRetry(retry.callback());
     runner.select();
     runner.lockTables(); // as the dialog does before it sets its result and progress bar
     QVERIFY(runner.tablesLocked());
@@ -377,7 +390,7 @@ void tst_PostingRunner::locksTakenFirstAreUsedByThePost()
     QVERIFY(!allTablesFree(f, *k, &busy));
     QCOMPARE(busy, k->tableLocks().first().tableName);
     QCOMPARE(runner.post().posted, 1);
-    QVERIFY(prompter.prompts.isEmpty());
+    QVERIFY(retry.asked.isEmpty());
     QVERIFY(!runner.tablesLocked());
     QVERIFY2(allTablesFree(f, *k, &busy), qPrintable(busy));
 }

@@ -1,6 +1,7 @@
 // A receipt's rules without a screen: numbering from ItemCtl, the header and line checks in
 // their order, and the vendor by number and as a choice.
 
+#include "pantrio/shell/PeriodWarning.h"
 #include "tests/pantrio/transactions/core/DocumentRulesFixture.h"
 #include "tests/pantrio/transactions/core/RuleOutcome.h"
 
@@ -147,8 +148,8 @@ void tst_ReceiptRules::receiptHeaderChecksInOrder()
     if (answer >= 0)
         m_prompter->queue(Answer(answer));
     const Outcome o = outcomeOf([&] {
-        pantrio::ReceiptRules::checkHeader(
-            m_tdb->db(), r, *m_lookups->tblVendor, *m_lookups->tblWarehse, *m_lines, nullptr);
+        pantrio::ReceiptRules::checkHeader(m_tdb->db(), r, *m_lookups->tblVendor,
+            *m_lookups->tblWarehse, *m_lines, pantrio::PeriodWarningBox(nullptr));
     });
     QCOMPARE(o.message, message);
     QCOMPARE(o.field, field);

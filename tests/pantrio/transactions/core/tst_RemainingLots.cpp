@@ -5,6 +5,7 @@
 // lives.
 
 #include "pantrio/data/LotTables.h"
+#include "pantrio/data/ShelfLives.h"
 #include "pantrio/transactions/core/DocumentReversal.h"
 #include "pantrio/transactions/core/LotBook.h"
 #include "pantrio/transactions/core/PostingRunner.h"
@@ -418,20 +419,22 @@ void tst_RemainingLots::shelfLife()
     QFETCH(QVariant, typeDays);
     QFETCH(QVariant, itemDays);
     QFETCH(QDate, expected);
-    LotBook book(f->db());
+    namespace S = pantrio::ShelfLives;
     const auto days = [](const QVariant& v) {
         return v.isNull() ? std::nullopt : std::optional<int>(v.toInt());
     };
-    book.setItemTypeShelfLife(Stocked, days(typeDays));
-    book.setItemShelfLife(Bread, days(itemDays));
+    S::setForItemType(f->db(), Stocked, days(typeDays));
+    S::setForItem(f->db(), Bread, days(itemDays));
+    LotBook book(f->db());
     QCOMPARE(book.defaultBestBefore(Bread, march(5)), expected);
     QCOMPARE(book.defaultBestBefore(Bread, QDate()), QDate());
-    // Setting a life again replaces it; removing the item takes its own away.
-    book.setItemShelfLife(Bread, 2);
-    QCOMPARE(book.itemShelfLife(Bread), std::optional<int>(2));
-    book.removeItem(Bread);
-    QCOMPARE(book.itemShelfLife(Bread), days(QVariant()));
-    QCOMPARE(book.shelfLifeFor(Bread), days(typeDays));
+    // Another item of the type takes the type's; setting again replaces, none removes.
+    QCOMPARE(S::forItem(f->db(), Milk), days(typeDays));
+    S::setForItem(f->db(), Bread, 2);
+    QCOMPARE(S::ofItem(f->db(), Bread), std::optional<int>(2));
+    S::setForItem(f->db(), Bread, std::nullopt);
+    QCOMPARE(S::ofItem(f->db(), Bread), days(QVariant()));
+    QCOMPARE(S::forItem(f->db(), Bread), days(typeDays));
 }
 
 QTEST_GUILESS_MAIN(tst_RemainingLots)

@@ -6,6 +6,7 @@
 #include "host/HostSchema.h"
 #include "pantrio/data/LookUpsDataInv.h"
 #include "pantrio/data/Tables.h"
+#include "pantrio/shell/PeriodWarning.h"
 #include "pantrio/transactions/core/DocumentLines.h"
 #include "pantrio/transactions/core/PhysicalCount.h"
 #include "pantrio/transactions/core/UsageRules.h"
@@ -371,8 +372,10 @@ void tst_UsageRules::headerChecksInOrder()
         add(QStringLiteral("IUsageDet"), { { "UsageID", 40 }, { "Seq", 1 }, { "ItemID", 1 } });
     for (Answer a : answers)
         m_prompter->queue(a);
-    const Outcome o = outcomeOf(
-        [&] { UsageRules::checkHeader(db(), usage, *m_lookups->tblWarehse, *m_lines, nullptr); });
+    const Outcome o = outcomeOf([&] {
+        UsageRules::checkHeader(
+            db(), usage, *m_lookups->tblWarehse, *m_lines, pantrio::PeriodWarningBox(nullptr));
+    });
     QCOMPARE(o.message, message);
     QCOMPARE(o.field, field);
     QCOMPARE(o.passed, message.isEmpty() && field.isEmpty());

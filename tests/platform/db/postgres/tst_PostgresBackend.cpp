@@ -98,6 +98,7 @@ private slots:
     void passwordAppearsNowhere();
     void lostConnectionIsReportedAsSuch();
     void sessionGivesUpOnDeadPeers_data();
+    void longStatementOnAnAnsweringServerRuns();
     void sessionGivesUpOnDeadPeers();
 
     void literalsAreBoundOutsideQuotesOnly_data();
@@ -303,6 +304,20 @@ void tst_PostgresBackend::sessionGivesUpOnDeadPeers()
         QStringLiteral("setting"));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toString(), value);
+}
+
+void tst_PostgresBackend::longStatementOnAnAnsweringServerRuns()
+{
+    // The watch asks the server whether it answers while a round trip is out; a server that
+    // answers keeps its long statement (a report over a big history, say).
+    auto tdb = fresh();
+    PANTRIO_REQUIRE_DB(*tdb);
+    const int seconds = ServerWatch::ProbeEveryMs / 1000 + 1;
+    QSqlQuery q = runQuery(tdb->db(), QStringLiteral("SELECT pg_sleep(?), 7"), { seconds },
+        QStringLiteral("sleep"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(1).toInt(), 7);
+    QVERIFY(tdb->db().isConnected());
 }
 
 void tst_PostgresBackend::literalsAreBoundOutsideQuotesOnly_data()
