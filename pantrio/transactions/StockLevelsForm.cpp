@@ -1,6 +1,7 @@
 #include "pantrio/transactions/StockLevelsForm.h"
 
 #include "pantrio/reports/figures/FigureSql.h"
+#include "pantrio/shell/MainServices.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
 #include "platform/text/NumberFormat.h"
@@ -226,6 +227,8 @@ QList<pantrio::StockLevelRules::ItemLevel> StockLevelsForm::changes() const
 void StockLevelsForm::btnSuggestClick()
 {
     ui::guarded(this, [this] {
+        if (!pantrio::SecurityCheck(QStringLiteral("SuggestLevels"), tr("Suggest Levels")))
+            return;
         QDialog ask(this);
         ask.setObjectName(QStringLiteral("dlgSuggest"));
         ask.setWindowTitle(tr("Suggest Levels"));
