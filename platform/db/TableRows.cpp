@@ -91,6 +91,22 @@ int Table::doRowCount()
     return d->cache.count;
 }
 
+int Table::doEstimateRowCount(bool* exact)
+{
+    *exact = true;
+    if (d->cache.count >= 0)
+        return d->cache.count;
+    const int probed = d->keyset().countUpTo(ExactCountRows);
+    if (probed < ExactCountRows) {
+        d->cache.count = probed;
+        return probed;
+    }
+    *exact = false;
+    return qMax(probed, d->keyset().estimatedCount());
+}
+
+bool Table::doRowCountKnown() { return d->cache.count >= 0; }
+
 int Table::doPositionOf(const QVariantList& row)
 {
     if (row.isEmpty())
