@@ -2,9 +2,10 @@
 // very long report against laying out all of its pages.
 //
 //   bench_reports perpetual [history rows] [items]   default 1000000 10000
+//   bench_reports range [history rows] [items]       the same over the twelve periods of 2005
 //   bench_reports value [items]                      default 300000
 //   bench_reports preview [items]                    default 230000 (about 5,000 pages)
-//   bench_reports all                                the three
+//   bench_reports all                                all of them
 //
 // SQLite by default; PostgreSQL with PANTRIO_BENCH_BACKEND=postgres and a server given as
 // scripts/pg-cluster.sh starts one (PANTRIO_TEST_PG_HOST / _PORT / _USER, PGPASSFILE).
@@ -117,18 +118,22 @@ const char* backendName() { return bench::onPostgres() ? "PostgreSQL" : "SQLite"
 
 // ---- perpetual ---------------------------------------------------------------------------
 
-int perpetual(int history, int items)
+/** `periods`: 1 for period 1/2005 alone, 12 for the range 1/2005 to 12/2005. */
+int perpetual(int history, int items, int periods = 1)
 {
     bench::FreshDatabase f;
     db::Database& d = *f.db;
     createTables(d);
     seed(d, items, history);
     const int year = 2005, period = 1; // half the history lies from the period on
+    const int lastPeriod = period + periods - 1;
 
     double checkOurs = 0, checkBare = 0;
     auto ours = [&] {
         TrptPerpetualSummaryByItem report(d, false);
         report.setPeriod(period, year);
+        if (periods > 1)
+            report.setLastPeriod(lastPeriod, year);
         report.open();
         checkOurs = 0;
         for (const auto& l : report.lines())
@@ -137,10 +142,11 @@ int perpetual(int history, int items)
     };
     // The same figures from one grouped statement over the balance and history rows, read to
     // the end; written as well as we could (several join forms run many times slower on SQLite).
-    const QString in = QStringLiteral("(H.%1 = %3 AND H.%2 = %4)")
+    const QString in = QStringLiteral("(H.%1 = %3 AND H.%2 BETWEEN %4 AND %5)")
                            .arg(q(d, "GLYear"), q(d, "GLPeriod"))
                            .arg(year)
-                           .arg(period);
+                           .arg(period)
+                           .arg(lastPeriod);
     const QString bareSql
         = QStringLiteral(
             "SELECT U.K, SUM(U.OnHand), I.%2, I.%3, SUM(U.R), SUM(U.A), SUM(U.U), SUM(U.L) FROM ("
@@ -174,9 +180,9 @@ int perpetual(int history, int items)
         });
     };
     const auto [a, b] = race(5, ours, bare);
-    std::printf(
-        "perpetual summary by item, %s: %d history rows, %d items x 3 locations, period 1/2005\n",
-        backendName(), history, items);
+    std::printf("perpetual summary by item, %s: %d history rows, %d items x 3 locations, %s\n",
+        backendName(), history, items,
+        periods > 1 ? "periods 1/2005 to 12/2005" : "period 1/2005");
     std::printf("  report figures %.0f ms   one grouped SQL %.0f ms   ratio %.2f (limit 2.00)   "
                 "same figures: %s\n",
         a, b, a / b,
@@ -372,11 +378,14 @@ int main(int argc, char** argv)
     const QString self = QCoreApplication::applicationFilePath();
     if (mode == QLatin1String("perpetual"))
         return perpetual(arg(2, 1000000), arg(3, 10000));
+    if (mode == QLatin1String("range"))
+        return perpetual(arg(2, 1000000), arg(3, 10000), 12);
     if (mode == QLatin1String("value"))
         return value(arg(2, 300000));
     if (mode == QLatin1String("preview"))
         return preview(arg(2, 230000), self);
     int rc = perpetual(1000000, 10000);
+    rc |= perpetual(1000000, 10000, 12);
     rc |= value(300000);
     rc |= preview(230000, self);
     return rc;

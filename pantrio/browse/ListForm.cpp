@@ -315,7 +315,7 @@ bool ListForm::ExportGridCsv(ui::DataGrid& grid, const QString& path, QString* e
         headings << col.title;
     }
     return print::writeCsvFile(
-        path, print::CsvWriter::listSeparator(QLocale()), print::CsvWriter::Marks::None,
+        path, print::CsvConventions::of(QLocale()), print::CsvWriter::Marks::None,
         [&](print::CsvWriter& writer) {
             writer.columns(headings);
             if (!dataset->isActive())

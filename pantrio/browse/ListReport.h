@@ -29,9 +29,9 @@ public:
         qreal x, qreal width, const QString& format = QString(),
         Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
 
-    /** What the top of every page after the first says: the title, and what the report
-     *  covers (a period, a location) where it has more. */
-    virtual QString runningTitle() const { return title(); }
+    /** What the top of every page after the first says: what the report covers (its title,
+     *  and a period and a selection where it has them), on one line. */
+    QString runningTitle() const { return coverage().join(QStringLiteral(" \u2014 ")); }
 
     /** Checks that a default printer is defined; otherwise shows the no-printer message and
      *  returns false. */

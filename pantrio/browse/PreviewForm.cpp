@@ -507,7 +507,7 @@ QString TfrmPreview::askSaveFile(
     const QString& caption, const QString& suffix, const QString& filter, const QString& name)
 {
     const QString base
-        = m_report && !m_report->title().isEmpty() ? m_report->title() : tr("Report");
+        = m_report && !m_report->fileName().isEmpty() ? m_report->fileName() : tr("Report");
     return pantrio::AskSaveFileName(this, caption, base, suffix, filter, name);
 }
 
@@ -556,7 +556,7 @@ void TfrmPreview::btnExportCsvClick()
                 }
             } closeAfter { ownCursor ? ds : nullptr };
             ok = print::exportCsv(
-                *m_report, path, print::CsvWriter::listSeparator(QLocale()), &error);
+                *m_report, path, print::CsvConventions::of(QLocale()), &error);
         }
         if (!ok)
             ui::Prompter::current().error(error, this);

@@ -1,6 +1,5 @@
 #include "pantrio/data/DataModulePantrio.h"
 
-#include "pantrio/data/RightsTables.h"
 #include "pantrio/data/Tables.h"
 #include "pantrio/shell/Connection.h"
 #include "platform/db/Database.h"

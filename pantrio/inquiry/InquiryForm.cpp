@@ -1,10 +1,16 @@
 #include "pantrio/inquiry/InquiryForm.h"
 
+#include "pantrio/browse/ListForm.h"
+#include "pantrio/browse/SaveFile.h"
 #include "pantrio/inquiry/InquiryFilterForm.h"
+#include "platform/db/Dataset.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Modal.h"
 
+#include <QAction>
+#include <QDate>
+#include <QMenu>
 #include <QPushButton>
 
 InquiryForm::InquiryForm(db::Database& db, TdmLookUpsInv& lookups, const QString& componentName,
@@ -17,6 +23,9 @@ InquiryForm::InquiryForm(db::Database& db, TdmLookUpsInv& lookups, const QString
     setPrinterCheck(true);
     m_btnFilter = addButton(tr("Fil&ter"));
     connect(m_btnFilter, &QPushButton::clicked, this, &InquiryForm::btnFilterClick);
+    m_actExportCsv = addCommand(tr("&Export CSV..."), &InquiryForm::mnuExportCsvClick);
+    m_actExportCsv->setObjectName(QStringLiteral("actExportCsv"));
+    mnuFile()->insertAction(fileSeparator(), m_actExportCsv);
 }
 
 InquiryForm::~InquiryForm() = default;
@@ -64,6 +73,23 @@ void InquiryForm::showNarrowed(const std::function<void(InquiryFilterForm&)>& ch
         if (isVisible())
             runShowStep();
         ui::Application::showForm(this);
+    });
+}
+
+void InquiryForm::mnuExportCsvClick()
+{
+    ui::guarded(this, [this] {
+        if (!dataset().isActive())
+            dataset().open();
+        QString base = baseCaption().isEmpty() ? windowTitle() : baseCaption();
+        base += QLatin1Char(' ') + QDate::currentDate().toString(Qt::ISODate);
+        if (filterMark())
+            base += QLatin1Char(' ') + tr("(Filtered)");
+        pantrio::SaveToChosenFile(this, tr("Export CSV"), base, QStringLiteral("csv"),
+            tr("CSV files (*.csv)"), QStringLiteral("dlgExportCsv"),
+            [this](const QString& path, QString* error) {
+                return ListForm::ExportGridCsv(*grid(), path, error);
+            });
     });
 }
 

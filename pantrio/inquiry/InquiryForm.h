@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 
+class QAction;
 class QPushButton;
 class TdmLookUpsInv;
 class InquiryFilterForm;
@@ -30,6 +31,11 @@ public:
     TdmLookUpsInv& lookups() const { return m_lookups; }
 
     void btnFilterClick() override;
+    /** File > Export CSV...: the rows under the filter and in the sort shown, the columns of
+     *  the grid, into a file the user chooses (ListForm::ExportGridCsv), offered under the
+     *  screen's caption and today's date. */
+    void mnuExportCsvClick();
+    QAction* actExportCsv() const { return m_actExportCsv; }
 
     /** What the main window's action does: the filter switched off and its mark cleared, an
      *  existing filter dialog reset (as its Reset), the rows read again, a minimised window
@@ -62,5 +68,6 @@ private:
     db::Database& m_db;
     TdmLookUpsInv& m_lookups;
     QPushButton* m_btnFilter = nullptr;
+    QAction* m_actExportCsv = nullptr;
     QString m_filterDialogName;
 };

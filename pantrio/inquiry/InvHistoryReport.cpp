@@ -43,6 +43,7 @@ TrptInvHistory::TrptInvHistory(db::Database& database, bool quickReportA4, QObje
 
     const auto item
         = [this](db::Dataset& ds) { return m_items.value(ds.asInteger(QStringLiteral("ItemID"))); };
+    // An export writes every CSV's way: the period as year and month, the date as a date.
     addComputedColumn(
         QStringLiteral("Period"), tr("Period"), 0, 42,
         [](db::Dataset& ds) {
@@ -50,10 +51,22 @@ TrptInvHistory::TrptInvHistory(db::Database& database, bool quickReportA4, QObje
                 .arg(ds.asInteger(QStringLiteral("GLPeriod")))
                 .arg(ds.asInteger(QStringLiteral("GLYear")));
         },
-        Qt::AlignRight);
+        Qt::AlignRight)
+        .value
+        = [](const print::RenderContext& c) -> QVariant {
+        if (!c.dataset)
+            return QVariant();
+        return QStringLiteral("%1-%2")
+            .arg(c.dataset->asInteger(QStringLiteral("GLYear")), 4, 10, QLatin1Char('0'))
+            .arg(c.dataset->asInteger(QStringLiteral("GLPeriod")), 2, 10, QLatin1Char('0'));
+    };
     addComputedColumn(QStringLiteral("TransDate"), tr("Date"), 44, 50, [](db::Dataset& ds) {
         return ui::formatDate(ds.asDate(QStringLiteral("TransDate")), ui::Formats::HistoryDate);
-    });
+    }).value = [](const print::RenderContext& c) -> QVariant {
+        if (!c.dataset || c.dataset->field(QStringLiteral("TransDate")).isNull())
+            return QVariant();
+        return c.dataset->asDate(QStringLiteral("TransDate"));
+    };
     addComputedColumn(QStringLiteral("ItemNo"), tr("Item no."), 96, 46,
         [item](db::Dataset& ds) { return item(ds).first; });
     addComputedColumn(QStringLiteral("ItemDescription"), tr("Description"), 144, 86,
@@ -86,12 +99,12 @@ TrptInvHistory::TrptInvHistory(db::Database& database, bool quickReportA4, QObje
 
 TrptInvHistory::~TrptInvHistory() = default;
 
-void TrptInvHistory::addComputedColumn(const QString& name, const QString& heading, qreal x,
-    qreal width, std::function<QString(db::Dataset&)> text, Qt::Alignment alignment)
+print::Element& TrptInvHistory::addComputedColumn(const QString& name, const QString& heading,
+    qreal x, qreal width, std::function<QString(db::Dataset&)> text, Qt::Alignment alignment)
 {
     columnHeaderBand().addText(QStringLiteral("lbl") + name, QRectF(x, 2, width, 14), heading,
         alignment | Qt::AlignVCenter);
-    detailBand().addComputed(
+    return detailBand().addComputed(
         QStringLiteral("fld") + name, QRectF(x, 1, width, 13),
         [text = std::move(text)](
             const print::RenderContext& c) { return c.dataset ? text(*c.dataset) : QString(); },

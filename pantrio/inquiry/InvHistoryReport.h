@@ -31,8 +31,8 @@ public:
         db::Database& database, bool quickReportA4, const QString& filter, bool filtered);
 
 private:
-    /** A column whose text is worked out per row. */
-    void addComputedColumn(const QString& name, const QString& heading, qreal x, qreal width,
+    /** A column whose text is worked out per row; returns its detail element. */
+    print::Element& addComputedColumn(const QString& name, const QString& heading, qreal x, qreal width,
         std::function<QString(db::Dataset&)> text, Qt::Alignment alignment = Qt::AlignLeft);
 
     QHash<int, QPair<QString, QString>> m_items; // item key → number, description

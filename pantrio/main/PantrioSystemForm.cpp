@@ -7,6 +7,7 @@
 #include "pantrio/main/Startup.h"
 #include "pantrio/masters/DialerInvForm.h"
 #include "pantrio/shell/Components.h"
+#include "pantrio/shell/Connection.h"
 #include "pantrio/shell/MainServices.h"
 #include "pantrio/transactions/TodayForm.h"
 #include "platform/os/Trace.h"
@@ -114,14 +115,16 @@ void TFormPantrioSystem::showModalSteps()
         // The hourglass while the data modules connect; the user works in the window later.
         ui::BusyCursor busy;
         ui::Application& app = pantrio::Startup::Application();
+        // The user's name first: in client-server mode he signs on as his own server user.
+        QString userName;
+        if (m_hostInterface)
+            m_hostInterface->GetCurrentUserName(userName);
+        pantrio::SetHostUserName(userName);
         TDataModulePantrio* dm = pantrio::Startup::OpenDataModules(app);
         if (!dm)
             return;
         new TfrmDialerInv(&app);
         app.setHelpFile(pantrio::Help::File);
-        QString userName;
-        if (m_hostInterface)
-            m_hostInterface->GetCurrentUserName(userName);
         dm->CurrentUserName = userName;
         pantrio::RightsCheck::install(
             *dm->Brovane, [dm] { return dm->CurrentUserName; }, dm);

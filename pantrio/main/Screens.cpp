@@ -125,7 +125,8 @@ void RegisterScreens(ui::Application& app, TDataModulePantrio& dm, TdmLookUpsInv
     registerEnterInventoryForm(app, *dm.Brovane);
     registerInquiryForms(app, *dm.Brovane, lookups, dm.QuickReportA4);
     app.registerForm(Components::UserRights, [&dm](ui::Application& owner) -> QWidget* {
-        return new UserRightsForm(*dm.Brovane, [&dm] { return dm.CurrentUserName; }, &owner);
+        return new UserRightsForm(
+            *dm.Brovane, [&dm] { return dm.CurrentUserName; }, &owner);
     });
 }
 
@@ -291,7 +292,7 @@ namespace Screens {
     void PrintUseFirst(ui::Application& app, int warehouseID)
     {
         TDataModulePantrio& dm = dataModule(app);
-        TFormUseFirst::ExecuteFor(*dm.Brovane, dm.QuickReportA4, warehouseID);
+        UseFirstForm::ExecuteFor(*dm.Brovane, dm.QuickReportA4, warehouseID);
     }
 
     void PrintShelfLabels(ui::Application& app)

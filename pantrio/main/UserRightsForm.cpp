@@ -3,6 +3,7 @@
 #include "pantrio/rights/ServerRights.h"
 #include "pantrio/rights/UserRights.h"
 #include "pantrio/shell/Components.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Guard.h"
 
 #include <QComboBox>
@@ -35,12 +36,13 @@ UserRightsForm::UserRightsForm(db::Database& db, UserName currentUser, QWidget* 
 {
     setObjectName(pantrio::Components::UserRights);
     setWindowTitle(tr("User Rights"));
+    ui::Application::setHelpTopic(this, pantrio::Help::UserRights);
 
     m_lblMode = new QLabel(this);
     m_lblMode->setObjectName(QStringLiteral("lblMode"));
     m_lblMode->setWordWrap(true);
-    m_lblMode->setText(pantrio::Rights::ServerRights::applies(db) ? clientServerNote()
-                                                                  : fileServerNote());
+    m_lblMode->setText(
+        pantrio::Rights::ServerRights::applies(db) ? clientServerNote() : fileServerNote());
     m_lblSignedOn = new QLabel(this);
     m_lblSignedOn->setObjectName(QStringLiteral("lblSignedOn"));
 
@@ -76,8 +78,8 @@ UserRightsForm::UserRightsForm(db::Database& db, UserName currentUser, QWidget* 
     assignForm->addRow(lblRole, roleRow);
 
     const QList<pantrio::Rights::AccessKey>& keys = pantrio::Rights::accessKeys();
-    m_tblKeys = new QTableWidget(static_cast<int>(keys.size()),
-        static_cast<int>(pantrio::Rights::roles().size()) + 1, this);
+    m_tblKeys = new QTableWidget(
+        static_cast<int>(keys.size()), static_cast<int>(pantrio::Rights::roles().size()) + 1, this);
     m_tblKeys->setObjectName(QStringLiteral("tblKeys"));
     QStringList headings { tr("Command") };
     for (Role role : pantrio::Rights::roles())
@@ -160,8 +162,8 @@ void UserRightsForm::reload()
     m_cboUser->clear();
     for (int row = 0; row < users.size(); ++row) {
         m_tblUsers->setItem(row, UserColumn, new QTableWidgetItem(users[row].first));
-        m_tblUsers->setItem(
-            row, UserRoleColumn, new QTableWidgetItem(pantrio::Rights::roleName(users[row].second)));
+        m_tblUsers->setItem(row, UserRoleColumn,
+            new QTableWidgetItem(pantrio::Rights::roleName(users[row].second)));
         m_cboUser->addItem(users[row].first);
     }
     m_cboUser->setCurrentText(typed);
@@ -169,7 +171,11 @@ void UserRightsForm::reload()
     const QList<pantrio::Rights::AccessKey>& keys = pantrio::Rights::accessKeys();
     for (int row = 0; row < keys.size(); ++row) {
         const QString key = QLatin1String(keys[row].key);
-        auto* command = new QTableWidgetItem(pantrio::Rights::commandText(key, QString()));
+        // The refusal's words, as a heading of their row.
+        QString text = pantrio::Rights::commandText(key, QString());
+        if (!text.isEmpty())
+            text[0] = text[0].toUpper();
+        auto* command = new QTableWidgetItem(text);
         command->setData(Qt::UserRole, key);
         command->setToolTip(key);
         command->setFlags(Qt::ItemIsEnabled);
@@ -220,9 +226,8 @@ void UserRightsForm::tblKeysItemChanged(QTableWidgetItem* item)
     const QString key = m_tblKeys->item(item->row(), CommandColumn)->data(Qt::UserRole).toString();
     const auto role = static_cast<Role>(item->column());
     const bool allowed = item->checkState() == Qt::Checked;
-    const bool stored = ui::guarded(this, [&] {
-        pantrio::Rights::UserRights(m_db).setRoleKey(role, key, allowed, m_currentUser());
-    });
+    const bool stored = ui::guarded(this,
+        [&] { pantrio::Rights::UserRights(m_db).setRoleKey(role, key, allowed, m_currentUser()); });
     // What was not stored is shown as it stands.
     if (!stored)
         ui::guarded(this, [this] { reload(); });

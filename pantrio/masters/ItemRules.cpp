@@ -52,7 +52,8 @@ void startNewItem(db::Database& db, db::Dataset& item)
 
 bool costsChanged(db::Database& db, db::Dataset& item)
 {
-    const auto q = [&db](const char* name) { return db.dialect().quoteIdentifier(QLatin1String(name)); };
+    const auto q
+        = [&db](const char* name) { return db.dialect().quoteIdentifier(QLatin1String(name)); };
     db::Query stored(db);
     stored.setSql(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = :ItemID")
                       .arg(q("WgtAvgCost"), q("StandardCost"), q("Item"), q("ItemID")));

@@ -155,12 +155,22 @@ void StockLevelsPage::check()
 {
     if (!m_changed)
         return;
+    // A refusal leaves the cursor where the fault is: on the location's row, or in the box.
+    const auto levelsTyped = levels();
+    for (int r = 0; r < int(levelsTyped.size()); ++r) {
+        try {
+            pantrio::StockLevelRules::checkLevel(levelsTyped[r].level, levelsTyped[r].warehouseName);
+        } catch (const ui::UserError& e) {
+            const auto& reorderPoint = levelsTyped[r].level.reorderPoint;
+            grdLevels->setCurrentCell(
+                r, reorderPoint && *reorderPoint < 0 ? ColReorderPoint : ColParLevel);
+            throw ui::UserError(e.message(), grdLevels);
+        }
+    }
     try {
-        for (const auto& l : levels())
-            pantrio::StockLevelRules::checkLevel(l.level, l.warehouseName);
         pantrio::StockLevelRules::checkOrder(order());
     } catch (const ui::UserError& e) {
-        throw ui::UserError(e.message(), e.focus() ? e.focus() : grdLevels);
+        throw ui::UserError(e.message(), e.focus() ? e.focus() : editOrderMultiple);
     }
 }
 

@@ -176,7 +176,7 @@ QString CostPerMealReport::costTypeText(const pantrio::CostPerMeal::CostLine& c)
 
 int CostPerMealReport::computeFigures()
 {
-    m_figures = pantrio::CostPerMeal::compute(database(), period(), location());
+    m_figures = pantrio::CostPerMeal::compute(database(), period(), location(), lastPeriod());
     return int(m_figures.meals.size() + m_figures.costs.size());
 }
 

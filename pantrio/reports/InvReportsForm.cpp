@@ -114,6 +114,32 @@ void TfrmInvReports::buildUi()
     lblPeriod->setObjectName(QStringLiteral("lblPeriod"));
     lblPeriod->setBuddy(editPeriod);
     m_options->addRow(lblPeriod, periodRow);
+    // The last period of a range, written as the first one is; empty for the one period.
+    auto* toRow = new QWidget(optionsPage);
+    auto* toLayout = new QHBoxLayout(toRow);
+    toLayout->setContentsMargins(0, 0, 0, 0);
+    editToPeriod = new QLineEdit(toRow);
+    editToPeriod->setObjectName(QStringLiteral("editToPeriod"));
+    editToPeriod->setMaxLength(2);
+    editToPeriod->setMaximumWidth(editPeriod->maximumWidth());
+    auto* toSlash = new QLabel(QStringLiteral("/"), toRow);
+    editToYear = new QLineEdit(toRow);
+    editToYear->setObjectName(QStringLiteral("editToYear"));
+    editToYear->setMaxLength(4);
+    editToYear->setMaximumWidth(editYear->maximumWidth());
+    editToYear->setAccessibleName(tr("Year of the last period"));
+    toSlash->setBuddy(editToYear);
+    auto* toHint = new QLabel(tr("(empty: the one period)"), toRow);
+    toHint->setEnabled(false);
+    toLayout->addWidget(editToPeriod);
+    toLayout->addWidget(toSlash);
+    toLayout->addWidget(editToYear);
+    toLayout->addWidget(toHint);
+    toLayout->addStretch(1);
+    lblTo = new QLabel(tr("To:"), optionsPage);
+    lblTo->setObjectName(QStringLiteral("lblTo"));
+    lblTo->setBuddy(editToPeriod);
+    m_options->addRow(lblTo, toRow);
 
     // A drop-down list over a lookup cursor, with its label, as a row of the options.
     auto lookupRow
@@ -207,6 +233,8 @@ void TfrmInvReports::resetForShowing()
     m_year = p.year;
     editPeriod->setText(QString::number(m_period));
     editYear->setText(QString::number(m_year));
+    editToPeriod->clear();
+    editToYear->clear();
     m_periodDirty = m_yearDirty = false;
     lstReports->setCurrentRow(0);
     showStep(ReportList);
@@ -252,6 +280,7 @@ void TfrmInvReports::btnNextClick()
         QWidget* field;
     } rows[] = {
         { entry.period, lblPeriod, editPeriod->parentWidget() },
+        { entry.period, lblTo, editToPeriod->parentWidget() },
         { entry.location, lblLocation, cboLocation },
         { entry.itemType, lblItemType, cboItemType },
     };
@@ -344,11 +373,46 @@ bool TfrmInvReports::editYearExit()
     return true;
 }
 
+bool TfrmInvReports::toPeriodChecked(pantrio::FiscalPeriod* last)
+{
+    *last = { 0, 0 };
+    const QString periodText = editToPeriod->text().trimmed();
+    const QString yearText = editToYear->text().trimmed();
+    if (periodText.isEmpty() && yearText.isEmpty())
+        return true;
+    bool ok = false;
+    const int period = periodText.toInt(&ok);
+    if (!ok || period < 1 || period > 12) {
+        refuse(editToPeriod, tr("Period must be between 1 and 12"));
+        return false;
+    }
+    int year = m_year;
+    if (!yearText.isEmpty()) {
+        const int value = yearText.toInt(&ok);
+        if (ok && yearText.size() == 4 && value >= 1900)
+            year = value; // as the box shows a year it turned into four digits
+        else if (ok && yearText.size() <= 2 && value >= 0)
+            year = value >= 50 ? 1900 + value : 2000 + value;
+        else {
+            refuse(editToYear, tr("Period invalid...\rEnter year as 2 digits"));
+            return false;
+        }
+        editToYear->setText(QString::number(year));
+    }
+    const pantrio::FiscalPeriod to { year, period };
+    if (to.value() < pantrio::FiscalPeriod { m_year, m_period }.value()) {
+        refuse(editToPeriod, tr("The last period comes before the first one."));
+        return false;
+    }
+    *last = to;
+    return true;
+}
+
 // ---- Preview --------------------------------------------------------------------------------
 
 std::unique_ptr<PeriodReport> TfrmInvReports::CreateReport(int index, db::Database& database,
     bool quickReportA4, int period, int year, int locationID, const QString& locationName,
-    int itemTypeID, const QString& typeName)
+    int itemTypeID, const QString& typeName, int toPeriod, int toYear)
 {
     const auto& list = pantrio::InvReports::entries();
     if (index < 0 || index >= list.size())
@@ -359,8 +423,17 @@ std::unique_ptr<PeriodReport> TfrmInvReports::CreateReport(int index, db::Databa
         = pantrio::InvReports::selectionOf(entry, locationID, itemTypeID);
     report->setCondition(selection);
     report->setSelectionCaption(pantrio::SelectionCaption(selection, locationName, typeName));
-    if (entry.period)
+    if (entry.period) {
         report->setPeriod(period, year);
+        if (toYear > 0)
+            report->setLastPeriod(toPeriod, toYear);
+    }
+    const pantrio::FiscalPeriod first = report->period();
+    const pantrio::FiscalPeriod last = report->lastPeriod();
+    report->setFileName(pantrio::ReportFileName(pantrio::InvReports::entryText(index),
+        entry.period ? &first : nullptr, entry.period ? &last : nullptr,
+        selection.hasLocation() ? locationName : QString(),
+        selection.hasItemType() ? typeName : QString()));
     return report;
 }
 
@@ -381,6 +454,9 @@ void TfrmInvReports::btnPreviewClick()
         if ((editYear->hasFocus() || m_yearDirty) && !editYearExit())
             return;
     }
+    pantrio::FiscalPeriod last { 0, 0 };
+    if (entry.period && !toPeriodChecked(&last))
+        return;
     cboLocation->closeUpAccepting();
     cboItemType->closeUpAccepting();
 
@@ -388,7 +464,8 @@ void TfrmInvReports::btnPreviewClick()
     {
         ui::BusyCursor busy;
         report = CreateReport(index, m_database, m_a4, m_period, m_year, locationID(),
-            cboLocation->displayText(), itemTypeID(), cboItemType->displayText());
+            cboLocation->displayText(), itemTypeID(), cboItemType->displayText(), last.period,
+            last.year);
         report->open();
         btnBackClick();
     }

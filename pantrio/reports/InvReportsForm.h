@@ -72,6 +72,10 @@ public:
     QLineEdit* editPeriod = nullptr;
     QLabel* lblYear = nullptr;
     QLineEdit* editYear = nullptr;
+    /** The last period of a range ("To:"): empty boxes report the one period. */
+    QLabel* lblTo = nullptr;
+    QLineEdit* editToPeriod = nullptr;
+    QLineEdit* editToYear = nullptr;
     QLabel* lblLocation = nullptr;
     ui::LookupCombo* cboLocation = nullptr;
     QLabel* lblItemType = nullptr;
@@ -92,12 +96,16 @@ public:
     /** The leaving checks of the two boxes; false (message shown, focus back) when refused. */
     bool editPeriodExit();
     bool editYearExit();
+    /** The last period the "To:" boxes give: none (year 0) when both are empty; a year box
+     *  left empty takes the first period's year. Refused (message shown, focus on the box,
+     *  false) when a box holds no period or year, or the last period comes before the first. */
+    bool toPeriodChecked(pantrio::FiscalPeriod* last);
 
     /** Makes the report of entry `index` with the options given as the dialog hands them over
      *  (only the options the entry offers). The caller owns it; null for an unknown index. */
     static std::unique_ptr<PeriodReport> CreateReport(int index, db::Database& database,
         bool quickReportA4, int period, int year, int locationID, const QString& locationName,
-        int itemTypeID, const QString& typeName);
+        int itemTypeID, const QString& typeName, int toPeriod = 0, int toYear = 0);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -95,16 +95,23 @@ void PeriodReport::setPeriod(int period, int year)
 {
     m_period = { year, period };
     if (m_lblPeriod)
-        m_lblPeriod->text = pantrio::PeriodCaption(m_period);
+        m_lblPeriod->text = pantrio::PeriodCaption(m_period, lastPeriod());
 }
 
-QString PeriodReport::runningTitle() const
+void PeriodReport::setLastPeriod(int period, int year)
+{
+    m_last = { year, period };
+    if (m_lblPeriod)
+        m_lblPeriod->text = pantrio::PeriodCaption(m_period, lastPeriod());
+}
+
+QStringList PeriodReport::coverage() const
 {
     QStringList parts { title() };
     for (const print::Element* e : { m_lblPeriod, m_lblSelection })
         if (e && !e->text.isEmpty())
             parts << e->text.simplified();
-    return parts.join(QStringLiteral(" \u2014 "));
+    return parts;
 }
 
 void PeriodReport::open()

@@ -45,11 +45,19 @@ public:
     /** The fiscal period reported; lblPeriod reads "Period: " + "03/2005". */
     void setPeriod(int period, int year);
     const pantrio::FiscalPeriod& period() const { return m_period; }
+    /** The last period of a range from period() on (lblPeriod then reads "Period: 01/2026 -
+     *  12/2026"); one not after period() leaves the one period. */
+    void setLastPeriod(int period, int year);
+    /** The last period reported: period() unless a later one was set. */
+    pantrio::FiscalPeriod lastPeriod() const
+    {
+        return m_last.value() > m_period.value() ? m_last : m_period;
+    }
     /** The location whose history the figures take (0: every location); the condition's. */
     int location() const { return m_selection.warehouseID; }
 
     /** The title, then the period and selection captions. */
-    QString runningTitle() const override;
+    QStringList coverage() const override;
 
     /** Works the figures out (the report's query is opened): EngineError from the database
      *  reaches the caller. The layout then walks through them. */
@@ -127,6 +135,7 @@ private:
     db::Database& m_database;
     pantrio::ReportSelection m_selection;
     pantrio::FiscalPeriod m_period;
+    pantrio::FiscalPeriod m_last { 0, 0 };
     bool m_hasSelectionLabel;
     bool m_hasPeriod;
     bool m_opened = false;

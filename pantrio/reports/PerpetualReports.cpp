@@ -79,6 +79,7 @@ int PerpetualReport::computeFigures()
 {
     pantrio::Perpetual::Request r;
     r.period = period();
+    r.to = lastPeriod();
     r.selection = condition();
     r.perLocation = m_member.perLocation;
     r.byType = m_member.byType;

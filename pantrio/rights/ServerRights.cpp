@@ -8,6 +8,7 @@
 #include "platform/ui/Errors.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QSet>
 #include <QStringList>
 
@@ -68,8 +69,8 @@ namespace {
                     .arg(quoted(db, roleName)));
     }
 
-    void grantMembership(db::Database& db, const QString& group, const QString& member,
-        bool adminOption = false)
+    void grantMembership(
+        db::Database& db, const QString& group, const QString& member, bool adminOption = false)
     {
         db.exec(QStringLiteral("DO $body$ BEGIN GRANT %1 TO %2%3; "
                                "EXCEPTION WHEN unique_violation THEN NULL; END $body$")
@@ -95,6 +96,7 @@ namespace {
             { "IUsageDet", Role::Clerk, "INSERT, UPDATE, DELETE" },
             { "ItemCtl", Role::Clerk, "INSERT, UPDATE" },
             { "ARInvCtl", Role::Clerk, "INSERT, UPDATE" },
+            { "PantrioLot", Role::Clerk, "INSERT, UPDATE, DELETE" }, // a receipt line's date
             { "IHist", Role::Poster, "INSERT" },
             { "IBalance", Role::Poster, "INSERT, UPDATE" },
             { "Item", Role::Poster, "UPDATE (\"WgtAvgCost\")" },
@@ -115,60 +117,62 @@ namespace {
         return false;
     }
 
-    /** The identity sequences of a table: the engine's triggers read and move them after
-     *  every insert, so whoever may insert needs them. */
-    QStringList sequencesOf(db::Database& db, const QString& table)
+    /** The identity sequences of the schema's tables, by table: the engine's triggers read
+     *  and move them after every insert, so whoever may insert needs them. The names come
+     *  from the server quoted where they need to be. */
+    QHash<QString, QStringList> identitySequences(db::Database& db)
     {
         db::Query q(db);
         q.setSql(QStringLiteral(
-            "SELECT pg_get_serial_sequence(quote_ident(table_name), column_name) AS seq FROM "
-            "information_schema.columns WHERE table_schema = current_schema() AND table_name = "
-            ":TableName AND is_identity = 'YES'"));
-        q.param(QStringLiteral("TableName")).setAsString(table);
+            "SELECT table_name AS tab, pg_get_serial_sequence(quote_ident(table_name), "
+            "column_name) AS seq FROM information_schema.columns WHERE table_schema = "
+            "current_schema() AND is_identity = 'YES'"));
         q.open();
-        QStringList sequences;
+        QHash<QString, QStringList> sequences;
         for (q.first(); !q.eof(); q.next()) {
             if (!q.asString(QStringLiteral("seq")).isEmpty())
-                sequences << q.asString(QStringLiteral("seq"));
+                sequences[q.asString(QStringLiteral("tab"))] << q.asString(QStringLiteral("seq"));
         }
         q.close();
         return sequences;
     }
 
-    void grantWrite(db::Database& db, const QString& privileges, const QString& table, Role role)
-    {
-        const QString grantee = quoted(db, serverRoleName(role));
-        db.exec(QStringLiteral("GRANT %1 ON %2 TO %3")
-                    .arg(privileges, quoted(db, table), grantee));
-        if (!privileges.contains(QLatin1String("INSERT")))
-            return;
-        // The sequence's name comes from the server already quoted where it needs to be.
-        for (const QString& sequence : sequencesOf(db, table))
-            db.exec(QStringLiteral("GRANT USAGE, SELECT, UPDATE ON SEQUENCE %1 TO %2")
-                        .arg(sequence, grantee));
-    }
-
+    /** Every privilege of the group roles on the tables the signed-on role owns, sent to the
+     *  server as one block (the owner's every start-up sends it again). */
     void grantPrivileges(db::Database& db)
     {
         const QSet<QString> owned = ownedTables(db);
         if (owned.isEmpty())
             return;
-        const QString clerk = serverRoleName(Role::Clerk);
+        const QHash<QString, QStringList> sequences = identitySequences(db);
+        QStringList grants;
+        const auto grantWrite = [&](const QString& privileges, const QString& table, Role role) {
+            const QString grantee = quoted(db, serverRoleName(role));
+            grants << QStringLiteral("GRANT %1 ON %2 TO %3")
+                          .arg(privileges, quoted(db, table), grantee);
+            if (privileges.contains(QLatin1String("INSERT"))) {
+                for (const QString& sequence : sequences.value(table))
+                    grants << QStringLiteral("GRANT USAGE, SELECT, UPDATE ON SEQUENCE %1 TO %2")
+                                  .arg(sequence, grantee);
+            }
+        };
+        const QString clerk = quoted(db, serverRoleName(Role::Clerk));
         for (const QString& table : owned)
-            db.exec(QStringLiteral("GRANT SELECT ON %1 TO %2")
-                        .arg(quoted(db, table), quoted(db, clerk)));
+            grants << QStringLiteral("GRANT SELECT ON %1 TO %2").arg(quoted(db, table), clerk);
         for (const TableGrant& g : tableGrants()) {
             const QString table = QLatin1String(g.table);
             if (owned.contains(table))
-                grantWrite(db, QLatin1String(g.privileges), table, g.role);
+                grantWrite(QLatin1String(g.privileges), table, g.role);
         }
         // The manager writes every inventory table but history and the rights.
         for (const db::TableDef* def : Tables::all()) {
             const QString table = def->name();
             if (!owned.contains(table) || table == QLatin1String("IHist") || isRightsTable(table))
                 continue;
-            grantWrite(db, QStringLiteral("INSERT, UPDATE, DELETE"), table, Role::Manager);
+            grantWrite(QStringLiteral("INSERT, UPDATE, DELETE"), table, Role::Manager);
         }
+        db.exec(QStringLiteral("DO $body$ BEGIN %1; END $body$")
+                    .arg(grants.join(QStringLiteral("; "))));
     }
 
     /** True when this database's tables have been given to the group roles already. */
@@ -215,8 +219,8 @@ void setUp(db::Database& db)
         // An administrator may give the roles below to others; the administrators' own role
         // is given with that option to each of them.
         for (qsizetype i = 0; i + 1 < roles().size(); ++i)
-            grantMembership(db, serverRoleName(roles()[i]), serverRoleName(Role::Administrator),
-                true);
+            grantMembership(
+                db, serverRoleName(roles()[i]), serverRoleName(Role::Administrator), true);
     }
     if (!privilegesGiven(db))
         grantPrivileges(db);

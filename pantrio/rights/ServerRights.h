@@ -14,8 +14,9 @@ class Database;
  *  privileges too), table privileges per group role, and each user's server role made a member
  *  of the group role of the user's role.
  *
- *  - pantrio_clerk reads every table and writes the documents (headers and lines) and their
- *    number controls; it cannot write history, balances or an item;
+ *  - pantrio_clerk reads every table and writes the documents (headers, lines and the
+ *    receipt lines' best-before dates) and their number controls; it cannot write history,
+ *    balances or an item;
  *  - pantrio_poster also appends history, changes balances and an item's weighted average
  *    cost, as posting does;
  *  - pantrio_manager also writes the masters, the organisation and the host's audit table;

@@ -37,6 +37,19 @@ namespace {
         return allowed;
     }
 
+    /** The one rule: an administrator holds every key; another role a key an administrator set
+     *  for it as it was set, else the keys of its rank and below; nobody else, and no role
+     *  but the administrator a key the program does not know. */
+    bool holds(Role role, const QString& accessKey, std::optional<bool> set)
+    {
+        if (role == Role::Administrator)
+            return true;
+        const AccessKey* key = findAccessKey(accessKey);
+        if (role == Role::None || !key)
+            return false;
+        return set ? *set : static_cast<int>(key->role) <= static_cast<int>(role);
+    }
+
 } // namespace
 
 UserRights::UserRights(db::Database& db)
@@ -57,13 +70,12 @@ bool UserRights::anyAssigned()
 Role UserRights::roleOf(const QString& userName)
 {
     db::Query q(m_db);
-    q.setSql(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :UserName")
-                 .arg(name(m_db, "RoleName"), name(m_db, "PantrioUserRole"),
-                     name(m_db, "UserName")));
+    q.setSql(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :UserName")
+            .arg(name(m_db, "RoleName"), name(m_db, "PantrioUserRole"), name(m_db, "UserName")));
     q.param(QStringLiteral("UserName")).setAsString(userName);
     q.open();
-    const Role role
-        = q.isEmpty() ? Role::None : roleNamed(q.asString(QStringLiteral("RoleName")));
+    const Role role = q.isEmpty() ? Role::None : roleNamed(q.asString(QStringLiteral("RoleName")));
     q.close();
     if (role == Role::None && !anyAssigned())
         return Role::Administrator;
@@ -72,21 +84,34 @@ Role UserRights::roleOf(const QString& userName)
 
 bool UserRights::roleHolds(Role role, const QString& accessKey)
 {
-    if (role == Role::Administrator)
-        return true;
-    if (role == Role::None)
-        return false;
-    const AccessKey* key = findAccessKey(accessKey);
-    if (!key)
-        return false;
-    if (const std::optional<bool> set = setKey(m_db, role, accessKey))
-        return *set;
-    return static_cast<int>(key->role) <= static_cast<int>(role);
+    if (role == Role::Administrator || role == Role::None || !findAccessKey(accessKey))
+        return holds(role, accessKey, std::nullopt);
+    return holds(role, accessKey, setKey(m_db, role, accessKey));
 }
 
 bool UserRights::allows(const QString& userName, const QString& accessKey)
 {
-    return roleHolds(roleOf(userName), accessKey);
+    // The user's role and the key's setting for it in one statement: asked before every
+    // command.
+    db::Query q(m_db);
+    q.setSql(
+        QStringLiteral("SELECT r.%1 AS %1, k.%2 AS %2 FROM %3 r LEFT JOIN %4 k ON k.%1 = "
+                       "r.%1 AND k.%5 = :AccessKey WHERE r.%6 = :UserName")
+            .arg(name(m_db, "RoleName"), name(m_db, "Allowed"), name(m_db, "PantrioUserRole"),
+                name(m_db, "PantrioRoleKey"), name(m_db, "AccessKey"), name(m_db, "UserName")));
+    q.param(QStringLiteral("AccessKey")).setAsString(accessKey);
+    q.param(QStringLiteral("UserName")).setAsString(userName);
+    q.open();
+    if (q.isEmpty()) {
+        q.close();
+        return roleHolds(anyAssigned() ? Role::None : Role::Administrator, accessKey);
+    }
+    const Role role = roleNamed(q.asString(QStringLiteral("RoleName")));
+    std::optional<bool> set;
+    if (!q.isNull(QStringLiteral("Allowed")))
+        set = q.asBoolean(QStringLiteral("Allowed"));
+    q.close();
+    return holds(role, accessKey, set);
 }
 
 Role UserRights::lowestRoleHolding(const QString& accessKey)
@@ -108,9 +133,9 @@ QString UserRights::refusal(const QString& accessKey, const QString& caption)
 QList<QPair<QString, Role>> UserRights::assignments()
 {
     db::Query q(m_db);
-    q.setSql(QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %1")
-                 .arg(name(m_db, "UserName"), name(m_db, "RoleName"),
-                     name(m_db, "PantrioUserRole")));
+    q.setSql(
+        QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %1")
+            .arg(name(m_db, "UserName"), name(m_db, "RoleName"), name(m_db, "PantrioUserRole")));
     q.open();
     QList<QPair<QString, Role>> rows;
     for (q.first(); !q.eof(); q.next())
@@ -138,9 +163,9 @@ void UserRights::writeRole(const QString& userName, Role role)
                   .arg(name(m_db, "PantrioUserRole"), name(m_db, "UserName")),
         { userName });
     if (role != Role::None)
-        m_db.exec(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)")
-                      .arg(name(m_db, "PantrioUserRole"), name(m_db, "UserName"),
-                          name(m_db, "RoleName")),
+        m_db.exec(
+            QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)")
+                .arg(name(m_db, "PantrioUserRole"), name(m_db, "UserName"), name(m_db, "RoleName")),
             { userName, roleName(role) });
     if (ServerRights::applies(m_db))
         ServerRights::grantRole(m_db, userName, role);
@@ -153,6 +178,7 @@ void UserRights::assign(const QString& userName, Role role, const QString& byUse
         throw ui::UserError(tr("Enter the name of the user."));
     if (user.size() > 63)
         throw ui::UserError(tr("A user's name has at most 63 characters."));
+    requireAdministrator(byUser);
     db::Transaction transaction(m_db);
     const bool first = !anyAssigned();
     if (ServerRights::applies(m_db))
@@ -163,8 +189,8 @@ void UserRights::assign(const QString& userName, Role role, const QString& byUse
         byUser);
     if (first && byUser != user && !byUser.isEmpty()) {
         writeRole(byUser, Role::Administrator);
-        audit(tr("User Rights: %1 given the role \"%2\"")
-                  .arg(byUser, roleName(Role::Administrator)),
+        audit(
+            tr("User Rights: %1 given the role \"%2\"").arg(byUser, roleName(Role::Administrator)),
             byUser);
     }
     if (administratorCount() == 0)
@@ -183,10 +209,11 @@ void UserRights::setRoleKey(
             tr("The role \"%1\" holds every right.").arg(roleName(Role::Administrator)));
     if (!findAccessKey(accessKey))
         throw ui::UserError(tr("The program has no right \"%1\".").arg(accessKey));
+    requireAdministrator(byUser);
     db::Transaction transaction(m_db);
-    m_db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = ?")
-                  .arg(name(m_db, "PantrioRoleKey"), name(m_db, "RoleName"),
-                      name(m_db, "AccessKey")),
+    m_db.exec(
+        QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = ?")
+            .arg(name(m_db, "PantrioRoleKey"), name(m_db, "RoleName"), name(m_db, "AccessKey")),
         { roleName(role), accessKey });
     m_db.exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (?, ?, ?)")
                   .arg(name(m_db, "PantrioRoleKey"), name(m_db, "RoleName"),
@@ -198,6 +225,14 @@ void UserRights::setRoleKey(
         byUser);
     transaction.commit();
     m_db.flush();
+}
+
+void UserRights::requireAdministrator(const QString& byUser)
+{
+    // The screen asks before it opens; the rules ask again for whoever changes the rights.
+    const QString key = QStringLiteral("UserRights");
+    if (!allows(byUser, key))
+        throw ui::UserError(refusal(key, QString()));
 }
 
 void UserRights::audit(const QString& event, const QString& byUser)

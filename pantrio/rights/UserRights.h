@@ -44,9 +44,10 @@ public:
     QList<QPair<QString, Role>> assignments();
 
     /** Gives the user the role (None takes the user's role away). The first assignment also
-     *  makes `byUser` an administrator, so that whoever sets rights keeps them; a change that
-     *  would leave no administrator is refused. Throws ui::UserError for a refusal and what
-     *  the engine or the server throws; nothing is changed then. */
+     *  makes `byUser` an administrator, so that whoever sets rights keeps them; a change by a
+     *  user who may not change the rights, or that would leave no administrator, is refused.
+     *  Throws ui::UserError for a refusal and what the engine or the server throws; nothing is
+     *  changed then. */
     void assign(const QString& userName, Role role, const QString& byUser);
     /** Sets whether the role holds the key (an administrator's keys are not set: it holds
      *  every one). */
@@ -55,6 +56,8 @@ public:
 private:
     void writeRole(const QString& userName, Role role);
     void audit(const QString& event, const QString& byUser);
+    /** Refuses (ui::UserError) a change by a user who may not change the rights. */
+    void requireAdministrator(const QString& byUser);
     int administratorCount();
 
     db::Database& m_db;

@@ -72,5 +72,7 @@ inline constexpr int Locations = 770;
 inline constexpr int EnterInventory = 780;
 /** The period reports ("Inventory Reports"). */
 inline constexpr int Reports = 790;
+/** Who may do what ("User Rights"). */
+inline constexpr int UserRights = 800;
 
 } // namespace pantrio::Help

@@ -39,6 +39,13 @@ namespace {
         return folder;
     }
 
+    /** The name of the user signed on to the host, as the show routine last gave it. */
+    QString& hostUserName()
+    {
+        static QString name;
+        return name;
+    }
+
     /** The client-server settings of the session: address, port, connection type, user. */
     void applyRemoteSettings(db::Session& session)
     {
@@ -56,9 +63,13 @@ namespace {
         session.remotePort = port.isEmpty() ? DefaultServerPort : port.toInt();
         // The server's user is an installation value; its password is never kept here: the
         // server's own means (password file, service file, certificates) supply it.
+        // Without one, each user signs on as his own server role: the host's user name, which
+        // the server's rights are given to.
         const QString user = GetRegString(QStringLiteral("Server User"), ProductValue);
         if (!user.isEmpty())
             session.remoteUser = user;
+        else if (!hostUserName().isEmpty())
+            session.remoteUser = hostUserName();
     }
 
     /** The installation values that decide where the database is. */
@@ -133,12 +144,16 @@ bool BrovaneBeforeConnect(db::Database& db, QString& cMode)
     }
 }
 
+void SetHostUserName(const QString& userName) { hostUserName() = userName; }
+
 QString ConnectionSettings()
 {
     QStringList values;
     for (const QString& subKey : connectionSubKeys())
         values << GetRegString(subKey, ProductValue);
     values << DBIsamAlias(ProductValueTwoWords);
+    if (GetRegString(QStringLiteral("Server User"), ProductValue).isEmpty())
+        values << hostUserName();
     return values.join(QLatin1Char('\n'));
 }
 

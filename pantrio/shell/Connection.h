@@ -19,7 +19,8 @@ QString DBIsamAlias(const QString& valueName);
 inline constexpr int DefaultServerPort = 12005;
 
 /** Session start-up: private folder, cMode, and for "C" the remote address, port ("Server
- *  Port", DefaultServerPort when absent), connection type and user ("Server User"). */
+ *  Port", DefaultServerPort when absent), connection type and user ("Server User", else the
+ *  host's user name given by SetHostUserName, else the server's default). */
 void SessionPantrioStartup(db::Session& session, QString& cMode);
 
 /** Runs before every connection of the database "Brovane": reads the mode again, sets the
@@ -27,6 +28,10 @@ void SessionPantrioStartup(db::Session& session, QString& cMode);
  *  database name, and shows the data-location messages. False when the connection is
  *  abandoned (the message was shown). */
 bool BrovaneBeforeConnect(db::Database& db, QString& cMode);
+
+/** The name of the user signed on to the host (the show routine gives it before it connects):
+ *  the server user of a client-server session whose installation names no "Server User". */
+void SetHostUserName(const QString& userName);
 
 /** Every installation value that decides where the database is, as one text: a data module
  *  made under other values no longer serves (the options changed since it connected). */

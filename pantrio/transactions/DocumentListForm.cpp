@@ -2,9 +2,9 @@
 
 #include "pantrio/browse/EditForm.h"
 #include "pantrio/data/LookUpsDataInv.h"
+#include "pantrio/shell/MainServices.h"
 #include "pantrio/transactions/DocumentFindForm.h"
 #include "pantrio/transactions/PostForm.h"
-#include "pantrio/shell/MainServices.h"
 #include "pantrio/transactions/core/DocumentKeys.h"
 #include "pantrio/transactions/core/DocumentRules.h"
 #include "platform/db/Database.h"

@@ -8,6 +8,7 @@
 #include "pantrio/transactions/core/CountImport.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BusyCursor.h"
+#include "platform/ui/Errors.h"
 #include "platform/ui/DialogButtons.h"
 #include "platform/ui/FontFactor.h"
 #include "platform/ui/Guard.h"
@@ -28,6 +29,7 @@
 #include <QScopeGuard>
 #include <QShowEvent>
 #include <QVBoxLayout>
+#include <memory>
 #include <optional>
 
 using pantrio::CountOrder;
@@ -252,6 +254,7 @@ void TFormEnterInventory::loadCountList(bool deduct)
     ui::BusyCursor busy;
     QList<pantrio::CountRow> rows
         = m_count.countList(m_warehouseID, m_chkIncludeZeroCount->isChecked());
+    m_listedBooks = pantrio::PhysicalCount::booksOf(rows);
     if (deduct) {
         try {
             m_accountedUsage = m_count.unpostedUsage(m_warehouseID);
@@ -311,28 +314,84 @@ void TFormEnterInventory::importCounts(const QStringList& files)
         if (m_model->isEmpty() || files.isEmpty())
             return;
         storePendingEdit();
-        QHash<QString, int> listed;
-        for (const pantrio::CountRow& r : m_model->rows())
-            listed.insert(r.itemNo, r.itemID);
-        pantrio::CountImport import(listed);
-        {
+        // Each item held to what typing takes: 0 up to the books (up to 1 without any), in the
+        // decimals the count box shows.
+        QHash<QString, pantrio::CountImport::Listed> listed;
+        QHash<int, double> entered; // the counts typed, scanned or read already
+        for (const pantrio::CountRow& r : m_model->rows()) {
+            listed.insert(r.itemNo,
+                { r.itemID, CountListDelegate::countRange(r.prior()).second, r.prior() });
+            if (m_model->isCounted(r.itemID))
+                entered.insert(r.itemID, r.counted());
+        }
+        const auto books = [this](const QHash<int, double>& items) {
+            QHash<int, double> out;
+            for (const pantrio::CountRow& r : m_model->rows())
+                if (items.contains(r.itemID))
+                    out.insert(r.itemID, r.prior());
+            return out;
+        };
+        const auto read = [&](const QHash<int, double>& from) {
+            auto import = std::make_unique<pantrio::CountImport>(listed);
+            import->setDecimals(CountListDelegate::CountDecimals);
+            import->startFrom(from);
             ui::BusyCursor busy;
             for (const QString& file : files)
-                import.addFile(file);
+                import->addFile(file);
+            return import;
+        };
+        std::unique_ptr<pantrio::CountImport> import = read({});
+        QStringList changed;
+        for (const auto& [file, items] : import->itemsByFile())
+            changed << (items == 1 ? tr("%1: 1 item").arg(file)
+                                   : tr("%1: %2 items").arg(file).arg(items));
+        const QString perFile = changed.join(QStringLiteral("\r\n"));
+        bool replace = false;
+        if (!entered.isEmpty()) {
+            switch (ui::Prompter::current().chooseYesNoCancel(
+                (entered.size() == 1
+                        ? tr("A count is already filled in for 1 item. The files count:")
+                        : tr("Counts are already filled in for %1 items. The files count:")
+                              .arg(entered.size()))
+                    + QStringLiteral("\r\n") + perFile,
+                tr("Add to the counts already entered"), tr("Replace them"), this)) {
+            case ui::Prompter::Answer::Yes:
+                import = read(entered);
+                break;
+            case ui::Prompter::Answer::No:
+                replace = true;
+                break;
+            default:
+                return;
+            }
         }
-        if (import.hasIssues()) {
-            if (import.counts().isEmpty()) {
+        int taken = 0;
+        for (const auto& [file, items] : import->itemsByFile())
+            taken += items;
+        if (import->hasIssues()) {
+            if (taken == 0) {
                 ui::Prompter::current().warning(
-                    tr("%1\r\n\r\nNo count was filled in.").arg(import.issuesText()), this);
+                    tr("%1\r\n\r\nNo count was filled in.").arg(import->issuesText()), this);
                 return;
             }
             if (ui::Prompter::current().confirmYesNo(
-                    tr("%1\r\n\r\nFill in the counts of the other lines?").arg(import.issuesText()),
+                    tr("%1\r\n\r\nFill in the counts of the other lines?")
+                        .arg(import->issuesText()),
                     this)
                 != ui::Prompter::Answer::Yes)
                 return;
         }
-        m_model->addCounts(import.counts());
+        QHash<int, double> fromFiles = import->counts();
+        if (replace) {
+            // The files' counts alone: the ones entered go back to the books first.
+            m_model->setCounts(books(entered));
+            m_model->forgetCounts();
+        } else {
+            for (auto it = entered.cbegin(); it != entered.cend(); ++it)
+                if (fromFiles.contains(it.key()))
+                    fromFiles[it.key()] -= it.value();
+        }
+        m_model->addCounts(fromFiles);
     });
 }
 
@@ -382,8 +441,17 @@ void TFormEnterInventory::calculateUsage()
         ui::Prompter::current().warning(warning, this);
 
     busy.emplace();
-    const auto doc
-        = m_count.writeUsage(m_warehouseID, m_dateInventory->date(), plan, m_accountedUsage);
+    pantrio::PhysicalCount::UsageDocument doc;
+    try {
+        doc = m_count.writeUsage(
+            m_warehouseID, m_dateInventory->date(), plan, m_accountedUsage, m_listedBooks);
+    } catch (const ui::UserError&) {
+        // Refused before anything was written: OK stays the way on once the list is right.
+        busy.reset();
+        m_calculating = false;
+        updateOK();
+        throw;
+    }
     for (const auto& line : plan.lines)
         m_accountedUsage[line.itemID] += line.quantity;
     m_model->takeCountsAsPrior();

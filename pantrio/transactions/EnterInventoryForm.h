@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QWidget>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -101,6 +102,9 @@ private:
     int m_warehouseID = 0;
     /** The unposted usage of the location the list was set against. */
     QHash<int, double> m_accountedUsage;
+    /** The books of the listed items as the list was filled: a posting elsewhere since
+     *  refuses the calculation. */
+    QHash<int, std::optional<double>> m_listedBooks;
     bool m_calculating = false;
 };
 

@@ -64,6 +64,8 @@ public:
      *  the list was filled (or its counts accepted) replaces the book figure the row starts with;
      *  every later one, and one after a typed count, adds to it. An edit. */
     void addCounts(const QHash<int, double>& counts);
+    /** Takes every count as not counted yet: the next count of an item replaces its figure. */
+    void forgetCounts() { m_counted.clear(); }
     /** True when the item's count was typed, scanned or read since the list was filled. */
     bool isCounted(int itemID) const { return m_counted.contains(itemID); }
     /** Leaves the item of that model row out of the list (a heading left without items goes

@@ -70,10 +70,12 @@ OrderListReport::OrderListReport(db::Database& database, bool quickReportA4, QOb
         QT_TR_NOOP("Amount") };
     const char* names[] = { "Projected", "ParLevel", "OrderMultiple", "ToOrder", "LastUnitCost",
         "Amount" };
+    // A wrapped text reaches down to the band's foot: hung from the top, a heading of one line
+    // or two stays above the rule under the headings.
     for (int c = 0; c < 6; ++c)
         header
             .addText(QLatin1String("lbl") + QLatin1String(names[c]),
-                QRectF(x(c), 96, numberW, 28), tr(headings[c]), Qt::AlignRight | Qt::AlignBottom)
+                QRectF(x(c), 100, numberW, 24), tr(headings[c]), Qt::AlignRight | Qt::AlignTop)
             .wordWrap
             = true;
     header.addLine(QStringLiteral("linHeadings"), 0, 126, w, 126, 0.75);

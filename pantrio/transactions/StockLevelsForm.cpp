@@ -1,6 +1,7 @@
 #include "pantrio/transactions/StockLevelsForm.h"
 
 #include "pantrio/reports/figures/FigureSql.h"
+#include "pantrio/shell/MainServices.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
 #include "platform/text/NumberFormat.h"
@@ -59,7 +60,7 @@ StockLevelsForm::StockLevelsForm(db::Database& database, QWidget* owner)
     lblStatus = new QLabel(this);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
     bottom->addWidget(lblStatus, 1);
-    btnSuggest = new QPushButton(tr("&Suggest..."), this);
+    btnSuggest = new QPushButton(tr("Su&ggest"), this);
     btnSuggest->setObjectName(QStringLiteral("btnSuggest"));
     btnSuggest->setToolTip(tr("Propose levels from the usage of the last weeks"));
     btnSave = new QPushButton(tr("&Save"), this);
@@ -226,6 +227,8 @@ QList<pantrio::StockLevelRules::ItemLevel> StockLevelsForm::changes() const
 void StockLevelsForm::btnSuggestClick()
 {
     ui::guarded(this, [this] {
+        if (!pantrio::SecurityCheck(QStringLiteral("SuggestLevels"), tr("Suggest Levels")))
+            return;
         QDialog ask(this);
         ask.setObjectName(QStringLiteral("dlgSuggest"));
         ask.setWindowTitle(tr("Suggest Levels"));

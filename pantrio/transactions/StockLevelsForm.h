@@ -19,7 +19,7 @@ class Database;
 
 /** "Stock Levels": the levels of many items at once, items down (stocked items, by number) and
  *  locations across (a "Reorder Point" and a "Par Level" column for each), typed in place, Enter
- *  moving on as in the document grids. "Suggest..." asks the weeks of history and the lead time
+ *  moving on as in the document grids. "Suggest" asks the weeks of history and the lead time
  *  and puts the levels proposed from the usage into the grid, marked, for the user to look at;
  *  nothing is stored before "Save", which checks and stores every changed level at once (a
  *  refusal stores nothing). Owned by the application object and kept. */

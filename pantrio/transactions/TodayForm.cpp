@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineSeries>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QValueAxis>
 #include <QVBoxLayout>
@@ -57,6 +58,22 @@ QTableWidget* readOnlyGrid(const QString& name, QWidget* parent)
     return grid;
 }
 
+/** Gives `grid` the height of its rows (up to a dozen; more scroll), so that a short list
+ *  shows every row, its total too, without leaving empty room below them. */
+void fitToRows(QTableWidget* grid)
+{
+    constexpr int MostRows = 12;
+    grid->setVerticalScrollBarPolicy(
+        grid->rowCount() > MostRows ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    int rows = 0;
+    for (int r = 0; r < std::min(grid->rowCount(), MostRows); ++r)
+        rows += grid->rowHeight(r);
+    int height = grid->horizontalHeader()->height() + rows + 2 * grid->frameWidth();
+    if (grid->isVisible() && grid->horizontalHeader()->length() > grid->viewport()->width())
+        height += grid->horizontalScrollBar()->sizeHint().height();
+    grid->setFixedHeight(height);
+}
+
 } // namespace
 
 TodayForm::TodayForm(db::Database& database, bool quickReportA4, QWidget* owner)
@@ -77,7 +94,7 @@ TodayForm::TodayForm(db::Database& database, bool quickReportA4, QWidget* owner)
         tr("Usage"), tr("Low Items"), tr("Stock Value") });
     grdLocations->setToolTip(tr("Click a count to open its list"));
     waiting->setBuddy(grdLocations);
-    layout->addWidget(grdLocations, 2);
+    layout->addWidget(grdLocations);
     connect(grdLocations, &QTableWidget::cellClicked, this, &TodayForm::grdLocationsCellClicked);
 
     lblValue = new QLabel(this);
@@ -218,6 +235,7 @@ void TodayForm::showFigures()
         grdLocations->item(last, c)->setFont(bold);
     }
     grdLocations->resizeColumnsToContents();
+    fitToRows(grdLocations);
     lblValue->setText(tr("Stock value today: %1").arg(moneyText(m_figures.valueCents)));
 }
 
@@ -273,6 +291,7 @@ void TodayForm::refreshSection(Section& s)
         for (int c = 0; c < int(rows.rows[r].size()) && c < int(rows.headings.size()); ++c)
             s.grid->setItem(r, c, new QTableWidgetItem(rows.rows[r][c]));
     s.grid->resizeColumnsToContents();
+    fitToRows(s.grid);
     s.box->setVisible(!rows.rows.isEmpty());
 }
 

@@ -102,7 +102,7 @@ void registerTransactionForms(ui::Application& app, db::Database& database, TdmL
     app.registerForm(Components::Today, [db, quickReportA4](ui::Application& owner) -> QWidget* {
         auto* today = new TodayForm(*db, quickReportA4, &owner);
         // Sections of other parts of the program go here: today->addSection(...).
-        TFormUseFirst::addTodaySection(*today, *db, quickReportA4);
+        UseFirstForm::addTodaySection(*today, *db, quickReportA4);
         return today;
     });
 }

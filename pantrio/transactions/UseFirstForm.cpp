@@ -22,7 +22,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
-TFormUseFirst::TFormUseFirst(
+UseFirstForm::UseFirstForm(
     db::Database& database, bool quickReportA4, const QDate& today, QWidget* parent)
     : QDialog(parent)
     , m_database(database)
@@ -54,25 +54,25 @@ TFormUseFirst::TFormUseFirst(
     btnCancel = buttons->addButton(QDialogButtonBox::Cancel);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &TFormUseFirst::btnPreviewClick);
+    connect(buttons, &QDialogButtonBox::accepted, this, &UseFirstForm::btnPreviewClick);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     fillLocations();
 }
 
-TFormUseFirst::~TFormUseFirst() = default;
+UseFirstForm::~UseFirstForm() = default;
 
-void TFormUseFirst::Execute(db::Database& database, bool quickReportA4, QWidget* parent)
+void UseFirstForm::Execute(db::Database& database, bool quickReportA4, QWidget* parent)
 {
     ExecuteFor(database, quickReportA4, 0, parent);
 }
 
-void TFormUseFirst::ExecuteFor(
+void UseFirstForm::ExecuteFor(
     db::Database& database, bool quickReportA4, int warehouseID, QWidget* parent)
 {
-    std::unique_ptr<TFormUseFirst> dialog;
+    std::unique_ptr<UseFirstForm> dialog;
     try {
-        dialog = std::make_unique<TFormUseFirst>(
+        dialog = std::make_unique<UseFirstForm>(
             database, quickReportA4, QDate::currentDate(), parent);
     } catch (const db::EngineError& e) {
         ui::Prompter::current().error(e.message(), parent);
@@ -82,7 +82,7 @@ void TFormUseFirst::ExecuteFor(
     ui::execModal(*dialog);
 }
 
-void TFormUseFirst::addTodaySection(TodayForm& today, db::Database& database, bool quickReportA4)
+void UseFirstForm::addTodaySection(TodayForm& today, db::Database& database, bool quickReportA4)
 {
     // What the rows stand for, as the last refresh found them.
     struct Shown {
@@ -125,7 +125,7 @@ void TFormUseFirst::addTodaySection(TodayForm& today, db::Database& database, bo
         });
 }
 
-void TFormUseFirst::fillLocations()
+void UseFirstForm::fillLocations()
 {
     cboLocation->clear();
     cboLocation->addItem(tr("(All locations)"), 0);
@@ -151,9 +151,9 @@ void TFormUseFirst::fillLocations()
     cboLocation->setCurrentIndex(0);
 }
 
-int TFormUseFirst::selectedWarehouseID() const { return cboLocation->currentData().toInt(); }
+int UseFirstForm::selectedWarehouseID() const { return cboLocation->currentData().toInt(); }
 
-bool TFormUseFirst::selectWarehouse(int warehouseID)
+bool UseFirstForm::selectWarehouse(int warehouseID)
 {
     const int at = cboLocation->findData(warehouseID);
     if (at < 0)
@@ -162,7 +162,7 @@ bool TFormUseFirst::selectWarehouse(int warehouseID)
     return true;
 }
 
-void TFormUseFirst::btnPreviewClick()
+void UseFirstForm::btnPreviewClick()
 {
     if (!print::PrinterService::isPrinterDefined()) {
         ui::Prompter::current().error(print::PrinterService::noPrinterMessage(), this);

@@ -15,12 +15,12 @@ class Database;
 /** "Use First": the location ("Location:", all of them first) and how many days ahead
  *  ("Days:", 3 unless changed) the use-first list looks; Preview works the list out and shows
  *  it in the preview (print, PDF, CSV) and closes the dialog; Cancel closes it. */
-class TFormUseFirst : public QDialog {
+class UseFirstForm : public QDialog {
     Q_OBJECT
 public:
-    TFormUseFirst(
+    UseFirstForm(
         db::Database& database, bool quickReportA4, const QDate& today, QWidget* parent = nullptr);
-    ~TFormUseFirst() override;
+    ~UseFirstForm() override;
 
     /** Creates the dialog, shows it modally and destroys it (the main window's action). */
     static void Execute(db::Database& database, bool quickReportA4, QWidget* parent = nullptr);

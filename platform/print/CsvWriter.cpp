@@ -2,13 +2,14 @@
 
 #include "platform/db/Currency.h"
 #include "platform/print/Report.h"
+#include "platform/print/SafeFile.h"
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QIODevice>
-#include <QSaveFile>
+#include <cerrno>
 #include <cmath>
 
 namespace print {
@@ -17,7 +18,7 @@ namespace {
 
     QString tr(const char* text) { return QCoreApplication::translate("print::CsvWriter", text); }
 
-    QString numberText(double v)
+    QString numberText(double v, QChar decimalPoint)
     {
         if (!std::isfinite(v))
             return QString();
@@ -25,33 +26,68 @@ namespace {
             return QStringLiteral("0"); // also -0
         if (std::fabs(v) < 1e15 && v == std::trunc(v))
             return QString::number(qint64(v));
-        return QString::number(v, 'g', 15);
+        QString text = QString::number(v, 'g', 15);
+        if (decimalPoint != QLatin1Char('.'))
+            text.replace(QLatin1Char('.'), decimalPoint);
+        return text;
     }
 
-    bool isFormulaStart(QChar c)
+    bool isBlank(QChar c) { return c == QLatin1Char(' ') || c == QChar(0x00A0); }
+
+    /** Whether a spreadsheet would run the text: a tab or a carriage return first, or "=",
+     *  "+", "-" or "@" first after any blanks (a spreadsheet skips them). */
+    bool looksLikeFormula(const QString& text)
     {
+        if (text.isEmpty())
+            return false;
+        if (text.front() == QLatin1Char('\t') || text.front() == QLatin1Char('\r'))
+            return true;
+        qsizetype i = 0;
+        while (i < text.size() && isBlank(text.at(i)))
+            ++i;
+        if (i == text.size())
+            return false;
+        const QChar c = text.at(i);
         return c == QLatin1Char('=') || c == QLatin1Char('+') || c == QLatin1Char('-')
-            || c == QLatin1Char('@') || c == QLatin1Char('\t') || c == QLatin1Char('\r');
+            || c == QLatin1Char('@');
     }
 
 } // namespace
 
-CsvWriter::CsvWriter(QIODevice& device, QChar separator, Marks marks)
+CsvConventions CsvConventions::of(const QLocale& locale)
+{
+    return withSeparator(
+        locale.decimalPoint() == QStringLiteral(",") ? QLatin1Char(';') : QLatin1Char(','));
+}
+
+CsvConventions CsvConventions::withSeparator(QChar separator)
+{
+    CsvConventions c;
+    c.separator = separator;
+    c.decimalPoint = separator == QLatin1Char(';') ? QLatin1Char(',') : QLatin1Char('.');
+    return c;
+}
+
+CsvWriter::CsvWriter(QIODevice& device, CsvConventions conventions, Marks marks)
     : m_device(device)
-    , m_separator(separator)
+    , m_conventions(conventions)
     , m_marks(marks)
 {
     static const char bom[] = "\xEF\xBB\xBF";
+    errno = 0;
     m_ok = m_device.write(bom, 3) == 3;
+    if (!m_ok)
+        m_errorNumber = errno;
 }
 
 QChar CsvWriter::listSeparator(const QLocale& locale)
 {
-    return locale.decimalPoint() == QStringLiteral(",") ? QLatin1Char(';') : QLatin1Char(',');
+    return CsvConventions::of(locale).separator;
 }
 
-QString CsvWriter::cellText(const QVariant& value, QChar separator)
+QString CsvWriter::cellText(const QVariant& value, const CsvConventions& conventions)
 {
+    const QChar separator = conventions.separator;
     if (!value.isValid() || value.isNull())
         return QString();
     switch (value.typeId()) {
@@ -64,7 +100,7 @@ QString CsvWriter::cellText(const QVariant& value, QChar separator)
         return QString::number(value.toLongLong());
     case QMetaType::Double:
     case QMetaType::Float:
-        return numberText(value.toDouble());
+        return numberText(value.toDouble(), conventions.decimalPoint);
     case QMetaType::Bool:
         return value.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     case QMetaType::QDate:
@@ -75,11 +111,11 @@ QString CsvWriter::cellText(const QVariant& value, QChar separator)
         break;
     }
     if (value.metaType() == QMetaType::fromType<db::Currency>())
-        return numberText(value.value<db::Currency>().toDouble());
+        return numberText(value.value<db::Currency>().toDouble(), conventions.decimalPoint);
 
     QString text = value.toString();
     bool quote = false;
-    if (!text.isEmpty() && isFormulaStart(text.front())) {
+    if (looksLikeFormula(text)) {
         text.prepend(QLatin1Char('\''));
         quote = true;
     }
@@ -96,17 +132,26 @@ void CsvWriter::writeLine(const QStringList& cells)
 {
     if (!m_ok)
         return;
-    const QByteArray line = (cells.join(m_separator) + QLatin1String("\r\n")).toUtf8();
+    const QByteArray line
+        = (cells.join(m_conventions.separator) + QLatin1String("\r\n")).toUtf8();
+    errno = 0;
     m_ok = m_device.write(line) == line.size();
+    if (!m_ok)
+        m_errorNumber = errno;
+}
+
+void CsvWriter::note(const QString& text)
+{
+    writeLine({ cellText(text, m_conventions) });
 }
 
 void CsvWriter::columns(const QStringList& headings)
 {
     QStringList cells;
     if (m_marks == Marks::Column)
-        cells << cellText(tr("Row"), m_separator);
+        cells << cellText(tr("Row"), m_conventions);
     for (const QString& h : headings)
-        cells << cellText(h, m_separator);
+        cells << cellText(h, m_conventions);
     writeLine(cells);
 }
 
@@ -114,38 +159,54 @@ void CsvWriter::row(const QString& mark, const QVariantList& values)
 {
     QStringList cells;
     if (m_marks == Marks::Column)
-        cells << cellText(mark, m_separator);
+        cells << cellText(mark, m_conventions);
     for (const QVariant& v : values)
-        cells << cellText(v, m_separator);
+        cells << cellText(v, m_conventions);
     writeLine(cells);
 }
 
-bool writeCsvFile(const QString& path, QChar separator, CsvWriter::Marks marks,
+bool writeCsvFile(const QString& path, const CsvConventions& conventions, CsvWriter::Marks marks,
     const std::function<void(CsvWriter&)>& write, QString* error)
 {
-    auto fail = [&](const QString& why) {
+    SafeFile file(path);
+    auto fail = [&] {
         if (error)
-            *error = why;
+            *error = file.error();
         return false;
     };
-    const QString name = QFileInfo(path).fileName();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(tr("Unable to write \"%1\": %2").arg(name, file.errorString()));
-    CsvWriter writer(file, separator, marks);
-    write(writer); // an error abandons the file: QSaveFile drops it
+    if (!file.open())
+        return fail();
+    CsvWriter writer(file.device(), conventions, marks);
+    write(writer); // an error abandons the file: SafeFile drops it
     if (!writer.ok())
-        return fail(tr("Unable to write \"%1\": %2").arg(name, file.errorString()));
+        file.setFailed(writer.errorNumber());
     if (!file.commit())
-        return fail(tr("Unable to write \"%1\": %2").arg(name, file.errorString()));
+        return fail();
     return true;
 }
 
-bool exportCsv(Report& report, const QString& path, QChar separator, QString* error)
+bool exportCsv(Report& report, const QString& path, const CsvConventions& conventions,
+    QString* error)
 {
+    // Read first, so that the mark column is there only when some row has a mark.
+    RowTable table;
+    report.exportRows(table);
+    bool marked = false;
+    for (const RowTable::Row& r : std::as_const(table.rows))
+        marked = marked || !r.mark.isEmpty();
     return writeCsvFile(
-        path, separator, CsvWriter::Marks::Column,
-        [&report](CsvWriter& writer) { report.exportRows(writer); }, error);
+        path, conventions, marked ? CsvWriter::Marks::Column : CsvWriter::Marks::None,
+        [&](CsvWriter& writer) {
+            const QStringList covers = report.coverage();
+            for (const QString& line : covers)
+                writer.note(line);
+            if (!covers.isEmpty())
+                writer.note(QString());
+            writer.columns(table.headings);
+            for (const RowTable::Row& r : std::as_const(table.rows))
+                writer.row(r.mark, r.cells);
+        },
+        error);
 }
 
 } // namespace print

@@ -1,5 +1,7 @@
 #include "platform/print/PageOutput.h"
 
+#include "platform/print/SafeFile.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -8,7 +10,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
 
 namespace print {
 
@@ -63,19 +64,18 @@ bool printPages(QPrinter& printer, const PageSource& pages, int from, int to, in
 
 bool exportPdf(const PageSource& pages, const QString& path, const QString& title, QString* error)
 {
-    auto fail = [&](const QString& why) {
-        if (error)
-            *error = why;
-        return false;
-    };
     // Written beside the target and moved into place when complete: a failure never leaves
     // half a PDF under the chosen name.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(
-            tr("Unable to write \"%1\": %2").arg(QFileInfo(path).fileName(), file.errorString()));
+    SafeFile file(path);
+    auto fail = [&] {
+        if (error)
+            *error = file.error();
+        return false;
+    };
+    if (!file.open())
+        return fail();
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&file.device());
         writer.setTitle(title);
         writer.setCreator(QCoreApplication::applicationName());
         writer.setResolution(1200);
@@ -86,8 +86,10 @@ bool exportPdf(const PageSource& pages, const QString& path, const QString& titl
             QPageLayout(QPageSize(firstSize, QPageSize::Point, QString(), QPageSize::FuzzyMatch),
                 QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
         QPainter painter;
-        if (!painter.begin(&writer))
-            return fail(tr("Unable to write \"%1\".").arg(QFileInfo(path).fileName()));
+        if (!painter.begin(&writer)) {
+            file.setFailed(0);
+            return file.commit() || fail();
+        }
         for (int i = 0; i < pages.count(); ++i) {
             const Page page = pages.page(i);
             if (i > 0) {
@@ -98,9 +100,8 @@ bool exportPdf(const PageSource& pages, const QString& path, const QString& titl
         }
         painter.end();
     }
-    if (file.error() != QFileDevice::NoError || !file.commit())
-        return fail(
-            tr("Unable to write \"%1\": %2").arg(QFileInfo(path).fileName(), file.errorString()));
+    if (!file.commit())
+        return fail();
     return true;
 }
 

@@ -425,7 +425,9 @@ void Report::Renderer::printGroupHeaders(int from)
 void Report::Renderer::printGroupFooters(int downTo)
 {
     for (int i = int(m_r.m_groups.size()) - 1; i >= downTo; --i) {
-        m_openGroups = i + 1;
+        // The group's lines are done: a page broken for its footer does not repeat its
+        // heading over nothing.
+        m_openGroups = i;
         Band& footer = m_r.m_groups[i]->footer();
         print(footer);
         resetSums(footer);

@@ -225,6 +225,12 @@ public:
     /** The text of the standard title element "lblTitle". */
     void setTitle(const QString& title);
     QString title() const;
+    /** What the report covers, a line each: the title and, in reports that have them, the
+     *  period and the selection. A CSV export writes them above the table. */
+    virtual QStringList coverage() const { return { title() }; }
+    /** The name a saved copy is offered under, without suffix: the title unless set. */
+    void setFileName(const QString& name) { m_fileName = name; }
+    QString fileName() const { return m_fileName.isEmpty() ? title() : m_fileName; }
 
     void setPageSize(QPageSize::PageSizeId id) { m_pageSize = id; }
     QPageSize::PageSizeId pageSize() const { return m_pageSize; }
@@ -295,6 +301,7 @@ private:
     Band m_pageFooter { Band::Kind::PageFooter };
     std::vector<std::unique_ptr<Group>> m_groups;
     QDateTime m_printedAt;
+    QString m_fileName;
     Pages m_pages;
 };
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace ui {
 
@@ -62,11 +63,30 @@ namespace {
             }
             box.setStandardButtons(set);
             box.setDefaultButton(toButton(defaultAnswer));
+            if (!m_yesText.isEmpty() && box.button(QMessageBox::Yes))
+                box.button(QMessageBox::Yes)->setText(m_yesText);
+            if (!m_noText.isEmpty() && box.button(QMessageBox::No))
+                box.button(QMessageBox::No)->setText(m_noText);
             box.exec();
             return fromButton(box.standardButton(box.clickedButton()), buttons);
         }
 
+        Answer chooseYesNoCancel(const QString& text, const QString& yesText,
+            const QString& noText, QWidget* parent) override
+        {
+            m_yesText = yesText;
+            m_noText = noText;
+            const Answer a = ask(
+                QString(), text, Icon::Question, Buttons::YesNoCancel, Answer::Yes, parent);
+            m_yesText.clear();
+            m_noText.clear();
+            return a;
+        }
+
     private:
+        QString m_yesText; // the captions of the next box's Yes and No, when set
+        QString m_noText;
+
         static QMessageBox::StandardButton toButton(Answer a)
         {
             switch (a) {
@@ -131,6 +151,12 @@ Prompter& Prompter::current()
 }
 
 void Prompter::install(Prompter* p) { g_installed = p; }
+
+Prompter::Answer Prompter::chooseYesNoCancel(
+    const QString& text, const QString&, const QString&, QWidget* parent)
+{
+    return ask(QString(), text, Icon::Question, Buttons::YesNoCancel, Answer::Yes, parent);
+}
 
 void Prompter::message(const QString& text, QWidget* parent)
 {

@@ -31,6 +31,11 @@ public:
     Answer confirmYesNo(const QString& text, QWidget* parent = nullptr);
     Answer confirmYesNoCancel(const QString& text, QWidget* parent = nullptr);
     bool retryCancel(const QString& text, QWidget* parent = nullptr); // true on Retry
+    /** A question of three buttons whose first two say what they do ("Add to the counts
+     *  already entered", "Replace them") and a Cancel: Yes for the first, No for the second,
+     *  Cancel (also Escape). The default: the first. */
+    virtual Answer chooseYesNoCancel(
+        const QString& text, const QString& yesText, const QString& noText, QWidget* parent);
 
     /** The installed prompter (the GUI one unless a test installed another). */
     static Prompter& current();

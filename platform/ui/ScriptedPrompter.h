@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace ui {
 
@@ -18,6 +19,7 @@ public:
         Buttons buttons;
         Answer answer; // the one given
         Answer defaultAnswer; // the box's own
+        QStringList buttonTexts; // chooseYesNoCancel: the captions of its first two buttons
     };
 
     ScriptedPrompter() { Prompter::install(this); }
@@ -39,7 +41,15 @@ public:
         Answer defaultAnswer, QWidget*) override
     {
         const Answer a = m_answers.isEmpty() ? defaultAnswer : m_answers.takeFirst();
-        m_prompts.append({ caption, text, icon, buttons, a, defaultAnswer });
+        m_prompts.append({ caption, text, icon, buttons, a, defaultAnswer, {} });
+        return a;
+    }
+    Answer chooseYesNoCancel(
+        const QString& text, const QString& yesText, const QString& noText, QWidget*) override
+    {
+        const Answer a = m_answers.isEmpty() ? Answer::Yes : m_answers.takeFirst();
+        m_prompts.append({ QString(), text, Icon::Question, Buttons::YesNoCancel, a, Answer::Yes,
+            { yesText, noText } });
         return a;
     }
 

@@ -87,14 +87,16 @@ inline QString nameOf(
 
 /** The report of that wizard entry for the period and selection, as the wizard hands it over,
  *  opened. */
-inline std::unique_ptr<PeriodReport> openReport(
-    db::Database& db, int index, const FiscalPeriod& period, const ReportSelection& selection)
+inline std::unique_ptr<PeriodReport> openReport(db::Database& db, int index,
+    const FiscalPeriod& period, const ReportSelection& selection,
+    const FiscalPeriod& last = { 0, 0 })
 {
     auto r = TfrmInvReports::CreateReport(index, db, false, period.period, period.year,
         selection.warehouseID,
         nameOf(db, "Warehse", "WarehouseID", "WarehouseName", selection.warehouseID),
         selection.itemTypeID,
-        nameOf(db, "ItemType", "ItemTypeID", "TypeName", selection.itemTypeID));
+        nameOf(db, "ItemType", "ItemTypeID", "TypeName", selection.itemTypeID), last.period,
+        last.year);
     r->open();
     return r;
 }
@@ -111,11 +113,12 @@ struct SummaryLine {
 };
 using Summary = QList<SummaryLine>;
 
-inline Summary summaryFigures(
-    db::Database& db, const FiscalPeriod& period, const ReportSelection& selection)
+inline Summary summaryFigures(db::Database& db, const FiscalPeriod& period,
+    const ReportSelection& selection, const FiscalPeriod& last = { 0, 0 })
 {
     pantrio::Perpetual::Request r;
     r.period = period;
+    r.to = last;
     r.selection = selection;
     Summary out;
     for (const pantrio::Perpetual::Line& l : pantrio::Perpetual::compute(db, r))
@@ -212,10 +215,10 @@ inline bool linesAddUp(const Summary& s, QString* why)
 /** The summary of the period and selection from the figures, the exported rows and the
  *  pages of "Perpetual Inventory Summary by Item" (and "... by Type /Item"), checked to be
  *  one and the same and to add up on every line; the figures' reading. */
-inline Summary checkedSummary(
-    db::Database& db, const FiscalPeriod& period, const ReportSelection& selection)
+inline Summary checkedSummary(db::Database& db, const FiscalPeriod& period,
+    const ReportSelection& selection, const FiscalPeriod& last = { 0, 0 })
 {
-    const Summary figures = summaryFigures(db, period, selection);
+    const Summary figures = summaryFigures(db, period, selection, last);
     QString why;
     if (!linesAddUp(figures, &why)) {
         QTest::qFail(
@@ -223,7 +226,7 @@ inline Summary checkedSummary(
         return figures;
     }
     for (int index : { PerpetualSummaryByItem, PerpetualSummaryByTypeItem }) {
-        auto report = openReport(db, index, period, selection);
+        auto report = openReport(db, index, period, selection, last);
         if (report->condition() != selection)
             continue; // the member does not offer the selection
 

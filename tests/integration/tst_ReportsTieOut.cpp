@@ -3,6 +3,7 @@
 // postings, read back through the figure classes, the laid-out reports and the totals screen.
 
 #include "pantrio/data/Tables.h"
+#include "pantrio/reports/PerpetualReports.h"
 #include "pantrio/reports/figures/CostPerMealFigures.h"
 #include "pantrio/transactions/core/ReceiptPosting.h"
 #include "pantrio/transactions/core/UsagePosting.h"
@@ -47,6 +48,8 @@ private slots:
     void valueIsOnHandAtTheMethodsCost();
     void selectionsAddUpToTheWhole_data();
     void selectionsAddUpToTheWhole();
+    void rangeOverTheYearsTurnTiesOut_data();
+    void rangeOverTheYearsTurnTiesOut();
     void costPerMealTiesOutToTheHandWorkedTable_data();
     void costPerMealTiesOutToTheHandWorkedTable();
 
@@ -431,6 +434,67 @@ void tst_ReportsTieOut::selectionsAddUpToTheWhole()
 
 QTEST_MAIN(tst_ReportsTieOut)
 #include "tst_ReportsTieOut.moc"
+
+void tst_ReportsTieOut::rangeOverTheYearsTurnTiesOut_data()
+{
+    QTest::addColumn<int>("location");
+    QTest::addColumn<int>("type");
+    QTest::newRow("everything") << 0 << 0;
+    QTest::newRow("main-kitchen") << int(Main) << 0;
+    QTest::newRow("satellite-produce") << int(Satellite) << int(Produce);
+}
+
+void tst_ReportsTieOut::rangeOverTheYearsTurnTiesOut()
+{
+    // December to February, over the turn of the year: the range opens as December does,
+    // closes as February does, and its movements are the three periods' together; the
+    // figures, the export and the pages agree, and every line adds up.
+    QFETCH(int, location);
+    QFETCH(int, type);
+    const ReportSelection selection { location, type };
+    const Summary range = checkedSummary(db(), December, selection, February);
+    if (QTest::currentTestFailed())
+        return;
+    const Summary months[] = { summaryFigures(db(), December, selection),
+        summaryFigures(db(), January, selection), summaryFigures(db(), February, selection) };
+    QVERIFY(!range.isEmpty());
+    QCOMPARE(range.size(), months[0].size());
+    for (int i = 0; i < range.size(); ++i) {
+        const SummaryLine& r = range[i];
+        QCOMPARE(r.itemNo, months[0][i].itemNo);
+        QVERIFY2(same(r.opening, months[0][i].opening), qPrintable(r.itemNo));
+        QVERIFY2(same(r.closing, months[2][i].closing), qPrintable(r.itemNo));
+        double receipts = 0, adjustments = 0, usage = 0;
+        for (const Summary& m : months) {
+            receipts += m[i].receipts;
+            adjustments += m[i].adjustments;
+            usage += m[i].usage;
+        }
+        QVERIFY2(same(r.receipts, receipts), qPrintable(r.itemNo));
+        QVERIFY2(same(r.adjustments, adjustments), qPrintable(r.itemNo));
+        QVERIFY2(same(r.usage, usage), qPrintable(r.itemNo));
+    }
+
+    // The detail report runs its balance through both years' movements to the same closing.
+    auto detail = openReport(db(), PerpetualByItem, December, { location, 0 }, January);
+    QCOMPARE(pageTexts(detail->render(), QStringLiteral("lblPeriod")),
+        QStringList { QStringLiteral("Period: 12/2025 - 01/2026") });
+    const auto* perpetual = dynamic_cast<const PerpetualReport*>(detail.get());
+    QVERIFY(perpetual);
+    const Summary january = summaryFigures(db(), December, { location, 0 }, January);
+    QCOMPARE(int(perpetual->lines().size()), january.size());
+    bool crossed = false;
+    for (size_t i = 0; i < perpetual->lines().size(); ++i) {
+        const auto& l = perpetual->lines()[i];
+        QVERIFY2(same(l.closing, january[int(i)].closing), qPrintable(l.itemNo));
+        QDate previous;
+        for (const auto& m : l.movements) {
+            crossed = crossed || (previous.isValid() && previous.year() < m.date.year());
+            previous = m.date;
+        }
+    }
+    QVERIFY(crossed);
+}
 
 void tst_ReportsTieOut::costPerMealTiesOutToTheHandWorkedTable_data()
 {

@@ -2,6 +2,7 @@
 
 #include "pantrio/browse/SaveFile.h"
 #include "platform/print/PrinterService.h"
+#include "platform/print/SafeFile.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Guard.h"
 
@@ -17,10 +18,10 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScreen>
 #include <QShortcut>
 #include <QVBoxLayout>
+#include <cerrno>
 
 namespace {
 
@@ -35,12 +36,6 @@ void settle(QChart* chart)
     if (chart->layout())
         chart->layout()->activate();
     QCoreApplication::sendPostedEvents();
-}
-
-QString unableToWrite(const QString& path, const QString& why)
-{
-    return QCoreApplication::translate("ChartForm", "Unable to write \"%1\": %2")
-        .arg(QFileInfo(path).fileName(), why);
 }
 
 } // namespace
@@ -184,35 +179,33 @@ QImage ChartForm::renderImage() const
 
 bool ChartForm::savePng(const QString& path, QString* error) const
 {
-    auto fail = [&](const QString& why) {
-        if (error)
-            *error = unableToWrite(path, why);
-        return false;
-    };
     const QImage image = renderImage();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
-    QImageWriter writer(&file, "png");
-    if (!writer.write(image))
-        return fail(writer.errorString());
-    if (!file.commit())
-        return fail(file.errorString());
-    return true;
+    print::SafeFile file(path);
+    if (file.open()) {
+        QImageWriter writer(&file.device(), "png");
+        errno = 0;
+        if (!writer.write(image))
+            file.setFailed(errno);
+        if (file.commit())
+            return true;
+    }
+    if (error)
+        *error = file.error();
+    return false;
 }
 
 bool ChartForm::savePdf(const QString& path, bool a4, QString* error) const
 {
-    auto fail = [&](const QString& why) {
+    print::SafeFile file(path);
+    auto fail = [&] {
         if (error)
-            *error = unableToWrite(path, why);
+            *error = file.error();
         return false;
     };
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
+    if (!file.open())
+        return fail();
     {
-        QPdfWriter pdf(&file);
+        QPdfWriter pdf(&file.device());
         pdf.setTitle(windowTitle());
         if (ui::Application* app = ui::Application::instance())
             pdf.setCreator(app->title());
@@ -221,17 +214,18 @@ bool ChartForm::savePdf(const QString& path, bool a4, QString* error) const
         pdf.setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
         pdf.setResolution(300);
         QPainter painter;
-        if (!painter.begin(&pdf))
-            return fail(tr("the PDF file could not be started"));
+        if (!painter.begin(&pdf)) {
+            file.setFailed(0);
+            file.commit();
+            return fail();
+        }
         painter.setRenderHint(QPainter::Antialiasing);
         const QRect page = pdf.pageLayout().paintRectPixels(pdf.resolution());
         paintChartsToFit(painter, QRectF(QPointF(0, 0), QSizeF(page.size())));
         painter.end();
     }
-    if (file.error() != QFileDevice::NoError)
-        return fail(file.errorString());
     if (!file.commit())
-        return fail(file.errorString());
+        return fail();
     return true;
 }
 

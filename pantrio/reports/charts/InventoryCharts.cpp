@@ -19,6 +19,7 @@
 #include <QHorizontalBarSeries>
 #include <QLineSeries>
 #include <QScatterSeries>
+#include <QLocale>
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
@@ -79,6 +80,9 @@ namespace {
         font.setPointSizeF(std::max(11.0, font.pointSizeF() * 1.2));
         chart->setTitleFont(font);
         chart->setAnimationOptions(QChart::NoAnimation);
+        // Axis numbers in the user's format, grouped as the reports write them ("1,500.00").
+        chart->setLocalizeNumbers(true);
+        chart->setLocale(QLocale());
         return chart;
     }
 
@@ -91,9 +95,8 @@ namespace {
 
 QString periodLabel(const FiscalPeriod& period)
 {
-    return QStringLiteral("%1/%2")
-        .arg(period.period, 2, 10, QLatin1Char('0'))
-        .arg(period.year, 4, 10, QLatin1Char('0'));
+    // As the history and the documents write a period: "2/2026".
+    return QStringLiteral("%1/%2").arg(period.period).arg(period.year);
 }
 
 FiscalPeriod currentPeriod(db::Database& db, const QDate& today)

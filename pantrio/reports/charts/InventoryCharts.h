@@ -23,7 +23,7 @@ namespace pantrio::Charts {
 /** Periods the on-hand chart shows. */
 inline constexpr int OnHandPeriods = 12;
 
-/** A period as the axis names it: "03/2005". */
+/** A period as the axis names it, as the program writes periods elsewhere: "3/2005". */
 QString periodLabel(const FiscalPeriod& period);
 
 /** The current fiscal period: the organisation's default period, or the month and year of

@@ -95,10 +95,16 @@ namespace {
 
 } // namespace
 
-Figures compute(db::Database& db, const FiscalPeriod& period, int warehouseID)
+Figures compute(
+    db::Database& db, const FiscalPeriod& period, int warehouseID, const FiscalPeriod& to)
 {
     db.connect();
     const Names n(db.dialect());
+    const FiscalPeriod last = to.year > 0 && to.value() > period.value() ? to : period;
+    const auto inPeriods = [&](const char* alias) {
+        return QStringLiteral("%1 * 100 + %2 BETWEEN ? AND ?")
+            .arg(n.col(alias, "GLYear"), n.col(alias, "GLPeriod"));
+    };
     const QString mealTypes = QStringLiteral("%1 BETWEEN %2 AND %3")
                                   .arg(n.col("I", "ItemTypeID"))
                                   .arg(FirstMealType)
@@ -109,8 +115,7 @@ Figures compute(db::Database& db, const FiscalPeriod& period, int warehouseID)
     Condition served;
     served.add(QStringLiteral("%1 = %2").arg(n.col("U", "Posted"), db.dialect().booleanLiteral(true)),
         {});
-    served.add(QStringLiteral("%1 = ? AND %2 = ?").arg(n.col("U", "GLYear"), n.col("U", "GLPeriod")),
-        { period.year, period.period });
+    served.add(inPeriods("U"), { period.value(), last.value() });
     if (warehouseID > 0)
         served.add(n.col("U", "WarehouseID") + QStringLiteral(" = ?"), { warehouseID });
     served.add(mealTypes, {});
@@ -123,8 +128,7 @@ Figures compute(db::Database& db, const FiscalPeriod& period, int warehouseID)
     // The cost of making them: every other item's posted usage, from the history.
     Condition used;
     used.add(QStringLiteral("%1 = ?").arg(n.col("H", "TransType")), { TransType::Usage });
-    used.add(QStringLiteral("%1 = ? AND %2 = ?").arg(n.col("H", "GLYear"), n.col("H", "GLPeriod")),
-        { period.year, period.period });
+    used.add(inPeriods("H"), { period.value(), last.value() });
     if (warehouseID > 0)
         used.add(n.col("H", "WarehouseID") + QStringLiteral(" = ?"), { warehouseID });
     used.add(QStringLiteral("(%1 IS NULL OR NOT (%2))").arg(n.col("I", "ItemTypeID"), mealTypes),

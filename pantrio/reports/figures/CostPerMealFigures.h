@@ -64,9 +64,11 @@ struct Figures {
     std::optional<double> averagePrice() const;
 };
 
-/** The figures of the period at a location (0: every location). EngineError from the
- *  database reaches the caller. */
-Figures compute(db::Database& db, const FiscalPeriod& period, int warehouseID);
+/** The figures of the period at a location (0: every location), or of the periods from
+ *  `period` to `to` when `to` comes after it. EngineError from the database reaches the
+ *  caller. */
+Figures compute(db::Database& db, const FiscalPeriod& period, int warehouseID,
+    const FiscalPeriod& to = { 0, 0 });
 
 /** Shares `cents` among weights in whole cents: each share as near its exact part as can be,
  *  the shares adding up to `cents` exactly. All zero when the weights add up to 0 or less. */

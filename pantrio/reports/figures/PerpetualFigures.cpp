@@ -86,7 +86,10 @@ namespace {
     QString buildSql(const Names& n, const Request& r, QVariantList& params)
     {
         const bool perLocation = r.perLocation;
-        const QString in = QStringLiteral("(%1 = ? AND %2 = ?)")
+        // The history read starts with the first period: a row is of the reported periods
+        // when it is not after the last.
+        const FiscalPeriod last = r.last();
+        const QString in = QStringLiteral("(%1 < ? OR (%1 = ? AND %2 <= ?))")
                                .arg(n.col("H", "GLYear"), n.col("H", "GLPeriod"));
         const QString qty = quantitySql(n);
         const QString type = typeSql(n);
@@ -95,7 +98,7 @@ namespace {
                                     .arg(type)
                                     .arg(TransType::POReceipt)
                                     .arg(TransType::MfgReceipt);
-        const QVariantList period { r.period.year, r.period.period };
+        const QVariantList period { last.year, last.year, last.period };
 
         // Balances.
         const Condition balance = balanceCondition(n, r.selection);
@@ -171,9 +174,8 @@ namespace {
 
         if (r.withMovements) {
             Condition moves;
-            moves.add(QStringLiteral("%1 = ? AND %2 = ?")
-                          .arg(n.col("H", "GLYear"), n.col("H", "GLPeriod")),
-                period);
+            addFromPeriod(n, moves, r.period);
+            moves.add(in, period);
             if (r.selection.hasLocation())
                 moves.add(n.col("H", "WarehouseID") + QStringLiteral(" = ?"),
                     { r.selection.warehouseID });

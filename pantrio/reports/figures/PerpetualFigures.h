@@ -11,7 +11,8 @@ namespace db {
 class Database;
 }
 
-/** The figures of the perpetual inventory reports: for one fiscal period, each item's (or
+/** The figures of the perpetual inventory reports: for one fiscal period (or a range of them),
+ *  each item's (or
  *  item and location's) quantity at the start of the period, the period's movements with the
  *  balance after each, the period's receipts, adjustments and usage, and the quantity at its
  *  end. No period totals are stored anywhere: the figures are worked back from today's
@@ -25,7 +26,13 @@ class Database;
 namespace pantrio::Perpetual {
 
 struct Request {
+    /** The (first) fiscal period reported. */
     FiscalPeriod period;
+    /** The last period of a range of periods; none (year 0), or not after `period`: the one
+     *  period. Over a range the opening is that of the first period, the closing that of the
+     *  last, and the receipts, adjustments, usage and movements are those of all of them. */
+    FiscalPeriod to { 0, 0 };
+    FiscalPeriod last() const { return to.year > 0 && to.value() > period.value() ? to : period; }
     ReportSelection selection;
     /** One line per balance row (item and location) instead of one per item. */
     bool perLocation = false;

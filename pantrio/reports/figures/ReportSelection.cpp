@@ -41,4 +41,37 @@ QString PeriodCaption(const FiscalPeriod& period)
               .arg(period.year, 4, 10, QLatin1Char('0'));
 }
 
+QString PeriodCaption(const FiscalPeriod& first, const FiscalPeriod& last)
+{
+    if (last.value() <= first.value())
+        return PeriodCaption(first);
+    return PeriodCaption(first)
+        + QStringLiteral(" - %1/%2")
+              .arg(last.period, 2, 10, QLatin1Char('0'))
+              .arg(last.year, 4, 10, QLatin1Char('0'));
+}
+
+QString ReportFileName(const QString& entry, const FiscalPeriod* first, const FiscalPeriod* last,
+    const QString& locationName, const QString& typeName)
+{
+    const auto month = [](const FiscalPeriod& p) {
+        return QStringLiteral("%1-%2")
+            .arg(p.year, 4, 10, QLatin1Char('0'))
+            .arg(p.period, 2, 10, QLatin1Char('0'));
+    };
+    QString name = entry;
+    name.replace(QStringLiteral(" /"), QStringLiteral("-")).replace(QLatin1Char('/'), QLatin1Char('-'));
+    QStringList parts { name };
+    if (first) {
+        if (last && last->value() > first->value())
+            parts << month(*first) + tr(" to ") + month(*last);
+        else
+            parts << month(*first);
+    }
+    for (const QString& n : { locationName, typeName })
+        if (!n.trimmed().isEmpty())
+            parts << n.trimmed();
+    return parts.join(QLatin1Char(' '));
+}
+
 } // namespace pantrio

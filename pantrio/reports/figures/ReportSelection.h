@@ -43,7 +43,16 @@ struct ItemLine {
 QString SelectionCaption(
     const ReportSelection& selection, const QString& locationName, const QString& typeName);
 
-/** "Period: " + the period in two digits + "/" + the year, for example "Period: 03/2005". */
+/** "Period: " + the period in two digits + "/" + the year, for example "Period: 03/2005"; for
+ *  a range the first and the last, "Period: 01/2026 - 12/2026". */
 QString PeriodCaption(const FiscalPeriod& period);
+QString PeriodCaption(const FiscalPeriod& first, const FiscalPeriod& last);
+
+/** The name a saved copy of a report is offered under: its entry in the report list (a "/"
+ *  written "-", so that it names no folder), the period as year and month ("2026-12", a range
+ *  "2026-01 to 2026-12") when it has one, and the names of the location and the item type it
+ *  is restricted to; for example "Perpetual Summary by Item 2026-12 Main Kitchen". */
+QString ReportFileName(const QString& entry, const FiscalPeriod* first, const FiscalPeriod* last,
+    const QString& locationName, const QString& typeName);
 
 } // namespace pantrio

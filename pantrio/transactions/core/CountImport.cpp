@@ -3,7 +3,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace pantrio {
 
@@ -103,11 +105,21 @@ namespace {
 } // namespace
 
 CountImport::CountImport(QHash<QString, int> listed, QLocale locale)
+    : m_locale(std::move(locale))
+{
+    for (auto it = listed.cbegin(); it != listed.cend(); ++it)
+        m_listed.insert(it.key(), Listed { it.value(), MaxCount, MaxCount });
+    m_locale.setNumberOptions(QLocale::RejectGroupSeparator);
+}
+
+CountImport::CountImport(QHash<QString, Listed> listed, QLocale locale)
     : m_listed(std::move(listed))
     , m_locale(std::move(locale))
 {
     m_locale.setNumberOptions(QLocale::RejectGroupSeparator);
 }
+
+void CountImport::startFrom(const QHash<int, double>& counts) { m_counts = counts; }
 
 void CountImport::addFile(const QString& path)
 {
@@ -150,7 +162,7 @@ void CountImport::addData(const QString& fileName, const QByteArray& bytes)
     readText(fileName, text);
 }
 
-bool CountImport::parseQuantity(const QString& text, double* value) const
+bool CountImport::parseQuantity(const QString& text, double* value, QChar separator) const
 {
     bool ok = false;
     double v = m_locale.toDouble(text, &ok);
@@ -158,11 +170,121 @@ bool CountImport::parseQuantity(const QString& text, double* value) const
         QLocale c = QLocale::c();
         c.setNumberOptions(QLocale::RejectGroupSeparator);
         v = c.toDouble(text, &ok);
+        // A file of semicolons writes its decimals with a comma, as a spreadsheet of such a
+        // locale does (and this program's own CSV there).
+        if (!ok && separator == QLatin1Char(';') && !text.contains(QLatin1Char('.'))) {
+            QString dotted = text;
+            dotted.replace(QLatin1Char(','), QLatin1Char('.'));
+            v = c.toDouble(dotted, &ok);
+        }
     }
     if (!ok || !std::isfinite(v))
         return false;
     *value = v;
     return true;
+}
+
+namespace {
+
+    bool isHeading(const QString& field, std::initializer_list<const char*> names)
+    {
+        const QString f = field.simplified();
+        for (const char* n : names)
+            if (f.compare(QLatin1String(n), Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    }
+
+    struct Heading {
+        int line = -1; // index of the heading line; -1: none
+        QChar separator;
+        int itemNo = -1;
+        int count = -1;
+        int mark = -1; // a "Row" column of marks (a type's heading, a total)
+    };
+
+    /** The heading line that names the item number and count columns, among the first lines
+     *  (the lines above it say what the sheet is). */
+    Heading findHeading(const QStringList& lines)
+    {
+        constexpr int Searched = 12;
+        int seen = 0;
+        for (int i = 0; i < lines.size() && seen < Searched; ++i) {
+            const QString line = lines.at(i).trimmed();
+            if (line.isEmpty())
+                continue;
+            ++seen;
+            if (line.size() > CountImport::MaxLineLength)
+                continue;
+            for (const QChar sep : { QLatin1Char(';'), QLatin1Char('\t'), QLatin1Char(',') }) {
+                if (!line.contains(sep))
+                    continue;
+                const QStringList fields = splitFields(line, sep);
+                Heading h;
+                for (int f = 0; f < fields.size(); ++f) {
+                    if (h.itemNo < 0
+                        && isHeading(fields.at(f),
+                            { "Item no.", "Item no", "ItemNo", "Item number", "Item #" }))
+                        h.itemNo = f;
+                    else if (h.count < 0
+                        && isHeading(fields.at(f),
+                            { "Count", "Counted", "Current Quantity", "Counted Quantity",
+                                "Quantity", "Qty" }))
+                        h.count = f;
+                    else if (h.mark < 0 && isHeading(fields.at(f), { "Row" }))
+                        h.mark = f;
+                }
+                if (h.itemNo >= 0 && h.count >= 0) {
+                    h.line = i;
+                    h.separator = sep;
+                    return h;
+                }
+            }
+        }
+        return {};
+    }
+
+} // namespace
+
+void CountImport::take(const QString& fileName, int lineNo, const Listed& item,
+    const QString& text, double quantity, QHash<int, int>& countedOn, const QString& itemNo,
+    int* taken)
+{
+    if (quantity < 0) {
+        m_issues.append(issue(fileName, lineNo, Problem::Negative, excerpt(text)));
+        return;
+    }
+    if (quantity > MaxCount) {
+        m_issues.append(issue(fileName, lineNo, Problem::TooLargeCount, excerpt(text)));
+        return;
+    }
+    // Held to what the count box takes: its decimals (a number too small to show is one
+    // of them), its range, also when the files add up.
+    const double scale = std::pow(10.0, m_decimals);
+    const double shown = std::round(quantity * scale) / scale;
+    if (std::abs(shown - quantity) > 1e-9 * std::max(1.0, std::abs(quantity))
+        || (quantity != 0 && shown == 0)) {
+        m_issues.append(issue(fileName, lineNo, Problem::TooPrecise, excerpt(text)));
+        return;
+    }
+    const auto counted = countedOn.constFind(item.itemID);
+    if (counted != countedOn.cend()) {
+        m_issues.append(
+            issue(fileName, lineNo, Problem::Repeated, excerpt(itemNo), counted.value()));
+        return;
+    }
+    const double sum = m_counts.value(item.itemID) + shown;
+    if (sum > item.highest + 1e-9) {
+        const bool alone = !m_counts.contains(item.itemID);
+        Issue above = issue(fileName, lineNo, Problem::AboveBooks,
+            alone ? excerpt(text) : QString::number(sum, 'g', 12));
+        above.detail += QLatin1Char('\n') + QString::number(item.books, 'g', 12);
+        m_issues.append(above);
+        return;
+    }
+    countedOn.insert(item.itemID, lineNo);
+    m_counts[item.itemID] = sum;
+    ++*taken;
 }
 
 void CountImport::readText(const QString& fileName, const QString& text)
@@ -173,11 +295,12 @@ void CountImport::readText(const QString& fileName, const QString& text)
     const QStringList lines = unified.split(QLatin1Char('\n'));
 
     QHash<int, int> countedOn; // item key → the line of this file that counted it
-    QChar separator;
+    const Heading heading = findHeading(lines);
+    QChar separator = heading.separator;
     bool first = true;
-    bool anyCount = false;
+    int taken = 0;
     const qsizetype issuesBefore = m_issues.size();
-    for (int i = 0; i < lines.size(); ++i) {
+    for (int i = heading.line + 1; i < lines.size(); ++i) {
         const int lineNo = i + 1;
         const QString line = lines.at(i).trimmed();
         if (line.isEmpty())
@@ -192,10 +315,35 @@ void CountImport::readText(const QString& fileName, const QString& text)
         const QStringList fields = splitFields(line, separator);
         if (fields.isEmpty())
             continue;
+
+        if (heading.line >= 0) {
+            // A sheet: the two columns named, a line of a type's heading or a total passed
+            // over, and so is an item that was not counted.
+            if (heading.mark >= 0 && !fields.value(heading.mark).isEmpty())
+                continue;
+            const QString itemNo = fields.value(heading.itemNo);
+            const QString count = fields.value(heading.count);
+            if (itemNo.isEmpty() || count.isEmpty())
+                continue;
+            const auto listed = m_listed.constFind(itemNo);
+            if (listed == m_listed.cend()) {
+                m_issues.append(issue(fileName, lineNo, Problem::NotListed, excerpt(itemNo)));
+                continue;
+            }
+            double quantity = 0;
+            if (!parseQuantity(count, &quantity, separator)) {
+                m_issues.append(issue(fileName, lineNo, Problem::NoNumber, excerpt(count)));
+                continue;
+            }
+            take(fileName, lineNo, listed.value(), count, quantity, countedOn, itemNo, &taken);
+            continue;
+        }
+
         const QString itemNo = fields.at(0);
         const auto listed = m_listed.constFind(itemNo);
         double quantity = 0;
-        const bool isNumber = fields.size() >= 2 && parseQuantity(fields.at(1), &quantity);
+        const bool isNumber
+            = fields.size() >= 2 && parseQuantity(fields.at(1), &quantity, separator);
         const bool wasFirst = first;
         first = false;
         // A first line that names no item and holds no number is the column headings.
@@ -214,25 +362,10 @@ void CountImport::readText(const QString& fileName, const QString& text)
                 excerpt(fields.size() >= 2 ? fields.at(1) : QString())));
             continue;
         }
-        if (quantity < 0) {
-            m_issues.append(issue(fileName, lineNo, Problem::Negative, excerpt(fields.at(1))));
-            continue;
-        }
-        if (quantity > MaxCount) {
-            m_issues.append(issue(fileName, lineNo, Problem::TooLargeCount, excerpt(fields.at(1))));
-            continue;
-        }
-        const auto counted = countedOn.constFind(listed.value());
-        if (counted != countedOn.cend()) {
-            m_issues.append(
-                issue(fileName, lineNo, Problem::Repeated, excerpt(itemNo), counted.value()));
-            continue;
-        }
-        countedOn.insert(listed.value(), lineNo);
-        m_counts[listed.value()] += quantity;
-        anyCount = true;
+        take(fileName, lineNo, listed.value(), fields.at(1), quantity, countedOn, itemNo, &taken);
     }
-    if (!anyCount && m_issues.size() == issuesBefore)
+    m_itemsByFile.append({ fileName, taken });
+    if (taken == 0 && m_issues.size() == issuesBefore)
         m_issues.append(issue(fileName, 0, Problem::Empty));
 }
 
@@ -274,6 +407,16 @@ QString CountImport::issueText(const Issue& issue)
         break;
     case Problem::NotText:
         reason = tr("is not a text file of counts");
+        break;
+    case Problem::AboveBooks: {
+        const QStringList parts = issue.detail.split(QLatin1Char('\n'));
+        reason = tr("the count %1 is above the book quantity %2; stock found is entered as an "
+                    "adjustment, not as a count")
+                     .arg(parts.value(0), parts.value(1));
+        break;
+    }
+    case Problem::TooPrecise:
+        reason = tr("the count %1 has more decimals than a count takes").arg(issue.detail);
         break;
     }
     if (issue.line == 0)

@@ -344,8 +344,17 @@ FiscalSettings PhysicalCount::fiscalSettings()
     return FiscalSettings::fromCompany(company);
 }
 
+QHash<int, std::optional<double>> PhysicalCount::booksOf(const QList<CountRow>& rows)
+{
+    QHash<int, std::optional<double>> books;
+    for (const CountRow& r : rows)
+        books.insert(r.itemID, r.warehouseID ? r.priorQuantity : std::nullopt);
+    return books;
+}
+
 PhysicalCount::UsageDocument PhysicalCount::writeUsage(int warehouseID, const QDate& countDate,
-    const UsagePlan& plan, const QHash<int, double>& accountedUsage)
+    const UsagePlan& plan, const QHash<int, double>& accountedUsage,
+    const QHash<int, std::optional<double>>& listedBooks)
 {
     Q_ASSERT(!plan.isEmpty());
     m_db.connect();
@@ -362,8 +371,49 @@ PhysicalCount::UsageDocument PhysicalCount::writeUsage(int warehouseID, const QD
     // What another workstation stored before this one held the counter is seen only now.
     if (!sameUsage(readUnpostedUsage(m_db, warehouseID), accountedUsage))
         throw base::UserError(
-            tr("The usage of this location has changed since the inventory list was filled.\r\n"
-               "Choose the location again before calculating the usage."));
+            tr("The usage of this location has changed since the inventory list was filled "
+               "(another workstation saved usage or a count for it). Nothing was written.\r\n"
+               "Post that usage and choose the location again, or tick or clear \"Include Zero "
+               "Count Items\" to fill the list again with it deducted; then enter the counts "
+               "again."));
+    if (!listedBooks.isEmpty()) {
+        // The books of the counted items, as they are now that the counter is held.
+        db::Query books(m_db);
+        books.setSql(QStringLiteral("SELECT B.%1, B.%2, I.%3 FROM %4 B LEFT OUTER JOIN %5 I ON "
+                                    "I.%1 = B.%1 WHERE B.%6 = :WarehouseID")
+                         .arg(s.n("ItemID"), s.n("QtyOnHand"), s.n("ItemNo"), s.n("IBalance"),
+                             s.n("Item"), s.n("WarehouseID")));
+        books.param(QStringLiteral("WarehouseID")).setAsInteger(warehouseID);
+        books.open();
+        QHash<int, std::optional<double>> now;
+        QHash<int, QString> itemNos;
+        for (books.first(); !books.eof(); books.next()) {
+            const int item = books.asInteger(QStringLiteral("ItemID"));
+            now.insert(item, books.asFloat(QStringLiteral("QtyOnHand")));
+            itemNos.insert(item, books.asString(QStringLiteral("ItemNo")));
+        }
+        books.close();
+        QStringList moved;
+        for (auto it = listedBooks.cbegin(); it != listedBooks.cend(); ++it) {
+            const std::optional<double> before = it.value();
+            const std::optional<double> after = now.value(it.key());
+            const bool same = before.has_value() == after.has_value()
+                && (!before || std::abs(*before - *after) < 1e-9);
+            if (!same)
+                moved << tr("%1: %2 when the list was filled, %3 now")
+                             .arg(itemNos.value(it.key(), QString::number(it.key())),
+                                 QString::number(before.value_or(0), 'g', 12),
+                                 QString::number(after.value_or(0), 'g', 12));
+        }
+        if (!moved.isEmpty()) {
+            std::sort(moved.begin(), moved.end());
+            throw base::UserError(
+                tr("The books of these items have changed since the inventory list was filled "
+                   "(a posting at another workstation):\r\n%1\r\nNothing was written. Choose "
+                   "the location again to fill the list afresh, then enter the counts again.")
+                    .arg(moved.join(QStringLiteral("\r\n"))));
+        }
+    }
 
     control.refresh();
     control.first();

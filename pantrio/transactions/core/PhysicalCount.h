@@ -139,9 +139,17 @@ public:
      *  list was set against (unpostedUsage() when it was deducted, else none): when the
      *  unposted usage of the location is no longer that, another count or usage was saved
      *  meanwhile and the write is refused (base::UserError) rather than counting it twice.
-     *  Throws db::EngineError as the engine does. Q_ASSERTs a plan that is not empty. */
+     *  `listedBooks` holds, for every item of the list, the quantity its balance at the
+     *  location had when the list was filled (none: no balance row): when any of them moved
+     *  since (a posting at another workstation), the count would record that movement as
+     *  consumed or found, and the write is refused the same way, naming the items. Throws
+     *  db::EngineError as the engine does. Q_ASSERTs a plan that is not empty. */
     UsageDocument writeUsage(int warehouseID, const QDate& countDate, const UsagePlan& plan,
-        const QHash<int, double>& accountedUsage);
+        const QHash<int, double>& accountedUsage,
+        const QHash<int, std::optional<double>>& listedBooks = {});
+    /** The balances of the rows as countList() read them, item by item: what writeUsage()
+     *  compares the books with. */
+    static QHash<int, std::optional<double>> booksOf(const QList<CountRow>& rows);
 
     /** The organisation's fiscal settings as they are stored now. */
     FiscalSettings fiscalSettings();

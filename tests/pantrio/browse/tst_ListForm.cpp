@@ -179,8 +179,8 @@ void tst_ListForm::filteredSortedItemsWithHostileCells_data()
     QTest::newRow("semicolon-where-decimals-take-a-comma")
         << "de_DE"
         << QStringList { "Item no.;Description;Unit Price",
-               "\"'+1\";\"'=HYPERLINK(\"\"http://x.example\"\",\"\"Go\"\")\";1234.5",
-               "\"'-2\";\"'@x\";0", "P3;Plain, with comma;0.05", "P4;\"Said \"\"hi\"\"\";-3" };
+               "\"'+1\";\"'=HYPERLINK(\"\"http://x.example\"\",\"\"Go\"\")\";1234,5",
+               "\"'-2\";\"'@x\";0", "P3;Plain, with comma;0,05", "P4;\"Said \"\"hi\"\"\";-3" };
 }
 
 void tst_ListForm::filteredSortedItemsWithHostileCells()

@@ -345,14 +345,18 @@ void tst_PreviewForm::exportsCsv_data()
 {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("separator");
-    QTest::newRow("english-comma") << QStringLiteral("en_US") << QStringLiteral(",");
-    QTest::newRow("german-semicolon") << QStringLiteral("de_DE") << QStringLiteral(";");
+    QTest::addColumn<QString>("decimal");
+    QTest::newRow("english-comma") << QStringLiteral("en_US") << QStringLiteral(",")
+                                   << QStringLiteral(".");
+    QTest::newRow("german-semicolon")
+        << QStringLiteral("de_DE") << QStringLiteral(";") << QStringLiteral(",");
 }
 
 void tst_PreviewForm::exportsCsv()
 {
     QFETCH(QString, locale);
     QFETCH(QString, separator);
+    QFETCH(QString, decimal);
     const QLocale saved;
     QLocale::setDefault(QLocale(locale));
     m_fx->addItem({ .id = 1,
@@ -381,17 +385,21 @@ void tst_PreviewForm::exportsCsv()
     QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
     const QStringList lines = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"));
     const QString sep = separator;
-    QCOMPARE(lines.at(0),
-        QStringList(
-            { "Row", "Item no.", "Description", "Unit Price", "Tax", "Wgt Av Cost", "Stnd Cost" })
-            .join(sep));
-    // A formula is written as text; numbers stay plain numbers with a dot.
-    QCOMPARE(lines.at(1),
-        QStringList({ "", "A1", "\"'=HYPERLINK(\"\"http://x\"\")\"", "2.5", "", "1.25", "0" })
-            .join(sep));
+    // What it covers first, then the table: no mark column, as no row has a mark.
+    QCOMPARE(lines.at(0), QStringLiteral("Items"));
+    QCOMPARE(lines.at(1), QString());
     QCOMPARE(lines.at(2),
-        QStringList({ "", "A2", "\"Rice, long; grain\"", "1234.5", "", "0", "0" }).join(sep));
-    QCOMPARE(lines.size(), 4); // the last line ends too
+        QStringList({ "Item no.", "Description", "Unit Price", "Tax", "Wgt Av Cost", "Stnd Cost" })
+            .join(sep));
+    // A formula is written as text; numbers stay plain numbers, with the locale's decimals.
+    QCOMPARE(lines.at(3),
+        QStringList({ "A1", "\"'=HYPERLINK(\"\"http://x\"\")\"", "2" + decimal + "5", "",
+                        "1" + decimal + "25", "0" })
+            .join(sep));
+    QCOMPARE(lines.at(4),
+        QStringList({ "A2", "\"Rice, long; grain\"", "1234" + decimal + "5", "", "0", "0" })
+            .join(sep));
+    QCOMPARE(lines.size(), 6); // the last line ends too
     // The report's own cursor is closed again after the export.
     auto* report = qobject_cast<TrptItems*>(frm->report());
     QVERIFY(!report->tblItem->isActive());

@@ -9,6 +9,9 @@
 #include "tests/pantrio/inquiry/InquiryFixture.h"
 
 #include <QAbstractItemModelTester>
+#include <QFile>
+#include <QFileDialog>
+#include <QTemporaryDir>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -41,6 +44,7 @@ private slots:
     void sourceOpensReceiptOrAdjustment();
     void printedListFollowsTheFilter();
     void longHistoryIsReadInWindows();
+    void exportsTheListAndThePrintedListAlike();
 
 private:
     /** Items 1 "A1" Apples and 2 "B2" Beans, locations 1 Main Kitchen and 4 Pantry, and four
@@ -459,6 +463,78 @@ void tst_InvHistoryForm::longHistoryIsReadInWindows()
     QCOMPARE(screen->filterExpression(), QStringLiteral("(ItemID = 7) AND (WarehouseID = 1)"));
     QCOMPARE(m->rowCount(), 34); // x with x % 50 = 6 and x % 3 = 0 up to 5000
     QVERIFY(screen->table().peakCachedRowCount() <= db::Table::MaxCachedRows);
+}
+
+
+namespace {
+
+/** Answers the next save dialog with `path`; `offered` gets the name it offered. */
+void saveInto(ui::ScriptedModal& modal, const QString& path, QString* offered)
+{
+    modal.queue([path, offered](QDialog& d) {
+        auto* dlg = qobject_cast<QFileDialog*>(&d);
+        QVERIFY(dlg);
+        auto* name = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        *offered = name->text();
+        name->setText(path);
+        d.accept();
+    });
+}
+
+QStringList csvLines(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll().mid(3)).split(QStringLiteral("\r\n"));
+}
+
+} // namespace
+
+void tst_InvHistoryForm::exportsTheListAndThePrintedListAlike()
+{
+    history();
+    auto* screen = openScreen();
+    filterWith(screen, [](TfrmInvHistoryFilter& d) { d.setItem(1, QStringLiteral("A1")); });
+    QTemporaryDir out;
+
+    // File > Export CSV...: the rows under the filter, in the order shown.
+    QString offered;
+    const QString listPath = out.filePath(QStringLiteral("list.csv"));
+    saveInto(*f->modal, listPath, &offered);
+    screen->actExportCsv()->trigger();
+    QVERIFY2(f->prompter->texts().isEmpty(), qPrintable(f->prompter->lastText()));
+    QCOMPARE(offered,
+        QStringLiteral("Inventory History %1 (Filtered).csv")
+            .arg(QDate::currentDate().toString(Qt::ISODate)));
+    const QStringList list = csvLines(listPath);
+    QCOMPARE(list.size(), 5); // headings, three rows, the end of the last
+    QVERIFY2(list.at(1).contains(QStringLiteral("2024-04-20")), qPrintable(list.at(1)));
+    QVERIFY2(list.at(3).contains(QStringLiteral("2024-03-15")), qPrintable(list.at(3)));
+    for (const QString& line : list.mid(1, 3))
+        QVERIFY2(line.contains(QStringLiteral("A1")), qPrintable(line));
+
+    // The printed list's Export CSV...: the same conventions, and no empty mark column.
+    print::PrinterService::setOverride(QStringLiteral("Office Laser"));
+    screen->mnuPrintClick();
+    auto* preview = f->app->findChild<TfrmPreview*>();
+    QVERIFY(preview);
+    const QString printedPath = out.filePath(QStringLiteral("printed.csv"));
+    saveInto(*f->modal, printedPath, &offered);
+    QTest::mouseClick(preview->btnExportCsv, Qt::LeftButton);
+    QVERIFY2(f->prompter->texts().isEmpty(), qPrintable(f->prompter->lastText()));
+    QCOMPARE(offered, QStringLiteral("Inventory History.csv"));
+    const QStringList printed = csvLines(printedPath);
+    QCOMPARE(printed.mid(0, 2), QStringList({ "Inventory History", "" }));
+    QCOMPARE(printed.at(2),
+        QStringLiteral("Period,Date,Item no.,Description,Type,Quantity,Unit Cost,Location,"
+                       "Description"));
+    QCOMPARE(printed.mid(3),
+        QStringList({ "2024-04,2024-04-20,A1,Apples,Usage,1,2.5,Pantry,Inventory Usage No: 10023",
+            "2024-04,2024-04-20,A1,Apples,Usage,3,2.5,Main Kitchen,Inventory Usage No: 10023",
+            "2024-03,2024-03-15,A1,Apples,PO Receipt,10,1.2345,Main Kitchen,Receipt: 1001   PO: A-77",
+            "" }));
 }
 
 QTEST_MAIN(tst_InvHistoryForm)

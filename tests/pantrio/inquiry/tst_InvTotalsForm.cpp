@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScatterSeries>
@@ -69,6 +70,7 @@ private slots:
     void itemsListNarrowsToOneItem();
     void printedListFollowsOrderAndFilter();
     void countedLocationShowsInTotalsAndHistory();
+    void exportsTheRowsUnderTheFilterAndSort();
 
 private:
     /** Items A1 Apples, B2 Beans, C3 Carrots at Main Kitchen (1) and Pantry (2), a balance of an
@@ -445,6 +447,34 @@ void tst_InvTotalsForm::countedLocationShowsInTotalsAndHistory()
     QCOMPARE(m->index(0, 5).data().toString(), QStringLiteral("3"));
     QCOMPARE(m->index(0, 6).data().toString(), QStringLiteral("2.00"));
     QCOMPARE(m->index(0, 8).data().toString(), QStringLiteral("Inventory Usage No: 30000"));
+}
+
+void tst_InvTotalsForm::exportsTheRowsUnderTheFilterAndSort()
+{
+    balances();
+    auto* screen = openScreen();
+    screen->sortBy(TfrmInvTotals::Order::Description);
+    screen->setFilterExpression(QStringLiteral("(WarehouseID = 1)"));
+    screen->setFiltered(true);
+    QTemporaryDir out;
+    const QString path = out.filePath(QStringLiteral("totals.csv"));
+    QString offered;
+    f->modal->queue([&](QDialog& d) {
+        auto* name = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        offered = name->text();
+        name->setText(path);
+        d.accept();
+    });
+    screen->actExportCsv()->trigger();
+    QVERIFY2(f->prompter->texts().isEmpty(), qPrintable(f->prompter->lastText()));
+    QCOMPARE(offered,
+        QStringLiteral("Inventory Totals %1.csv").arg(QDate::currentDate().toString(Qt::ISODate)));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(file.readAll().mid(3)).split(QStringLiteral("\r\n")),
+        QStringList({ "Item no.,Description,Location,Quantity On Hand", ",,Main Kitchen,7",
+            "C3,Apples,Main Kitchen,5", "A1,Zucchini,Main Kitchen,8", "" }));
 }
 
 QTEST_MAIN(tst_InvTotalsForm)

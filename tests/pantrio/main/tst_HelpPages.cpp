@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
@@ -336,6 +337,8 @@ private slots:
 
     void f1OpensTheScreensPage_data();
     void f1OpensTheScreensPage();
+    void everyCommandOfAScreenIsOnItsPage_data();
+    void everyCommandOfAScreenIsOnItsPage();
     void helpEntriesOpenTheirPages_data();
     void helpEntriesOpenTheirPages();
     void showSaysWhatItCannotShow_data();
@@ -613,6 +616,69 @@ void tst_HelpPages::f1OpensTheScreensPage()
     }
     QCOMPARE(openedPage(), pantrio::HelpPages::PagePath(pantrio::Help::File, topic));
     QVERIFY(QFileInfo::exists(openedPage()));
+}
+
+void tst_HelpPages::everyCommandOfAScreenIsOnItsPage_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("component");
+    QTest::addColumn<int>("topic");
+    using namespace pantrio;
+    const auto row = [](const char* name, const char* action, const QString& component, int topic) {
+        QTest::newRow(name) << QString::fromLatin1(action) << component << topic;
+    };
+    row("count", "ActionEditInventory", Components::EnterInventory, Help::EnterInventory);
+    row("totals", "ActionViewTotals", Components::InvTotals, Help::Totals);
+    row("history", "ActionViewHistory", Components::InvHistory, Help::History);
+    row("reports", "ActionPrintReports", Components::InvReports, Help::Reports);
+}
+
+void tst_HelpPages::everyCommandOfAScreenIsOnItsPage()
+{
+    // Each menu entry and button the screen has (its text without the accelerator mark and
+    // the dots) is named on the screen's help page.
+    QFETCH(QString, action);
+    QFETCH(QString, component);
+    QFETCH(int, topic);
+    TFormPantrioSystem form;
+    ui::Application& app = pantrio::Startup::Application();
+    ui::ScriptedPrompter prompter;
+    ui::ScriptedModal modal;
+    QAction* a = form.FindAction(action);
+    QVERIFY2(a, qPrintable(action));
+    a->trigger();
+    QWidget* screen = app.findFormWidget(component);
+    if (!screen)
+        QSKIP("this screen is not part of this program yet");
+    QFile page(pantrio::HelpPages::PagePath(pantrio::Help::File, topic));
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    const QString text = QTextDocumentFragment::fromHtml(QString::fromUtf8(page.readAll()))
+                             .toPlainText()
+                             .simplified();
+    const auto plain = [](QString t) {
+        t.remove(QLatin1Char('&'));
+        t.remove(QStringLiteral("..."));
+        t.remove(QChar(0x2026));
+        t.replace(QLatin1Char('<'), QLatin1Char(' ')).replace(QLatin1Char('>'), QLatin1Char(' '));
+        return t.simplified();
+    };
+    QStringList commands;
+    for (QAction* entry : screen->findChildren<QAction*>()) {
+        if (entry->isSeparator() || entry->menu() || !entry->isVisible()
+            || plain(entry->text()).isEmpty())
+            continue;
+        commands << plain(entry->text());
+    }
+    for (QPushButton* button : screen->findChildren<QPushButton*>())
+        if (!button->isHidden() && !plain(button->text()).isEmpty())
+            commands << plain(button->text());
+    commands.removeDuplicates();
+    QStringList missing;
+    for (const QString& c : std::as_const(commands))
+        if (!text.contains(c, Qt::CaseInsensitive))
+            missing << c;
+    screen->close();
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
 }
 
 void tst_HelpPages::helpEntriesOpenTheirPages_data()

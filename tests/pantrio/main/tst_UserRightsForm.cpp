@@ -8,16 +8,25 @@
 #include "pantrio/masters/ItemInvForm.h"
 #include "pantrio/rights/AccessKeys.h"
 #include "pantrio/rights/ServerRights.h"
+#include "pantrio/shell/Components.h"
 #include "pantrio/shell/HostIni.h"
 #include "pantrio/shell/MainServices.h"
 #include "pantrio/transactions/DocumentListForm.h"
+#include "pantrio/transactions/InvReceiptForm.h"
 #include "pantrio/transactions/PostForm.h"
+#include "pantrio/transactions/ReorderListForm.h"
+#include "pantrio/transactions/StockLevelsForm.h"
+#include "pantrio/transactions/core/PostingRunner.h"
+#include "pantrio/transactions/core/ReceiptPosting.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/EngineError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/os/Registry.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Guard.h"
+#include "platform/ui/LookupCombo.h"
 #include "platform/ui/ScriptedModal.h"
 #include "platform/ui/ScriptedPrompter.h"
 #include "tests/pantrio/data/DataTestSite.h"
@@ -91,6 +100,7 @@ private slots:
     void databaseWithoutRightsKeepsWorking();
     void asNewUsersWould();
     void everyKeyIsOneTheScreensAsk();
+    void theServerHoldsTheRightsOfTheUsersOwnConnections();
 
 private:
     void signOn(const char* user) { m_dm->CurrentUserName = u(user); }
@@ -124,8 +134,9 @@ void tst_UserRightsForm::initTestCase()
         QString name = QLatin1String(user);
         if (server) {
             // On the server each user is a server role of this test's own.
-            name = QStringLiteral("pt_%1_%2").arg(name).arg(
-                QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+            name = QStringLiteral("pt_%1_%2")
+                       .arg(name)
+                       .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
             m_site->database().exec(QStringLiteral("CREATE ROLE %1 NOLOGIN").arg(name));
             m_serverUsers << name;
         }
@@ -142,26 +153,26 @@ void tst_UserRightsForm::initTestCase()
     m_dm = pantrio::Startup::OpenDataModules(app);
     QVERIFY2(m_dm, qPrintable(m_prompter->texts().join(QLatin1Char('\n'))));
     m_db = m_dm->Brovane;
-    pantrio::RightsCheck::install(*m_db, [dm = m_dm] { return dm->CurrentUserName; }, m_dm);
+    pantrio::RightsCheck::install(
+        *m_db, [dm = m_dm] { return dm->CurrentUserName; }, m_dm);
 
     // One item, a vendor and a receipt waiting to be posted.
-    m_db->exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5) VALUES (1, 'Food', ?, 1)")
-                   .arg(n("ItemType"), n("ItemTypeID"), n("TypeName"), n("Inventory"),
-                       n("CostingMethod")),
+    m_db->exec(
+        QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5) VALUES (1, 'Food', ?, 1)")
+            .arg(n("ItemType"), n("ItemTypeID"), n("TypeName"), n("Inventory"), n("CostingMethod")),
         { true });
-    m_db->exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5) VALUES (1, '100', 'Soup', 1)")
-                   .arg(n("Item"), n("ItemID"), n("ItemNo"), n("ItemDescription"),
-                       n("ItemTypeID")));
-    m_db->exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5) VALUES (1, 'V1', 'Greens', 1)")
-                   .arg(n("Vendor"), n("VendorID"), n("VendorNo"), n("VendorName"),
-                       n("CurrencyID")));
-    m_db->exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8, %9) VALUES (1, '1', "
-                              "2000, 1, ?, 1, 1, ?)")
-                   .arg(n("IReceipt"), n("ReceiptID"), n("ReceiptNo"), n("GLYear"),
-                       n("GLPeriod"), n("ReceiptDate"), n("VendorID"), n("WarehouseID"),
-                       n("Posted")),
+    m_db->exec(
+        QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5) VALUES (1, '100', 'Soup', 1)")
+            .arg(n("Item"), n("ItemID"), n("ItemNo"), n("ItemDescription"), n("ItemTypeID")));
+    m_db->exec(
+        QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5) VALUES (1, 'V1', 'Greens', 1)")
+            .arg(n("Vendor"), n("VendorID"), n("VendorNo"), n("VendorName"), n("CurrencyID")));
+    m_db->exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8, %9) VALUES (100, "
+                              "'100', 2000, 1, ?, 1, 1, ?)")
+                   .arg(n("IReceipt"), n("ReceiptID"), n("ReceiptNo"), n("GLYear"), n("GLPeriod"),
+                       n("ReceiptDate"), n("VendorID"), n("WarehouseID"), n("Posted")),
         { QDate(2000, 1, 5), false });
-    m_db->exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6) VALUES (1, 1, 1, 4, 2.5)")
+    m_db->exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6) VALUES (100, 1, 1, 4, 2.5)")
                    .arg(n("IRecDet"), n("ReceiptID"), n("Seq"), n("ItemID"), n("QtyReceived"),
                        n("UnitCost")));
 }
@@ -189,7 +200,7 @@ QVariant tst_UserRightsForm::value(const QString& sql)
 
 bool tst_UserRightsForm::receiptPosted()
 {
-    return value(QStringLiteral("SELECT COUNT(*) AS v FROM %1 WHERE %2 = 1 AND %3 = %4")
+    return value(QStringLiteral("SELECT COUNT(*) AS v FROM %1 WHERE %2 = 100 AND %3 = %4")
                      .arg(n("IReceipt"), n("ReceiptID"), n("Posted"),
                          m_db->dialect().booleanLiteral(true)))
                .toInt()
@@ -268,12 +279,31 @@ void tst_UserRightsForm::asNewUsersWould()
         5); // four roles given (the administrator's own among them) and one key
     rights->close();
 
-    // The clerk enters receipts, and cannot post them, nor give himself rights.
+    // The clerk enters a receipt, and cannot post it, nor give himself rights.
     signOn("cook");
     m_form->ActionReceiveInventory->trigger();
     auto* receipts = app.findForm<DocumentListForm>(QStringLiteral("frmInvReceipts"));
     QVERIFY(receipts && receipts->isVisible());
+    receipts->btnNewClick();
+    QList<TfrmInvReceipt*> entries = app.findChildren<TfrmInvReceipt*>();
+    QCOMPARE(entries.size(), 1);
+    TfrmInvReceipt* entry = entries.first();
+    ui::focusControl(entry->editVendorNo());
+    QTest::keyClicks(entry->editVendorNo(), QStringLiteral("V1"));
+    QTest::keyClick(entry->editVendorNo(), Qt::Key_Tab);
+    ui::focusControl(entry->cboLocation());
+    const int office = entry->cboLocation()->findText(QStringLiteral("Office"));
+    QVERIFY(office >= 0);
+    entry->cboLocation()->setCurrentIndex(office);
+    emit entry->cboLocation()->activated(office);
+    entry->mnuNewLineClick();
+    entry->lines().field(QStringLiteral("QtyReceived")).setAsFloat(3);
+    QVERIFY(entry->chooseItem(1, pantrio::DocumentRules::ItemChoice::ByNumber));
+    entry->lines().field(QStringLiteral("UnitCost")).setValue(2.0);
+    QTest::mouseClick(entry->btnOK(), Qt::LeftButton);
     QVERIFY2(m_prompter->prompts().isEmpty(), qPrintable(m_prompter->texts().join('\n')));
+    QTRY_COMPARE(app.findChildren<TfrmInvReceipt*>().size(), 0);
+    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) AS v FROM %1").arg(n("IReceipt"))).toInt(), 2);
     m_form->ActionPostReceipts->trigger();
     receipts->actPost()->trigger();
     m_form->ActionUserRights->trigger();
@@ -282,6 +312,7 @@ void tst_UserRightsForm::asNewUsersWould()
             refusal("change user rights", "Administrator") }));
     QCOMPARE(m_prompter->prompts().first().icon, ui::Prompter::Icon::Error);
     QVERIFY(!receiptPosted());
+    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) AS v FROM %1").arg(n("IHist"))).toInt(), 0);
     QVERIFY(!rights->isVisible());
     // Closing the list offers no posting to him.
     m_prompter->clear();
@@ -295,14 +326,14 @@ void tst_UserRightsForm::asNewUsersWould()
         modal.queue([](QDialog& d) {
             auto* post = qobject_cast<PostForm*>(&d);
             QVERIFY(post);
-            QCOMPARE(post->documentCount(), 1);
+            QCOMPARE(post->documentCount(), 2); // the clerk's too
             post->btnOKClick();
         });
         m_form->ActionPostReceipts->trigger();
         QCOMPARE(modal.pending(), 0);
     }
     QVERIFY2(receiptPosted(), qPrintable(m_prompter->texts().join('\n')));
-    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) AS v FROM %1").arg(n("IHist"))).toInt(), 1);
+    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) AS v FROM %1").arg(n("IHist"))).toInt(), 2);
 
     // He may open an item now, and change its name, but not its costs.
     m_form->ActionEditItems->trigger();
@@ -313,8 +344,8 @@ void tst_UserRightsForm::asNewUsersWould()
         QList<TfrmItemInv*> forms = app.findChildren<TfrmItemInv*>();
         QVERIFY(forms.size() == 1);
         TfrmItemInv* form = forms.first();
-        QLineEdit* edit = field == QLatin1String("cost") ? form->editStandardCost()
-                                                         : form->editDescription();
+        QLineEdit* edit
+            = field == QLatin1String("cost") ? form->editStandardCost() : form->editDescription();
         edit->setFocus();
         edit->selectAll();
         QTest::keyClicks(edit, text);
@@ -327,7 +358,8 @@ void tst_UserRightsForm::asNewUsersWould()
     m_prompter->clear();
     editItem(QStringLiteral("cost"), QStringLiteral("7"));
     QCOMPARE(m_prompter->texts(), QStringList { refusal("change an item's costs", "Manager") });
-    QCOMPARE(value(QStringLiteral("SELECT %1 AS v FROM %2").arg(n("StandardCost"), n("Item"))).toDouble(),
+    QCOMPARE(value(QStringLiteral("SELECT %1 AS v FROM %2").arg(n("StandardCost"), n("Item")))
+                 .toDouble(),
         0.0);
     m_prompter->clear();
     editItem(QStringLiteral("name"), QStringLiteral("Broth"));
@@ -342,7 +374,8 @@ void tst_UserRightsForm::asNewUsersWould()
     editItem(QStringLiteral("cost"), QStringLiteral("7"));
     QVERIFY2(m_prompter->prompts().isEmpty(), qPrintable(m_prompter->texts().join('\n')));
     QTRY_COMPARE(app.findChildren<TfrmItemInv*>().size(), 0);
-    QCOMPARE(value(QStringLiteral("SELECT %1 AS v FROM %2").arg(n("StandardCost"), n("Item"))).toDouble(),
+    QCOMPARE(value(QStringLiteral("SELECT %1 AS v FROM %2").arg(n("StandardCost"), n("Item")))
+                 .toDouble(),
         7.0);
     itemsList->close();
 
@@ -364,15 +397,15 @@ void tst_UserRightsForm::everyKeyIsOneTheScreensAsk()
     for (const auto& key : pantrio::Rights::accessKeys())
         everyKey.insert(QLatin1String(key.key));
     // A document of each kind waiting, for the commands on a selected one.
-    m_db->exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8, %9) VALUES (2, '2', "
+    m_db->exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8, %9) VALUES (20, '20', "
                               "2000, 1, ?, 1, 1, ?)")
-                   .arg(n("IReceipt"), n("ReceiptID"), n("ReceiptNo"), n("GLYear"),
-                       n("GLPeriod"), n("ReceiptDate"), n("VendorID"), n("WarehouseID"),
-                       n("Posted")),
+                   .arg(n("IReceipt"), n("ReceiptID"), n("ReceiptNo"), n("GLYear"), n("GLPeriod"),
+                       n("ReceiptDate"), n("VendorID"), n("WarehouseID"), n("Posted")),
         { QDate(2000, 1, 6), false });
-    m_db->exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7) VALUES (1, 2000, 1, ?, 1, ?)")
-                   .arg(n("IAdjust"), n("AdjustmentID"), n("GLYear"), n("GLPeriod"),
-                       n("AdjDate"), n("WarehouseID"), n("Posted")),
+    m_db->exec(
+        QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7) VALUES (1, 2000, 1, ?, 1, ?)")
+            .arg(n("IAdjust"), n("AdjustmentID"), n("GLYear"), n("GLPeriod"), n("AdjDate"),
+                n("WarehouseID"), n("Posted")),
         { QDate(2000, 1, 6), false });
     m_db->exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6) VALUES (1, 'U1', 1, ?, ?)")
                    .arg(n("IUsage"), n("UsageID"), n("UsageNo"), n("WarehouseID"),
@@ -395,7 +428,8 @@ void tst_UserRightsForm::everyKeyIsOneTheScreensAsk()
             QStringLiteral("ReverseReceipts"), QStringLiteral("ReverseAdjustments"),
             QStringLiteral("ReverseUsage"), QStringLiteral("DeleteReceipts"),
             QStringLiteral("DeleteAdjustments"), QStringLiteral("DeleteUsage"),
-            QStringLiteral("ItemCosts"), QStringLiteral("Vendors") };
+            QStringLiteral("ItemCosts"), QStringLiteral("Vendors"), QStringLiteral("SuggestLevels"),
+            QStringLiteral("InvReceipts") };
         KeyRecorder recorder(guarded);
         // The usage list's Post... runs the main window's Post Usage, whose dialog asks on OK.
         ui::ScriptedModal modal;
@@ -413,8 +447,20 @@ void tst_UserRightsForm::everyKeyIsOneTheScreensAsk()
             documents->btnDeleteClick();
             documents->close();
         }
-        // Nothing was deleted.
-        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) AS v FROM %1").arg(n("IReceipt"))).toInt(), 2);
+        // The stock levels' Suggest..., and the order list's Make Receipts (the receipts' own
+        // right).
+        auto* levels = app.form<StockLevelsForm>(pantrio::Components::StockLevels);
+        QVERIFY(levels);
+        levels->btnSuggestClick();
+        levels->close();
+        {
+            ReorderListForm orders(*m_db, false, ReorderListForm::Kind::OrderList);
+            QVERIFY(orders.btnMakeReceipts);
+            orders.btnMakeReceiptsClick();
+        }
+        // Nothing was deleted or made.
+        QCOMPARE(
+            value(QStringLiteral("SELECT COUNT(*) AS v FROM %1").arg(n("IReceipt"))).toInt(), 3);
         QCOMPARE(value(QStringLiteral("SELECT COUNT(*) AS v FROM %1").arg(n("IUsage"))).toInt(), 1);
         m_form->ActionEditItems->trigger();
         auto* itemsList = app.findForm<ListForm>(QStringLiteral("frmItemsInv"));
@@ -430,9 +476,10 @@ void tst_UserRightsForm::everyKeyIsOneTheScreensAsk()
         delete forms.first();
         itemsList->close();
         // The receipt's vendor button opens the vendors' list.
-        auto* receipts = qobject_cast<DocumentListForm*>(app.form(QStringLiteral("frmInvReceipts")));
+        auto* receipts
+            = qobject_cast<DocumentListForm*>(app.form(QStringLiteral("frmInvReceipts")));
         receipts->show();
-        QVERIFY(receipts->locateKey(QStringLiteral("ReceiptID"), 2));
+        QVERIFY(receipts->locateKey(QStringLiteral("ReceiptID"), 20));
         receipts->btnEditClick();
         for (QPushButton* button : app.findChildren<QPushButton*>(QStringLiteral("btnVendor")))
             button->click();
@@ -449,6 +496,89 @@ void tst_UserRightsForm::everyKeyIsOneTheScreensAsk()
     unasked.removeIf([&asked](const QString& key) { return asked.contains(key); });
     unasked.sort();
     QCOMPARE(unasked, QStringList());
+}
+
+void tst_UserRightsForm::theServerHoldsTheRightsOfTheUsersOwnConnections()
+{
+    if (m_site->isLocal())
+        QSKIP("a file-server database holds no rights of its own");
+    db::Database& owner = *m_db;
+    // The test's server user acts as the kitchen's users (the server's "role" setting of the
+    // connection), so that no password is made or kept.
+    for (const char* user : { "cook", "pat" })
+        owner.exec(QStringLiteral("GRANT %1 TO CURRENT_USER").arg(u(user)));
+    owner.exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8, %9) VALUES (200, "
+                              "'200', 2000, 1, ?, 1, 1, ?)")
+                   .arg(n("IReceipt"), n("ReceiptID"), n("ReceiptNo"), n("GLYear"), n("GLPeriod"),
+                       n("ReceiptDate"), n("VendorID"), n("WarehouseID"), n("Posted")),
+        { QDate(2000, 1, 7), false });
+    owner.exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6) VALUES (200, 1, 1, 2, 3)")
+                   .arg(n("IRecDet"), n("ReceiptID"), n("Seq"), n("ItemID"), n("QtyReceived"),
+                       n("UnitCost")));
+    const int history
+        = value(QStringLiteral("SELECT COUNT(*) AS v FROM %1").arg(n("IHist"))).toInt();
+    const auto signedOnAs = [this](const char* user) {
+        qputenv("PGOPTIONS", QStringLiteral("-c role=%1").arg(u(user)).toUtf8());
+        auto dm = std::make_unique<TDataModulePantrio>(nullptr, m_site->sessionSetup());
+        qunsetenv("PGOPTIONS");
+        return dm;
+    };
+    const auto post = [](db::Database& d) {
+        pantrio::ReceiptPosting kind;
+        pantrio::PostingRunner runner(d, kind);
+        runner.select();
+        return runner.post().posted;
+    };
+
+    // The clerk's own program starts on the database; its posting, and his own SQL, are refused.
+    {
+        m_prompter->clear();
+        const std::unique_ptr<TDataModulePantrio> clerk = signedOnAs("cook");
+        QVERIFY2(clerk->CreationCompleted(), qPrintable(m_prompter->texts().join('\n')));
+        QVERIFY2(m_prompter->prompts().isEmpty(), qPrintable(m_prompter->texts().join('\n')));
+        db::Database& d = *clerk->Brovane;
+        db::Query who(d);
+        who.setSql(QStringLiteral("SELECT CAST(current_user AS text) AS v"));
+        who.open();
+        QCOMPARE(who.asString(QStringLiteral("v")), u("cook"));
+        who.close();
+        const QStringList refused {
+            QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (1, 1, 99)")
+                .arg(n("IHist"), n("ItemID"), n("WarehouseID"), n("Quantity")),
+            QStringLiteral("UPDATE %1 SET %2 = 99").arg(n("Item"), n("WgtAvgCost")),
+            QStringLiteral("UPDATE %1 SET %2 = 99").arg(n("IBalance"), n("QtyOnHand")),
+        };
+        for (const QString& sql : refused) {
+            try {
+                d.exec(sql);
+                QFAIL(qPrintable(sql));
+            } catch (const db::EngineError& e) {
+                QVERIFY2(QString::fromUtf8(e.what()).contains(QLatin1String("permission denied")),
+                    e.what());
+            }
+        }
+        try {
+            post(d);
+            QFAIL("the clerk's connection posted");
+        } catch (const db::EngineError& e) {
+            QVERIFY2(
+                QString::fromUtf8(e.what()).contains(QLatin1String("permission denied")), e.what());
+        }
+    }
+    QVERIFY(!value(QStringLiteral("SELECT %1 AS v FROM %2 WHERE %3 = 200")
+                       .arg(n("Posted"), n("IReceipt"), n("ReceiptID")))
+                 .toBool());
+    QCOMPARE(
+        value(QStringLiteral("SELECT COUNT(*) AS v FROM %1").arg(n("IHist"))).toInt(), history);
+
+    // The poster's own connection posts.
+    {
+        const std::unique_ptr<TDataModulePantrio> poster = signedOnAs("pat");
+        QVERIFY2(poster->CreationCompleted(), qPrintable(m_prompter->texts().join('\n')));
+        QVERIFY(post(*poster->Brovane) >= 1);
+    }
+    QCOMPARE(
+        value(QStringLiteral("SELECT COUNT(*) AS v FROM %1").arg(n("IHist"))).toInt(), history + 1);
 }
 
 QTEST_MAIN(tst_UserRightsForm)

@@ -16,11 +16,12 @@
 namespace FileDialogScript {
 
 /** Answers the next file dialog as the user would: the path typed into its name box (which has
- *  the focus, so selectFile() would not reach it), then Save. The dialog's object name is
- *  checked when `dialogName` is given. */
-inline void saveAs(ui::ScriptedModal& modal, const QString& path, const QString& dialogName = {})
+ *  the focus, so selectFile() would not reach it), then Save, and Yes to replacing the file
+ *  when `replacing`. The dialog's object name is checked when `dialogName` is given. */
+inline void saveAs(ui::ScriptedModal& modal, const QString& path, const QString& dialogName = {},
+    bool replacing = false)
 {
-    modal.queue([path, dialogName](QDialog& d) {
+    modal.queue([path, dialogName, replacing](QDialog& d) {
         auto* dlg = qobject_cast<QFileDialog*>(&d);
         QVERIFY(dlg);
         QCOMPARE(dlg->acceptMode(), QFileDialog::AcceptSave);
@@ -29,6 +30,9 @@ inline void saveAs(ui::ScriptedModal& modal, const QString& path, const QString&
         auto* name = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         QVERIFY(name);
         name->setText(path);
+        // The user has said yes to replacing the file already (the dialog's own question).
+        if (replacing)
+            dlg->setOption(QFileDialog::DontConfirmOverwrite);
         d.accept(); // QFileDialog::accept, through QDialog
     });
 }

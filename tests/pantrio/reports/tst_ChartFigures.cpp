@@ -17,7 +17,7 @@ Q_DECLARE_METATYPE(std::vector<double>)
 
 namespace {
 
-/** "04/2004=13 05/2004=13 ..." */
+/** "4/2004=13 5/2004=13 ..." */
 QString describe(const std::vector<Perpetual::PeriodEnd>& ends)
 {
     QStringList out;
@@ -135,11 +135,11 @@ void tst_ChartFigures::shiftedPeriod_data()
     QTest::addColumn<int>("count");
     QTest::addColumn<QString>("expected");
     QTest::newRow("back-over-new-year") << 2005 << 1 << -1 << "12/2004";
-    QTest::newRow("on-over-new-year") << 2004 << 12 << 1 << "01/2005";
-    QTest::newRow("eleven-back") << 2005 << 3 << -11 << "04/2004";
-    QTest::newRow("two-years-on") << 2005 << 3 << 24 << "03/2007";
+    QTest::newRow("on-over-new-year") << 2004 << 12 << 1 << "1/2005";
+    QTest::newRow("eleven-back") << 2005 << 3 << -11 << "4/2004";
+    QTest::newRow("two-years-on") << 2005 << 3 << 24 << "3/2007";
     QTest::newRow("twelve-back-same-period") << 2005 << 12 << -12 << "12/2004";
-    QTest::newRow("none") << 2005 << 7 << 0 << "07/2005";
+    QTest::newRow("none") << 2005 << 7 << 0 << "7/2005";
 }
 
 void tst_ChartFigures::shiftedPeriod()
@@ -159,9 +159,9 @@ void tst_ChartFigures::currentPeriod_data()
     QTest::addColumn<int>("defaultPeriod");
     QTest::addColumn<QString>("expected");
     QTest::newRow("organisation-default") << true << 2004 << 11 << "11/2004";
-    QTest::newRow("none-set-today") << true << 0 << 0 << "03/2005";
-    QTest::newRow("period-only") << true << 0 << 7 << "07/2005";
-    QTest::newRow("no-organisation-row") << false << 0 << 0 << "03/2005";
+    QTest::newRow("none-set-today") << true << 0 << 0 << "3/2005";
+    QTest::newRow("period-only") << true << 0 << 7 << "7/2005";
+    QTest::newRow("no-organisation-row") << false << 0 << 0 << "3/2005";
     QTest::newRow("damaged-period-kept-in-range") << true << 2005 << 15 << "12/2005";
 }
 
@@ -186,36 +186,36 @@ void tst_ChartFigures::onHandAtPeriodEnds_data()
     // period moved.
     QTest::newRow("main-across-the-year-change")
         << int(Oats) << int(F::Main)
-        << "04/2004=13 05/2004=13 06/2004=21 07/2004=21 08/2004=21 09/2004=21 10/2004=21 "
-           "11/2004=21 12/2004=16 01/2005=14 02/2005=14 03/2005=14";
+        << "4/2004=13 5/2004=13 6/2004=21 7/2004=21 8/2004=21 9/2004=21 10/2004=21 "
+           "11/2004=21 12/2004=16 1/2005=14 2/2005=14 3/2005=14";
     QTest::newRow("depot-moves-left-out-elsewhere")
         << int(Oats) << int(F::Depot)
-        << "04/2004=0 05/2004=0 06/2004=0 07/2004=0 08/2004=0 09/2004=0 10/2004=0 "
-           "11/2004=0 12/2004=0 01/2005=0 02/2005=4 03/2005=4";
+        << "4/2004=0 5/2004=0 6/2004=0 7/2004=0 8/2004=0 9/2004=0 10/2004=0 "
+           "11/2004=0 12/2004=0 1/2005=0 2/2005=4 3/2005=4";
     QTest::newRow("all-locations-together")
         << int(Oats) << 0
-        << "04/2004=13 05/2004=13 06/2004=21 07/2004=21 08/2004=21 09/2004=21 10/2004=21 "
-           "11/2004=21 12/2004=16 01/2005=14 02/2005=18 03/2005=18";
+        << "4/2004=13 5/2004=13 6/2004=21 7/2004=21 8/2004=21 9/2004=21 10/2004=21 "
+           "11/2004=21 12/2004=16 1/2005=14 2/2005=18 3/2005=18";
     QTest::newRow("negative-balance")
         << int(Rice) << int(F::Main)
-        << "04/2004=2 05/2004=2 06/2004=2 07/2004=2 08/2004=2 09/2004=2 10/2004=2 "
-           "11/2004=2 12/2004=2 01/2005=2 02/2005=2 03/2005=-3";
+        << "4/2004=2 5/2004=2 6/2004=2 7/2004=2 8/2004=2 9/2004=2 10/2004=2 "
+           "11/2004=2 12/2004=2 1/2005=2 2/2005=2 3/2005=-3";
     QTest::newRow("no-history-flat-at-today")
         << int(Salt) << 0
-        << "04/2004=7 05/2004=7 06/2004=7 07/2004=7 08/2004=7 09/2004=7 10/2004=7 "
-           "11/2004=7 12/2004=7 01/2005=7 02/2005=7 03/2005=7";
+        << "4/2004=7 5/2004=7 6/2004=7 7/2004=7 8/2004=7 9/2004=7 10/2004=7 "
+           "11/2004=7 12/2004=7 1/2005=7 2/2005=7 3/2005=7";
     QTest::newRow("no-balance-no-history")
         << int(Tea) << 0
-        << "04/2004=0 05/2004=0 06/2004=0 07/2004=0 08/2004=0 09/2004=0 10/2004=0 "
-           "11/2004=0 12/2004=0 01/2005=0 02/2005=0 03/2005=0";
+        << "4/2004=0 5/2004=0 6/2004=0 7/2004=0 8/2004=0 9/2004=0 10/2004=0 "
+           "11/2004=0 12/2004=0 1/2005=0 2/2005=0 3/2005=0";
     QTest::newRow("location-without-a-balance")
         << int(Salt) << int(F::Depot)
-        << "04/2004=0 05/2004=0 06/2004=0 07/2004=0 08/2004=0 09/2004=0 10/2004=0 "
-           "11/2004=0 12/2004=0 01/2005=0 02/2005=0 03/2005=0";
+        << "4/2004=0 5/2004=0 6/2004=0 7/2004=0 8/2004=0 9/2004=0 10/2004=0 "
+           "11/2004=0 12/2004=0 1/2005=0 2/2005=0 3/2005=0";
     QTest::newRow("unknown-type-puts-in")
         << int(Yeast) << int(F::Main)
-        << "04/2004=1 05/2004=1 06/2004=1 07/2004=1 08/2004=1 09/2004=1 10/2004=1 "
-           "11/2004=1 12/2004=1 01/2005=1 02/2005=1 03/2005=2";
+        << "4/2004=1 5/2004=1 6/2004=1 7/2004=1 8/2004=1 9/2004=1 10/2004=1 "
+           "11/2004=1 12/2004=1 1/2005=1 2/2005=1 3/2005=2";
 }
 
 void tst_ChartFigures::onHandAtPeriodEnds()
@@ -273,8 +273,8 @@ void tst_ChartFigures::onHandDataNamesItemAndLocation()
     QCOMPARE(data.itemText, itemText);
     QCOMPARE(data.locationText, locationText);
     QCOMPARE(int(data.ends.size()), Charts::OnHandPeriods);
-    QCOMPARE(Charts::periodLabel(data.ends.front().period), QStringLiteral("04/2004"));
-    QCOMPARE(Charts::periodLabel(data.ends.back().period), QStringLiteral("03/2005"));
+    QCOMPARE(Charts::periodLabel(data.ends.front().period), QStringLiteral("4/2004"));
+    QCOMPARE(Charts::periodLabel(data.ends.back().period), QStringLiteral("3/2005"));
 }
 
 void tst_ChartFigures::valueByTypeAndLocation_data()

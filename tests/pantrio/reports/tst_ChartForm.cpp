@@ -13,6 +13,7 @@
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/ScriptedModal.h"
 #include "platform/ui/ScriptedPrompter.h"
+#include "tests/support/FullDisk.h"
 
 #include <QApplication>
 #include <QBarCategoryAxis>
@@ -97,6 +98,8 @@ private slots:
     void savesPngAndPdf();
     void cancelledSaveWritesNothing();
     void failedSaveIsShownAndLeavesNoFile();
+    void fullDiskKeepsTheGoodFile_data();
+    void fullDiskKeepsTheGoodFile();
     void closingReleasesTheWindow();
     void wizardOffersTheChartForValueEntries_data();
     void wizardOffersTheChartForValueEntries();
@@ -224,14 +227,17 @@ void tst_ChartForm::onHandChartShowsThePeriodEndsAsSteps()
 
     auto* periods = qobject_cast<QCategoryAxis*>(chart->axes(Qt::Horizontal).value(0));
     QVERIFY(periods);
-    QCOMPARE(periods->categoriesLabels().first(), QStringLiteral("04/2004"));
+    QCOMPARE(periods->categoriesLabels().first(), QStringLiteral("4/2004"));
     QCOMPARE(periods->categoriesLabels().at(8), QStringLiteral("12/2004"));
-    QCOMPARE(periods->categoriesLabels().at(9), QStringLiteral("01/2005"));
-    QCOMPARE(periods->categoriesLabels().last(), QStringLiteral("03/2005"));
+    QCOMPARE(periods->categoriesLabels().at(9), QStringLiteral("1/2005"));
+    QCOMPARE(periods->categoriesLabels().last(), QStringLiteral("3/2005"));
     QCOMPARE(periods->titleText(), QStringLiteral("Fiscal period"));
     auto* quantity = qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical).value(0));
     QVERIFY(quantity);
     QCOMPARE(quantity->titleText(), QStringLiteral("Quantity on hand (units)"));
+    // Axis numbers in the user's own format, as the reports write them.
+    QVERIFY(chart->localizeNumbers());
+    QCOMPARE(chart->locale(), QLocale());
     // Zero and every end are inside the axis, negative ones too.
     double low = 0, high = 0;
     for (const QPointF& p : points->points()) {
@@ -303,6 +309,51 @@ void tst_ChartForm::failedSaveIsShownAndLeavesNoFile()
     QCOMPARE(m_prompter->texts().size(), 1);
     QVERIFY(m_prompter->lastText().startsWith(QStringLiteral("Unable to write \"chart.pdf\": ")));
     QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("gone"))));
+}
+
+void tst_ChartForm::fullDiskKeepsTheGoodFile_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("png") << "png";
+    QTest::newRow("pdf") << "pdf";
+}
+
+void tst_ChartForm::fullDiskKeepsTheGoodFile()
+{
+    // A good chart saved first, then the disk fills up: saving again must leave the good file
+    // as it was and say that the disk is full.
+    QFETCH(QString, suffix);
+    SmallDisk disk(1024 * 1024);
+    if (!disk.isAvailable())
+        QSKIP(qPrintable(disk.skipReason()));
+    ChartForm* form = onHandChart(F::Apples, F::Main);
+    QPushButton* button = suffix == QLatin1String("png") ? form->btnSavePng : form->btnSavePdf;
+    const QString path = disk.filePath(QStringLiteral("chart.") + suffix);
+    saveAs(*m_modal, path);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(m_prompter->texts(), QStringList());
+    QFile good(path);
+    QVERIFY(good.open(QIODevice::ReadOnly));
+    const QByteArray before = good.readAll();
+    good.close();
+    QVERIFY(before.size() > 100);
+    QVERIFY(disk.fill());
+
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        saveAs(*m_modal, path, QString(), true);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(m_prompter->texts().size(), attempt + 1);
+        QCOMPARE(m_prompter->lastText(),
+            QStringLiteral("Unable to write \"chart.%1\": the disk is full. The file that was there "
+                           "is kept as it was.")
+                .arg(suffix));
+        QVERIFY(good.open(QIODevice::ReadOnly));
+        QCOMPARE(good.readAll(), before);
+        good.close();
+    }
+    QStringList left = QDir(disk.path()).entryList(QDir::Files);
+    left.removeAll(QStringLiteral("filler"));
+    QCOMPARE(left, QStringList { QStringLiteral("chart.") + suffix });
 }
 
 void tst_ChartForm::closingReleasesTheWindow()

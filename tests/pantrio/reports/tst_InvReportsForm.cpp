@@ -41,6 +41,8 @@ private slots:
     void yearBoxTakesTwoDigits();
     void previewRefusesABadPeriodReachedByEnter();
     void previewHandsTheOptionsOver();
+    void periodRange_data();
+    void periodRange();
     void previewOfAReportThatTakesNoType();
     void noPrinterNoReport();
     void cancelAndEscapeHide();
@@ -204,6 +206,9 @@ void tst_InvReportsForm::optionsShownForEachReport()
     QCOMPARE(m_form->editPeriod->isVisible(), period);
     QCOMPARE(m_form->editYear->isVisible(), period);
     QCOMPARE(m_form->editPeriod->isEnabled(), period);
+    QCOMPARE(m_form->editToPeriod->isVisible(), period);
+    QCOMPARE(m_form->editToYear->isVisible(), period);
+    QCOMPARE(m_form->lblTo->buddy(), m_form->editToPeriod);
     QCOMPARE(m_form->lblPeriod->text(), QStringLiteral("Period:"));
     QCOMPARE(m_form->lblPeriod->buddy(), m_form->editPeriod);
     QCOMPARE(m_form->lblLocation->buddy(), m_form->cboLocation);
@@ -355,6 +360,59 @@ void tst_InvReportsForm::previewHandsTheOptionsOver()
     QTest::mouseClick(m_form->btnNext, Qt::LeftButton);
     QCOMPARE(previews().size(), 2);
     QVERIFY(previews().at(0)->report() != previews().at(1)->report());
+}
+
+void tst_InvReportsForm::periodRange_data()
+{
+    QTest::addColumn<QString>("toPeriod");
+    QTest::addColumn<QString>("toYear");
+    QTest::addColumn<QString>("refusal"); // empty: previewed
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("fileName");
+    // The first period is 3/2005.
+    QTest::newRow("empty-the-one-period")
+        << "" << "" << "" << "Period: 03/2005" << "Perpetual Summary by Item 2005-03 Depot";
+    QTest::newRow("to-the-same-period")
+        << "3" << "05" << "" << "Period: 03/2005" << "Perpetual Summary by Item 2005-03 Depot";
+    QTest::newRow("to-period-of-the-same-year") << "12" << "" << ""
+                                                << "Period: 03/2005 - 12/2005"
+                                                << "Perpetual Summary by Item 2005-03 to 2005-12 Depot";
+    QTest::newRow("over-the-years-turn") << "2" << "06" << ""
+                                         << "Period: 03/2005 - 02/2006"
+                                         << "Perpetual Summary by Item 2005-03 to 2006-02 Depot";
+    QTest::newRow("before-the-first") << "2" << "05" << "The last period comes before the first one."
+                                      << "" << "";
+    QTest::newRow("period-13") << "13" << "" << "Period must be between 1 and 12" << "" << "";
+    QTest::newRow("year-of-three-digits")
+        << "4" << "200" << "Period invalid...\rEnter year as 2 digits" << "" << "";
+}
+
+void tst_InvReportsForm::periodRange()
+{
+    QFETCH(QString, toPeriod);
+    QFETCH(QString, toYear);
+    QFETCH(QString, refusal);
+    QFETCH(QString, caption);
+    QFETCH(QString, fileName);
+    open(10, true);
+    m_form->cboLocation->setKey(F::Depot);
+    m_form->editToPeriod->setText(toPeriod);
+    m_form->editToYear->setText(toYear);
+    QTest::mouseClick(m_form->btnNext, Qt::LeftButton);
+    if (!refusal.isEmpty()) {
+        QCOMPARE(m_prompter->texts(), QStringList { refusal });
+        QVERIFY(previews().isEmpty());
+        QVERIFY(m_form->isOnOptions());
+        return;
+    }
+    QVERIFY2(m_prompter->prompts().isEmpty(), qPrintable(m_prompter->lastText()));
+    QCOMPARE(previews().size(), 1);
+    auto* report = qobject_cast<PeriodReport*>(previews().first()->report());
+    QVERIFY(report);
+    QCOMPARE(report->lblPeriod()->text, caption);
+    QCOMPARE(report->fileName(), fileName);
+    QCOMPARE(report->coverage(),
+        QStringList({ "Perpetual Inventory Summary by Item", caption, "Location: Depot" }));
 }
 
 void tst_InvReportsForm::previewOfAReportThatTakesNoType()

@@ -32,6 +32,11 @@ const QList<QPair<const char*, Role>>& expectedLowestRoles()
         { "InvTotals", Role::Clerk },
         { "InvHistory", Role::Clerk },
         { "frmInvReports", Role::Clerk },
+        { "frmUseFirst", Role::Clerk },
+        { "frmShelfLabels", Role::Clerk },
+        { "LowStock", Role::Clerk },
+        { "OrderList", Role::Clerk },
+        { "Today", Role::Clerk },
         { "frmInvReceipts", Role::Poster },
         { "frmUsagesPost", Role::Poster },
         { "PostReceipts", Role::Poster },
@@ -43,6 +48,8 @@ const QList<QPair<const char*, Role>>& expectedLowestRoles()
         { "Items", Role::Manager },
         { "ItemCosts", Role::Manager },
         { "ItemTypes", Role::Manager },
+        { "StockLevels", Role::Manager },
+        { "SuggestLevels", Role::Manager },
         { "Warehouses", Role::Manager },
         { "frmVendors", Role::Manager },
         { "Vendors", Role::Manager },
@@ -54,12 +61,6 @@ const QList<QPair<const char*, Role>>& expectedLowestRoles()
         { "DeleteAdjustments", Role::Manager },
         { "DeleteUsage", Role::Manager },
         { "UserRights", Role::Administrator },
-        { "Today", Role::Clerk },
-        { "LowStock", Role::Clerk },
-        { "OrderList", Role::Clerk },
-        { "StockLevels", Role::Manager },
-        { "frmUseFirst", Role::Clerk },
-        { "frmShelfLabels", Role::Clerk },
     };
     return keys;
 }
@@ -94,7 +95,10 @@ private slots:
 
 private:
     int count(const char* table);
-    QString n(const char* name) { return m_tdb->db().dialect().quoteIdentifier(QLatin1String(name)); }
+    QString n(const char* name)
+    {
+        return m_tdb->db().dialect().quoteIdentifier(QLatin1String(name));
+    }
     /** A server role for a test user, which the test's own connection may act as. */
     QString makeServerUser(const QString& what);
     /** The name of the test's user `what`: as it is on SQLite; on PostgreSQL a server role of
@@ -187,8 +191,8 @@ void tst_UserRights::everyRoleHoldsTheKeysOfItsRank()
             qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(key)).arg(expected)));
     }
     // A key the program does not know is an administrator's alone.
-    QCOMPARE(rights.allows(u("someone"), QStringLiteral("NoSuchCommand")),
-        role == Role::Administrator);
+    QCOMPARE(
+        rights.allows(u("someone"), QStringLiteral("NoSuchCommand")), role == Role::Administrator);
 }
 
 void tst_UserRights::firstAssignmentKeepsTheAssignerAdministrator()
@@ -198,7 +202,7 @@ void tst_UserRights::firstAssignmentKeepsTheAssignerAdministrator()
     QCOMPARE(rights.roleOf(u("cook")), Role::Clerk);
     QCOMPARE(rights.roleOf(u("boss")), Role::Administrator);
     // Only the first assignment does so.
-    rights.assign(u("pat"), Role::Poster, u("meg"));
+    rights.assign(u("pat"), Role::Poster, u("boss"));
     QCOMPARE(rights.roleOf(u("meg")), Role::None);
     const QList<QPair<QString, Role>> expected { { u("boss"), Role::Administrator },
         { u("cook"), Role::Clerk }, { u("pat"), Role::Poster } };
@@ -221,7 +225,8 @@ void tst_UserRights::refusalNamesTheCommandAndTheRole_data()
 {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("expected");
-    const QString tail = QStringLiteral("; an administrator gives roles in Utilities > User Rights...");
+    const QString tail
+        = QStringLiteral("; an administrator gives roles in Utilities > User Rights...");
     QTest::newRow("post-receipts") << "PostReceipts"
                                    << "You do not have the right to post receipts.\r\nThe role "
                                       "\"Poster\" has it"
@@ -235,7 +240,8 @@ void tst_UserRights::refusalNamesTheCommandAndTheRole_data()
                                "\"Administrator\" has it"
             + tail;
     QTest::newRow("unknown-key-named-by-caption")
-        << "Lots" << "You do not have the right to Lots.\r\nThe role \"Administrator\" has it" + tail;
+        << "Lots"
+        << "You do not have the right to Lots.\r\nThe role \"Administrator\" has it" + tail;
 }
 
 void tst_UserRights::refusalNamesTheCommandAndTheRole()
@@ -243,8 +249,8 @@ void tst_UserRights::refusalNamesTheCommandAndTheRole()
     QFETCH(QString, key);
     QFETCH(QString, expected);
     UserRights rights(m_tdb->db());
-    QCOMPARE(rights.refusal(key, key == QLatin1String("Lots") ? key : QStringLiteral("x")),
-        expected);
+    QCOMPARE(
+        rights.refusal(key, key == QLatin1String("Lots") ? key : QStringLiteral("x")), expected);
 }
 
 void tst_UserRights::roleKeysSetByAnAdministrator()
@@ -271,7 +277,8 @@ void tst_UserRights::refusedChangesChangeNothing_data()
 {
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no-user-name") << "assign: |Clerk" << "Enter the name of the user.";
+    QTest::newRow("no-user-name") << "assign: |Clerk"
+                                  << "Enter the name of the user.";
     QTest::newRow("user-name-too-long")
         << QStringLiteral("assign:%1|Clerk").arg(QString(64, QLatin1Char('u')))
         << "A user's name has at most 63 characters.";
@@ -279,6 +286,14 @@ void tst_UserRights::refusedChangesChangeNothing_data()
         << "assign:@boss|Manager"
         << "At least one user must keep the role \"Administrator\": nobody could change the "
            "rights afterwards.";
+    QTest::newRow("by-a-clerk") << "assign-by-cook:@boss|Clerk"
+                                << "You do not have the right to change user rights.\r\nThe role "
+                                   "\"Administrator\" has it; an administrator gives roles in "
+                                   "Utilities > User Rights...";
+    QTest::newRow("key-by-a-clerk") << "key-by-cook:Clerk|PostUsage"
+                                    << "You do not have the right to change user rights.\r\nThe "
+                                       "role \"Administrator\" has it; an administrator gives "
+                                       "roles in Utilities > User Rights...";
     QTest::newRow("administrator-keys") << "key:Administrator|Items"
                                         << "The role \"Administrator\" holds every right.";
     QTest::newRow("unknown-key") << "key:Clerk|NoSuchCommand"
@@ -300,11 +315,12 @@ void tst_UserRights::refusedChangesChangeNothing()
         first = u("boss");
     const Role role = pantrio::Rights::roleNamed(what.section(QLatin1Char('|'), 1));
     try {
+        const QString by = change.contains(QLatin1String("-by-cook")) ? u("cook") : u("boss");
         if (change.startsWith(QLatin1String("assign")))
-            rights.assign(first, role, u("boss"));
+            rights.assign(first, role, by);
         else
-            rights.setRoleKey(pantrio::Rights::roleNamed(first), what.section(QLatin1Char('|'), 1),
-                true, u("boss"));
+            rights.setRoleKey(
+                pantrio::Rights::roleNamed(first), what.section(QLatin1Char('|'), 1), true, by);
         QFAIL("the change was made");
     } catch (const ui::UserError& e) {
         QCOMPARE(e.message(), message);
@@ -371,9 +387,10 @@ void tst_UserRights::serverHoldsTheRights_data()
     QTest::addColumn<bool>("allowed");
     const QString history = QStringLiteral(
         "INSERT INTO \"IHist\" (\"ItemID\", \"WarehouseID\", \"Quantity\") VALUES (1, 1, 5)");
-    const QString cost = QStringLiteral("UPDATE \"Item\" SET \"WgtAvgCost\" = 9 WHERE \"ItemID\" = 1");
-    const QString receipt = QStringLiteral(
-        "INSERT INTO \"IReceipt\" (\"ReceiptID\", \"ReceiptNo\") VALUES (7, '7')");
+    const QString cost
+        = QStringLiteral("UPDATE \"Item\" SET \"WgtAvgCost\" = 9 WHERE \"ItemID\" = 1");
+    const QString receipt
+        = QStringLiteral("INSERT INTO \"IReceipt\" (\"ReceiptID\", \"ReceiptNo\") VALUES (7, '7')");
     const QString balance = QStringLiteral(
         "INSERT INTO \"IBalance\" (\"ItemID\", \"WarehouseID\", \"QtyOnHand\") VALUES (1, 1, 5)");
     const QString itemName
@@ -383,9 +400,17 @@ void tst_UserRights::serverHoldsTheRights_data()
         "INSERT INTO \"PantrioUserRole\" (\"UserName\", \"RoleName\") VALUES ('me', "
         "'Administrator')");
     const QString read = QStringLiteral("SELECT COUNT(*) FROM \"IHist\"");
+    const QString bestBefore = QStringLiteral(
+        "INSERT INTO \"PantrioLot\" (\"ReceiptID\", \"Seq\", \"BestBefore\") VALUES (7, 1, "
+        "DATE '2030-01-01')");
+    const QString level = QStringLiteral(
+        "INSERT INTO \"PantrioStockLevel\" (\"ItemID\", \"WarehouseID\", \"ParLevel\") "
+        "VALUES (1, 1, 10)");
     QTest::newRow("clerk-reads-history") << Role::Clerk << read << true;
     QTest::newRow("clerk-enters-a-receipt") << Role::Clerk << receipt << true;
+    QTest::newRow("clerk-dates-a-receipt-line") << Role::Clerk << bestBefore << true;
     QTest::newRow("clerk-cannot-write-history") << Role::Clerk << history << false;
+    QTest::newRow("clerk-cannot-set-stock-levels") << Role::Clerk << level << false;
     QTest::newRow("clerk-cannot-change-a-cost") << Role::Clerk << cost << false;
     QTest::newRow("clerk-cannot-change-a-balance") << Role::Clerk << balance << false;
     QTest::newRow("clerk-cannot-give-himself-rights") << Role::Clerk << rights << false;
@@ -394,6 +419,7 @@ void tst_UserRights::serverHoldsTheRights_data()
     QTest::newRow("poster-changes-a-balance") << Role::Poster << balance << true;
     QTest::newRow("poster-cannot-change-an-item") << Role::Poster << itemName << false;
     QTest::newRow("manager-changes-an-item") << Role::Manager << itemName << true;
+    QTest::newRow("manager-sets-stock-levels") << Role::Manager << level << true;
     QTest::newRow("manager-cannot-delete-history") << Role::Manager << deleteHistory << false;
     QTest::newRow("manager-cannot-give-himself-rights") << Role::Manager << rights << false;
     QTest::newRow("administrator-writes-rights") << Role::Administrator << rights << true;
@@ -419,8 +445,8 @@ void tst_UserRights::serverHoldsTheRights()
     UserRights rights(d);
     rights.assign(user, role, boss);
     QCOMPARE(pantrio::Rights::ServerRights::memberships(d, user), QList<Role> { role });
-    QCOMPARE(pantrio::Rights::ServerRights::memberships(d, boss),
-        QList<Role> { Role::Administrator });
+    QCOMPARE(
+        pantrio::Rights::ServerRights::memberships(d, boss), QList<Role> { Role::Administrator });
 
     d.exec(QStringLiteral("SET ROLE %1").arg(d.dialect().quoteIdentifier(user)));
     QString refusal;
@@ -447,8 +473,8 @@ void tst_UserRights::serverRefusesAUserItDoesNotKnow()
         rights.assign(QStringLiteral("pantrio_t_nobody"), Role::Clerk, boss);
         QFAIL("assigned");
     } catch (const ui::UserError& e) {
-        QVERIFY2(e.message().startsWith(
-                     QLatin1String("The server has no user \"pantrio_t_nobody\".")),
+        QVERIFY2(
+            e.message().startsWith(QLatin1String("The server has no user \"pantrio_t_nobody\".")),
             qPrintable(e.message()));
     }
     // Nothing of it stays: neither the rows nor the server's memberships.

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -211,15 +212,24 @@ private slots:
         QTest::addColumn<QString>("port"); // null: no value
         QTest::addColumn<QString>("user");
         QTest::addColumn<int>("expectedPort");
-        QTest::newRow("no-port-is-the-default") << QString() << QString() << 12005;
+        QTest::addColumn<QString>("hostUser"); // the host's signed-on user
+        QTest::addColumn<QString>("expectedUser");
+        QTest::newRow("no-port-is-the-default")
+            << QString() << QString() << 12005 << QString() << QString();
         QTest::newRow("empty-port-is-the-default") << ""
-                                                   << "" << 12005;
+                                                   << "" << 12005 << QString() << QString();
         QTest::newRow("usual-postgresql-port") << "5432"
-                                               << "kitchen" << 5432;
+                                               << "kitchen" << 5432 << QString() << "kitchen";
         QTest::newRow("port-with-blanks") << " 6543 "
-                                          << "kitchen" << 6543;
+                                          << "kitchen" << 6543 << QString() << "kitchen";
         QTest::newRow("not-a-port-reaches-the-engine-as-0") << "abc"
-                                                            << "" << 0;
+                                                            << "" << 0 << QString() << QString();
+        QTest::newRow("no-server-user-signs-on-as-the-host-user")
+            << QString() << QString() << 12005 << "cook"
+            << "cook";
+        QTest::newRow("server-user-wins-over-the-host-user")
+            << QString() << "kitchen" << 12005 << "cook"
+            << "kitchen";
     }
 
     void serverPortAndUser()
@@ -227,6 +237,10 @@ private slots:
         QFETCH(QString, port);
         QFETCH(QString, user);
         QFETCH(int, expectedPort);
+        QFETCH(QString, hostUser);
+        QFETCH(QString, expectedUser);
+        pantrio::SetHostUserName(hostUser);
+        const auto forget = qScopeGuard([] { pantrio::SetHostUserName(QString()); });
         setValue(QStringLiteral("Mode"), QStringLiteral("Brovane"), QStringLiteral("C"));
         if (!port.isNull())
             setValue(QStringLiteral("Server Port"), QStringLiteral("Brovane"), port);
@@ -236,7 +250,7 @@ private slots:
         QString cMode;
         pantrio::SessionPantrioStartup(session, cMode);
         QCOMPARE(session.remotePort, expectedPort);
-        QCOMPARE(session.remoteUser, user);
+        QCOMPARE(session.remoteUser, expectedUser);
     }
 
     void settingsTextFollowsEveryConnectionValue()

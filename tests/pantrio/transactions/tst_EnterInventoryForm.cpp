@@ -84,6 +84,7 @@ private slots:
     void typedCountsReadAsTheLocaleWrites();
     void deleteKeyLeavesAnItemOut();
     void okRecordsTheDifferencesOnce();
+    void usageSavedElsewhereShowsTheWayBack();
     void okAnswers_data();
     void okAnswers();
     void countsAsTheBooksRecordNothing();
@@ -533,6 +534,37 @@ void tst_EnterInventoryForm::deleteKeyLeavesAnItemOut()
     QCOMPARE(f->usageLines(4000), QList<UsageLineRow>({ { 1, 1, 3, 2.5 } }));
 }
 
+void tst_EnterInventoryForm::usageSavedElsewhereShowsTheWayBack()
+{
+    // Another workstation saves usage at the location while it is counted: the calculation
+    // writes nothing and says what works; OK stays on, and the way it names does work.
+    kitchen();
+    f->setCounters(800, 1);
+    auto* form = openScreen();
+    chooseLocation(form, 1);
+    typeCount(form, 1, QStringLiteral("7"));
+    f->addUsage({ .id = 31, .location = 1, .lines = { { 1, 2 } } });
+    f->prompter->queue(Answer::Yes);
+    QTest::mouseClick(form->btnOK(), Qt::LeftButton);
+    QCOMPARE(f->prompter->texts().size(), 2);
+    const QString refusal = f->prompter->texts().last();
+    QVERIFY2(refusal.contains(QStringLiteral("Nothing was written"))
+            && refusal.contains(QStringLiteral("\"Include Zero Count Items\"")),
+        qPrintable(refusal));
+    QCOMPARE(f->count(QStringLiteral("IUsage")), 1); // the other workstation's only
+    QVERIFY(form->btnOK()->isEnabled());
+
+    // Ticking the box fills the list again with that usage deducted (8 of 10 apples).
+    f->prompter->clear();
+    f->prompter->queue(Answer::Yes); // the typed count may go
+    QTest::mouseClick(form->chkIncludeZeroCount(), Qt::LeftButton);
+    QCOMPARE(form->countList()->rows().at(0).prior(), 8.0);
+    typeCount(form, 1, QStringLiteral("7"));
+    f->prompter->queue(Answer::Yes);
+    QTest::mouseClick(form->btnOK(), Qt::LeftButton);
+    QCOMPARE(f->usageLines(800), QList<UsageLineRow>({ { 1, 1, 1, 2.5 } }));
+}
+
 void tst_EnterInventoryForm::okRecordsTheDifferencesOnce()
 {
     kitchen();
@@ -670,29 +702,59 @@ void tst_EnterInventoryForm::importedCountsAddUpAndAskAboutBadLines()
     chooseLocation(form, 1);
     typeCount(form, 3, QStringLiteral("1"));
 
-    f->prompter->queue(Answer::No);
+    // A count is typed already: the files add to it or replace it, as the user says.
+    const QString question = QStringLiteral(
+        "A count is already filled in for 1 item. The files count:\r\ncounter-1.csv: 2 "
+        "items\r\ncounter-2.csv: 1 item");
+    const QString issues = QStringLiteral(
+        "These lines of the count files cannot be used:\r\ncounter-2.csv line 2: the item no. "
+        "'X9' is not in the list\r\ncounter-2.csv line 3: the item no. 'A1' was counted on "
+        "line 1 already\r\n\r\nFill in the counts of the other lines?");
+    f->prompter->queue(Answer::Yes); // add
+    f->prompter->queue(Answer::No); // not with those lines
     form->importCounts({ first, second });
-    QCOMPARE(f->prompter->texts(),
-        QStringList { QStringLiteral(
-            "These lines of the count files cannot be used:\r\ncounter-2.csv line 2: the item no. "
-            "'X9' is not in the list\r\ncounter-2.csv line 3: the item no. 'A1' was counted on "
-            "line 1 already\r\n\r\nFill in the counts of the other lines?") });
+    QCOMPARE(f->prompter->texts(), QStringList({ question, issues }));
+    QCOMPARE(f->prompter->prompts().first().buttonTexts,
+        QStringList({ "Add to the counts already entered", "Replace them" }));
     QCOMPARE(counts(form), QList<double>({ 10, 5, 1 }));
 
+    f->prompter->clear();
+    f->prompter->queue(Answer::Cancel);
+    form->importCounts({ first, second });
+    QCOMPARE(f->prompter->texts(), QStringList { question });
+    QCOMPARE(counts(form), QList<double>({ 10, 5, 1 }));
+
+    f->prompter->queue(Answer::Yes);
     f->prompter->queue(Answer::Yes);
     form->importCounts({ first, second });
     QCOMPARE(counts(form), QList<double>({ 6.5, 1, 1 }));
     QVERIFY(form->countList()->isEdited());
 
-    // A file with nothing usable fills nothing and asks nothing.
+    // The same files again: added, A1 passes its books and is refused, B2 makes 2 of 5;
+    // replaced, the counts are the files' alone and the typed one goes back to the books.
+    f->prompter->clear();
+    f->prompter->queue(Answer::Yes);
+    f->prompter->queue(Answer::Yes);
+    form->importCounts({ first });
+    QCOMPARE(counts(form), QList<double>({ 6.5, 2, 1 }));
+    QVERIFY2(f->prompter->texts().value(1).contains(
+                 QStringLiteral("the count 10.5 is above the book quantity 10")),
+        qPrintable(f->prompter->texts().value(1)));
+    f->prompter->clear();
+    f->prompter->queue(Answer::No);
+    form->importCounts({ first });
+    QCOMPARE(f->prompter->texts().size(), 1);
+    QCOMPARE(counts(form), QList<double>({ 4, 1, 0 }));
+
+    // A file with nothing usable fills nothing.
     f->prompter->clear();
     const QString binary = write("scan.bin", QByteArray("\0\1\2\3", 4));
+    f->prompter->queue(Answer::Yes);
     form->importCounts({ binary });
-    QCOMPARE(f->prompter->texts(),
-        QStringList {
-            QStringLiteral("These lines of the count files cannot be used:\r\nscan.bin: "
-                           "is not a text file of counts\r\n\r\nNo count was filled in.") });
-    QCOMPARE(counts(form), QList<double>({ 6.5, 1, 1 }));
+    QCOMPARE(f->prompter->texts().last(),
+        QStringLiteral("These lines of the count files cannot be used:\r\nscan.bin: "
+                       "is not a text file of counts\r\n\r\nNo count was filled in."));
+    QCOMPARE(counts(form), QList<double>({ 4, 1, 0 }));
 }
 
 void tst_EnterInventoryForm::importThroughTheFileDialog()

@@ -26,7 +26,10 @@
 #include "platform/ui/ScriptedPrompter.h"
 #include "tests/pantrio/stock/StockFixture.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemModelTester>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QAction>
 #include <QChartView>
 #include <QCheckBox>
@@ -46,6 +49,24 @@ using Answer = ui::Prompter::Answer;
 namespace {
 const QDate Today(2000, 3, 15);
 constexpr int Main = 1, Annex = 2, Farm = 10, Dairy = 11;
+
+/** The access keys (the letter after '&') of the window's buttons and labelled inputs. */
+QStringList accessKeys(QWidget* window)
+{
+    QStringList keys;
+    auto add = [&keys](const QString& text) {
+        const QKeySequence key = QKeySequence::mnemonic(text);
+        if (!key.isEmpty())
+            keys << key.toString();
+    };
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+        if (b->window() == window && !b->isHidden())
+            add(b->text());
+    for (QLabel* l : window->findChildren<QLabel*>())
+        if (l->window() == window && !l->isHidden() && l->buddy())
+            add(l->text());
+    return keys;
+}
 
 QStringList texts(const print::Pages& pages, const QString& element)
 {
@@ -70,10 +91,17 @@ private slots:
     void todaySectionShownOnlyWithRows();
     void todayRefreshedWhenAPostingEnds();
     void todayShowAtStartIsKept();
+    void todayShowsEveryRow_data();
+    void todayShowsEveryRow();
     void gridSuggestShowsBeforeSaving();
     void gridRefusalStoresNothing();
     void itemPageStoresWithTheItem();
     void itemPageRefusalKeepsTheScreen();
+    void itemPageRefusalFocusesTheFault_data();
+    void itemPageRefusalFocusesTheFault();
+    void accessKeysDistinct_data();
+    void accessKeysDistinct();
+    void orderListHeadingsAboveTheRule();
 
 private:
     QList<TfrmPreview*> previews() const
@@ -459,6 +487,174 @@ void tst_ReorderForms::itemPageRefusalKeepsTheScreen()
         (pantrio::StockLevelRules::Level { Main, 1.0, 2.0 }));
     form->table().cancel();
     form->close();
+}
+
+void tst_ReorderForms::itemPageRefusalFocusesTheFault_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("reorderPoint");
+    QTest::addColumn<QString>("parLevel");
+    QTest::addColumn<QString>("multiple");
+    QTest::addColumn<QString>("focus"); // "grid" or "multiple"
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("message");
+    // Annex is the first row, Main Kitchen the second (the last).
+    QTest::newRow("par below reorder point, first row")
+        << 0 << "5" << "2" << "" << "grid" << int(StockLevelsPage::ColParLevel)
+        << "The par level at 'Annex' must not be below its reorder point.";
+    QTest::newRow("negative reorder point, first row")
+        << 0 << "-1" << "" << "" << "grid" << int(StockLevelsPage::ColReorderPoint)
+        << "The reorder point at 'Annex' must not be less than zero.";
+    QTest::newRow("negative par level, last row")
+        << 1 << "" << "-3" << "" << "grid" << int(StockLevelsPage::ColParLevel)
+        << "The par level at 'Main Kitchen' must not be less than zero.";
+    QTest::newRow("multiple of zero")
+        << 0 << "1" << "2" << "0" << "multiple" << -1
+        << "The order multiple must be greater than zero.";
+}
+
+void tst_ReorderForms::itemPageRefusalFocusesTheFault()
+{
+    QFETCH(int, row);
+    QFETCH(QString, reorderPoint);
+    QFETCH(QString, parLevel);
+    QFETCH(QString, multiple);
+    QFETCH(QString, focus);
+    QFETCH(int, column);
+    QFETCH(QString, message);
+    f->addItem(1);
+    auto* form = new TfrmItemInv(f->db(), *m_lookups, m_app.get());
+    form->openRow(1);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    StockLevelsPage* page = form->stockLevelsPage();
+    page->grdLevels->item(row, StockLevelsPage::ColReorderPoint)->setText(reorderPoint);
+    page->grdLevels->item(row, StockLevelsPage::ColParLevel)->setText(parLevel);
+    page->editOrderMultiple->setText(multiple);
+    emit page->editOrderMultiple->textEdited(multiple);
+    QTest::mouseClick(form->btnOK(), Qt::LeftButton);
+    QCOMPARE(m_prompter->texts(), QStringList { message });
+    QVERIFY(form->isVisible());
+    if (focus == QLatin1String("grid")) {
+        QCOMPARE(QApplication::focusWidget(), page->grdLevels);
+        QCOMPARE(page->grdLevels->currentRow(), row);
+        QCOMPARE(page->grdLevels->currentColumn(), column);
+    } else {
+        QCOMPARE(QApplication::focusWidget(), page->editOrderMultiple);
+    }
+    QCOMPARE(f->count("PantrioStockLevel"), 0);
+    form->table().cancel();
+    form->close();
+}
+
+void tst_ReorderForms::accessKeysDistinct_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::newRow("Edit > Stock Levels") << "grid";
+    QTest::newRow("Print > Low Stock...") << "low stock";
+    QTest::newRow("Print > Order List...") << "order list";
+    QTest::newRow("View > Today") << "today";
+}
+
+void tst_ReorderForms::accessKeysDistinct()
+{
+    QFETCH(QString, screen);
+    f->addItem(1);
+    std::unique_ptr<QWidget> window;
+    if (screen == QLatin1String("grid"))
+        window = std::make_unique<StockLevelsForm>(f->db());
+    else if (screen == QLatin1String("today"))
+        window = std::make_unique<TodayForm>(f->db(), false);
+    else
+        window = std::make_unique<ReorderListForm>(f->db(), false,
+            screen == QLatin1String("order list") ? ReorderListForm::Kind::OrderList
+                                                  : ReorderListForm::Kind::LowStock);
+    const QStringList keys = accessKeys(window.get());
+    QVERIFY(!keys.isEmpty());
+    QStringList seen;
+    for (const QString& key : keys) {
+        QVERIFY2(!seen.contains(key), qPrintable(key + QStringLiteral(" twice: ") + keys.join(' ')));
+        seen << key;
+    }
+}
+
+void tst_ReorderForms::orderListHeadingsAboveTheRule()
+{
+    lowItems();
+    TfrmPreview* preview
+        = ReorderListForm::PreviewList(f->db(), false, ReorderListForm::Kind::OrderList, Main);
+    QVERIFY(preview);
+    QImage points(1, 1, QImage::Format_ARGB32);
+    points.setDotsPerMeterX(qRound(72 / 0.0254));
+    points.setDotsPerMeterY(qRound(72 / 0.0254));
+    for (const print::Page& page : preview->pages()) {
+        const auto rules = page.itemsNamed(QStringLiteral("linHeadings"));
+        QCOMPARE(rules.size(), 1);
+        const qreal rule = rules.front().rect.top();
+        for (const char* name : { "lblItemNo", "lblDescription", "lblProjected", "lblParLevel",
+                 "lblOrderMultiple", "lblToOrder", "lblLastUnitCost", "lblAmount" }) {
+            const auto items = page.itemsNamed(QLatin1String(name));
+            QCOMPARE(items.size(), 1);
+            const print::DrawItem& h = items.front();
+            const QRectF drawn
+                = QFontMetricsF(h.font, &points).boundingRect(h.rect, h.flags, h.text);
+            QVERIFY2(drawn.bottom() <= rule,
+                qPrintable(QStringLiteral("%1 reaches %2, the rule is at %3")
+                               .arg(QLatin1String(name)).arg(drawn.bottom()).arg(rule)));
+        }
+    }
+}
+
+void tst_ReorderForms::todayShowsEveryRow_data()
+{
+    QTest::addColumn<int>("locations");
+    QTest::addColumn<int>("sectionRows");
+    QTest::newRow("two locations, no section") << 2 << 0;
+    QTest::newRow("five locations and a section of three") << 5 << 3;
+    QTest::newRow("six locations and a section of one") << 6 << 1;
+}
+
+void tst_ReorderForms::todayShowsEveryRow()
+{
+    // At the window's own size, every location and the total stand in view, and a section's
+    // rows too: no list is squeezed to a scroll while another keeps empty room.
+    QFETCH(int, locations);
+    QFETCH(int, sectionRows);
+    for (int l = 3; l <= locations; ++l)
+        f->addLocation(l, QStringLiteral("Kitchen %1").arg(l));
+    for (int l = 1; l <= locations; ++l) {
+        f->addItem(l);
+        f->addBalance(l, l, 2);
+        f->addLevel(l, l, 5.0, 10.0);
+    }
+    auto* today = m_app->form<TodayForm>(pantrio::Components::Today);
+    today->setToday(Today);
+    today->addSection(QStringLiteral("Soon"), QStringLiteral("Best before soon"),
+        [sectionRows](db::Database&, const QDate&) {
+            TodayForm::SectionRows r;
+            r.headings = QStringList { "Item", "Best before" };
+            for (int i = 0; i < sectionRows; ++i)
+                r.rows << QStringList { QStringLiteral("A%1").arg(i), "16 Mar 00" };
+            return r;
+        });
+    today->show();
+    QVERIFY(QTest::qWaitForWindowExposed(today));
+    today->refresh();
+    QApplication::processEvents();
+    auto inView = [](QTableWidget* grid) {
+        const int last = grid->rowCount() - 1;
+        const QRect rect = grid->visualRect(grid->model()->index(last, 0));
+        return rect.top() >= 0 && rect.bottom() < grid->viewport()->height();
+    };
+    QCOMPARE(today->grdLocations->rowCount(), locations + 1);
+    QVERIFY2(inView(today->grdLocations), "the total row is out of view");
+    if (sectionRows > 0) {
+        auto* grid = today->findChild<QTableWidget*>(QStringLiteral("grdSoon"));
+        QVERIFY(grid && grid->isVisible());
+        QCOMPARE(grid->rowCount(), sectionRows);
+        QVERIFY2(inView(grid), "the section's last row is out of view");
+    }
+    today->close();
 }
 
 QTEST_MAIN(tst_ReorderForms)

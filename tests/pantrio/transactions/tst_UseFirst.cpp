@@ -177,12 +177,12 @@ void tst_UseFirst::previewWith(int warehouseID, int days)
 {
     ui::ScriptedModal modal;
     modal.queue([days](QDialog& d) {
-        auto& dlg = static_cast<TFormUseFirst&>(d);
+        auto& dlg = static_cast<UseFirstForm&>(d);
         dlg.spinDays->setValue(days);
         QTest::mouseClick(dlg.btnPreview, Qt::LeftButton);
         QVERIFY(!d.isVisible());
     });
-    auto* dialog = new TFormUseFirst(f->db(), false, Today);
+    auto* dialog = new UseFirstForm(f->db(), false, Today);
     dialog->selectWarehouse(warehouseID);
     ui::execModal(*dialog);
     delete dialog;
@@ -191,7 +191,7 @@ void tst_UseFirst::previewWith(int warehouseID, int days)
 
 void tst_UseFirst::dialogAsksLocationAndDays()
 {
-    TFormUseFirst dlg(f->db(), false, Today);
+    UseFirstForm dlg(f->db(), false, Today);
     QCOMPARE(dlg.windowTitle(), QStringLiteral("Use First"));
     QStringList locations;
     for (int i = 0; i < dlg.cboLocation->count(); ++i)
@@ -276,9 +276,11 @@ void tst_UseFirst::listSavedAsPdfAndExportedAsCsv()
 
     QFile file(csv);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    const QStringList rows
-        = QString::fromUtf8(file.readAll())
-              .split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts);
+    QStringList rows = QString::fromUtf8(file.readAll())
+                           .split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts);
+    // What the list covers, a line above the table.
+    QVERIFY(!rows.isEmpty());
+    rows.removeFirst();
     QCOMPARE(rows.size(), 4); // the headings and the three lots
     for (const char* heading : { "Best Before", "Item no.", "Description", "Location", "Qty Left",
              "Receipt no.", "Received", "Vendor", "Expired" })
@@ -302,7 +304,7 @@ void tst_UseFirst::noPrinterStopsWithTheMessage()
 {
     PrinterService::setOverride(QString(), PrinterService::PaperLetter);
     ui::ScriptedPrompter prompter;
-    TFormUseFirst dlg(f->db(), false, Today);
+    UseFirstForm dlg(f->db(), false, Today);
     dlg.btnPreviewClick();
     QCOMPARE(prompter.texts(), QStringList { PrinterService::noPrinterMessage() });
     QVERIFY(previews().isEmpty());
@@ -316,7 +318,7 @@ void tst_UseFirst::todayCountsPerLocationOpenTheList()
             f->tdb->create(*def);
     f->insert(QStringLiteral("Company"), { { "CompanyNo", 1 }, { "FiscalYear", 2024 } });
     TodayForm today(f->db(), false);
-    TFormUseFirst::addTodaySection(today, f->db(), false);
+    UseFirstForm::addTodaySection(today, f->db(), false);
     today.setToday(Today);
     today.refresh();
     QGroupBox* box = today.section(QStringLiteral("UseFirst"));

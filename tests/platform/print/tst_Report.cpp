@@ -73,6 +73,8 @@ private slots:
     void longReportBreaksIntoPagesWithoutLosingRows();
     void groupsPrintHeadersFootersAndSums();
     void groupHeaderRepeatsOnNewPageAndKeepsWithItsRow();
+    void continuedHeadingAlwaysHasALineUnderIt_data();
+    void continuedHeadingAlwaysHasALineUnderIt();
     void forcedPageBreakStartsEachGroupOnANewPage();
     void beforePrintHooksHideAndResize();
     void wrappedTextGrowsTheBand();
@@ -331,6 +333,50 @@ void tst_Report::groupHeaderRepeatsOnNewPageAndKeepsWithItsRow()
                 .endsWith(QStringLiteral("(continued)")));
     QStringList all = textsNamed(pages, QStringLiteral("fldName"));
     QCOMPARE(all.size(), 90);
+}
+
+void tst_Report::continuedHeadingAlwaysHasALineUnderIt_data()
+{
+    // Groups of three lines and a footer: each footer's height lets a different band meet
+    // the page's foot (with 40 points, the footer of the seventh group).
+    QTest::addColumn<int>("footer");
+    for (int footer = 10; footer <= 50; footer += 10)
+        QTest::addRow("footer-%d", footer) << footer;
+}
+
+void tst_Report::continuedHeadingAlwaysHasALineUnderIt()
+{
+    QFETCH(int, footer);
+    const int lines = 60;
+    addLines(lines, 3);
+    Report report;
+    report.setDataset(&openLines(QStringLiteral("TYPEID")));
+    report.detailBand().setHeight(15);
+    report.detailBand().addField(
+        QStringLiteral("fldName"), QRectF(0, 0, 100, 14), QStringLiteral("Name"));
+    Group& group = report.addGroup(QStringLiteral("TypeID"));
+    group.header().setHeight(20);
+    group.header().setRepeatOnNewPage(true);
+    group.header().addComputed(QStringLiteral("lblType"), QRectF(0, 0, 200, 14),
+        [](const RenderContext& ctx) { return ctx.continued ? QStringLiteral("(continued)") : QStringLiteral("Type"); });
+    group.footer().setHeight(footer);
+    group.footer().addLine(QStringLiteral("linGroup"), 0, 4, 100, 4);
+    int footers = 0;
+    for (const Page& page : report.render()) {
+        bool waiting = false; // a continued heading without a line under it yet
+        for (const DrawItem& item : page.items()) {
+            if (item.name == QLatin1String("lblType") && item.text == QLatin1String("(continued)"))
+                waiting = true;
+            else if (item.name == QLatin1String("fldName"))
+                waiting = false;
+            else if (item.name == QLatin1String("linGroup"))
+                ++footers;
+            QVERIFY2(!(waiting && item.name == QLatin1String("linGroup")),
+                "a continued heading over its group's end alone");
+        }
+        QVERIFY2(!waiting, "a continued heading at the foot of a page");
+    }
+    QCOMPARE(footers, lines / 3);
 }
 
 void tst_Report::forcedPageBreakStartsEachGroupOnANewPage()

@@ -51,6 +51,8 @@ private slots:
     void filesAddUpItemByItem();
     void filesThatCannotBeRead();
     void messageListsTheFirstIssues();
+    void countsHeldAsTypingHoldsThem_data();
+    void countsHeldAsTypingHoldsThem();
 };
 
 void tst_CountImport::readsOneFile_data()
@@ -70,9 +72,27 @@ void tst_CountImport::readsOneFile_data()
     QTest::newRow("decimal-point-in-a-comma-locale")
         << de << QByteArray("A100;2.5") << Counts { { 1, 2.5 } } << QStringList();
     QTest::newRow("no-thousands-separators")
-        << en << QByteArray("A100;1,5\nB200;1,000\n") << Counts {}
+        << en << QByteArray("A100\t1,5\nB200\t1,000\n") << Counts {}
         << QStringList { QStringLiteral("f.csv line 1: '1,5' is not a number"),
                QStringLiteral("f.csv line 2: '1,000' is not a number") };
+    // A file of semicolons writes decimals with a comma, whatever the user's locale.
+    QTest::newRow("decimal-comma-in-a-semicolon-file")
+        << en << QByteArray("A100;1,5\nB200;1,25\n") << Counts { { 1, 1.5 }, { 2, 1.25 } }
+        << QStringList();
+    // A sheet: the heading names the columns, in any order, among others; lines above it say
+    // what the sheet is; a type's heading, a total and an item left blank are passed over.
+    QTest::newRow("sheet-of-this-program")
+        << de
+        << QByteArray("\xEF\xBB\xBFInventory Count Sheet\r\n\r\nRow;Item no.;Description;Count\r\n"
+                      "Group;;Produce;\r\n;A100;Apples, Gala;2,5\r\n;B200;Beans;\r\n"
+                      "Total;;;2\r\n")
+        << Counts { { 1, 2.5 } } << QStringList();
+    QTest::newRow("sheet-columns-in-another-order")
+        << en << QByteArray("Count,Description,Item No\n4,\"Apples, Gala\",A100\n1.5,Beans,B200\n")
+        << Counts { { 1, 4 }, { 2, 1.5 } } << QStringList();
+    QTest::newRow("sheet-with-a-line-of-no-item")
+        << en << QByteArray("Item no.\tDescription\tCurrent Quantity\nZ9\tZucchini\t3\n")
+        << Counts {} << QStringList { QStringLiteral("f.csv line 2: the item no. 'Z9' is not in the list") };
     QTest::newRow("header-line") << en << QByteArray("Item No,Counted\nA100,4\n")
                                  << Counts { { 1, 4 } } << QStringList();
     QTest::newRow("quoted-fields")
@@ -230,6 +250,56 @@ void tst_CountImport::messageListsTheFirstIssues()
     QCOMPARE(lines.first(), QStringLiteral("These lines of the count files cannot be used:"));
     QCOMPARE(lines.at(1), QStringLiteral("scan.txt line 2: the item no. 'Z1' is not in the list"));
     QCOMPARE(lines.last(), QStringLiteral("... and 5 more."));
+}
+
+void tst_CountImport::countsHeldAsTypingHoldsThem_data()
+{
+    // A100 has 10 on the books, B200 none (a count of up to 1 is taken, as typing takes it).
+    QTest::addColumn<QList<QByteArray>>("files");
+    QTest::addColumn<Counts>("counts");
+    QTest::addColumn<QStringList>("issues");
+    QTest::newRow("within-the-books")
+        << QList<QByteArray> { "A100,10\nB200,1\n" } << Counts { { 1, 10 }, { 2, 1 } }
+        << QStringList();
+    QTest::newRow("above-the-books")
+        << QList<QByteArray> { "A100,12\nB200,2\n" } << Counts {}
+        << QStringList { QStringLiteral("f1.csv line 1: the count 12 is above the book quantity "
+                                        "10; stock found is entered as an adjustment, not as a "
+                                        "count"),
+               QStringLiteral("f1.csv line 2: the count 2 is above the book quantity 0; stock "
+                              "found is entered as an adjustment, not as a count") };
+    QTest::newRow("two-files-past-the-books")
+        << QList<QByteArray> { "A100,6\n", "A100,5\n" } << Counts { { 1, 6 } }
+        << QStringList { QStringLiteral("f2.csv line 1: the count 11 is above the book quantity "
+                                        "10; stock found is entered as an adjustment, not as a "
+                                        "count") };
+    QTest::newRow("more-decimals-than-the-box")
+        << QList<QByteArray> { "A100,1.2345\nB200,0.125\n" } << Counts { { 2, 0.125 } }
+        << QStringList { QStringLiteral(
+               "f1.csv line 1: the count 1.2345 has more decimals than a count takes") };
+    QTest::newRow("denormal-number")
+        << QList<QByteArray> { "A100,4.9e-324\n" } << Counts {}
+        << QStringList { QStringLiteral(
+               "f1.csv line 1: the count 4.9e-324 has more decimals than a count takes") };
+}
+
+void tst_CountImport::countsHeldAsTypingHoldsThem()
+{
+    QFETCH(QList<QByteArray>, files);
+    QFETCH(Counts, counts);
+    QFETCH(QStringList, issues);
+    CountImport import(QHash<QString, CountImport::Listed> {
+                           { QStringLiteral("A100"), { 1, 10, 10 } },
+                           { QStringLiteral("B200"), { 2, 1, 0 } } },
+        QLocale(QStringLiteral("en_US")));
+    import.setDecimals(3);
+    for (int i = 0; i < files.size(); ++i)
+        import.addData(QStringLiteral("f%1.csv").arg(i + 1), files.at(i));
+    QCOMPARE(sorted(import.counts()), counts);
+    QStringList got;
+    for (const CountImport::Issue& issue : import.issues())
+        got << CountImport::issueText(issue);
+    QCOMPARE(got, issues);
 }
 
 QTEST_GUILESS_MAIN(tst_CountImport)

@@ -1,9 +1,12 @@
 #include "pantrio/transactions/core/PhysicalCount.h"
 #include "platform/db/EngineError.h"
 #include "platform/ui/Errors.h"
+#include "platform/ui/ScriptedPrompter.h"
 #include "tests/pantrio/transactions/CountFixture.h"
+#include "tests/support/PeerProcess.h"
 
 #include <QTest>
+#include <QTextStream>
 #include <limits>
 
 using pantrio::CountOrder;
@@ -66,6 +69,7 @@ private slots:
     void failurePartWayLeavesNoDocumentAndNoGap();
     void usageStoredMeanwhileIsNotCountedTwice();
     void postedCountBringsTheBooksToTheCount();
+    void deliveryPostedElsewhereDuringTheCountIsRefused();
 
 private:
     /** Items 1 to 3 of type "Food" with balances 10, 5 and 0 at location 1. */
@@ -599,5 +603,106 @@ void tst_PhysicalCount::postedCountBringsTheBooksToTheCount()
     QCOMPARE(f->count(QStringLiteral("IHist")), 4);
 }
 
-QTEST_GUILESS_MAIN(tst_PhysicalCount)
+namespace {
+
+/** The other workstation: the same database, entering and posting receipts as told
+ *  ("receive <receipt> <item> <quantity>" at location 1). */
+int receiver(const QStringList& arguments)
+{
+    auto tdb = TestDatabase::attach(arguments);
+    if (!tdb || !tdb->available())
+        return 1;
+    TestData data(*tdb);
+    data.defaults.receipt = { .vendor = 1, .cost = 2.0 };
+    ui::ScriptedPrompter prompter; // a box is a failure here: it shows in the answer
+    QTextStream in(stdin);
+    QTextStream out(stdout);
+    out << "ready" << Qt::endl;
+    for (QString line = in.readLine(); !line.isNull(); line = in.readLine()) {
+        const QStringList words = line.split(QLatin1Char(' '));
+        if (words.value(0) == QLatin1String("quit"))
+            break;
+        if (words.value(0) == QLatin1String("receive") && words.size() == 4) {
+            try {
+                data.addReceipt({ .id = words[1].toInt(),
+                    .location = 1,
+                    .date = QDate(2024, 5, 30),
+                    .year = 2024,
+                    .period = 5,
+                    .lines = { { words[2].toInt(), words[3].toDouble() } } });
+                const pantrio::ReceiptPosting kind;
+                pantrio::PostingRunner runner(tdb->db(), kind);
+                runner.select();
+                runner.post();
+                out << (prompter.prompts().isEmpty() ? QStringLiteral("ok")
+                                                     : QStringLiteral("asked ") + prompter.lastText())
+                    << Qt::endl;
+            } catch (const std::exception& e) {
+                out << "error " << e.what() << Qt::endl;
+            }
+            continue;
+        }
+        out << "unknown" << Qt::endl;
+    }
+    return 0;
+}
+
+} // namespace
+
+void tst_PhysicalCount::deliveryPostedElsewhereDuringTheCountIsRefused()
+{
+    // The list says 10 apples; another workstation posts a receipt of 10 (the books: 20) while
+    // the shelf is counted, delivery and all, at 20. Recording 10 - 20 would put the delivery
+    // on the books twice: the write is refused, names the item, and writes nothing.
+    threeItems();
+    f->addVendor({ .id = 1 });
+    f->setCounters(6000, 7);
+    PhysicalCount count(f->db());
+    QList<CountRow> rows = count.countList(1, false);
+    const auto books = PhysicalCount::booksOf(rows);
+    PeerProcess other(QStringList { QStringLiteral("--receiver") } + f->tdb->peerArguments());
+    QVERIFY(other.started());
+    QCOMPARE(other.ask(QStringLiteral("receive 900 1 10")), QStringLiteral("ok"));
+    QCOMPARE(f->balance(1, 1), std::optional<double>(20));
+
+    rows[0].quantity = 20; // apples: the shelf holds the delivery too
+    rows[1].quantity = 4; // beans: one used
+    const auto plan = count.planUsage(rows);
+    try {
+        count.writeUsage(1, QDate(2024, 6, 1), plan, {}, books);
+        QFAIL("the count was recorded over the moved books");
+    } catch (const ui::UserError& e) {
+        QVERIFY2(e.message().contains(QStringLiteral("A1: 10 when the list was filled, 20 now")),
+            qPrintable(e.message()));
+        QVERIFY2(!e.message().contains(QStringLiteral("B2")), qPrintable(e.message()));
+        QVERIFY2(e.message().contains(QStringLiteral("Choose the location again")),
+            qPrintable(e.message()));
+    }
+    QCOMPARE(f->count(QStringLiteral("IUsage")), 0);
+    QCOMPARE(f->counters(), (std::optional<QPair<int, int>>({ 6000, 7 })));
+
+    // Filled again, the list starts from the books as they are; the count then goes through
+    // and, posted, leaves the books at what the shelf holds.
+    rows = count.countList(1, false);
+    QCOMPARE(rows.at(0).prior(), 20.0);
+    rows[0].quantity = 20;
+    rows[1].quantity = 4;
+    count.writeUsage(1, QDate(2024, 6, 1), count.planUsage(rows), {}, PhysicalCount::booksOf(rows));
+    f->post(pantrio::UsagePosting());
+    QCOMPARE(f->balance(1, 1), std::optional<double>(20));
+    QCOMPARE(f->balance(2, 1), std::optional<double>(4));
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc >= 2 && qstrcmp(argv[1], "--receiver") == 0) {
+        QStringList arguments;
+        for (int i = 2; i < argc; ++i)
+            arguments << QString::fromLocal8Bit(argv[i]);
+        return receiver(arguments);
+    }
+    tst_PhysicalCount test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_PhysicalCount.moc"
