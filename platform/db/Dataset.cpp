@@ -383,6 +383,30 @@ int Dataset::recordCount()
     return m_rowCount;
 }
 
+int Dataset::estimatedRecordCount(bool* exact)
+{
+    *exact = true;
+    if (!isActive())
+        return 0;
+    if (m_rowCount >= 0)
+        return m_rowCount;
+    const int n = doEstimateRowCount(exact);
+    if (*exact)
+        m_rowCount = n;
+    return n;
+}
+
+bool Dataset::isRecordCountKnown()
+{
+    return !isActive() || m_rowCount >= 0 || doRowCountKnown();
+}
+
+int Dataset::doEstimateRowCount(bool* exact)
+{
+    *exact = true;
+    return doRowCount();
+}
+
 int Dataset::recNo()
 {
     if (!isActive())

@@ -51,6 +51,12 @@ public:
     bool bof() const { return m_bof; }
     bool isEmpty();
     int recordCount(); // rows in the current range and filter
+    /** The rows in the current range and filter as far as they are known cheaply: the exact
+     *  count when it is known or small (`exact` is then set), otherwise an estimate that does
+     *  not grow with the rows (a grid's scroll bar). */
+    int estimatedRecordCount(bool* exact);
+    /** True when recordCount() would read nothing (the count is known already). */
+    bool isRecordCountKnown();
     /** 0-based position of the current row in the current order, -1 when empty. */
     int recNo();
     /** Makes row n (0-based, in the current order) current; false when out of range. */
@@ -158,6 +164,11 @@ protected:
     virtual void doOpen() = 0;
     virtual void doClose() = 0;
     virtual int doRowCount() = 0;
+    /** An estimate of doRowCount() at a cost that does not grow with the rows; sets `exact`
+     *  when the figure is the count itself. The default counts. */
+    virtual int doEstimateRowCount(bool* exact);
+    /** True when doRowCount() is known without reading. */
+    virtual bool doRowCountKnown() { return false; }
     /** Row n (0-based) in the current order; empty when there is no row n. */
     virtual QVariantList doReadRow(int n) = 0;
     /** Where `row` stands in the order now; -1 when it is not among the rows. */

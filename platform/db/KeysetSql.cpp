@@ -6,6 +6,7 @@
 #include "platform/db/FilterExpression.h"
 
 #include <QSqlQuery>
+#include <limits>
 
 namespace db {
 
@@ -277,6 +278,47 @@ int KeysetSql::count() const
     const QString& sql = text(
         "n", [&] { return QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(from(), where({})); });
     return counted(sql, m_baseParams);
+}
+
+int KeysetSql::countUpTo(int limit) const
+{
+    QVariantList params = m_baseParams;
+    params << limit;
+    int n = 0;
+    forCursorRead(m_db,
+        text("u",
+            [&] {
+                return QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1%2 LIMIT ?) AS probe")
+                    .arg(from(), where({}));
+            }),
+        params, QStringLiteral("Count the rows of %1").arg(m_table),
+        [&](Rows& q) { n = q.next() ? q.value(0).toInt() : 0; });
+    return n;
+}
+
+int KeysetSql::estimatedCount() const
+{
+    if (m_db.backend().name() != QLatin1String("postgres"))
+        return 0;
+    // The planner's row estimate of the plan's top node: "... (cost=a..b rows=N width=w)".
+    qint64 rows = 0;
+    forCursorRead(m_db,
+        text("e", [&] { return QStringLiteral("EXPLAIN SELECT 1 FROM %1%2").arg(from(), where({})); }),
+        m_baseParams, QStringLiteral("Estimate the rows of %1").arg(m_table), [&](Rows& q) {
+            if (!q.next())
+                return;
+            const QString plan = q.value(0).toString();
+            const int at = plan.indexOf(QLatin1String(" rows="));
+            if (at >= 0) {
+                const int from = at + 6;
+                int to = from;
+                while (to < plan.size() && plan.at(to).isDigit())
+                    ++to;
+                rows = plan.mid(from, to - from).toLongLong();
+            }
+            while (q.next()) { }
+        });
+    return int(qMin<qint64>(rows, std::numeric_limits<int>::max()));
 }
 
 void KeysetSql::readAfresh() { m_freshSince = m_db.readAfresh(); }

@@ -60,6 +60,10 @@ public:
 
     /** The rows under the base. */
     int count() const;
+    /** The rows, counted up to `limit` (then `limit`). */
+    int countUpTo(int limit) const;
+    /** The engine's own estimate of count() (the planner's, where it has one; 0 otherwise). */
+    int estimatedCount() const;
     /** Rows strictly before the key prefix `values` (the first values.size() keys). */
     int countBefore(const QVariantList& values) const;
     /** Rows strictly after `row`, counted up to `limit` (then `limit`). */

@@ -88,6 +88,9 @@ public:
 
     /** Rows are read in windows of this many rows; at most MaxCachedRows stay in memory. */
     static constexpr int WindowRows = 100;
+    /** Up to this many rows a grid's row count is the exact count; beyond it an estimate
+     *  until the count is needed (the grid's last rows). */
+    static constexpr int ExactCountRows = 5000;
     static constexpr int MaxCachedRows = 1000;
     /** Rows held in memory now, and the most held at once since open (for tests). */
     int cachedRowCount() const;
@@ -98,6 +101,8 @@ protected:
     void doOpen() override;
     void doClose() override;
     int doRowCount() override;
+    int doEstimateRowCount(bool* exact) override;
+    bool doRowCountKnown() override;
     QVariantList doReadRow(int n) override;
     int doPositionOf(const QVariantList& row) override;
     int doPositionOfValue(int index, const QVariant& value) override;

@@ -60,7 +60,10 @@ QVariantList Table::doReadRow(int n)
             cache.count = -1;
         }
     }
-    // Far from every window: LIMIT/OFFSET from the nearer end.
+    // Far from every window: LIMIT/OFFSET from the nearer end. A grid that shows an estimated
+    // count and jumps deep into the rows has them counted first, so that the end is near.
+    if (cache.count < 0 && n >= ExactCountRows)
+        cache.count = d->keyset().count();
     const int count = cache.count;
     int start = qMax(0, n - W / 4);
     if (count >= 0 && n >= count - W)
@@ -90,6 +93,22 @@ int Table::doRowCount()
         d->cache.count = d->keyset().count();
     return d->cache.count;
 }
+
+int Table::doEstimateRowCount(bool* exact)
+{
+    *exact = true;
+    if (d->cache.count >= 0)
+        return d->cache.count;
+    const int probed = d->keyset().countUpTo(ExactCountRows);
+    if (probed < ExactCountRows) {
+        d->cache.count = probed;
+        return probed;
+    }
+    *exact = false;
+    return qMax(probed, d->keyset().estimatedCount());
+}
+
+bool Table::doRowCountKnown() { return d->cache.count >= 0; }
 
 int Table::doPositionOf(const QVariantList& row)
 {

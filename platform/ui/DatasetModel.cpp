@@ -10,6 +10,8 @@ namespace ui {
 
 namespace {
     constexpr int MaxCachedRows = 512;
+    /** Within this many rows of an estimated count's end the rows are counted exactly. */
+    constexpr int NearEndRows = 200;
 
     QString keyText(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 } // namespace
@@ -23,7 +25,7 @@ DatasetModel::DatasetModel(db::Dataset* dataset, QObject* parent)
     connect(dataset, &db::Dataset::stateChanged, this, &DatasetModel::onStateChanged);
     connect(dataset, &db::Dataset::currentRowChanged, this, &DatasetModel::onCurrentRowChanged);
     connect(dataset, &db::Dataset::fieldChanged, this, &DatasetModel::onFieldChanged);
-    m_rowCount = dataset->isActive() ? dataset->recordCount() : 0;
+    m_rowCount = dataset->isActive() ? dataset->estimatedRecordCount(&m_countExact) : 0;
     m_inserting = dataset->state() == db::Dataset::State::Insert;
     m_lastCurrent = currentRow();
 }
@@ -99,7 +101,9 @@ void DatasetModel::reload()
     beginResetModel();
     m_cache.clear();
     m_fieldIndex.clear();
-    m_rowCount = m_dataset && m_dataset->isActive() ? m_dataset->recordCount() : 0;
+    m_countExact = true;
+    m_exactWanted = false;
+    m_rowCount = m_dataset && m_dataset->isActive() ? m_dataset->estimatedRecordCount(&m_countExact) : 0;
     m_inserting = m_dataset && m_dataset->state() == db::Dataset::State::Insert;
     m_lastCurrent = currentRow();
     endResetModel();
@@ -109,10 +113,13 @@ void DatasetModel::onCurrentRowChanged()
 {
     if (!m_dataset || !m_dataset->isActive())
         return;
-    const int count = m_dataset->recordCount();
-    if (count != m_rowCount) {
-        reload();
-        return;
+    if (m_countExact) {
+        if (m_dataset->recordCount() != m_rowCount) {
+            reload();
+            return;
+        }
+    } else if (m_dataset->isRecordCountKnown() || m_dataset->recNo() >= m_rowCount - NearEndRows) {
+        makeCountExact();
     }
     const int current = currentRow();
     // The current row may have been read again (an edit re-reads it).
@@ -127,6 +134,36 @@ void DatasetModel::onCurrentRowChanged()
             emit dataChanged(index(current, 0), index(current, last));
     }
     m_lastCurrent = current;
+}
+
+void DatasetModel::wantExactCount(int row) const
+{
+    if (m_countExact || m_exactWanted || row < m_rowCount - NearEndRows)
+        return;
+    m_exactWanted = true;
+    QMetaObject::invokeMethod(
+        const_cast<DatasetModel*>(this), [this] { const_cast<DatasetModel*>(this)->makeCountExact(); },
+        Qt::QueuedConnection);
+}
+
+void DatasetModel::makeCountExact()
+{
+    m_exactWanted = false;
+    if (m_countExact || !m_dataset || !m_dataset->isActive())
+        return;
+    const int count = m_dataset->recordCount();
+    m_countExact = true;
+    // The rows shown so far stay where they are: the view keeps its place.
+    if (count > m_rowCount) {
+        beginInsertRows(QModelIndex(), m_rowCount, count - 1);
+        m_rowCount = count;
+        endInsertRows();
+    } else if (count < m_rowCount) {
+        beginRemoveRows(QModelIndex(), count, m_rowCount - 1);
+        m_rowCount = count;
+        m_cache.clear();
+        endRemoveRows();
+    }
 }
 
 void DatasetModel::onFieldChanged(db::Field*)
@@ -174,6 +211,10 @@ QVariantList DatasetModel::rowValues(int row) const
         m_cache.clear();
     QVariantList values = m_dataset->row(row);
     m_cache.insert(row, values);
+    if (!m_countExact && (values.isEmpty() || m_dataset->isRecordCountKnown()))
+        wantExactCount(m_rowCount); // the estimate was more than the rows, or the end was read
+    else
+        wantExactCount(row);
     return values;
 }
 

@@ -110,6 +110,10 @@ public slots:
 
 private:
     void onCurrentRowChanged();
+    /** Counts the rows exactly once the view nears the end of an estimated count. */
+    void makeCountExact();
+    /** Asks for makeCountExact() on the next event-loop turn (from within a read). */
+    void wantExactCount(int row) const;
     void onFieldChanged(db::Field* field);
     QVariantList rowValues(int row) const;
     int fieldIndex(const QString& name) const;
@@ -120,6 +124,8 @@ private:
     QList<Column> m_columns;
     bool m_readOnly = false;
     int m_rowCount = 0;
+    bool m_countExact = true; // false: m_rowCount is an estimate (a big list)
+    mutable bool m_exactWanted = false;
     int m_lastCurrent = -1;
     bool m_inserting = false;
     mutable QHash<int, QVariantList> m_cache;

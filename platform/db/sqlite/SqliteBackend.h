@@ -2,11 +2,10 @@
 
 #include "platform/db/Backend.h"
 #include "platform/db/StatementCache.h"
+#include "platform/db/sqlite/FileCheck.h"
 
 #include <QString>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <unordered_map>
 
 struct sqlite3;
@@ -60,9 +59,9 @@ public:
     void checkTables(const QStringList& tables) override;
 
     /** Waits for the day's check of the whole file, when one runs (for tests). */
-    void waitForFileCheck();
+    void waitForFileCheck() { m_fileCheck.wait(); }
     /** How long the whole-file check of a workstation holds before it is due again. */
-    static constexpr int FileCheckEverySeconds = 24 * 60 * 60;
+    static constexpr int FileCheckEverySeconds = FileCheck::EverySeconds;
 
     /** True when the folder lies on a network file system (NFS, SMB/CIFS; UNC on Windows). */
     static bool isNetworkFolder(const QString& folder);
@@ -91,20 +90,10 @@ private:
         int schemaVersion = -1;
         TableDef def;
     };
-    /** Decides, runs and records the start's check of the file (see the class comment). */
-    void startCheck(QSqlDatabase& db, const QString& path);
-    void startFileCheck(QSqlDatabase& db, const QString& path);
-    /** What the day's check found; empty while none found damage. */
-    QString damage() const;
 
     Database& m_db;
     sqlite3* m_handle = nullptr;
-    QString m_mark; // this connection's mark in _pantrio_session (empty: none made)
-    bool m_fileCheckDue = false;
-    bool m_markQuietly = false; // the marks are written without a sync of their own
-    std::thread m_fileCheck;
-    mutable std::mutex m_damageMutex;
-    QString m_damage;
+    FileCheck m_fileCheck;
     StatementCache<Statement> m_statements { StatementCacheSize };
     std::unordered_map<QString, KnownTable>
         m_tables; // by lower-case name, valid for one schema version

@@ -290,6 +290,11 @@ void tst_UserRights::refusedChangesChangeNothing_data()
                                 << "You do not have the right to change user rights.\r\nThe role "
                                    "\"Administrator\" has it; an administrator gives roles in "
                                    "Utilities > User Rights...";
+    QTest::newRow("by-an-administrator-who-gave-up-the-role")
+        << "assign-by-demoted-boss:@boss|Administrator"
+        << "You do not have the right to change user rights.\r\nThe role "
+           "\"Administrator\" has it; an administrator gives roles in "
+           "Utilities > User Rights...";
     QTest::newRow("key-by-a-clerk") << "key-by-cook:Clerk|PostUsage"
                                     << "You do not have the right to change user rights.\r\nThe "
                                        "role \"Administrator\" has it; an administrator gives "
@@ -306,6 +311,11 @@ void tst_UserRights::refusedChangesChangeNothing()
     QFETCH(QString, message);
     UserRights rights(m_tdb->db());
     rights.assign(u("cook"), Role::Clerk, u("boss"));
+    if (change.contains(QLatin1String("-by-demoted-boss"))) {
+        // Boss hands the role on and keeps the screen open.
+        rights.assign(u("chef"), Role::Administrator, u("boss"));
+        rights.assign(u("boss"), Role::Clerk, u("boss"));
+    }
     const int users = count("PantrioUserRole");
     const int keys = count("PantrioRoleKey");
     const int audit = count("History");
@@ -328,7 +338,8 @@ void tst_UserRights::refusedChangesChangeNothing()
     QCOMPARE(count("PantrioUserRole"), users);
     QCOMPARE(count("PantrioRoleKey"), keys);
     QCOMPARE(count("History"), audit);
-    QCOMPARE(rights.roleOf(u("boss")), Role::Administrator);
+    QCOMPARE(rights.roleOf(u("boss")),
+        change.contains(QLatin1String("-by-demoted-boss")) ? Role::Clerk : Role::Administrator);
 }
 
 void tst_UserRights::changesAreAudited()

@@ -5,6 +5,7 @@
 #include <QAbstractItemModelTester>
 #include <QHash>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 
 class tst_DatasetModel : public QObject {
@@ -22,6 +23,8 @@ private slots:
     void newRowIsAnExtraLastRow();
     void setDataEditsTheRow();
     void keptColumnReadsAndWritesBesideTheDataset();
+    void bigListEndsOnItsTrueLastRow_data();
+    void bigListEndsOnItsTrueLastRow();
 
 private:
     std::unique_ptr<UiFixture> f;
@@ -266,5 +269,68 @@ void tst_DatasetModel::keptColumnReadsAndWritesBesideTheDataset()
     items->cancel();
 }
 
-QTEST_GUILESS_MAIN(tst_DatasetModel)
+QTEST_MAIN(tst_DatasetModel)
 #include "tst_DatasetModel.moc"
+
+void tst_DatasetModel::bigListEndsOnItsTrueLastRow_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<bool>("byView"); // scrolled to the end in a view, or last() on the cursor
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("lastNo");
+    // 16000 rows more, of types 1 and 2 in turn, numbered after the three of init().
+    QTest::newRow("filtered, scrolled") << QStringLiteral("(ItemTypeID = 1)") << true << 8001
+                                        << QStringLiteral("Z115999");
+    QTest::newRow("filtered, last") << QStringLiteral("(ItemTypeID = 1)") << false << 8001
+                                    << QStringLiteral("Z115999");
+    QTest::newRow("all, scrolled") << QString() << true << 16003 << QStringLiteral("Z116000");
+    QTest::newRow("all, last") << QString() << false << 16003 << QStringLiteral("Z116000");
+}
+
+void tst_DatasetModel::bigListEndsOnItsTrueLastRow()
+{
+    QFETCH(QString, filter);
+    QFETCH(bool, byView);
+    QFETCH(int, rows);
+    QFETCH(QString, lastNo);
+    {
+        db::Transaction txn(*f->tdb);
+        f->tdb->exec(QStringLiteral(
+            "INSERT INTO \"Item\" (\"ItemID\", \"ItemNo\", \"ItemDescription\", \"ItemTypeID\") "
+            "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 16000) "
+            "SELECT x + 10, 'Z' || CAST(100000 + x AS VARCHAR(20)), 'Item', 2 - x %% 2 FROM c")
+                         .replace(QLatin1String("%%"), QLatin1String("%")));
+        txn.commit();
+    }
+    if (!filter.isEmpty()) {
+        items->setFilter(filter);
+        items->setFiltered(true);
+    } else {
+        items->refresh();
+    }
+    QVERIFY(model->rowCount() > 0);
+    if (byView) {
+        QTableView view;
+        view.setModel(model.get());
+        view.resize(400, 300);
+        view.show();
+        // The scroll bar's end may move once the rows are counted; the last row stays last.
+        for (int round = 0; round < 3; ++round) {
+            view.scrollToBottom();
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(model->rowCount(), rows);
+        const QModelIndex bottom = view.indexAt(QPoint(1, view.viewport()->height() - 2));
+        QVERIFY(bottom.isValid());
+        QCOMPARE(bottom.row(), rows - 1);
+        QCOMPARE(bottom.data().toString(), lastNo);
+    } else {
+        items->last();
+        QCoreApplication::processEvents();
+        QCOMPARE(model->rowCount(), rows);
+        QCOMPARE(model->currentRow(), rows - 1);
+        QCOMPARE(items->field("ItemNo").asString(), lastNo);
+    }
+    QCOMPARE(model->index(rows - 1, 0).data().toString(), lastNo);
+    QVERIFY(!model->index(rows, 0).isValid());
+}

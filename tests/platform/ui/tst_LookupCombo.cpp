@@ -129,11 +129,15 @@ void tst_LookupCombo::keyFoundAndListOpenedInPages()
     QCOMPARE(combo->displayText(),
         QStringLiteral("Item %1").arg((4321 * 7919) % items));
     QVERIFY(combo->model()->rowCount() < 10);
-    // Opened, it offers every row, read in pages: the table is never read whole.
+    // Opened, it offers every row, read in pages: the table is never read whole. A list this
+    // long shows an estimated count until its end is reached; there the count is exact.
     combo->showPopup();
+    QVERIFY(combo->model()->rowCount() > 0);
+    for (int round = 0; round < 3; ++round) {
+        combo->view()->scrollToBottom();
+        QCoreApplication::processEvents();
+    }
     QCOMPARE(combo->model()->rowCount(), items);
-    combo->view()->scrollToBottom();
-    QCoreApplication::processEvents();
     QVERIFY(combo->model()->index(items - 1, 0).data().toString().startsWith(QLatin1String("Item ")));
     combo->hidePopup();
     QTRY_VERIFY(combo->model()->rowCount() < 10);
