@@ -48,7 +48,8 @@ int main(int argc, char** argv)
         = args.intList(QStringLiteral("--codes"), { 1000, 10000, 100000, 1000000 });
     const int lookups = args.intValue(QStringLiteral("--lookups"), 2000);
     const int runs = args.intValue(QStringLiteral("--runs"), 7);
-    std::printf("bench_barcode: lookup of a scanned code, %d lookups a run (median of %d runs, %s)\n",
+    std::printf(
+        "bench_barcode: lookup of a scanned code, %d lookups a run (median of %d runs, %s)\n",
         lookups, runs, bench::onPostgres() ? "PostgreSQL" : "SQLite");
     bench::FreshDatabase f;
     pantrio::Tables::PantrioBarcode().create(*f.db);
@@ -64,8 +65,7 @@ int main(int argc, char** argv)
         // Codes spread over the table; every tenth one is not stored.
         QStringList codes;
         for (int i = 0; i < lookups; ++i)
-            codes << codeOf(i % 10 == 9 ? qint64(stored) + 1 + i
-                                        : 1 + (qint64(i) * 7919) % stored);
+            codes << codeOf(i % 10 == 9 ? qint64(stored) + 1 + i : 1 + (qint64(i) * 7919) % stored);
         int foundEngine = 0;
         int foundBare = 0;
         bench::Profile profile;
@@ -89,7 +89,7 @@ int main(int argc, char** argv)
         std::printf("  %8d codes: lookup=%7.2f us  bare SELECT=%7.2f us  ratio=%5.2f%s\n", size,
             engine / lookups, sql / lookups, engine / sql,
             foundEngine == foundBare && foundEngine == lookups - lookups / 10 ? ""
-                                                                             : "  (WRONG COUNT)");
+                                                                              : "  (WRONG COUNT)");
     }
     return 0;
 }

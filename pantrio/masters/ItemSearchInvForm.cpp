@@ -130,6 +130,7 @@ void TfrmItemSearchInv::showEvent(QShowEvent* event)
     m_editItemNo->clear();
     m_editDescription->clear();
     m_scanned.clear();
+    m_scanQuantity = 0;
     m_editItemNo->setFocus(Qt::OtherFocusReason);
 }
 
@@ -144,13 +145,16 @@ bool TfrmItemSearchInv::takeScan()
     auto* lookup = ui::Application::instance()
         ? ui::Application::instance()->service<pantrio::BarcodeLookup>()
         : nullptr;
-    const int itemID = lookup ? lookup->itemOfCode(code) : 0;
+    double quantity = 0;
+    const int itemID = lookup ? lookup->itemOfCode(code, &quantity) : 0;
     if (itemID == 0 || !m_tblItem->locate(QStringLiteral("ItemID"), itemID)) {
         // Enter must not take whatever row the refused characters left current.
         QApplication::beep();
-        ui::Prompter::current().warning(tr("No item has the number or barcode %1.").arg(code), this);
+        ui::Prompter::current().warning(
+            tr("No item has the number or barcode %1.").arg(code), this);
         return true;
     }
+    m_scanQuantity = quantity;
     accept();
     return true;
 }
@@ -189,8 +193,7 @@ bool TfrmItemSearchInv::eventFilter(QObject* watched, QEvent* event)
             m_grid->setFocus(Qt::OtherFocusReason);
             return true;
         }
-        if (box == m_editItemNo
-            && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+        if (box == m_editItemNo && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
             bool used = false;
             ui::guarded(this, [&] { used = takeScan(); });
             if (used)
@@ -198,7 +201,8 @@ bool TfrmItemSearchInv::eventFilter(QObject* watched, QEvent* event)
         }
         if (key->key() == Qt::Key_Backspace) {
             if (box == m_editItemNo)
-                m_scanned = m_editItemNo->text().chopped(qMin<qsizetype>(1, m_editItemNo->text().size()));
+                m_scanned
+                    = m_editItemNo->text().chopped(qMin<qsizetype>(1, m_editItemNo->text().size()));
             return false;
         }
         const QString typed = key->text();

@@ -46,6 +46,8 @@ public:
     ui::LookupCombo* cboItemType() const { return m_cboItemType; }
     ui::DataGrid* grid() const { return m_grid; }
     QPushButton* btnOK() const { return m_btnOK; }
+    /** After the dialog took a scanned barcode: the code's scan quantity; 0 otherwise. */
+    double scanQuantity() const { return m_scanQuantity; }
     QPushButton* btnCancel() const { return m_btnCancel; }
 
 protected:
@@ -62,6 +64,7 @@ private:
 
     pantrio::ScreenCursor<db::Table> m_tblItem;
     QString m_scanned; // everything typed into the number box since it was last emptied
+    double m_scanQuantity = 0;
     QLineEdit* m_editItemNo = nullptr;
     QLineEdit* m_editDescription = nullptr;
     ui::LookupCombo* m_cboItemType = nullptr;

@@ -64,8 +64,9 @@ public:
 class BarcodeLookup {
 public:
     virtual ~BarcodeLookup() = default;
-    /** The existing item whose number is `code`, else the one with that barcode; 0 when none. */
-    virtual int itemOfCode(const QString& code) = 0;
+    /** The existing item whose number is `code`, else the one with that barcode; 0 when none.
+     *  `quantity` (when given) gets the barcode's scan quantity, 0 for an item number. */
+    virtual int itemOfCode(const QString& code, double* quantity = nullptr) = 0;
 };
 
 } // namespace pantrio

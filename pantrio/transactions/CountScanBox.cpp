@@ -15,7 +15,8 @@ namespace {
 constexpr int FlashMs = 400;
 }
 
-CountScanBox::CountScanBox(db::Database& db, CountListModel* model, CountGrid* grid, QWidget* parent)
+CountScanBox::CountScanBox(
+    db::Database& db, CountListModel* model, CountGrid* grid, QWidget* parent)
     : QWidget(parent)
     , m_model(model)
     , m_grid(grid)
@@ -108,9 +109,9 @@ void CountScanBox::scanEntered()
             if (r.itemID == itemID)
                 total = r.counted();
         m_accepted = true;
-        m_result->setText(tr("%1: %2 counted, %3 in all")
-                              .arg(name, QLocale().toString(added, 'g', 12),
-                                  QLocale().toString(total, 'g', 12)));
+        m_result->setText(
+            tr("%1: %2 counted, %3 in all")
+                .arg(name, QLocale().toString(added, 'g', 12), QLocale().toString(total, 'g', 12)));
         flash(QColor(170, 235, 170));
     });
 }

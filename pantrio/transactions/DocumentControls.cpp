@@ -1,9 +1,8 @@
 #include "pantrio/transactions/DocumentControls.h"
 
-#include "pantrio/transactions/core/Barcodes.h"
-
 #include "pantrio/masters/CompanyLinks.h"
 #include "pantrio/shell/UtilsInv.h"
+#include "pantrio/transactions/core/Barcodes.h"
 #include "platform/db/Currency.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Table.h"

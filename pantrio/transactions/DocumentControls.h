@@ -86,8 +86,9 @@ int widthForLargest(const ui::DataGrid* grid, int width, const QString& shown);
  *  are typed in a plain box that shows them in the column's edit form ("0.00#" for unit costs)
  *  and reads them back as typed; "Item no." takes a typed item number, found exactly among the
  *  items, or a scanned barcode ("Item not found..." when neither names an item; a number that
- *  is also a code is the item number); "Description" offers the items by
- *  description. An item found or picked goes to chooseItem, which sets it on the line. Enter
+ *  is also a code is the item number); "Description" offers the items by description; dates
+ *  are typed as the date boxes take them (Date2000). An item found or picked goes to
+ *  chooseItem, which sets it on the line. Enter
  *  in an editor writes the cell and then takes the grid's own Enter step. */
 class DocumentLineDelegate : public QStyledItemDelegate {
     Q_OBJECT

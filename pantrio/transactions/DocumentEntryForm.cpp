@@ -490,7 +490,8 @@ void DocumentEntryForm::openItemSearch()
         search->SetItemID(hasLine ? m_lines->asInteger(ItemField) : 0);
         if (ui::execModal(*search) != QDialog::Accepted)
             return;
-        chooseItem(search->GetItemID(), ItemChoice::ByNumber);
+        if (chooseItem(search->GetItemID(), ItemChoice::ByNumber) && search->scanQuantity() > 0)
+            fillScannedQuantity(search->scanQuantity());
     });
 }
 

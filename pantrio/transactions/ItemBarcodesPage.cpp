@@ -63,7 +63,8 @@ ItemBarcodesPage::ItemBarcodesPage(TfrmItemInv& screen)
     m_spinQuantity->setDecimals(3);
     m_spinQuantity->setRange(0.001, 1e6);
     m_spinQuantity->setValue(1);
-    m_spinQuantity->setToolTip(tr("How many of the item one scan of the code counts (a case of 12: 12)"));
+    m_spinQuantity->setToolTip(
+        tr("How many of the item one scan of the code counts (a case of 12: 12)"));
     pantrio::addFieldRow(form, tr("Quantity per scan:"), m_spinQuantity);
     layout->addLayout(form);
     auto* buttons = new QHBoxLayout;
@@ -141,7 +142,9 @@ void ItemBarcodesPage::btnAddClick()
                 m_codes.removeIf([&code](const Barcodes::Code& c) { return c.code == code; });
                 m_codes.append({ code, id, Barcodes::scanQuantity(quantity) });
                 std::sort(m_codes.begin(), m_codes.end(),
-                    [](const Barcodes::Code& a, const Barcodes::Code& b) { return a.code < b.code; });
+                    [](const Barcodes::Code& a, const Barcodes::Code& b) {
+                        return a.code < b.code;
+                    });
             } else {
                 code = m_barcodes.add(id, m_editBarcode->text(), quantity, confirm);
                 m_codes = m_barcodes.ofItem(id);

@@ -26,16 +26,16 @@ namespace {
 
     /** The items' numbers, descriptions and the code each label shows. `where` selects the
      *  items (with its parameters). */
-    QList<ShelfLabels::Label> readLabels(db::Database& db, const QString& from, const QString& where,
-        const std::function<void(db::Query&)>& bind)
+    QList<ShelfLabels::Label> readLabels(db::Database& db, const QString& from,
+        const QString& where, const std::function<void(db::Query&)>& bind)
     {
         db.connect();
         const db::Dialect& d = db.dialect();
         auto q = [&](const char* name) { return d.quoteIdentifier(QLatin1String(name)); };
         db::Query items(db);
-        items.setSql(QStringLiteral("SELECT i.%1, i.%2, i.%3 FROM %4 i %5 WHERE %6 ORDER BY i.%2")
-                         .arg(q("ItemID"), q("ItemNo"), q("ItemDescription"), q("Item"), from,
-                             where));
+        items.setSql(
+            QStringLiteral("SELECT i.%1, i.%2, i.%3 FROM %4 i %5 WHERE %6 ORDER BY i.%2")
+                .arg(q("ItemID"), q("ItemNo"), q("ItemDescription"), q("Item"), from, where));
         if (bind)
             bind(items);
         items.open();
@@ -72,7 +72,8 @@ namespace {
             const auto at = byItem.constFind(id);
             if (at == byItem.cend())
                 continue;
-            const double quantity = Barcodes::scanQuantity(codes.asFloat(QStringLiteral("Quantity")));
+            const double quantity
+                = Barcodes::scanQuantity(codes.asFloat(QStringLiteral("Quantity")));
             if (coded.contains(id) && quantity >= best)
                 continue;
             if (!coded.contains(id) || quantity < best) {
@@ -138,7 +139,8 @@ ShelfLabels::Geometry ShelfLabels::geometry(Sheet sheet)
     case Sheet::A4x24:
     case Sheet::A4x30: {
         const int rows = sheet == Sheet::A4x24 ? 8 : 10;
-        g = { a4, 3, rows, QSizeF(70 * PointsPerMm, (sheet == Sheet::A4x24 ? 37 : 29.7) * PointsPerMm) };
+        g = { a4, 3, rows,
+            QSizeF(70 * PointsPerMm, (sheet == Sheet::A4x24 ? 37 : 29.7) * PointsPerMm) };
         g.left = 0;
         g.top = (a4.height() - rows * g.label.height()) / 2;
         g.pitchX = g.label.width();
@@ -149,7 +151,8 @@ ShelfLabels::Geometry ShelfLabels::geometry(Sheet sheet)
     case Sheet::Letterx30: {
         const int rows = sheet == Sheet::Letterx24 ? 8 : 10;
         g = { letter, 3, rows,
-            QSizeF(2.625 * PointsPerInch, (sheet == Sheet::Letterx24 ? 1.25 : 1.0) * PointsPerInch) };
+            QSizeF(
+                2.625 * PointsPerInch, (sheet == Sheet::Letterx24 ? 1.25 : 1.0) * PointsPerInch) };
         g.left = 0.1875 * PointsPerInch;
         g.top = (letter.height() - rows * g.label.height()) / 2;
         g.pitchX = 2.75 * PointsPerInch;
@@ -185,10 +188,12 @@ QList<ShelfLabels::Label> ShelfLabels::forLocation(db::Database& db, int warehou
     db.connect();
     const db::Dialect& d = db.dialect();
     auto q = [&](const char* name) { return d.quoteIdentifier(QLatin1String(name)); };
-    const QString from = QStringLiteral("JOIN %1 bal ON bal.%2 = i.%2").arg(q("IBalance"), q("ItemID"));
+    const QString from
+        = QStringLiteral("JOIN %1 bal ON bal.%2 = i.%2").arg(q("IBalance"), q("ItemID"));
     const QString where = QStringLiteral("bal.%1 = :WarehouseID").arg(q("WarehouseID"));
-    QList<Label> labels = readLabels(db, from, where,
-        [warehouseID](db::Query& query) { query.param(QStringLiteral("WarehouseID")).setAsInteger(warehouseID); });
+    QList<Label> labels = readLabels(db, from, where, [warehouseID](db::Query& query) {
+        query.param(QStringLiteral("WarehouseID")).setAsInteger(warehouseID);
+    });
     // Suspended items get no label.
     db::Query suspended(db);
     suspended.setSql(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4")
@@ -210,8 +215,9 @@ QList<ShelfLabels::Label> ShelfLabels::forItems(db::Database& db, const QList<in
     QStringList ids;
     for (const int id : itemIDs)
         ids << QString::number(id); // whole numbers only: nothing typed reaches the SQL
-    const QString where = QStringLiteral("i.%1 IN (%2)")
-                              .arg(d.quoteIdentifier(QStringLiteral("ItemID")), ids.join(QLatin1Char(',')));
+    const QString where
+        = QStringLiteral("i.%1 IN (%2)")
+              .arg(d.quoteIdentifier(QStringLiteral("ItemID")), ids.join(QLatin1Char(',')));
     return readLabels(db, QString(), where, {});
 }
 
@@ -288,8 +294,8 @@ print::Pages ShelfLabels::layout(const QList<Label>& labels, Sheet sheet)
             pages.append(print::Page(g.page));
         print::Page& page = pages.last();
         const int slot = int(n % perPage);
-        const QRectF cell(g.left + (slot % g.columns) * g.pitchX, g.top + (slot / g.columns) * g.pitchY,
-            g.label.width(), g.label.height());
+        const QRectF cell(g.left + (slot % g.columns) * g.pitchX,
+            g.top + (slot / g.columns) * g.pitchY, g.label.width(), g.label.height());
         // A margin inside each label, as label printers and sheets need.
         const qreal pad = std::min<qreal>(6, cell.height() * 0.08);
         const QRectF inner = cell.adjusted(pad * 1.5, pad, -pad * 1.5, -pad);
@@ -299,8 +305,9 @@ print::Pages ShelfLabels::layout(const QList<Label>& labels, Sheet sheet)
             l.itemNo, head * 0.85, true, Qt::AlignLeft | Qt::AlignVCenter);
         number.name = QStringLiteral("itemNo");
         page.add(number);
-        print::DrawItem name = text(QRectF(inner.left(), inner.top() + head * 1.3, inner.width(), head * 1.3),
-            l.description, head * 0.8, false, Qt::AlignLeft | Qt::AlignVCenter);
+        print::DrawItem name
+            = text(QRectF(inner.left(), inner.top() + head * 1.3, inner.width(), head * 1.3),
+                l.description, head * 0.8, false, Qt::AlignLeft | Qt::AlignVCenter);
         name.text = elided(name.font, l.description, inner.width());
         name.name = QStringLiteral("description");
         page.add(name);

@@ -22,8 +22,8 @@ class ShelfLabels {
     Q_DECLARE_TR_FUNCTIONS(ShelfLabels)
 public:
     enum class Sheet { A4x24, A4x30, Letterx24, Letterx30, Roll };
-    static constexpr Sheet Sheets[] = { Sheet::A4x24, Sheet::A4x30, Sheet::Letterx24,
-        Sheet::Letterx30, Sheet::Roll };
+    static constexpr Sheet Sheets[]
+        = { Sheet::A4x24, Sheet::A4x30, Sheet::Letterx24, Sheet::Letterx30, Sheet::Roll };
     /** "A4, 3 x 8 labels (70 x 37 mm)" and the like. */
     static QString sheetName(Sheet sheet);
 

@@ -94,13 +94,15 @@ void ShelfLabelsForm::fillLists()
 
     lstItems->clear();
     db::Query items(m_database);
-    items.setSql(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 <> %6 OR %5 IS NULL ORDER BY %2")
-                     .arg(q("ItemID"), q("ItemNo"), q("ItemDescription"), q("Item"),
-                         q("Suspended"), d.booleanLiteral(true)));
+    items.setSql(
+        QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 <> %6 OR %5 IS NULL ORDER BY %2")
+            .arg(q("ItemID"), q("ItemNo"), q("ItemDescription"), q("Item"), q("Suspended"),
+                d.booleanLiteral(true)));
     items.open();
     for (items.first(); !items.eof(); items.next()) {
-        auto* entry = new QListWidgetItem(QStringLiteral("%1   %2").arg(
-            items.asString(QStringLiteral("ItemNo")), items.asString(QStringLiteral("ItemDescription"))));
+        auto* entry = new QListWidgetItem(
+            QStringLiteral("%1   %2").arg(items.asString(QStringLiteral("ItemNo")),
+                items.asString(QStringLiteral("ItemDescription"))));
         entry->setData(Qt::UserRole, items.asInteger(QStringLiteral("ItemID")));
         entry->setFlags(entry->flags() | Qt::ItemIsUserCheckable);
         entry->setCheckState(Qt::Unchecked);
@@ -160,7 +162,8 @@ void ShelfLabelsForm::btnOKClick()
         }
         auto report = std::make_unique<print::Report>();
         report->setTitle(tr("Shelf Labels"));
-        m_preview = new TfrmPreview(std::move(report), std::move(pages), ui::Application::instance());
+        m_preview
+            = new TfrmPreview(std::move(report), std::move(pages), ui::Application::instance());
         m_preview->setWindowTitle(tr("Shelf Labels"));
         ui::Application::showForm(m_preview);
         accept();

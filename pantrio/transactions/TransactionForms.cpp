@@ -44,10 +44,12 @@ namespace {
                 app->clearService<ItemScreenPages>(this);
             }
         }
-        int itemOfCode(const QString& code) override
+        int itemOfCode(const QString& code, double* quantity) override
         {
             TdmLookUpsInv::openIfClosed(*m_lookups.tblItem);
             const auto found = identifyItem(*m_lookups.tblItem, m_barcodes, code);
+            if (quantity)
+                *quantity = found && found->byBarcode ? found->quantity : 0;
             return found ? found->itemID : 0;
         }
         void addPages(TfrmItemInv& screen) override { new ItemBarcodesPage(screen); }

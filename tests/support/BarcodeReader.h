@@ -4,8 +4,6 @@
 // rendered to a grey image by pdftoppm (poppler-utils), the image read by zxing-cpp.
 
 #define ZX_USE_UTF8 1
-#include <ZXing/ReadBarcode.h>
-
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -13,6 +11,7 @@
 #include <QRectF>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <ZXing/ReadBarcode.h>
 #include <algorithm>
 
 namespace barcodes {
@@ -20,7 +19,8 @@ namespace barcodes {
 /** The code read in each of `regions` (in points from the page's top left corner) of each page
  *  of the PDF: per page, per region, the code or an empty text when none is read there; no pages
  *  when the file cannot be rendered. One code a region, as a scanner reads one label. */
-inline QList<QStringList> readPdf(const QString& pdfPath, const QList<QRectF>& regions, int dpi = 200)
+inline QList<QStringList> readPdf(
+    const QString& pdfPath, const QList<QRectF>& regions, int dpi = 200)
 {
     QTemporaryDir dir;
     QProcess render;
@@ -40,8 +40,7 @@ inline QList<QStringList> readPdf(const QString& pdfPath, const QList<QRectF>& r
     const qreal scale = dpi / 72.0;
     QList<QStringList> pages;
     for (const QString& file : files) {
-        const QImage page
-            = QImage(dir.filePath(file)).convertToFormat(QImage::Format_Grayscale8);
+        const QImage page = QImage(dir.filePath(file)).convertToFormat(QImage::Format_Grayscale8);
         QStringList codes;
         for (const QRectF& region : regions) {
             const QRect pixels = QRectF(region.topLeft() * scale, region.size() * scale)

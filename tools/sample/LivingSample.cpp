@@ -460,6 +460,7 @@ namespace {
         makeTaxes(db, accounts[SalesTaxPayable]);
         k.vendors = makeVendors(db, lookups, makeCanadianDollar(db));
         k.ingredients = makeIngredients(db, lookups, types, accounts);
+        makeBarcodes(db, k.ingredients);
         requireNoFailure(prompter, tr("Making the master data"));
 
         SampleDocuments docs(db, lookups);

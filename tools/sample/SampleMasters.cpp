@@ -8,6 +8,7 @@
 #include "pantrio/masters/ReferenceRules.h"
 #include "pantrio/masters/VendorRules.h"
 #include "pantrio/shell/UtilsInv.h"
+#include "pantrio/transactions/core/Barcodes.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
@@ -306,5 +307,28 @@ int idOf(db::Database& db, const QString& table, const QString& keyField, const 
 }
 
 QString quoted(db::Database& db, const QString& name) { return db.dialect().quoteIdentifier(name); }
+
+QStringList makeBarcodes(db::Database& db, const QList<int>& ingredients)
+{
+    using namespace kitchen;
+    pantrio::Barcodes barcodes(db);
+    QStringList units;
+    for (int i = 0; i < int(std::size(Ingredients)); ++i) {
+        if (Ingredients[i].type == Cleaning) {
+            units << QString();
+            continue;
+        }
+        const QString data = QStringLiteral("0614141%1").arg(100 + i, 5, 10, QLatin1Char('0'));
+        const QString unit = data + QString::number(pantrio::Barcodes::gtinCheckDigit(data));
+        barcodes.add(ingredients.at(i), unit, 1, {});
+        units << unit;
+        if (Ingredients[i].type == Dairy) {
+            const QString caseData = QStringLiteral("1") + data;
+            barcodes.add(ingredients.at(i),
+                caseData + QString::number(pantrio::Barcodes::gtinCheckDigit(caseData)), 6, {});
+        }
+    }
+    return units;
+}
 
 } // namespace sample

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class TDataModulePantrio;
 class TdmLookUpsInv;
@@ -48,6 +49,12 @@ QList<int> makeVendors(db::Database& db, TdmLookUpsInv& lookups, int canadianDol
  *  accounts; returns their identifiers in the order of kitchen::Ingredients. */
 QList<int> makeIngredients(
     db::Database& db, TdmLookUpsInv& lookups, const QList<int>& types, const QList<int>& accounts);
+
+/** The ingredients' barcodes, given as the item screen gives them: each counted ingredient's
+ *  own EAN-13 (company prefix 0614141, the ingredient's place as item reference), and the
+ *  dairy's outer cases of six as GTIN-14 codes counting six a scan. Returns the unit codes in
+ *  the order of kitchen::Ingredients (empty for the ingredients without one). */
+QStringList makeBarcodes(db::Database& db, const QList<int>& ingredients);
 
 /** What the organisation owes each vendor: its deliveries since `since`, not yet paid, in the
  *  vendor's currency (the host's payables keep the balance). */

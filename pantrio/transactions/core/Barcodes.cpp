@@ -123,13 +123,25 @@ std::optional<Barcodes::Code> Barcodes::find(const QString& code)
         m_findSql = QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ?")
                         .arg(n.item, n.quantity, n.table, n.code);
     }
-    std::optional<Code> found;
     m_db.connect();
-    db::forQuery(m_db, m_findSql, { code }, QString(), [&](db::Rows& q) {
-        if (q.next())
-            found = Code { code, q.value(0).toInt(), scanQuantity(q.value(1).toDouble()) };
-    });
-    return found;
+    const auto read = [this](const QString& c) {
+        std::optional<Code> found;
+        db::forQuery(m_db, m_findSql, { c }, QString(), [&](db::Rows& q) {
+            if (q.next())
+                found = Code { c, q.value(0).toInt(), scanQuantity(q.value(1).toDouble()) };
+        });
+        return found;
+    };
+    if (auto found = read(code))
+        return found;
+    // A UPC-A is the EAN-13 with a leading 0: scanners send either form of the same code.
+    if (checkDigit(code) == CheckDigit::Valid) {
+        if (code.size() == 12)
+            return read(QLatin1Char('0') + code);
+        if (code.size() == 13 && code.startsWith(QLatin1Char('0')))
+            return read(code.mid(1));
+    }
+    return std::nullopt;
 }
 
 QList<Barcodes::Code> Barcodes::ofItem(int itemID)

@@ -190,11 +190,12 @@ void tst_BarcodeScanning::itemSearchTakesAScan_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("itemID"); // 0: the search stays open, nothing taken
     QTest::addColumn<QString>("message");
-    QTest::newRow("barcode") << "14006381333938" << 1 << "";
-    QTest::newRow("item-number") << "RI-2" << 2 << "";
-    QTest::newRow("number-before-code") << "96385074" << 3 << "";
+    QTest::addColumn<QVariant>("qty"); // the line's quantity after
+    QTest::newRow("case-barcode") << "14006381333938" << 1 << "" << QVariant(12.0);
+    QTest::newRow("item-number") << "RI-2" << 2 << "" << QVariant();
+    QTest::newRow("number-before-code") << "96385074" << 3 << "" << QVariant();
     QTest::newRow("unknown") << "5000000000009" << 0
-                             << "No item has the number or barcode 5000000000009.";
+                             << "No item has the number or barcode 5000000000009." << QVariant();
 }
 
 void tst_BarcodeScanning::itemSearchTakesAScan()
@@ -202,6 +203,7 @@ void tst_BarcodeScanning::itemSearchTakesAScan()
     QFETCH(QString, typed);
     QFETCH(int, itemID);
     QFETCH(QString, message);
+    QFETCH(QVariant, qty);
     TfrmInvReceipt* form = newReceipt();
     QVERIFY(form);
     form->mnuNewLineClick();
@@ -215,6 +217,8 @@ void tst_BarcodeScanning::itemSearchTakesAScan()
     QCOMPARE(accepted, itemID != 0);
     QCOMPARE(f->prompter->texts(), message.isEmpty() ? QStringList() : QStringList { message });
     QCOMPARE(form->lines().asInteger(QStringLiteral("ItemID")), itemID);
+    const db::Field& quantity = form->lines().field(QStringLiteral("QtyReceived"));
+    QCOMPARE(quantity.isNull() ? QVariant() : QVariant(quantity.asFloat()), qty);
     form->btnCancelClick();
 }
 

@@ -39,8 +39,7 @@ private slots:
 private:
     void addBalance(int itemID, int warehouseID, double qty)
     {
-        f->addRow(QStringLiteral("IBalance"),
-            { { "ItemID", itemID }, { "WarehouseID", warehouseID }, { "QtyOnHand", qty } });
+        f->addBalance(itemID, warehouseID, qty);
     }
     std::unique_ptr<MasterRowsFixture> f;
     std::unique_ptr<pantrio::Barcodes> codes;

@@ -73,7 +73,8 @@ void tst_Barcodes::unusableCodesRefused_data()
 {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("normalized"); // empty: refused
-    QTest::newRow("trimmed") << "  4006381333931 " << "4006381333931";
+    QTest::newRow("trimmed") << "  4006381333931 "
+                             << "4006381333931";
     QTest::newRow("empty") << "   " << QString();
     QTest::newRow("inner-space") << "4006 381333931" << QString();
     QTest::newRow("tab") << "40063\t81333931" << QString();
@@ -202,8 +203,8 @@ void tst_Barcodes::quantitiesOfScans()
     const auto found = m_codes->find(QStringLiteral("RICE-CASE"));
     QVERIFY(found);
     QCOMPARE(found->quantity, scanned);
-    const auto item = pantrio::identifyItem(
-        *m_lookups->tblItem, *m_codes, QStringLiteral("RICE-CASE"));
+    const auto item
+        = pantrio::identifyItem(*m_lookups->tblItem, *m_codes, QStringLiteral("RICE-CASE"));
     QVERIFY(item);
     QCOMPARE(item->itemID, 2);
     QCOMPARE(item->quantity, scanned);
@@ -216,8 +217,8 @@ void tst_Barcodes::codeLeftByAGoneItemPassesOn()
         { { "Barcode", "4006381333931" }, { "ItemID", 99 }, { "Quantity", 4.0 } });
     QVERIFY(!pantrio::identifyItem(*m_lookups->tblItem, *m_codes, QStringLiteral("4006381333931")));
     m_codes->add(2, QStringLiteral("4006381333931"), 1, {});
-    const auto item = pantrio::identifyItem(
-        *m_lookups->tblItem, *m_codes, QStringLiteral("4006381333931"));
+    const auto item
+        = pantrio::identifyItem(*m_lookups->tblItem, *m_codes, QStringLiteral("4006381333931"));
     QVERIFY(item);
     QCOMPARE(item->itemID, 2);
     QCOMPARE(item->quantity, 1.0);
@@ -247,6 +248,9 @@ void tst_Barcodes::identify_data()
     QTest::newRow("item-number-wins-over-barcode") << "96385074" << 3 << false;
     QTest::newRow("unknown") << "5901234123457" << 0 << false;
     QTest::newRow("barcode-is-exact") << "4006381333931 " << 0 << false;
+    QTest::newRow("upc-a-of-a-stored-ean13") << "614141001002" << 1 << true;
+    QTest::newRow("ean13-of-a-stored-upc-a") << "0036000291452" << 2 << true;
+    QTest::newRow("wrong-check-digit-not-widened") << "614141001003" << 0 << false;
     QTest::newRow("empty") << "" << 0 << false;
 }
 
@@ -257,6 +261,8 @@ void tst_Barcodes::identify()
     QFETCH(bool, byBarcode);
     m_codes->add(2, QStringLiteral("4006381333931"), 1, {});
     m_codes->add(1, QStringLiteral("96385074"), 1, {});
+    m_codes->add(1, QStringLiteral("0614141001002"), 1, {});
+    m_codes->add(2, QStringLiteral("036000291452"), 1, {});
     const auto item = pantrio::identifyItem(*m_lookups->tblItem, *m_codes, text);
     QCOMPARE(item ? item->itemID : 0, itemID);
     if (item)
