@@ -1,5 +1,6 @@
 #include "pantrio/reports/BlankInventoryReport.h"
 
+#include "pantrio/reports/figures/ReportSelection.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
@@ -10,7 +11,11 @@ BlankInventoryReport::BlankInventoryReport(db::Database& database, bool quickRep
     int warehouseID, const QString& locationName, bool includeNoBalance, QObject* parent)
     : ListReport(tr("Inventory Count Sheet"), quickReportA4, parent)
     , m_warehouseID(warehouseID)
+    , m_locationCaption(
+          tr("Location: ") + (locationName.isEmpty() ? tr("All locations") : locationName))
 {
+    // Offered as "Inventory Count Sheet Main Kitchen", so that a kitchen's sheets tell apart.
+    setFileName(pantrio::ReportFileName(title(), nullptr, nullptr, locationName, QString()));
     database.connect();
     const db::Dialect& d = database.dialect();
     const auto q = [&d](const char* name) { return d.quoteIdentifier(QLatin1String(name)); };
@@ -60,8 +65,8 @@ BlankInventoryReport::BlankInventoryReport(db::Database& database, bool quickRep
     headerFont.setPointSizeF(10);
     header.setFont(headerFont);
     header.setHeight(42);
-    header.addText(QStringLiteral("lblLocation"), QRectF(0, 2, width * 0.55, 16),
-        tr("Location: ") + (locationName.isEmpty() ? tr("All locations") : locationName));
+    header.addText(
+        QStringLiteral("lblLocation"), QRectF(0, 2, width * 0.55, 16), m_locationCaption);
     header.addText(
         QStringLiteral("lblCountDate"), QRectF(width * 0.55, 2, 80, 16), tr("Count date:"));
     header.addLine(QStringLiteral("linCountDate"), width * 0.55 + 80, 15, width, 15, 0.5);
@@ -114,3 +119,5 @@ BlankInventoryReport::BlankInventoryReport(db::Database& database, bool quickRep
 }
 
 BlankInventoryReport::~BlankInventoryReport() = default;
+
+QStringList BlankInventoryReport::coverage() const { return { title(), m_locationCaption }; }

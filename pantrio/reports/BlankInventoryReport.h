@@ -28,7 +28,10 @@ public:
     db::Query* qryItems = nullptr;
 
     int warehouseID() const { return m_warehouseID; }
+    /** The sheet's title and its location, the lines a saved copy begins with. */
+    QStringList coverage() const override;
 
 private:
     int m_warehouseID = 0;
+    QString m_locationCaption;
 };

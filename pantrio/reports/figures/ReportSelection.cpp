@@ -59,9 +59,15 @@ QString ReportFileName(const QString& entry, const FiscalPeriod* first, const Fi
             .arg(p.year, 4, 10, QLatin1Char('0'))
             .arg(p.period, 2, 10, QLatin1Char('0'));
     };
-    QString name = entry;
-    name.replace(QStringLiteral(" /"), QStringLiteral("-")).replace(QLatin1Char('/'), QLatin1Char('-'));
-    QStringList parts { name };
+    // A name is typed by the user (a location "Pantry/Cellar"): nothing in it may name a folder
+    // or a character a file system refuses.
+    const auto plain = [](QString text) {
+        text.replace(QStringLiteral(" /"), QStringLiteral("-"));
+        for (const QChar c : QStringLiteral("/\\:*?\"<>|"))
+            text.replace(c, QLatin1Char('-'));
+        return text.trimmed();
+    };
+    QStringList parts { plain(entry) };
     if (first) {
         if (last && last->value() > first->value())
             parts << month(*first) + tr(" to ") + month(*last);
@@ -70,7 +76,7 @@ QString ReportFileName(const QString& entry, const FiscalPeriod* first, const Fi
     }
     for (const QString& n : { locationName, typeName })
         if (!n.trimmed().isEmpty())
-            parts << n.trimmed();
+            parts << plain(n);
     return parts.join(QLatin1Char(' '));
 }
 

@@ -48,8 +48,9 @@ QString SelectionCaption(
 QString PeriodCaption(const FiscalPeriod& period);
 QString PeriodCaption(const FiscalPeriod& first, const FiscalPeriod& last);
 
-/** The name a saved copy of a report is offered under: its entry in the report list (a "/"
- *  written "-", so that it names no folder), the period as year and month ("2026-12", a range
+/** The name a saved copy of a report is offered under: its entry in the report list (a "/",
+ *  and in every part any character a file name cannot hold, written "-", so that it names no
+ *  folder), the period as year and month ("2026-12", a range
  *  "2026-01 to 2026-12") when it has one, and the names of the location and the item type it
  *  is restricted to; for example "Perpetual Summary by Item 2026-12 Main Kitchen". */
 QString ReportFileName(const QString& entry, const FiscalPeriod* first, const FiscalPeriod* last,

@@ -274,6 +274,10 @@ void tst_BlankInventoryReport::screenPreviewsTheChosenLocation()
         (QStringList { "apples", "Zucchini" }));
     QCOMPARE(ReportsFixture::texts(frm->pages(), QStringLiteral("lblLocation")),
         QStringList { "Location: Main Kitchen" });
+    // A saved copy says which kitchen's sheet it is, in its name and its first lines.
+    QCOMPARE(frm->report()->fileName(), QStringLiteral("Inventory Count Sheet Main Kitchen"));
+    QCOMPARE(frm->report()->coverage(),
+        (QStringList { "Inventory Count Sheet", "Location: Main Kitchen" }));
 }
 
 void tst_BlankInventoryReport::firstCountIsPreparedOnANeverCountedDatabase()

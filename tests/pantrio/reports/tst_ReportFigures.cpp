@@ -66,6 +66,8 @@ QStringList describe(const std::vector<Valuation::Line>& lines)
 class tst_ReportFigures : public QObject {
     Q_OBJECT
 private slots:
+    void fileNamesNameNoFolder_data();
+    void fileNamesNameNoFolder();
     void init();
     void cleanup();
 
@@ -622,6 +624,40 @@ void tst_ReportFigures::shareCentsAddsUp()
     QFETCH(QList<qint64>, shares);
     const QList<qint64> got = CostPerMeal::shareCents(cents, weights);
     QCOMPARE(got, shares);
+}
+
+void tst_ReportFigures::fileNamesNameNoFolder_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("location");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("plain") << "Perpetual Summary by Item"
+                           << "Main Kitchen"
+                           << ""
+                           << "Perpetual Summary by Item Main Kitchen";
+    QTest::newRow("entry-with-slashes") << "Perpetual by Type /Item /Location"
+                                        << ""
+                                        << ""
+                                        << "Perpetual by Type-Item-Location";
+    QTest::newRow("location-with-a-folder") << "Inventory Count Sheet"
+                                            << "Pantry/Cellar"
+                                            << ""
+                                            << "Inventory Count Sheet Pantry-Cellar";
+    QTest::newRow("names-a-file-system-refuses")
+        << "Value by Type"
+        << "..\\Annex: \"Cold\""
+        << "Dairy <1> | Eggs?*"
+        << "Value by Type ..-Annex- -Cold- Dairy -1- - Eggs--";
+}
+
+void tst_ReportFigures::fileNamesNameNoFolder()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, location);
+    QFETCH(QString, type);
+    QFETCH(QString, name);
+    QCOMPARE(pantrio::ReportFileName(entry, nullptr, nullptr, location, type), name);
 }
 
 QTEST_GUILESS_MAIN(tst_ReportFigures)
