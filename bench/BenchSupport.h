@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -188,6 +189,36 @@ inline double medianMicros(
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
+}
+
+/** The process's resident memory in KiB (Linux; 0 elsewhere). */
+inline long residentKiB()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return 0;
+}
+
+/** `items` items numbered 100001 on, their descriptions in another order than their numbers,
+ *  as real item lists have them. */
+inline void fillItems(db::Database& db, int items)
+{
+    db::Transaction txn(db);
+    db.exec(QStringLiteral(
+        "INSERT INTO \"Item\" (\"ItemID\", \"ItemNo\", \"ItemDescription\", \"ItemTypeID\") "
+        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %1) "
+        "SELECT x, CAST(100000 + x AS VARCHAR(20)), 'Item ' || CAST((x * 7919) %% %1 AS "
+        "VARCHAR(20)), 1 + x %% 9 FROM c")
+                .arg(items)
+                .replace(QLatin1String("%%"), QLatin1String("%")));
+    txn.commit();
+    if (bench::onPostgres())
+        db.exec(QStringLiteral("VACUUM ANALYZE \"Item\""));
 }
 
 } // namespace bench

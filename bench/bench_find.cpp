@@ -11,42 +11,8 @@
 #include "platform/ui/LookupCombo.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QSqlQuery>
 #include <cstdio>
-
-namespace {
-
-/** The process's resident memory in KiB (Linux; 0 elsewhere). */
-long residentKiB()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : f.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return 0;
-}
-
-void fillItems(db::Database& db, int items)
-{
-    db::Transaction txn(db);
-    // Numbers in another order than the descriptions, as real item lists have them.
-    db.exec(QStringLiteral(
-        "INSERT INTO \"Item\" (\"ItemID\", \"ItemNo\", \"ItemDescription\", \"ItemTypeID\") "
-        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %1) "
-        "SELECT x, CAST(100000 + x AS VARCHAR(20)), 'Item ' || CAST((x * 7919) %% %1 AS "
-        "VARCHAR(20)), 1 + x %% 9 FROM c")
-                .arg(items)
-                .replace(QLatin1String("%%"), QLatin1String("%")));
-    txn.commit();
-    if (bench::onPostgres())
-        db.exec(QStringLiteral("VACUUM ANALYZE \"Item\""));
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -60,7 +26,7 @@ int main(int argc, char** argv)
         items, runs, bench::onPostgres() ? "PostgreSQL" : "SQLite");
     bench::FreshDatabase f;
     sample::item().create(*f.db);
-    fillItems(*f.db, items);
+    bench::fillItems(*f.db, items);
 
     // The list screen's cursor and the Find dialog's lookup cursor with its drop-down list.
     db::Table list(*f.db, QStringLiteral("Item"));
@@ -76,7 +42,7 @@ int main(int argc, char** argv)
 
     QSqlQuery bare(f.db->sql());
     bare.prepare(QStringLiteral("SELECT \"ItemID\" FROM \"Item\" WHERE \"ItemNo\" = ?"));
-    const long before = residentKiB();
+    const long before = bench::residentKiB();
     bench::Profile profile;
     for (int id : { 10, items / 2, items - 10 }) {
         const QString number = QString::number(100000 + id);
@@ -111,6 +77,6 @@ int main(int argc, char** argv)
             shownRow, engine, sql, engine / sql, right ? "" : "  (WRONG ROW)");
     }
     std::printf("  memory growth over the finds: %ld KiB (resident %ld KiB before)\n",
-        residentKiB() - before, before);
+        bench::residentKiB() - before, before);
     return 0;
 }

@@ -11,40 +11,11 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QKeyEvent>
 #include <cstdio>
 #include <malloc.h>
 
 namespace {
-
-/** The process's resident memory in KiB (Linux; 0 elsewhere). */
-long residentKiB()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : f.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return 0;
-}
-
-void fillItems(db::Database& db, int items)
-{
-    db::Transaction txn(db);
-    db.exec(QStringLiteral(
-        "INSERT INTO \"Item\" (\"ItemID\", \"ItemNo\", \"ItemDescription\", \"ItemTypeID\") "
-        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %1) "
-        "SELECT x, CAST(100000 + x AS VARCHAR(20)), 'Item ' || CAST((x * 7919) %% %1 AS "
-        "VARCHAR(20)), 1 + x %% 9 FROM c")
-                .arg(items)
-                .replace(QLatin1String("%%"), QLatin1String("%")));
-    txn.commit();
-    if (bench::onPostgres())
-        db.exec(QStringLiteral("VACUUM ANALYZE \"Item\""));
-}
 
 void type(QWidget* w, const QString& text)
 {
@@ -67,7 +38,7 @@ Figures findByDescription(int items, int runs)
 {
     bench::FreshDatabase f;
     sample::item().create(*f.db);
-    fillItems(*f.db, items);
+    bench::fillItems(*f.db, items);
     db::Table lookup(*f.db, QStringLiteral("Item"));
     lookup.setIndexName(QStringLiteral("ItemDescription1"));
     lookup.open();
@@ -84,7 +55,7 @@ Figures findByDescription(int items, int runs)
     const QString description = QStringLiteral("Item %1").arg((wanted * 7919) % items);
     const QString typed = description.left(description.size() - 1);
     malloc_trim(0);
-    const long before = residentKiB();
+    const long before = bench::residentKiB();
     Figures out;
     out.micros = bench::medianMicros(runs, [&] {
         FindForm dialog(setup, lookup);
@@ -98,7 +69,7 @@ Figures findByDescription(int items, int runs)
         dialog.hide();
     });
     malloc_trim(0);
-    out.growthKiB = residentKiB() - before;
+    out.growthKiB = bench::residentKiB() - before;
     return out;
 }
 

@@ -2,6 +2,9 @@
 
 #include "pantrio/browse/ListForm.h"
 #include "pantrio/shell/MainServices.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/os/Shell.h"
 #include "platform/ui/Application.h"
@@ -10,6 +13,7 @@
 #include "platform/ui/Prompter.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -137,6 +141,35 @@ QAction* addWordWrapEntry(QPlainTextEdit* memo)
     entry->setChecked(true);
     apply(true);
     return entry;
+}
+
+void fillLocationChoices(QComboBox* box, db::Database& database, const QString& allCaption)
+{
+    box->clear();
+    box->addItem(allCaption, 0);
+    database.connect();
+    const db::Dialect& d = database.dialect();
+    db::Query query(database);
+    query.setSql(QStringList {
+        QStringLiteral("SELECT %1, %2 FROM %3")
+            .arg(d.quoteIdentifier(QStringLiteral("WarehouseID")),
+                d.quoteIdentifier(QStringLiteral("WarehouseName")),
+                d.quoteIdentifier(QStringLiteral("Warehse"))),
+        QStringLiteral("ORDER BY %1")
+            .arg(d.orderTerm(
+                d.caseInsensitive(d.quoteIdentifier(QStringLiteral("WarehouseName"))), false)),
+    });
+    query.open();
+    for (query.first(); !query.eof(); query.next()) {
+        const int id = query.asInteger(QStringLiteral("WarehouseID"));
+        const QString name = query.asString(QStringLiteral("WarehouseName"));
+        box->addItem(name.isEmpty()
+                ? QCoreApplication::translate("pantrio", "(no name) [%1]").arg(id)
+                : name,
+            id);
+    }
+    query.close();
+    box->setCurrentIndex(0);
 }
 
 } // namespace pantrio

@@ -6,6 +6,7 @@
 #include <memory>
 
 class QAction;
+class QComboBox;
 class QFormLayout;
 class QLabel;
 class QLineEdit;
@@ -16,6 +17,7 @@ class QWidget;
 class ListForm;
 
 namespace db {
+class Database;
 class Dataset;
 class Table;
 } // namespace db
@@ -82,5 +84,10 @@ void openLink(const QUrl& url, QWidget* parent);
 /** Gives a notes memo its pop-up entry "Word Wrap", checked at start: checked, lines wrap at
  *  the box's width with a vertical scroll bar; cleared, they do not, with both scroll bars. */
 QAction* addWordWrapEntry(QPlainTextEdit* memo);
+
+/** Fills a location choice: `allCaption` (key 0) first and current, then every location by
+ *  name, case-insensitive (its WarehouseID the key; one without a name shown as
+ *  "(no name) [id]"). */
+void fillLocationChoices(QComboBox* box, db::Database& database, const QString& allCaption);
 
 } // namespace pantrio

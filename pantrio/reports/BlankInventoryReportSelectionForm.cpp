@@ -1,6 +1,7 @@
 #include "pantrio/reports/BlankInventoryReportSelectionForm.h"
 
 #include "pantrio/browse/PreviewForm.h"
+#include "pantrio/browse/ScreenParts.h"
 #include "pantrio/reports/BlankInventoryReport.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
@@ -82,30 +83,7 @@ void TFormBlankInventoryReportSelection::Execute(
 
 void TFormBlankInventoryReportSelection::fillLocations()
 {
-    cboLocation->clear();
-    cboLocation->addItem(tr("(All locations)"), 0);
-    m_database.connect();
-    const db::Dialect& d = m_database.dialect();
-    db::Query query(m_database);
-    query.setSql(QStringList {
-        QStringLiteral("SELECT %1, %2 FROM %3")
-            .arg(d.quoteIdentifier(QStringLiteral("WarehouseID")),
-                d.quoteIdentifier(QStringLiteral("WarehouseName")),
-                d.quoteIdentifier(QStringLiteral("Warehse"))),
-        QStringLiteral("ORDER BY %1")
-            .arg(d.orderTerm(
-                d.caseInsensitive(d.quoteIdentifier(QStringLiteral("WarehouseName"))), false)),
-    });
-    query.open();
-    for (query.first(); !query.eof(); query.next()) {
-        const QString name = query.asString(QStringLiteral("WarehouseName"));
-        cboLocation->addItem(name.isEmpty()
-                ? tr("(no name) [%1]").arg(query.asInteger(QStringLiteral("WarehouseID")))
-                : name,
-            query.asInteger(QStringLiteral("WarehouseID")));
-    }
-    query.close();
-    cboLocation->setCurrentIndex(0);
+    pantrio::fillLocationChoices(cboLocation, m_database, tr("(All locations)"));
 }
 
 int TFormBlankInventoryReportSelection::selectedWarehouseID() const

@@ -62,8 +62,8 @@ ReorderListForm::ReorderListForm(
         btnMakeReceipts->setToolTip(
             tr("Make one unposted receipt per vendor for the items to order"));
         buttons->addWidget(btnMakeReceipts);
-        connect(btnMakeReceipts, &QPushButton::clicked, this,
-            &ReorderListForm::btnMakeReceiptsClick);
+        connect(
+            btnMakeReceipts, &QPushButton::clicked, this, &ReorderListForm::btnMakeReceiptsClick);
     }
     btnClose = new QPushButton(tr("&Close"), this);
     btnClose->setObjectName(QStringLiteral("btnClose"));
@@ -88,25 +88,7 @@ void ReorderListForm::Execute(
 
 void ReorderListForm::fillLocations()
 {
-    cboLocation->clear();
-    cboLocation->addItem(tr("All Locations"), 0);
-    m_database.connect();
-    const db::Dialect& d = m_database.dialect();
-    db::Query query(m_database);
-    query.setSql(QStringList {
-        QStringLiteral("SELECT %1, %2 FROM %3")
-            .arg(d.quoteIdentifier(QStringLiteral("WarehouseID")),
-                d.quoteIdentifier(QStringLiteral("WarehouseName")),
-                d.quoteIdentifier(QStringLiteral("Warehse"))),
-        QStringLiteral("ORDER BY %1")
-            .arg(d.orderTerm(
-                d.caseInsensitive(d.quoteIdentifier(QStringLiteral("WarehouseName"))), false)),
-    });
-    query.open();
-    for (query.first(); !query.eof(); query.next())
-        cboLocation->addItem(query.asString(QStringLiteral("WarehouseName")),
-            query.asInteger(QStringLiteral("WarehouseID")));
-    query.close();
+    pantrio::fillLocationChoices(cboLocation, m_database, tr("All Locations"));
 }
 
 void ReorderListForm::selectLocation(int warehouseID)
@@ -172,7 +154,8 @@ void ReorderListForm::btnMakeReceiptsClick()
             ? tr("at %1").arg(cboLocation->currentText())
             : tr("at every location");
         if (!ui::Prompter::current().confirmOkCancel(
-                tr("Make one new unposted receipt per vendor %1 for the items to order?").arg(where),
+                tr("Make one new unposted receipt per vendor %1 for the items to order?")
+                    .arg(where),
                 this))
             return;
         pantrio::OrderReceipts::Result result;
@@ -189,9 +172,9 @@ void ReorderListForm::btnMakeReceiptsClick()
         ui::Prompter::current().information(pantrio::OrderReceipts::summary(result), this);
         if (result.made.isEmpty())
             return;
-        if (ListForm* list = pantrio::openListOn(pantrio::Components::InvReceipts,
-                QStringLiteral("InvReceipts"), tr("Inventory Receipts"),
-                QStringLiteral("ReceiptID"), QVariant())) {
+        if (ListForm* list
+            = pantrio::openListOn(pantrio::Components::InvReceipts, QStringLiteral("InvReceipts"),
+                tr("Inventory Receipts"), QStringLiteral("ReceiptID"), QVariant())) {
             list->table().refresh();
             list->locateKey(QStringLiteral("ReceiptID"), result.made.front().receiptID);
         }

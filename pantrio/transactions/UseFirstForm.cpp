@@ -1,6 +1,7 @@
 #include "pantrio/transactions/UseFirstForm.h"
 
 #include "pantrio/browse/PreviewForm.h"
+#include "pantrio/browse/ScreenParts.h"
 #include "pantrio/shell/MainServices.h"
 #include "pantrio/transactions/TodayForm.h"
 #include "pantrio/transactions/UseFirstReport.h"
@@ -72,8 +73,8 @@ void UseFirstForm::ExecuteFor(
 {
     std::unique_ptr<UseFirstForm> dialog;
     try {
-        dialog = std::make_unique<UseFirstForm>(
-            database, quickReportA4, QDate::currentDate(), parent);
+        dialog
+            = std::make_unique<UseFirstForm>(database, quickReportA4, QDate::currentDate(), parent);
     } catch (const db::EngineError& e) {
         ui::Prompter::current().error(e.message(), parent);
         return;
@@ -127,28 +128,7 @@ void UseFirstForm::addTodaySection(TodayForm& today, db::Database& database, boo
 
 void UseFirstForm::fillLocations()
 {
-    cboLocation->clear();
-    cboLocation->addItem(tr("(All locations)"), 0);
-    m_database.connect();
-    const db::Dialect& d = m_database.dialect();
-    db::Query query(m_database);
-    query.setSql(QStringList {
-        QStringLiteral("SELECT %1, %2 FROM %3")
-            .arg(d.quoteIdentifier(QStringLiteral("WarehouseID")),
-                d.quoteIdentifier(QStringLiteral("WarehouseName")),
-                d.quoteIdentifier(QStringLiteral("Warehse"))),
-        QStringLiteral("ORDER BY %1")
-            .arg(d.orderTerm(
-                d.caseInsensitive(d.quoteIdentifier(QStringLiteral("WarehouseName"))), false)),
-    });
-    query.open();
-    for (query.first(); !query.eof(); query.next()) {
-        const int id = query.asInteger(QStringLiteral("WarehouseID"));
-        const QString name = query.asString(QStringLiteral("WarehouseName"));
-        cboLocation->addItem(name.isEmpty() ? tr("(no name) [%1]").arg(id) : name, id);
-    }
-    query.close();
-    cboLocation->setCurrentIndex(0);
+    pantrio::fillLocationChoices(cboLocation, m_database, tr("(All locations)"));
 }
 
 int UseFirstForm::selectedWarehouseID() const { return cboLocation->currentData().toInt(); }
