@@ -97,6 +97,8 @@ public:
     /** Sends whatever waits to go with the next statement (before the connection is used
      *  other than through the backend). */
     virtual void sendWaiting(Database& db) { Q_UNUSED(db); }
+    /** Sends the lock releases that wait for the next statement (outside a transaction). */
+    virtual void letGo() { }
 
     /** A column that identifies a row of a table without a primary key ("rowid", "ctid"). */
     virtual QString rowIdColumn() const = 0;

@@ -60,6 +60,7 @@ namespace {
 
 PostgresBackend::PostgresBackend(Database& db)
     : m_db(db)
+    , m_timers(std::make_unique<QObject>())
 {
 }
 
@@ -229,6 +230,9 @@ std::unique_ptr<LockManager> PostgresBackend::makeLockManager()
         return sendAhead(sql, std::move(done));
     };
     channel.withdraw = [this](quint64 ticket) { withdraw(ticket); };
+    channel.later = [this](const QString& sql, std::function<void()> done) {
+        return sendLater(sql, std::move(done));
+    };
     auto locks = std::make_unique<PostgresLockManager>(std::move(channel));
     m_locks = locks.get();
     return locks;
@@ -316,6 +320,12 @@ QStringList PostgresBackend::tableNames()
 
 TableDef PostgresBackend::readTableDef(const QString& table)
 {
+    const QString name = table.toLower();
+    // Read under an open hold this process has had since: no one restructured it meanwhile.
+    const quint64 hold = m_locks ? m_locks->openHoldSerial(table) : 0;
+    const auto known = m_tables.constFind(name);
+    if (hold != 0 && known != m_tables.constEnd() && known->openHold == hold)
+        return known->def;
     const QString what = QStringLiteral("Read the structure of %1").arg(table);
     QString oid;
     QString storedName;
@@ -337,11 +347,15 @@ TableDef PostgresBackend::readTableDef(const QString& table)
         storedName = q.value(1).toString();
         version = QStringLiteral("%1/%2/%3").arg(oid, q.value(2).toString(), q.value(3).toString());
     }
-    const auto known = m_tables.constFind(table.toLower());
-    if (known != m_tables.constEnd() && known->first == version)
-        return known->second;
+    // The hold, when it went with the look, was had before it ran.
+    const quint64 heldSince = m_locks ? m_locks->openHoldSerial(table) : 0;
+    const auto again = m_tables.find(name);
+    if (again != m_tables.end() && again->version == version) {
+        again->openHold = heldSince;
+        return again->def;
+    }
     const TableDef def = readStoredTableDef(oid, storedName);
-    m_tables.insert(table.toLower(), { version, def });
+    m_tables.insert(name, KnownTable { version, def, heldSince });
     return def;
 }
 

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QMutexLocker>
+#include <QThread>
 #include <QVariant>
 #include <cmath>
 
@@ -82,11 +83,52 @@ QString PostgresLockManager::tryCall(const Key& key, bool exclusive)
 
 bool PostgresLockManager::serverTry(const Key& key, bool exclusive)
 {
-    return call(tryCall(key, exclusive)).toBool();
+    const bool got = call(tryCall(key, exclusive)).toBool();
+    if (got)
+        noteServerHold(key);
+    return got;
+}
+
+void PostgresLockManager::noteServerHold(const Key& key)
+{
+    if (isOpenKey(key))
+        m_openSerials.insert(key.big, ++m_serial);
+}
+
+quint64 PostgresLockManager::openHoldSerial(const QString& table) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_openSerials.value(openKey(table), 0);
+}
+
+void PostgresLockManager::releaseLater(const Key& key)
+{
+    const std::weak_ptr<int> alive = m_alive;
+    const quint64 ticket
+        = m_channel.later(QStringLiteral("SELECT ") + releaseCall(key, false), [this, alive, key] {
+              if (alive.expired())
+                  return;
+              QMutexLocker lock(&m_mutex);
+              m_later.erase(key);
+              m_openSerials.remove(key.big);
+          });
+    m_later[key] = ticket;
+}
+
+bool PostgresLockManager::takeLater(const Key& key, bool exclusive)
+{
+    const auto it = m_later.find(key);
+    if (exclusive || it == m_later.end())
+        return false;
+    m_channel.withdraw(it->second);
+    m_later.erase(it);
+    return true;
 }
 
 void PostgresLockManager::serverRelease(const Key& key, bool exclusive)
 {
+    if (isOpenKey(key))
+        m_openSerials.remove(key.big);
     try {
         call(QStringLiteral("SELECT ") + releaseCall(key, exclusive));
     } catch (const EngineError&) {
@@ -155,7 +197,8 @@ bool PostgresLockManager::acquire(HolderId holder, const Key& key, bool exclusiv
     const std::optional<bool> needServer = check(holder, key, exclusive);
     if (!needServer)
         return false;
-    if (*needServer && !takePending(key, exclusive) && !serverTry(key, exclusive))
+    if (*needServer && !takePending(key, exclusive) && !takeLater(key, exclusive)
+        && !serverTry(key, exclusive))
         return false;
     grant(holder, key, exclusive);
     return true;
@@ -252,6 +295,9 @@ void PostgresLockManager::release(HolderId holder, const Key& key, bool exclusiv
         return;
     if (defers(key))
         m_pending.emplace_back(key, exclusive);
+    else if (!exclusive && isOpenKey(key) && !m_inTransaction && m_channel.later
+        && QThread::currentThread()->loopLevel() > 0)
+        releaseLater(key);
     else
         serverRelease(key, exclusive);
 }
@@ -458,14 +504,18 @@ bool PostgresLockManager::acquireWithRead(
     const std::optional<bool> needServer = check(holder, key, exclusive);
     if (!needServer)
         return false;
-    if (!*needServer || takePending(key, exclusive)) {
-        // Held on the server already (for another cursor of this process, or over the
-        // transaction).
+    const bool pending = *needServer && takePending(key, exclusive);
+    const bool later = *needServer && !pending && takeLater(key, exclusive);
+    if (!*needServer || pending || later) {
+        // Held on the server already (for another cursor of this process, over the
+        // transaction, or since a close whose release has not gone yet).
         try {
             read();
         } catch (...) {
-            if (*needServer)
+            if (pending)
                 m_pending.emplace_back(key, exclusive);
+            else if (later)
+                releaseLater(key);
             throw;
         }
         grant(holder, key, exclusive);
@@ -477,6 +527,8 @@ bool PostgresLockManager::acquireWithRead(
     const quint64 ticket = m_channel.ahead(sql, [&](const QVariant& v) {
         ran = true;
         got = v.toBool();
+        if (got)
+            noteServerHold(key);
     });
     try {
         read();
@@ -489,7 +541,7 @@ bool PostgresLockManager::acquireWithRead(
     if (!ran) {
         // The read needed no statement: the hold goes alone.
         m_channel.withdraw(ticket);
-        got = call(sql).toBool();
+        got = serverTry(key, exclusive);
     }
     if (!got)
         return false;

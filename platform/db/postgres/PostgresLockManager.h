@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <tuple>
 #include <vector>
@@ -32,6 +33,13 @@ namespace db {
  *  runs), and every lock vanishes with the connection when the process ends. A release that
  *  cannot be sent while the transaction has failed is sent once it has ended.
  *
+ *  A table closed while the thread's event loop runs (a screen, a report, a posting run) lets
+ *  go of its ordinary open with the next statement, or once the loop turns: the cursors a
+ *  command opens one after another then keep the server's hold, and each open after the first
+ *  asks the server nothing. The table's structure read under a hold that has lasted since is
+ *  still the table as it is, as no one can restructure it meanwhile (openHoldSerial). Without
+ *  a running event loop, and for exclusive opens, the release goes at once.
+ *
  *  Keys (64-bit FNV-1a hashes of the lower-case table name and the key values):
  *  - table: one bigint key per table, held shared by every record lock of the table and
  *    exclusive by a table lock, so a table lock meets every editor and the other way round;
@@ -47,8 +55,11 @@ public:
         std::function<QVariant(const QString& sql)> call;
         /** Sends one SELECT with the next statement; `done` gets its value once it ran. */
         std::function<quint64(const QString& sql, std::function<void(const QVariant&)> done)> ahead;
-        /** Withdraws a SELECT given to `ahead` that has not been sent. */
+        /** Withdraws a SELECT given to `ahead` or `later` that has not been sent. */
         std::function<void(quint64 ticket)> withdraw;
+        /** Sends one release with the next statement, or by itself once the thread's event
+         *  loop turns, whichever comes first; `done` is called once it ran. */
+        std::function<quint64(const QString& sql, std::function<void()> done)> later;
     };
 
     explicit PostgresLockManager(Channel channel);
@@ -89,6 +100,10 @@ public:
     static qint64 tableKey(const QString& table);
     static qint64 openKey(const QString& table);
     static QPair<qint32, qint32> recordKey(const QString& table, const QVariantList& key);
+
+    /** A number that stays the same while this process holds the table's open on the server
+ *  without a break (0 while it does not hold it). */
+    quint64 openHoldSerial(const QString& table) const;
 
     /** The name of the connection the locks are held on. */
     QString connectionName() const { return m_channel.connectionName; }
@@ -131,6 +146,13 @@ private:
     static QString releaseCall(const Key& key, bool exclusive);
     void sendPending();
     bool serverTry(const Key& key, bool exclusive);
+    bool isOpenKey(const Key& key) const { return !key.pair && m_openKeys.contains(key.big); }
+    /** The server's hold of key begins (for openHoldSerial). */
+    void noteServerHold(const Key& key);
+    /** Sends the release of an ordinary open with the next statement (see the class comment). */
+    void releaseLater(const Key& key);
+    /** Takes back a release waiting for the next statement; false when none waits. */
+    bool takeLater(const Key& key, bool exclusive);
     static QString tryCall(const Key& key, bool exclusive);
     /** acquire(), sent ahead of `read`'s first statement; `read` runs once the hold is had
      *  (what it did is the caller's to undo when the hold is refused). */
@@ -170,8 +192,12 @@ private:
     Key recordHold(const QString& table, const QVariantList& key);
     QHash<QString, TableKeys> m_tableKeys;
     QSet<qint64> m_openKeys; // the keys of opens, which are never held over
+    std::map<Key, quint64> m_later; // ordinary opens' releases waiting to be sent (tickets)
+    QHash<qint64, quint64> m_openSerials; // open key -> serial of the server's hold
+    quint64 m_serial = 0;
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0); // for callbacks sent away
     quint64 m_roundTrips = 0;
-    QRecursiveMutex m_mutex;
+    mutable QRecursiveMutex m_mutex;
     std::map<Key, Holders> m_holds;
     QHash<HolderId, bool> m_holders;
     HolderId m_nextHolder = 1;

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTimer>
 #include <cmath>
 #include <optional>
 
@@ -503,6 +504,42 @@ quint64 PostgresBackend::sendAhead(const QString& sql, std::function<void(const 
     return m_nextTicket;
 }
 
+quint64 PostgresBackend::sendLater(const QString& sql, std::function<void()> done)
+{
+    Ahead a;
+    a.text = sql;
+    a.what = QStringLiteral("The lock service of the database server");
+    a.ticket = ++m_nextTicket;
+    a.keep = true;
+    a.release = true;
+    a.done = [done = std::move(done)](QSqlQuery&) { done(); };
+    m_ahead.push_back(std::move(a));
+    if (!m_letGoArmed) {
+        m_letGoArmed = true;
+        QTimer::singleShot(0, m_timers.get(), [this] {
+            m_letGoArmed = false;
+            letGo();
+        });
+    }
+    return m_nextTicket;
+}
+
+void PostgresBackend::letGo()
+{
+    // Inside a transaction they go with its next statement, its end at the latest.
+    if (m_ahead.empty() || m_db.inTransaction() || !m_db.isConnected())
+        return;
+    for (const Ahead& a : m_ahead) {
+        if (!a.release)
+            return;
+    }
+    try {
+        sendWaiting(m_db);
+    } catch (const EngineError&) {
+        // The connection is gone, and every hold with it; the next command says so.
+    }
+}
+
 void PostgresBackend::withdraw(quint64 ticket)
 {
     for (auto it = m_ahead.begin(); it != m_ahead.end(); ++it) {
@@ -559,8 +596,8 @@ QSqlQuery PostgresBackend::endTransaction(
     const ServerWatch::Round watched(m_watch.get(), m_socket);
     const QString releases = m_locks ? m_locks->heldOverReleases() : QString();
     if (!commit) {
-        // What waits would be undone.
-        m_ahead.clear();
+        // What waits would be undone; a lock's release still goes.
+        std::erase_if(m_ahead, [](const Ahead& a) { return !a.release; });
         m_transactionFailed = false;
     }
     const auto notCommitted = [](const EngineError& e) {

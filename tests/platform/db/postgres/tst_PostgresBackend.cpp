@@ -18,6 +18,8 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
@@ -121,6 +123,9 @@ private slots:
     void releasesInATransactionGoTogether();
     void heldRowIsWrittenWithTheNextStatement();
     void openHoldGoesWithTheStructure();
+    void closedTableLetsGoWithTheNextCommand_data();
+    void closedTableLetsGoWithTheNextCommand();
+    void reopenUnderAnUnbrokenHoldAsksNothing();
     void insertMeetsAnotherProgramsTableLock();
     void preparedStatementsKeepTheirResults();
 
@@ -809,6 +814,114 @@ void tst_PostgresBackend::openHoldGoesWithTheStructure()
     }
     QCOMPARE(peer.ask(QStringLiteral("open 1 NoSuchTable 1")), QStringLiteral("yes"));
     QCOMPARE(peer.ask(QStringLiteral("release 1")), QStringLiteral("ok"));
+}
+
+void tst_PostgresBackend::closedTableLetsGoWithTheNextCommand_data()
+{
+    QTest::addColumn<QString>("then");
+    QTest::newRow("the event loop turns") << QStringLiteral("loop");
+    QTest::newRow("a statement runs") << QStringLiteral("statement");
+    QTest::newRow("another connection of this program waits") << QStringLiteral("connection");
+}
+
+void tst_PostgresBackend::closedTableLetsGoWithTheNextCommand()
+{
+    // A cursor closed while the event loop runs lets go of its open with whatever comes
+    // next: another program's exclusive open then gets the table, as soon as the command that
+    // closed it has ended or runs its next statement.
+    QFETCH(QString, then);
+    auto tdb = fresh();
+    PANTRIO_REQUIRE_DB(*tdb);
+    tdb->create(itemsDef());
+    refuseSoon(*tdb);
+    Database& d = tdb->db();
+    Peer peer(peerArguments(*tdb));
+    QVERIFY(peer.started());
+    std::unique_ptr<TestDatabase> mine = TestDatabase::attach(tdb->peerArguments());
+    refuseSoon(*mine);
+    QString whileOpen, afterClose;
+    bool otherOpened = false;
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&] {
+        {
+            Table t(d, QStringLiteral("Item"));
+            t.open();
+            whileOpen = peer.ask(QStringLiteral("open 1 Item 1"));
+        }
+        if (then == QLatin1String("loop")) {
+            QTimer::singleShot(0, &loop, [&] {
+                afterClose = peer.ask(QStringLiteral("open 1 Item 1"));
+                loop.quit();
+            });
+            return;
+        }
+        if (then == QLatin1String("statement")) {
+            d.exec(QStringLiteral("SELECT 1"));
+            afterClose = peer.ask(QStringLiteral("open 1 Item 1"));
+        } else {
+            Table other(mine->db(), QStringLiteral("Item"));
+            other.setExclusive(true);
+            try {
+                other.open();
+                otherOpened = true;
+            } catch (const EngineError&) {
+            }
+            afterClose = otherOpened ? QStringLiteral("yes") : QStringLiteral("no");
+        }
+        loop.quit();
+    });
+    loop.exec();
+    QCOMPARE(whileOpen, QStringLiteral("no"));
+    QCOMPARE(afterClose, QStringLiteral("yes"));
+}
+
+void tst_PostgresBackend::reopenUnderAnUnbrokenHoldAsksNothing()
+{
+    // Within one command a table closed and opened again keeps the server's hold, and its
+    // structure is not read again: the open costs the first rows' round trip only. Once the
+    // hold went, a structure changed meanwhile by another program is read as it now is.
+    auto tdb = fresh();
+    PANTRIO_REQUIRE_DB(*tdb);
+    tdb->create(itemsDef());
+    refuseSoon(*tdb);
+    Database& d = tdb->db();
+    d.exec(QStringLiteral("INSERT INTO \"Item\" (\"ItemID\", \"ItemNo\") VALUES (1, 'one')"));
+    auto& backend = dynamic_cast<PostgresBackend&>(d.backend());
+    std::unique_ptr<TestDatabase> other = TestDatabase::attach(tdb->peerArguments());
+    quint64 reopenTrips = 0;
+    QString reopenNo;
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&] {
+        // The second run of the first rows' statement prepares it on the server.
+        for (int i = 0; i < 2; ++i) {
+            Table t(d, QStringLiteral("Item"));
+            t.open();
+            QCOMPARE(t.asString(QStringLiteral("ItemNo")), QStringLiteral("one"));
+        }
+        const quint64 trips = backend.roundTrips();
+        {
+            Table t(d, QStringLiteral("Item"));
+            t.open();
+            reopenNo = t.asString(QStringLiteral("ItemNo"));
+        }
+        reopenTrips = backend.roundTrips() - trips;
+        QTimer::singleShot(0, &loop, [&] { loop.quit(); });
+    });
+    loop.exec();
+    QCOMPARE(reopenNo, QStringLiteral("one"));
+    QCOMPARE(reopenTrips, quint64(1));
+
+    TableDef wider = itemsDef();
+    wider = TableDef(QStringLiteral("Item"),
+        { { QStringLiteral("ItemID"), FieldType::Integer, 0 },
+            { QStringLiteral("ItemNo"), FieldType::String, 60 },
+            { QStringLiteral("Shelf"), FieldType::String, 10 } },
+        wider.indexes());
+    wider.restructure(other->db());
+    Table t(d, QStringLiteral("Item"));
+    t.open();
+    QVERIFY(t.findField(QStringLiteral("Shelf")) != nullptr);
+    QCOMPARE(t.asString(QStringLiteral("ItemNo")), QStringLiteral("one"));
 }
 
 void tst_PostgresBackend::insertMeetsAnotherProgramsTableLock()
