@@ -44,6 +44,15 @@ public:
     virtual bool tryOpenTableAndRead(
         HolderId holder, const QString& table, bool exclusive, const std::function<void()>& read);
     virtual void closeTable(HolderId holder, const QString& table) = 0;
+    /** Whether no other holder of this process is in the way of the holder's shared hold on
+     *  the table (the other processes are not asked): for a statement that takes the hold in
+     *  itself (Backend::InsertStatement::alone). */
+    virtual bool mayShareTable(HolderId holder, const QString& table)
+    {
+        Q_UNUSED(holder);
+        Q_UNUSED(table);
+        return true;
+    }
 
     /** The connection began (true) or ended (false) its outermost transaction. While one is
      *  open, record and table holds that are let go stay held for other processes until it

@@ -287,7 +287,59 @@ Backend::InsertStatement PostgresBackend::insertStatement(
         s.sql += QStringLiteral(" RETURNING ") + select.join(QLatin1String(", "));
     s.what = QStringLiteral("Insert into %1").arg(table);
     s.columns = int(select.size());
+    if (!columns.isEmpty() && !select.isEmpty()) {
+        // The values selected on the condition that the table's hold is had: a transaction-
+        // level hold, which ends with the statement.
+        QStringList quoted;
+        QStringList marks;
+        const PostgresDialect dialect;
+        for (const QString& c : columns) {
+            quoted << dialect.quoteIdentifier(c);
+            marks << QStringLiteral("?");
+        }
+        s.alone = QStringLiteral("INSERT INTO %1 (%2) SELECT %3 WHERE "
+                                 "pg_try_advisory_xact_lock_shared(CAST(%4 AS bigint))")
+                      .arg(dialect.quoteIdentifier(table), quoted.join(QLatin1String(", ")),
+                          marks.join(QLatin1String(", ")))
+                      .arg(PostgresLockManager::tableKey(table));
+        if (!select.isEmpty())
+            s.alone += QStringLiteral(" RETURNING ") + select.join(QLatin1String(", "));
+    }
     return s;
+}
+
+std::optional<QVariantList> PostgresBackend::insertRowAlone(
+    const InsertStatement& statement, const QVariantList& values)
+{
+    if (m_db.inTransaction() || statement.alone.isEmpty())
+        throw EngineError(GeneralError,
+            QStringLiteral("%1: a single insert runs outside a transaction").arg(statement.what));
+    // The write transactions' turn goes ahead, in the same round trip: both statements are one
+    // transaction of the server's, which ends with them.
+    Ahead turn;
+    turn.text = QStringLiteral("SELECT pg_advisory_xact_lock(CAST(%1 AS bigint))")
+                    .arg(WriteTransactionKey);
+    turn.what = statement.what;
+    turn.ticket = ++m_nextTicket;
+    m_ahead.push_back(std::move(turn));
+    const quint64 ticket = m_nextTicket;
+    std::optional<QVariantList> row;
+    try {
+        forQuery(m_db, statement.alone, values, statement.what, [&](Rows& q) {
+            if (!q.next())
+                return;
+            QVariantList stored;
+            stored.reserve(statement.columns);
+            for (int i = 0; i < statement.columns; ++i)
+                stored << q.value(i);
+            row = std::move(stored);
+        });
+    } catch (...) {
+        withdraw(ticket);
+        throw;
+    }
+    withdraw(ticket); // when the insert needed no statement (it always does)
+    return row;
 }
 
 QVariantList PostgresBackend::insertRow(

@@ -67,6 +67,8 @@ public:
     InsertStatement insertStatement(
         const TableDef& def, const QStringList& columns, const QStringList& select) const override;
     QVariantList insertRow(const InsertStatement& statement, const QVariantList& values) override;
+    std::optional<QVariantList> insertRowAlone(
+        const InsertStatement& statement, const QVariantList& values) override;
     TableDef readTableDef(const QString& table) override;
     QStringList tableNames() override;
     QSqlQuery run(Database& db, const QString& sql, const QVariantList& params, const QString& what,

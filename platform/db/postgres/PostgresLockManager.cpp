@@ -549,6 +549,12 @@ bool PostgresLockManager::acquireWithRead(
     return true;
 }
 
+bool PostgresLockManager::mayShareTable(HolderId holder, const QString& table)
+{
+    QMutexLocker lock(&m_mutex);
+    return check(holder, keysOf(table).table, false).has_value();
+}
+
 void PostgresLockManager::closeTable(HolderId holder, const QString& table)
 {
     QMutexLocker lock(&m_mutex);

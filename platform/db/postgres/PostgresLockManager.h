@@ -87,6 +87,7 @@ public:
     bool tryOpenTableAndRead(HolderId holder, const QString& table, bool exclusive,
         const std::function<void()>& read) override;
     void closeTable(HolderId holder, const QString& table) override;
+    bool mayShareTable(HolderId holder, const QString& table) override;
     /** While a transaction is open, the server keeps the record and table keys this process
      *  lets go of; they are released together, in one round trip, when it ends. Taking such a
      *  key again meanwhile asks the server nothing. */

@@ -364,10 +364,24 @@ void PostgresBackend::prepare(Database& db, Text& text, const QString& sql)
         sql, text.marks, [](qsizetype i) { return QStringLiteral("$%1").arg(i + 1); });
     QSqlQuery q;
     QSqlError error;
+    // What waits goes with the statement itself, not with its preparation (a hold that
+    // must last while it runs would end with the PREPARE's own transaction).
+    std::vector<Ahead> waiting;
+    waiting.swap(m_ahead);
     // Under a savepoint inside a transaction: a statement the server cannot prepare (a
     // parameter whose type it cannot tell) must not end the transaction.
-    if (!execOne(
-            db, QStringLiteral("PREPARE %1 AS %2").arg(name, body), db.inTransaction(), q, error)) {
+    bool prepared = false;
+    try {
+        prepared = execOne(
+            db, QStringLiteral("PREPARE %1 AS %2").arg(name, body), db.inTransaction(), q, error);
+    } catch (...) {
+        m_ahead.insert(m_ahead.begin(), std::make_move_iterator(waiting.begin()),
+            std::make_move_iterator(waiting.end()));
+        throw;
+    }
+    m_ahead.insert(m_ahead.begin(), std::make_move_iterator(waiting.begin()),
+        std::make_move_iterator(waiting.end()));
+    if (!prepared) {
         text.noPrepare = true;
         return;
     }

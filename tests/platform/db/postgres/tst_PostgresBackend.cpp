@@ -926,9 +926,10 @@ void tst_PostgresBackend::reopenUnderAnUnbrokenHoldAsksNothing()
 
 void tst_PostgresBackend::insertMeetsAnotherProgramsTableLock()
 {
-    // A row appended outside a transaction: the table's hold goes with the start of its
-    // transaction. Refused by another program's table lock, nothing is stored and nothing is
-    // left open; once the lock is gone the row is stored in three round trips.
+    // A row appended outside a transaction: one statement that takes the table's hold and
+    // the write transactions' turn in itself. Refused by another program's table lock,
+    // nothing is stored and nothing is left open or held; once the lock is gone the row is
+    // stored in one round trip.
     auto tdb = fresh();
     PANTRIO_REQUIRE_DB(*tdb);
     tdb->create(itemsDef());
@@ -955,11 +956,13 @@ void tst_PostgresBackend::insertMeetsAnotherProgramsTableLock()
     QVERIFY(count.next());
     QCOMPARE(count.value(0).toInt(), 0);
     QCOMPARE(peer.ask(QStringLiteral("release 1")), QStringLiteral("ok"));
+    QCOMPARE(peer.ask(QStringLiteral("table 1 Item")), QStringLiteral("yes")); // nothing held
+    QCOMPARE(peer.ask(QStringLiteral("release 1")), QStringLiteral("ok"));
     t.append();
     t[QStringLiteral("ItemID")].setAsInteger(7);
     const quint64 trips = backend.roundTrips();
     t.post();
-    QCOMPARE(backend.roundTrips() - trips, quint64(3)); // hold and start, row, end and release
+    QCOMPARE(backend.roundTrips() - trips, quint64(1));
     QCOMPARE(peer.ask(QStringLiteral("table 1 Item")), QStringLiteral("yes")); // nothing held
     QCOMPARE(peer.ask(QStringLiteral("release 1")), QStringLiteral("ok"));
     QCOMPARE(t[QStringLiteral("ItemID")].asInteger(), 7);
