@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 #include <QVariantList>
 #include <cstdint>
 #include <functional>
@@ -27,6 +28,34 @@ public:
     virtual bool tryLockRecordAndRead(HolderId holder, const QString& table,
         const QVariantList& key, const std::function<void()>& read);
     virtual void unlockRecord(HolderId holder, const QString& table, const QVariantList& key) = 0;
+    /** A record lock taken on the chance that an edit follows (a row found inside a
+     *  transaction), with the row's reading as tryLockRecordAndRead takes it. Another holder of
+     *  this process that asks for the record, or for the table's lock, takes it away instead
+     *  of meeting it, and it ends with the transaction; keepRecord() makes it an ordinary
+     *  record lock while it is still held. False when it was not taken (`ran` tells whether
+     *  `read` ran); a manager whose locks cost nothing to ask has none (false, `read` not
+     *  run). */
+    virtual bool tryLockRecordSoftlyAndRead(HolderId holder, const QString& table,
+        const QVariantList& key, const std::function<void()>& read, bool& ran)
+    {
+        Q_UNUSED(holder);
+        Q_UNUSED(table);
+        Q_UNUSED(key);
+        Q_UNUSED(read);
+        ran = false;
+        return false;
+    }
+    /** True when the holder still holds the record lock taken softly, which is now an
+     *  ordinary one; false when it was taken away or has ended. */
+    virtual bool keepRecord(HolderId holder, const QString& table, const QVariantList& key)
+    {
+        Q_UNUSED(holder);
+        Q_UNUSED(table);
+        Q_UNUSED(key);
+        return false;
+    }
+    /** Whether tryLockRecordSoftlyAndRead takes locks at all. */
+    virtual bool takesSoftLocks() const { return false; }
     virtual bool tryLockTable(HolderId holder, const QString& table) = 0;
     virtual void unlockTable(HolderId holder, const QString& table) = 0;
     /** A shared hold on the table alone, as a record lock takes it: it meets table locks

@@ -127,6 +127,9 @@ private:
     void describeStored(); // the shape, order and filter of the structure read
     void rebuildOrder();
     void rebuildBase();
+    /** A find's reading with the row's lock taken softly, when edits have lately followed
+     *  this cursor's finds: false when it read nothing (the caller reads it plainly). */
+    bool findWithLock(const QVariantList& values, QVariantList& row);
     /** Stores one new row under the table's shared hold; the row as stored (raw). */
     QVariantList insertRow(const Backend::InsertStatement& statement, const QVariantList& params);
     /** Lands on a row found by a search, at its position when a window holds it. */

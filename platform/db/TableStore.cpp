@@ -81,10 +81,34 @@ QVariantList Table::doBeginEdit(const QVariantList& original)
     KeysetSql& s = d->keyset();
     QVariantList fresh;
     const auto read = [&] { fresh = s.readByIdentity(original); };
+    const QVariantList key = s.identityValues(original);
+    if (!d->foundKey.isEmpty() && key == d->foundKey && !d->foundEdited) {
+        d->foundEdited = true;
+        d->findsEdited = qMin(d->findsEdited + 1, 4);
+    }
+    LockManager& locks = m_db.locks();
+    const QString table = d->def.name();
+    if (!d->softKey.isEmpty()) {
+        const QVariantList soft = d->softKey;
+        d->softKey.clear();
+        if (soft == key && !m_tableLocked && locks.keepRecord(d->holder, table, key)) {
+            d->recordLocked = true;
+            d->lockedKey = key;
+            // Read after the lock was had, and nothing written outside the cursors since.
+            if (m_db.writeSerial() == d->softSerial)
+                return original;
+            read();
+            if (fresh.isEmpty()) {
+                doEndEdit();
+                throw EngineError(
+                    RecordNotFound, QStringLiteral("Record has been deleted by another user"));
+            }
+            return fresh;
+        }
+        if (soft != key || m_tableLocked)
+            locks.unlockRecord(d->holder, table, soft);
+    }
     if (!m_tableLocked) {
-        const QVariantList key = s.identityValues(original);
-        LockManager& locks = m_db.locks();
-        const QString table = d->def.name();
         // The row is read again once the lock is held (a backend sends both together).
         if (!m_db.withLockRetries(
                 [&] { return locks.tryLockRecordAndRead(d->holder, table, key, read); }))
@@ -291,6 +315,11 @@ void Table::doDelete(const QVariantList& original)
     LockManager& locks = m_db.locks();
     const QString table = d->def.name();
     const QVariantList key = s.identityValues(original);
+    if (!d->softKey.isEmpty()) {
+        // A lock taken with a find goes; the delete takes its own (asking nothing again).
+        locks.unlockRecord(d->holder, table, d->softKey);
+        d->softKey.clear();
+    }
     const bool takeLock = !d->recordLocked && !m_tableLocked;
     if (takeLock
         && !m_db.withLockRetries([&] { return locks.tryLockRecord(d->holder, table, key); }))

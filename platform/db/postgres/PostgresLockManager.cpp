@@ -153,6 +153,7 @@ void PostgresLockManager::releaseHolder(HolderId holder)
     QMutexLocker lock(&m_mutex);
     if (!m_holders.remove(holder))
         return;
+    std::erase_if(m_soft, [holder](const auto& soft) { return soft.second.first == holder; });
     QList<QPair<Key, Hold>> held;
     for (const auto& [key, holders] : m_holds) {
         const auto it = holders.find(holder);
@@ -308,6 +309,7 @@ PostgresLockManager::RecordPlan PostgresLockManager::planRecord(
     RecordPlan plan;
     plan.table = keysOf(table).table;
     plan.record = recordHold(table, key);
+    yieldSoft(holder, table, &plan.record);
     const std::optional<bool> tableServer = check(holder, plan.table, false);
     const std::optional<bool> recordServer
         = tableServer ? check(holder, plan.record, true) : std::nullopt;
@@ -419,11 +421,17 @@ void PostgresLockManager::unlockRecord(
     HolderId holder, const QString& table, const QVariantList& key)
 {
     QMutexLocker lock(&m_mutex);
-    const Key record = recordHold(table, key);
-    const Key tableHold = keysOf(table).table;
+    unlockRecordHeld(holder, recordHold(table, key), keysOf(table).table);
+}
+
+void PostgresLockManager::unlockRecordHeld(HolderId holder, const Key& record, const Key& tableHold)
+{
     const auto it = m_holds.find(record);
     if (it == m_holds.end() || !it->second.contains(holder) || it->second.at(holder).exclusive == 0)
         return;
+    const auto soft = m_soft.find(record);
+    if (soft != m_soft.end() && soft->second.first == holder)
+        m_soft.erase(soft);
     QStringList calls;
     for (const auto& [k, exclusive] :
         { std::pair { record, true }, std::pair { tableHold, false } }) {
@@ -450,6 +458,61 @@ void PostgresLockManager::unlockRecord(
     }
 }
 
+void PostgresLockManager::yieldSoft(HolderId holder, const QString& table, const Key* record)
+{
+    if (m_soft.empty())
+        return;
+    const QString name = table.toLower();
+    std::vector<std::pair<HolderId, Key>> away;
+    for (const auto& [key, soft] : m_soft) {
+        if (soft.first != holder && soft.second == name && (!record || !(key < *record || *record < key)))
+            away.emplace_back(soft.first, key);
+    }
+    const Key tableHold = keysOf(table).table;
+    for (const auto& [other, key] : away)
+        unlockRecordHeld(other, key, tableHold);
+}
+
+bool PostgresLockManager::tryLockRecordSoftlyAndRead(HolderId holder, const QString& table,
+    const QVariantList& key, const std::function<void()>& read, bool& ran)
+{
+    QMutexLocker lock(&m_mutex);
+    ran = false;
+    if (!m_inTransaction)
+        return false;
+    const auto counted = [&] {
+        ran = true;
+        read();
+    };
+    if (!tryLockRecordAndRead(holder, table, key, counted))
+        return false;
+    m_soft[recordHold(table, key)] = { holder, table.toLower() };
+    return true;
+}
+
+bool PostgresLockManager::keepRecord(HolderId holder, const QString& table, const QVariantList& key)
+{
+    QMutexLocker lock(&m_mutex);
+    const auto it = m_soft.find(recordHold(table, key));
+    if (it == m_soft.end() || it->second.first != holder)
+        return false;
+    m_soft.erase(it);
+    return true;
+}
+
+void PostgresLockManager::transactionEnding()
+{
+    QMutexLocker lock(&m_mutex);
+    while (!m_soft.empty()) {
+        const auto it = m_soft.begin();
+        const HolderId holder = it->second.first;
+        const Key record = it->first;
+        const QString table = it->second.second;
+        m_soft.erase(it);
+        unlockRecordHeld(holder, record, keysOf(table).table);
+    }
+}
+
 bool PostgresLockManager::tryShareTable(HolderId holder, const QString& table)
 {
     QMutexLocker lock(&m_mutex);
@@ -465,6 +528,7 @@ void PostgresLockManager::unshareTable(HolderId holder, const QString& table)
 bool PostgresLockManager::tryLockTable(HolderId holder, const QString& table)
 {
     QMutexLocker lock(&m_mutex);
+    yieldSoft(holder, table, nullptr);
     return acquire(holder, keysOf(table).table, true);
 }
 

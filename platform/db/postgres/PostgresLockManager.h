@@ -76,6 +76,14 @@ public:
     bool tryLockRecordAndRead(HolderId holder, const QString& table, const QVariantList& key,
         const std::function<void()>& read) override;
     void unlockRecord(HolderId holder, const QString& table, const QVariantList& key) override;
+    /** Only inside a transaction, where a release costs no round trip of its own. */
+    bool tryLockRecordSoftlyAndRead(HolderId holder, const QString& table,
+        const QVariantList& key, const std::function<void()>& read, bool& ran) override;
+    bool keepRecord(HolderId holder, const QString& table, const QVariantList& key) override;
+    bool takesSoftLocks() const override { return true; }
+    /** The transaction is about to end: the soft record locks end with it (their releases
+     *  held over for its end). */
+    void transactionEnding();
     bool tryLockTable(HolderId holder, const QString& table) override;
     void unlockTable(HolderId holder, const QString& table) override;
     bool tryShareTable(HolderId holder, const QString& table) override;
@@ -180,8 +188,15 @@ private:
     /** Sends plan.sql at once; on a failure the plan is undone. */
     QVariant ask(const RecordPlan& plan);
 
+    /** Takes away the soft record locks of other holders that are in holder's way: of the
+     *  record (null: every record of the table, for a table lock). */
+    void yieldSoft(HolderId holder, const QString& table, const Key* record);
+    void unlockRecordHeld(HolderId holder, const Key& record, const Key& tableHold);
+
     Channel m_channel;
     bool m_inTransaction = false;
+    /** Record locks taken softly: record key -> (holder, table name in lower case). */
+    std::map<Key, std::pair<HolderId, QString>> m_soft;
     std::vector<std::pair<Key, bool>> m_pending; // keys (and whether exclusive) to release
     /** A table's keys, worked out once per table name. */
     struct TableKeys {

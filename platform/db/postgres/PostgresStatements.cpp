@@ -608,6 +608,8 @@ QSqlQuery PostgresBackend::endTransaction(
     Database& db, const QString& statement, bool commit, const QString& what)
 {
     const ServerWatch::Round watched(m_watch.get(), m_socket);
+    if (m_locks)
+        m_locks->transactionEnding();
     const QString releases = m_locks ? m_locks->heldOverReleases() : QString();
     if (!commit) {
         // What waits would be undone; a lock's release still goes.

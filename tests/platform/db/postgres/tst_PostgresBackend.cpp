@@ -127,6 +127,7 @@ private slots:
     void closedTableLetsGoWithTheNextCommand();
     void reopenUnderAnUnbrokenHoldAsksNothing();
     void insertMeetsAnotherProgramsTableLock();
+    void findBeforeEditTakesTheLock();
     void preparedStatementsKeepTheirResults();
 
 private:
@@ -966,6 +967,87 @@ void tst_PostgresBackend::insertMeetsAnotherProgramsTableLock()
     QCOMPARE(peer.ask(QStringLiteral("table 1 Item")), QStringLiteral("yes")); // nothing held
     QCOMPARE(peer.ask(QStringLiteral("release 1")), QStringLiteral("ok"));
     QCOMPARE(t[QStringLiteral("ItemID")].asInteger(), 7);
+}
+
+void tst_PostgresBackend::findBeforeEditTakesTheLock()
+{
+    // Inside a transaction a cursor whose finds are followed by edits of the row found locks
+    // the row with the find's reading: the edit then asks nothing. That lock is a soft one: it
+    // ends with the transaction whether the row was edited or not, another cursor of this
+    // program takes it away instead of waiting for it, and another program's lock is met as
+    // an edit meets it.
+    auto tdb = fresh();
+    PANTRIO_REQUIRE_DB(*tdb);
+    tdb->create(itemsDef());
+    refuseSoon(*tdb);
+    Database& d = tdb->db();
+    for (int id = 1; id <= 8; ++id)
+        d.exec(QStringLiteral("INSERT INTO \"Item\" (\"ItemID\", \"ItemNo\") VALUES (?, 'n')"),
+            { id });
+    auto& backend = dynamic_cast<PostgresBackend&>(d.backend());
+    Peer peer(peerArguments(*tdb));
+    QVERIFY(peer.started());
+    Table t(d, QStringLiteral("Item"));
+    t.open();
+    const auto findAndEdit = [&](int id) {
+        QVERIFY(t.findKey({ id }));
+        t.edit();
+        t[QStringLiteral("ItemNo")].setAsString(QStringLiteral("e%1").arg(id));
+        t.post();
+    };
+    {
+        Transaction txn(d);
+        findAndEdit(1);
+        findAndEdit(2);
+        const quint64 trips = backend.roundTrips();
+        QVERIFY(t.findKey({ 3 }));
+        t.edit();
+        QCOMPARE(backend.roundTrips() - trips, quint64(1)); // the find, with the lock
+        t[QStringLiteral("ItemNo")].setAsString(QStringLiteral("e3"));
+        t.post();
+        QCOMPARE(peer.ask(QStringLiteral("record 1 Item 3")), QStringLiteral("no"));
+
+        // Found and not edited: held for now, but gone with the transaction.
+        QVERIFY(t.findKey({ 4 }));
+        QCOMPARE(peer.ask(QStringLiteral("record 1 Item 4")), QStringLiteral("no"));
+
+        // Another cursor of this program takes it at once.
+        Table other(d, QStringLiteral("Item"));
+        other.open();
+        QVERIFY(other.findKey({ 4 }));
+        other.edit();
+        other[QStringLiteral("ItemNo")].setAsString(QStringLiteral("other"));
+        other.post();
+        txn.commit();
+    }
+    QCOMPARE(peer.ask(QStringLiteral("record 1 Item 4")), QStringLiteral("yes"));
+    QCOMPARE(peer.ask(QStringLiteral("record 1 Item 3")), QStringLiteral("yes"));
+    QCOMPARE(peer.ask(QStringLiteral("record 1 Item 5")), QStringLiteral("yes"));
+
+    // Another program holds the row: the find still finds it, and the edit meets the lock.
+    {
+        Transaction txn(d);
+        findAndEdit(6);
+        findAndEdit(7);
+        QVERIFY(t.findKey({ 5 }));
+        QCOMPARE(t[QStringLiteral("ItemID")].asInteger(), 5);
+        try {
+            t.edit();
+            QFAIL("edited a row another program holds");
+        } catch (const EngineError& e) {
+            QCOMPARE(e.code(), int(RecordLocked));
+        }
+        txn.commit();
+    }
+    QCOMPARE(peer.ask(QStringLiteral("release 1")), QStringLiteral("ok"));
+    Table check(d, QStringLiteral("Item"));
+    check.open();
+    QVERIFY(check.findKey({ 3 }));
+    QCOMPARE(check[QStringLiteral("ItemNo")].asString(), QStringLiteral("e3"));
+    QVERIFY(check.findKey({ 4 }));
+    QCOMPARE(check[QStringLiteral("ItemNo")].asString(), QStringLiteral("other"));
+    QVERIFY(check.findKey({ 7 }));
+    QCOMPARE(check[QStringLiteral("ItemNo")].asString(), QStringLiteral("e7"));
 }
 
 void tst_PostgresBackend::preparedStatementsKeepTheirResults()
