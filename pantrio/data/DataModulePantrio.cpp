@@ -144,7 +144,13 @@ void TDataModulePantrio::CreateOrUpdateTable(const db::TableDef& def)
 {
     Brovane->connect(); // a failed or abandoned connection is not this table's error
     try {
-        if (!def.exists(*Brovane)) {
+        if (m_stored) {
+            const auto stored = m_stored->constFind(def.name().toLower());
+            if (stored == m_stored->constEnd())
+                def.create(*Brovane);
+            else if (db::TableDef::needsRestructure(def.compareWith(*stored)))
+                def.restructure(*Brovane);
+        } else if (!def.exists(*Brovane)) {
             def.create(*Brovane);
         } else if (db::TableDef::needsRestructure(def.compare(*Brovane))) {
             def.restructure(*Brovane);
@@ -163,6 +169,11 @@ void TDataModulePantrio::DataModulePantrioCreate()
     const os::TraceMethod trace("TDataModulePantrio::DataModulePantrioCreate");
     using namespace pantrio;
     try {
+        Brovane->connect();
+        QStringList names;
+        for (const db::TableDef* def : Tables::all())
+            names << def->name();
+        m_stored = Brovane->storedTables(names);
         CreateOrUpdateTable(Tables::Item());
         CreateOrUpdateTable(Tables::ItemCtl());
         CreateOrUpdateTable(Tables::ItemType());
@@ -200,9 +211,11 @@ void TDataModulePantrio::DataModulePantrioCreate()
         for (const db::TableDef* def : Tables::all())
             if (def->name().startsWith(QLatin1String("Pantrio")))
                 CreateOrUpdateTable(*def);
+        m_stored.reset();
 
         tblCompany->open();
     } catch (const db::EngineError& e) {
+        m_stored.reset();
         cancelEditing(*tblCompany);
         if (e.code() == db::ConnectionAbandoned) {
             m_connectionAbandoned = true;
@@ -215,6 +228,7 @@ void TDataModulePantrio::DataModulePantrioCreate()
         showPlain(std::current_exception());
         return;
     } catch (...) {
+        m_stored.reset();
         cancelEditing(*tblCompany);
         showPlain(std::current_exception());
         return;

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "platform/db/Session.h"
+#include "platform/db/TableDef.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace db {
 class Database;
@@ -105,5 +108,9 @@ private:
     bool m_connectionAbandoned = false;
     bool m_connectionFailed = false;
     bool m_creationCompleted = false;
+    // While the start runs: every table's structure as stored, read together at its
+    // beginning (lower-case names); a table made or changed meanwhile by another workstation
+    // is looked at again by the create or restructure itself.
+    std::optional<QHash<QString, db::TableDef>> m_stored;
     bool m_ownerDestroyed = false;
 };

@@ -1,5 +1,7 @@
 #include "platform/db/Backend.h"
 
+#include <QSet>
+
 #include "platform/db/Currency.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
@@ -145,6 +147,19 @@ QVariant Backend::toParameter(const QVariant& value) const
             return value.value<Currency>().toDouble();
         return value;
     }
+}
+
+QHash<QString, TableDef> Backend::readTableDefs(const QStringList& tables)
+{
+    QHash<QString, TableDef> out;
+    QSet<QString> present;
+    for (const QString& name : tableNames())
+        present.insert(name.toLower());
+    for (const QString& table : tables) {
+        if (present.contains(table.toLower()))
+            out.insert(table.toLower(), readTableDef(table));
+    }
+    return out;
 }
 
 QString Backend::insertSql(const Dialect& dialect, const QString& table, const QStringList& columns)

@@ -4,6 +4,7 @@
 #include "platform/db/Session.h"
 #include "platform/db/TableDef.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -154,6 +155,9 @@ public:
 
     /** The stored structure of a table: fields in order and indexes (names as the definition
      *  gave them). EngineError(TableNotFound) when the table does not exist. */
+    /** The stored structures of those of `tables` that exist, by lower-case name, read
+     *  together where the backend can (for a start that looks at every table). */
+    virtual QHash<QString, TableDef> readTableDefs(const QStringList& tables);
     virtual TableDef readTableDef(const QString& table) = 0;
     virtual QStringList tableNames() = 0;
 

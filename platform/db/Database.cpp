@@ -176,6 +176,11 @@ QStringList Database::tableNames() { return backend().tableNames(); }
 
 void Database::checkTables(const QStringList& tables) { backend().checkTables(tables); }
 
+QHash<QString, TableDef> Database::storedTables(const QStringList& tables)
+{
+    return backend().readTableDefs(tables);
+}
+
 bool Database::tableExists(const QString& tableName)
 {
     const QStringList names = tableNames();

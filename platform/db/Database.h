@@ -17,6 +17,7 @@ class Session;
 class Dialect;
 class LockManager;
 class Backend;
+class TableDef;
 
 /** One connection to the shared database, named (for example "Brovane") and bound to a
  *  session. Local sessions open an SQLite file in folder(); remote sessions open the database
@@ -83,6 +84,9 @@ public:
     void checkTables(const QStringList& tables);
 
     QStringList tableNames();
+    /** The stored structures of those of `tables` that exist, by lower-case name, read in
+     *  few round trips (a start that compares every table it uses). */
+    QHash<QString, TableDef> storedTables(const QStringList& tables);
     bool tableExists(const QString& tableName);
 
     /** Writes pending work to disk. Outside a transaction every store is already durable. */

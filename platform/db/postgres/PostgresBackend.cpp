@@ -413,28 +413,50 @@ TableDef PostgresBackend::readTableDef(const QString& table)
 
 TableDef PostgresBackend::readStoredTableDef(const QString& oid, const QString& storedName)
 {
-    const QString what = QStringLiteral("Read the structure of %1").arg(storedName);
-    QList<FieldDef> fields;
-    std::map<int, QString> byNumber;
+    return readStoredTableDefs({ { oid, storedName } }).value(oid);
+}
+
+QHash<QString, TableDef> PostgresBackend::readStoredTableDefs(
+    const QList<QPair<QString, QString>>& tables)
+{
+    QHash<QString, TableDef> out;
+    if (tables.isEmpty())
+        return out;
+    QStringList marks;
+    QVariantList oids;
+    QHash<QString, QString> storedNames; // oid -> name
+    for (const auto& [oid, name] : tables) {
+        marks << QStringLiteral("CAST(? AS oid)");
+        oids << oid;
+        storedNames.insert(oid, name);
+    }
+    const QString in = marks.join(QLatin1String(", "));
+    const QString what = tables.size() == 1
+        ? QStringLiteral("Read the structure of %1").arg(tables.first().second)
+        : QStringLiteral("Read the structure of the tables");
+    QHash<QString, QList<FieldDef>> fields;
+    QHash<QString, std::map<int, QString>> byNumber;
     {
         QSqlQuery q = run(m_db,
             QStringLiteral(
-                "SELECT a.attnum, a.attname, t.typname, t.typtype, "
+                "SELECT CAST(a.attrelid AS bigint), a.attnum, a.attname, t.typname, t.typtype, "
                 "COALESCE(b.typname, ''), a.atttypmod, a.attidentity <> '' "
                 "FROM pg_catalog.pg_attribute a "
                 "JOIN pg_catalog.pg_type t ON t.oid = a.atttypid "
                 "LEFT JOIN pg_catalog.pg_type b ON b.oid = t.typbasetype "
-                "WHERE a.attrelid = CAST(? AS oid) AND a.attnum > 0 AND NOT a.attisdropped "
-                "ORDER BY a.attnum"),
-            { oid }, what, true);
+                "WHERE a.attrelid IN (%1) AND a.attnum > 0 AND NOT a.attisdropped "
+                "ORDER BY a.attrelid, a.attnum")
+                .arg(in),
+            oids, what, true);
         while (q.next()) {
+            const QString oid = q.value(0).toString();
             FieldDef f;
-            f.name = q.value(1).toString();
+            f.name = q.value(2).toString();
             f.type
-                = PostgresSchemaBuilder::fieldTypeOf(q.value(2).toString(), q.value(3).toString(),
-                    q.value(4).toString(), q.value(5).toInt(), q.value(6).toBool(), &f.size);
-            byNumber[q.value(0).toInt()] = f.name;
-            fields << f;
+                = PostgresSchemaBuilder::fieldTypeOf(q.value(3).toString(), q.value(4).toString(),
+                    q.value(5).toString(), q.value(6).toInt(), q.value(7).toBool(), &f.size);
+            byNumber[oid][q.value(1).toInt()] = f.name;
+            fields[oid] << f;
         }
     }
 
@@ -442,49 +464,58 @@ TableDef PostgresBackend::readStoredTableDef(const QString& oid, const QString& 
         IndexDef def;
         bool primary = false;
     };
-    QList<Stored> stored;
+    QHash<QString, QList<Stored>> stored;
     {
         QSqlQuery q = run(m_db,
             QStringLiteral(
-                "SELECT ic.relname, i.indisunique, i.indisprimary, "
+                "SELECT CAST(i.indrelid AS bigint), ic.relname, i.indisunique, i.indisprimary, "
                 "CAST(i.indkey[k.n - 1] AS integer), CAST(i.indoption[k.n - 1] AS integer), "
                 "pg_catalog.pg_get_indexdef(i.indexrelid, k.n, true) "
                 "FROM pg_catalog.pg_index i "
                 "JOIN pg_catalog.pg_class ic ON ic.oid = i.indexrelid "
                 "CROSS JOIN LATERAL generate_series(1, i.indnkeyatts) AS k(n) "
-                "WHERE i.indrelid = CAST(? AS oid) ORDER BY ic.relname, k.n"),
-            { oid }, QStringLiteral("Read the indexes of %1").arg(storedName), true);
+                "WHERE i.indrelid IN (%1) ORDER BY i.indrelid, ic.relname, k.n")
+                .arg(in),
+            oids,
+            tables.size() == 1 ? QStringLiteral("Read the indexes of %1").arg(tables.first().second)
+                               : QStringLiteral("Read the indexes of the tables"),
+            true);
         static const QRegularExpression lowerOf(
             QStringLiteral("^lower\\(\\(?\\s*(\"(?:[^\"]|\"\")*\"|[A-Za-z_][A-Za-z0-9_$]*)"));
+        QString currentTable;
         QString current;
         while (q.next()) {
-            const QString physical = q.value(0).toString();
-            if (physical != current) {
+            const QString oid = q.value(0).toString();
+            const QString storedName = storedNames.value(oid);
+            const QString physical = q.value(1).toString();
+            QList<Stored>& list = stored[oid];
+            if (oid != currentTable || physical != current) {
+                currentTable = oid;
                 current = physical;
                 Stored s;
                 s.def.name = PostgresSchemaBuilder::logicalIndexName(storedName, physical);
-                s.primary = q.value(2).toBool()
+                s.primary = q.value(3).toBool()
                     || s.def.name.compare(
                            QLatin1String(PostgresSchemaBuilder::PrimaryName), Qt::CaseInsensitive)
                         == 0;
                 if (s.primary) {
                     s.def.name = QLatin1String(PostgresSchemaBuilder::PrimaryName);
                     s.def.options = IndexOption::Primary | IndexOption::Unique;
-                } else if (q.value(1).toBool()) {
+                } else if (q.value(2).toBool()) {
                     s.def.options = IndexOption::Unique;
                 }
-                stored << s;
+                list << s;
             }
-            Stored& s = stored.last();
-            const int attnum = q.value(3).toInt();
-            const int option = q.value(4).toInt();
+            Stored& s = list.last();
+            const int attnum = q.value(4).toInt();
+            const int option = q.value(5).toInt();
             if ((option & 1) != 0)
                 s.def.options |= IndexOption::Descending;
             if (attnum > 0) {
-                s.def.fields << byNumber[attnum];
+                s.def.fields << byNumber[oid][attnum];
                 continue;
             }
-            const auto m = lowerOf.match(q.value(5).toString().trimmed());
+            const auto m = lowerOf.match(q.value(6).toString().trimmed());
             if (m.hasMatch()) {
                 QString name = m.captured(1);
                 if (name.startsWith(QLatin1Char('"')))
@@ -493,18 +524,73 @@ TableDef PostgresBackend::readStoredTableDef(const QString& oid, const QString& 
                 s.def.fields << name;
                 s.def.options |= IndexOption::CaseInsensitive;
             } else {
-                s.def.fields << q.value(5).toString();
+                s.def.fields << q.value(6).toString();
             }
         }
     }
-    QList<IndexDef> indexes;
-    for (const Stored& s : stored) {
-        if (s.primary)
-            indexes.prepend(s.def);
-        else
-            indexes << s.def;
+    for (const auto& [oid, storedName] : tables) {
+        QList<IndexDef> indexes;
+        for (const Stored& s : stored.value(oid)) {
+            if (s.primary)
+                indexes.prepend(s.def);
+            else
+                indexes << s.def;
+        }
+        out.insert(oid, TableDef(storedName, fields.value(oid), indexes));
     }
-    return TableDef(storedName, fields, indexes);
+    return out;
+}
+
+QHash<QString, TableDef> PostgresBackend::readTableDefs(const QStringList& tables)
+{
+    QHash<QString, TableDef> out;
+    if (tables.isEmpty())
+        return out;
+    QStringList marks;
+    QVariantList names;
+    for (const QString& t : tables) {
+        marks << QStringLiteral("lower(?)");
+        names << t;
+    }
+    // Every table's identity in one look (as readTableDef's), then their columns and indexes.
+    struct Found {
+        QString oid, storedName, version;
+        bool exact = false;
+    };
+    QHash<QString, Found> found; // lower-case name
+    {
+        QSqlQuery q = run(m_db,
+            QStringLiteral("SELECT CAST(c.oid AS bigint), c.relname, c.relnatts, "
+                           "(SELECT count(*) FROM pg_catalog.pg_index i WHERE i.indrelid = c.oid) "
+                           "FROM pg_catalog.pg_class c "
+                           "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                           "WHERE c.relkind IN ('r', 'p') AND n.nspname = current_schema() "
+                           "AND lower(c.relname) IN (%1)")
+                .arg(marks.join(QLatin1String(", "))),
+            names, QStringLiteral("Read the structure of the tables"), true);
+        while (q.next()) {
+            Found f;
+            f.oid = q.value(0).toString();
+            f.storedName = q.value(1).toString();
+            f.version = QStringLiteral("%1/%2/%3").arg(f.oid, q.value(2).toString(), q.value(3).toString());
+            f.exact = tables.contains(f.storedName);
+            const QString name = f.storedName.toLower();
+            const auto was = found.constFind(name);
+            // Of two tables whose names differ in case only, the one named as asked.
+            if (was == found.constEnd() || (!was->exact && f.exact))
+                found.insert(name, f);
+        }
+    }
+    QList<QPair<QString, QString>> toRead;
+    for (const Found& f : std::as_const(found))
+        toRead.append({ f.oid, f.storedName });
+    const QHash<QString, TableDef> defs = readStoredTableDefs(toRead);
+    for (auto it = found.constBegin(); it != found.constEnd(); ++it) {
+        const TableDef def = defs.value(it->oid);
+        m_tables.insert(it.key(), KnownTable { it->version, def, 0 });
+        out.insert(it.key(), def);
+    }
+    return out;
 }
 
 } // namespace db

@@ -70,6 +70,8 @@ public:
     std::optional<QVariantList> insertRowAlone(
         const InsertStatement& statement, const QVariantList& values) override;
     TableDef readTableDef(const QString& table) override;
+    /** Three round trips for any number of tables. */
+    QHash<QString, TableDef> readTableDefs(const QStringList& tables) override;
     QStringList tableNames() override;
     QSqlQuery run(Database& db, const QString& sql, const QVariantList& params, const QString& what,
         bool forwardOnly) override;
@@ -180,6 +182,8 @@ private:
         Database& db, const QString& statement, bool guarded, QSqlQuery& result, QSqlError& error);
     void prepare(Database& db, Text& text, const QString& sql);
     TableDef readStoredTableDef(const QString& oid, const QString& storedName);
+    /** The structures of tables (oid, stored name), by oid, in two round trips. */
+    QHash<QString, TableDef> readStoredTableDefs(const QList<QPair<QString, QString>>& tables);
     void deallocate(Text& text);
     /** The text that runs `text` (prepared or with its values bound). */
     static QString callText(const Text& text, const QString& sql, const QVariantList& params);
