@@ -5,6 +5,7 @@
 #include "platform/ui/Format.h"
 
 #include <QLocale>
+#include <QSet>
 
 namespace ui {
 
@@ -12,6 +13,13 @@ namespace {
     constexpr int MaxCachedRows = 512;
     /** Within this many rows of an estimated count's end the rows are counted exactly. */
     constexpr int NearEndRows = 200;
+    /** At most this many rows are shown while the count is an estimate: a view keeps some
+     *  bytes per row (its row header's sections), so a million-row estimate would cost the
+     *  first page what the table's size costs. Near the end the rows are counted and all come. */
+    constexpr int MaxEstimatedRows = 20000;
+    /** A name not yet looked up is looked up together with those of the rows that follow it,
+     *  up to this many rows on (a screenful, as the view asks row by row). */
+    constexpr int LookAheadRows = 40;
 
     QString keyText(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 } // namespace
@@ -25,7 +33,7 @@ DatasetModel::DatasetModel(db::Dataset* dataset, QObject* parent)
     connect(dataset, &db::Dataset::stateChanged, this, &DatasetModel::onStateChanged);
     connect(dataset, &db::Dataset::currentRowChanged, this, &DatasetModel::onCurrentRowChanged);
     connect(dataset, &db::Dataset::fieldChanged, this, &DatasetModel::onFieldChanged);
-    m_rowCount = dataset->isActive() ? dataset->estimatedRecordCount(&m_countExact) : 0;
+    m_rowCount = dataset->isActive() ? shownEstimate() : 0;
     m_inserting = dataset->state() == db::Dataset::State::Insert;
     m_lastCurrent = currentRow();
 }
@@ -74,6 +82,12 @@ int DatasetModel::addLookupColumn(const QString& keyField, const QString& title,
     return addColumn(c);
 }
 
+int DatasetModel::shownEstimate()
+{
+    const int n = m_dataset->estimatedRecordCount(&m_countExact);
+    return m_countExact ? n : qMin(n, MaxEstimatedRows);
+}
+
 bool DatasetModel::isInserting() const { return m_inserting; }
 
 int DatasetModel::currentRow() const
@@ -103,7 +117,7 @@ void DatasetModel::reload()
     m_fieldIndex.clear();
     m_countExact = true;
     m_exactWanted = false;
-    m_rowCount = m_dataset && m_dataset->isActive() ? m_dataset->estimatedRecordCount(&m_countExact) : 0;
+    m_rowCount = m_dataset && m_dataset->isActive() ? shownEstimate() : 0;
     m_inserting = m_dataset && m_dataset->state() == db::Dataset::State::Insert;
     m_lastCurrent = currentRow();
     endResetModel();
@@ -267,6 +281,55 @@ QVariant DatasetModel::lookupValue(int c, const QVariant& key) const
     return value;
 }
 
+void DatasetModel::lookUpFrom(int c, int row) const
+{
+    const Column& col = m_columns.at(c);
+    db::Dataset* lookup = col.lookupDataset;
+    if (!lookup || !lookup->isActive())
+        return;
+    // Every lookup column over the same lookup and keys (an item's number and its
+    // description) is filled by the same reading.
+    QList<int> siblings;
+    for (int other = 0; other < int(m_columns.size()); ++other) {
+        const Column& o = m_columns.at(other);
+        if (o.lookupDataset == col.lookupDataset && !o.read
+            && o.field.compare(col.field, Qt::CaseInsensitive) == 0
+            && o.lookupKeyField.compare(col.lookupKeyField, Qt::CaseInsensitive) == 0)
+            siblings << other;
+    }
+    const QHash<QString, QVariant>& known = m_lookupCache[c];
+    QVariantList keys;
+    QSet<QString> asked;
+    const int end = qMin(shownRows(), row + LookAheadRows);
+    for (int r = row; r < end; ++r) {
+        const QVariant key = value(r, col.field);
+        const QString k = keyText(key);
+        if (key.isNull() || known.contains(k) || asked.contains(k))
+            continue;
+        asked.insert(k);
+        keys << key;
+    }
+    if (keys.size() < 2)
+        return; // one alone is looked up as it is asked for
+    QList<QVariantList> rows;
+    try {
+        rows = lookup->rowsWith(col.lookupKeyField, keys);
+    } catch (const db::EngineError&) {
+        return; // each is looked up alone, as asked for
+    }
+    for (int s : siblings) {
+        QHash<QString, QVariant>& values = m_lookupCache[s];
+        if (values.size() + keys.size() > MaxCachedRows)
+            values.clear();
+        const db::Field* r = lookup->findField(m_columns.at(s).lookupResultField);
+        for (int i = 0; i < keys.size() && i < rows.size(); ++i) {
+            const QVariantList& found = rows.at(i);
+            values.insert(keyText(keys.at(i)),
+                r && r->index() < found.size() ? found.at(r->index()) : QVariant());
+        }
+    }
+}
+
 QVariant DatasetModel::lookupText(int c, const QVariant& key) const
 {
     const QVariant value = lookupValue(c, key);
@@ -348,8 +411,11 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole: {
         const QVariant v = value(index.row(), col.field);
-        if (isLookup)
+        if (isLookup) {
+            if (!v.isNull() && !m_lookupCache.value(index.column()).contains(keyText(v)))
+                lookUpFrom(index.column(), index.row());
             return lookupText(index.column(), v);
+        }
         return displayText(field, v, col.format);
     }
     case Qt::EditRole:

@@ -110,12 +110,18 @@ public slots:
 
 private:
     void onCurrentRowChanged();
+    /** The rows to show for the dataset's row count as far as it is known cheaply (sets
+     *  m_countExact). */
+    int shownEstimate();
     /** Counts the rows exactly once the view nears the end of an estimated count. */
     void makeCountExact();
     /** Asks for makeCountExact() on the next event-loop turn (from within a read). */
     void wantExactCount(int row) const;
     void onFieldChanged(db::Field* field);
     QVariantList rowValues(int row) const;
+    /** Looks up, in one reading, the keys of lookup column `c` (and the columns beside it
+     *  over the same lookup and keys) in the rows from `row` on that are not looked up yet. */
+    void lookUpFrom(int c, int row) const;
     int fieldIndex(const QString& name) const;
     void onStateChanged();
     int shownRows() const { return m_rowCount + (m_inserting ? 1 : 0); }
