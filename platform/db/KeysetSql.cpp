@@ -395,6 +395,11 @@ int KeysetSql::countBefore(const QVariantList& values) const
 
 int KeysetSql::countAfter(const QVariantList& row, int limit) const
 {
+    return countBeyond(row, true, limit);
+}
+
+int KeysetSql::countBeyond(const QVariantList& row, bool forward, int limit) const
+{
     const QList<KeyColumn>& keys = m_order.keys();
     const QVariantList values = m_order.keyOf(row);
     int total = 0;
@@ -403,7 +408,7 @@ int KeysetSql::countAfter(const QVariantList& row, int limit) const
         QVariantList prefixParams;
         for (int j = 0; j < level; ++j)
             eq(keys[j], values[j], prefix, prefixParams);
-        for (const Cond& c : beyond(keys[level], values[level], true)) {
+        for (const Cond& c : beyond(keys[level], values[level], forward)) {
             if (total >= limit)
                 break;
             QStringList conditions = prefix;

@@ -72,6 +72,8 @@ public:
     int countBefore(const QVariantList& values) const;
     /** Rows strictly after `row`, counted up to `limit` (then `limit`). */
     int countAfter(const QVariantList& row, int limit) const;
+    /** Rows strictly after `row` (forward) or before it, counted up to `limit`. */
+    int countBeyond(const QVariantList& row, bool forward, int limit) const;
 
     /** The row's identity (primary key or row id) as a condition. */
     Cond identity(const QVariantList& row) const;

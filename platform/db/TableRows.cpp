@@ -143,9 +143,17 @@ int Table::doPositionOf(const QVariantList& row)
     // (where appended rows go) counting the few that follow is cheaper, so probe those first.
     constexpr int Probe = 1000;
     int pos = -1;
-    if (cache.count >= 0 && cache.count <= 4 * Probe) {
+    // A row read again where it stood near the start (a list at its top refreshed) has its few
+    // predecessors counted first.
+    if (inRun && cache.runNear >= 0 && cache.runNear < Probe
+        && (cache.count < 0 || cache.count > 4 * Probe)) {
+        const int preceding = s.countBeyond(row, false, Probe);
+        if (preceding < Probe)
+            pos = preceding;
+    }
+    if (pos < 0 && cache.count >= 0 && cache.count <= 4 * Probe) {
         pos = s.countBefore(d->order.keyOf(row));
-    } else {
+    } else if (pos < 0) {
         const int following = s.countAfter(row, Probe);
         pos = following < Probe ? doRowCount() - 1 - following : s.countBefore(d->order.keyOf(row));
     }
@@ -354,6 +362,8 @@ Dataset::Landing Table::doLandNear(const QVariantList* keep, const QVariantList&
             }
             cache.clearWindows();
             cache.startRun({ *keep }, 0);
+            if (change == Private::Change::None)
+                cache.runNear = position; // read again: most likely where it was
             d->stepRows = FirstStepRows;
             return Landing { *keep, UnknownPosition };
         }

@@ -13,10 +13,12 @@ namespace {
     constexpr int MaxCachedRows = 512;
     /** Within this many rows of an estimated count's end the rows are counted exactly. */
     constexpr int NearEndRows = 200;
-    /** At most this many rows are shown while the count is an estimate: a view keeps some
-     *  bytes per row (its row header's sections), so a million-row estimate would cost the
-     *  first page what the table's size costs. Near the end the rows are counted and all come. */
-    constexpr int MaxEstimatedRows = 20000;
+    /** At most this many rows are shown while the count is an estimate. A view keeps a few
+     *  bytes per row (its row header's sections) and walks them when it is reset or shown, so
+     *  a million-row estimate would cost the first page what the table's size costs (20000
+     *  rows cost a list's first showing a tenth more than 1000). The scroll bar is an
+     *  estimate's until the view nears its end; there the rows are counted and all come. */
+    constexpr int MaxEstimatedRows = 5000;
     /** A name not yet looked up is looked up together with those of the rows that follow it,
      *  up to this many rows on (a screenful, as the view asks row by row). */
     constexpr int LookAheadRows = 40;
@@ -132,8 +134,12 @@ void DatasetModel::onCurrentRowChanged()
             reload();
             return;
         }
-    } else if (m_dataset->isRecordCountKnown() || m_dataset->recNo() >= m_rowCount - NearEndRows) {
-        makeCountExact();
+    } else {
+        // Working out where the row stands may count the rows (a row near the end): the count
+        // is then known, and the row may stand anywhere below an estimate that was too high.
+        const int at = m_dataset->recNo();
+        if (m_dataset->isRecordCountKnown() || at >= m_rowCount - NearEndRows)
+            makeCountExact();
     }
     const int current = currentRow();
     // The current row may have been read again (an edit re-reads it).
