@@ -6,7 +6,9 @@
 #include "tests/support/SampleTables.h"
 
 #include <QDate>
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
@@ -76,6 +78,20 @@ public:
     Profile(const Profile&) = delete;
     Profile& operator=(const Profile&) = delete;
 };
+
+/** Runs `work` as the program runs a command: from its event loop (which runs as long as the
+ *  program does, and which the engine counts on to send what waits, such as the release of a
+ *  table a command closed); returns what `work` returns. */
+inline int inEventLoop(const std::function<int()>& work)
+{
+    int result = 0;
+    QTimer::singleShot(0, QCoreApplication::instance(), [&] {
+        result = work();
+        QCoreApplication::quit();
+    });
+    QCoreApplication::exec();
+    return result;
+}
 
 /** True when the benchmarks run on PostgreSQL: PANTRIO_BENCH_BACKEND=postgres (or
  *  PANTRIO_TEST_BACKEND=postgres) with a server given by PANTRIO_TEST_PG_HOST / _PORT / _USER, as

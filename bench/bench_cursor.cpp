@@ -196,18 +196,20 @@ int main(int argc, char** argv)
     const QList<int> sizes = args.intList(QStringLiteral("--rows"), { 10000, 100000, 1000000 });
     std::printf("bench_cursor: IHist in PERIODDATEDESC order (median of %d runs, %s)\n", runs,
         bench::onPostgres() ? "PostgreSQL" : "SQLite");
-    double checksum = 0;
-    int serial = 0;
-    for (int rows : sizes) {
-        bench::FreshDatabase f;
-        sample::ihist().create(*f.db);
-        bench::fillHistory(*f.db, rows);
-        bench::Profile profile;
-        openAndRead(*f.db, runs, rows, checksum);
-        appendThroughCursor(*f.db, runs, rows, serial);
-        searches(*f.db, runs, rows);
-        connectCost(*f.db, qMin(runs, 5), rows);
-    }
-    std::printf("  (checksum %.0f)\n", checksum);
-    return 0;
+    return bench::inEventLoop([&] {
+        double checksum = 0;
+        int serial = 0;
+        for (int rows : sizes) {
+            bench::FreshDatabase f;
+            sample::ihist().create(*f.db);
+            bench::fillHistory(*f.db, rows);
+            bench::Profile profile;
+            openAndRead(*f.db, runs, rows, checksum);
+            appendThroughCursor(*f.db, runs, rows, serial);
+            searches(*f.db, runs, rows);
+            connectCost(*f.db, qMin(runs, 5), rows);
+        }
+        std::printf("  (checksum %.0f)\n", checksum);
+        return 0;
+    });
 }

@@ -11,6 +11,7 @@
 #include <QVariantList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QSqlError;
 class QSqlQuery;
@@ -97,6 +98,8 @@ public:
     /** Sends whatever waits to go with the next statement (before the connection is used
      *  other than through the backend). */
     virtual void sendWaiting(Database& db) { Q_UNUSED(db); }
+    /** Sends the lock releases that wait for the next statement (outside a transaction). */
+    virtual void letGo() { }
 
     /** A column that identifies a row of a table without a primary key ("rowid", "ctid"). */
     virtual QString rowIdColumn() const = 0;
@@ -111,9 +114,23 @@ public:
         QList<int> sources;
         int columns = 0; // selected
         QString what; // for messages
+        // The same insert run outside a transaction as one statement that takes the table's
+        // shared hold in itself, and the write transactions' turn: it stores nothing (and
+        // gives no row) while another process holds the table locked. Empty when the
+        // backend has none; run by insertRowAlone().
+        QString alone;
         static constexpr int RowIdSource = -2;
         static constexpr int NullSource = -1;
     };
+    /** Runs the statement's `alone` form: the row as stored, or nullopt when another
+     *  process holds the table locked (nothing was stored then). */
+    virtual std::optional<QVariantList> insertRowAlone(
+        const InsertStatement& statement, const QVariantList& values)
+    {
+        Q_UNUSED(statement);
+        Q_UNUSED(values);
+        return std::nullopt;
+    }
     /** def is the table as stored; select names its columns quoted, or the row id. */
     virtual InsertStatement insertStatement(
         const TableDef& def, const QStringList& columns, const QStringList& select) const = 0;

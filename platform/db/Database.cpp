@@ -7,15 +7,20 @@
 
 #include <QAtomicInteger>
 #include <QDir>
+#include <QMutex>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
 #include <QTimer>
+#include <vector>
 
 namespace db {
 
 namespace {
     QAtomicInteger<quint64> s_connectionSerial;
+    // Every Database of the process, for the lock retries (see withLockRetries).
+    QMutex s_databasesMutex;
+    std::vector<Database*> s_databases;
 }
 
 Database::Database(Session& session, QString databaseName, QObject* parent)
@@ -26,10 +31,16 @@ Database::Database(Session& session, QString databaseName, QObject* parent)
                            .arg(m_databaseName)
                            .arg(s_connectionSerial.fetchAndAddOrdered(1) + 1))
 {
+    const QMutexLocker lock(&s_databasesMutex);
+    s_databases.push_back(this);
 }
 
 Database::~Database()
 {
+    {
+        const QMutexLocker lock(&s_databasesMutex);
+        std::erase(s_databases, this);
+    }
     try {
         disconnect();
     } catch (...) {
@@ -111,6 +122,15 @@ bool Database::withLockRetries(const std::function<bool()>& attempt)
     for (int i = 0; i <= m_session.lockRetryCount; ++i) {
         if (attempt())
             return true;
+        if (i == 0) {
+            // What this thread's other connections closed may be what is in the way.
+            const QMutexLocker lock(&s_databasesMutex);
+            for (Database* other : s_databases) {
+                if (other != this && other->thread() == thread() && other->m_backend
+                    && other->m_open)
+                    other->m_backend->letGo();
+            }
+        }
         if (i < m_session.lockRetryCount) {
             ++m_lockRetries;
             QThread::msleep(qMax(0, m_session.lockWaitMs));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 #include <QVariantList>
 #include <cstdint>
 #include <functional>
@@ -27,6 +28,34 @@ public:
     virtual bool tryLockRecordAndRead(HolderId holder, const QString& table,
         const QVariantList& key, const std::function<void()>& read);
     virtual void unlockRecord(HolderId holder, const QString& table, const QVariantList& key) = 0;
+    /** A record lock taken on the chance that an edit follows (a row found inside a
+     *  transaction), with the row's reading as tryLockRecordAndRead takes it. Another holder of
+     *  this process that asks for the record, or for the table's lock, takes it away instead
+     *  of meeting it, and it ends with the transaction; keepRecord() makes it an ordinary
+     *  record lock while it is still held. False when it was not taken (`ran` tells whether
+     *  `read` ran); a manager whose locks cost nothing to ask has none (false, `read` not
+     *  run). */
+    virtual bool tryLockRecordSoftlyAndRead(HolderId holder, const QString& table,
+        const QVariantList& key, const std::function<void()>& read, bool& ran)
+    {
+        Q_UNUSED(holder);
+        Q_UNUSED(table);
+        Q_UNUSED(key);
+        Q_UNUSED(read);
+        ran = false;
+        return false;
+    }
+    /** True when the holder still holds the record lock taken softly, which is now an
+     *  ordinary one; false when it was taken away or has ended. */
+    virtual bool keepRecord(HolderId holder, const QString& table, const QVariantList& key)
+    {
+        Q_UNUSED(holder);
+        Q_UNUSED(table);
+        Q_UNUSED(key);
+        return false;
+    }
+    /** Whether tryLockRecordSoftlyAndRead takes locks at all. */
+    virtual bool takesSoftLocks() const { return false; }
     virtual bool tryLockTable(HolderId holder, const QString& table) = 0;
     virtual void unlockTable(HolderId holder, const QString& table) = 0;
     /** A shared hold on the table alone, as a record lock takes it: it meets table locks
@@ -44,6 +73,15 @@ public:
     virtual bool tryOpenTableAndRead(
         HolderId holder, const QString& table, bool exclusive, const std::function<void()>& read);
     virtual void closeTable(HolderId holder, const QString& table) = 0;
+    /** Whether no other holder of this process is in the way of the holder's shared hold on
+     *  the table (the other processes are not asked): for a statement that takes the hold in
+     *  itself (Backend::InsertStatement::alone). */
+    virtual bool mayShareTable(HolderId holder, const QString& table)
+    {
+        Q_UNUSED(holder);
+        Q_UNUSED(table);
+        return true;
+    }
 
     /** The connection began (true) or ended (false) its outermost transaction. While one is
      *  open, record and table holds that are let go stay held for other processes until it

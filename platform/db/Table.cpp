@@ -81,6 +81,9 @@ void Table::rebuildOrder()
         && (d->order.index().options & (IndexOption::Unique | IndexOption::Primary));
     for (int i = 0; i < d->order.indexFieldCount(); ++i)
         d->keysKnowable = d->keysKnowable && !d->order.keys()[i].nocase;
+    d->identityIsIndex = d->keysKnowable && d->order.indexFieldCount() == d->shape.identityPos.size();
+    for (int i = 0; d->identityIsIndex && i < d->order.indexFieldCount(); ++i)
+        d->identityIsIndex = d->order.keys()[i].pos == d->shape.identityPos[i];
     d->sql = std::make_unique<KeysetSql>(m_db, d->shape, d->order, m_tableName);
     rebuildBase();
 }
@@ -452,12 +455,48 @@ bool Table::findKey(const QVariantList& key)
     if (key.isEmpty() || key.size() > d->order.keys().size())
         return false;
     const QVariantList values = d->order.convertSearch(d->shape, key);
+    if (!d->foundKey.isEmpty() && !d->foundEdited)
+        d->findsEdited = qMax(0, d->findsEdited - 1);
+    d->foundKey.clear();
+    d->foundEdited = false;
     if (key.size() == d->order.indexFieldCount() && !d->known.isEmpty() && holdsFreshTableLock()) {
         const auto it = d->known.constFind(keyBytes(values, int(values.size())));
         if (it != d->known.constEnd())
             return landOnFound(QVariantList(*it));
     }
-    return landOnFound(d->keyset().firstWithKey(values));
+    QVariantList row;
+    if (!findWithLock(values, row))
+        row = d->keyset().firstWithKey(values);
+    if (!row.isEmpty())
+        d->foundKey = d->keyset().identityValues(row);
+    return landOnFound(row);
+}
+
+bool Table::findWithLock(const QVariantList& values, QVariantList& row)
+{
+    LockManager& locks = m_db.locks();
+    const QString table = d->def.name();
+    if (!d->softKey.isEmpty()) {
+        if (values == d->softKey)
+            return false; // still held (or taken away): a plain reading will do
+        locks.unlockRecord(d->holder, table, d->softKey);
+        d->softKey.clear();
+    }
+    if (d->findsEdited < 2 || m_tableLocked || !d->identityIsIndex || !m_db.inTransaction()
+        || values.size() != d->order.indexFieldCount() || !locks.takesSoftLocks())
+        return false;
+    bool ran = false;
+    const bool locked = locks.tryLockRecordSoftlyAndRead(
+        d->holder, table, values, [&] { row = d->keyset().firstWithKey(values); }, ran);
+    if (!locked)
+        return ran; // refused: what was read stands, without the lock
+    if (row.isEmpty() || d->keyset().identityValues(row) != values) {
+        locks.unlockRecord(d->holder, table, values);
+        return true;
+    }
+    d->softKey = values;
+    d->softSerial = m_db.writeSerial();
+    return true;
 }
 
 void Table::findNearest(const QVariantList& key)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/Backend.h"
 #include "platform/db/Dataset.h"
 
 #include <QStringList>
@@ -127,6 +128,11 @@ private:
     void describeStored(); // the shape, order and filter of the structure read
     void rebuildOrder();
     void rebuildBase();
+    /** A find's reading with the row's lock taken softly, when edits have lately followed
+     *  this cursor's finds: false when it read nothing (the caller reads it plainly). */
+    bool findWithLock(const QVariantList& values, QVariantList& row);
+    /** Stores one new row under the table's shared hold; the row as stored (raw). */
+    QVariantList insertRow(const Backend::InsertStatement& statement, const QVariantList& params);
     /** Lands on a row found by a search, at its position when a window holds it. */
     bool landOnFound(const QVariantList& row);
     /** This cursor holds the table lock and every row it has read since is as stored. */

@@ -67,6 +67,15 @@ struct Table::Private {
     QMetaObject::Connection reconnectConnection;
     bool recordLocked = false;
     QVariantList lockedKey;
+    // A row found by its whole key inside a transaction is locked with its reading (softly,
+    // see LockManager) while this cursor's finds have lately been followed by an edit of the
+    // row found: the edit then reads nothing.
+    bool identityIsIndex = false; // the order's fields are the row's identity, in its order
+    int findsEdited = 0; // rises with each find followed by its edit, falls with each not
+    QVariantList foundKey; // the identity of the row the last find landed on
+    bool foundEdited = false;
+    QVariantList softKey; // the record lock taken with a find
+    quint64 softSerial = 0; // Database::writeSerial() then
 
     explicit Private(Database& database)
         : db(database)

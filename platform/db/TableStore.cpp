@@ -81,10 +81,34 @@ QVariantList Table::doBeginEdit(const QVariantList& original)
     KeysetSql& s = d->keyset();
     QVariantList fresh;
     const auto read = [&] { fresh = s.readByIdentity(original); };
+    const QVariantList key = s.identityValues(original);
+    if (!d->foundKey.isEmpty() && key == d->foundKey && !d->foundEdited) {
+        d->foundEdited = true;
+        d->findsEdited = qMin(d->findsEdited + 1, 4);
+    }
+    LockManager& locks = m_db.locks();
+    const QString table = d->def.name();
+    if (!d->softKey.isEmpty()) {
+        const QVariantList soft = d->softKey;
+        d->softKey.clear();
+        if (soft == key && !m_tableLocked && locks.keepRecord(d->holder, table, key)) {
+            d->recordLocked = true;
+            d->lockedKey = key;
+            // Read after the lock was had, and nothing written outside the cursors since.
+            if (m_db.writeSerial() == d->softSerial)
+                return original;
+            read();
+            if (fresh.isEmpty()) {
+                doEndEdit();
+                throw EngineError(
+                    RecordNotFound, QStringLiteral("Record has been deleted by another user"));
+            }
+            return fresh;
+        }
+        if (soft != key || m_tableLocked)
+            locks.unlockRecord(d->holder, table, soft);
+    }
     if (!m_tableLocked) {
-        const QVariantList key = s.identityValues(original);
-        LockManager& locks = m_db.locks();
-        const QString table = d->def.name();
         // The row is read again once the lock is held (a backend sends both together).
         if (!m_db.withLockRetries(
                 [&] { return locks.tryLockRecordAndRead(d->holder, table, key, read); }))
@@ -115,6 +139,67 @@ void Table::doEndEdit()
     d->lockedKey.clear();
 }
 
+QVariantList Table::insertRow(
+    const Backend::InsertStatement& statement, const QVariantList& params)
+{
+    // An insert meets a table lock held by another cursor as an edit does.
+    Backend& b = m_db.backend();
+    LockManager& locks = m_db.locks();
+    const QString table = d->def.name();
+    const auto refused = [&] {
+        return EngineError(
+            TableLocked, QStringLiteral("Table %1 is locked by another user").arg(m_tableName));
+    };
+    if (!m_tableLocked && !m_db.inTransaction() && !statement.alone.isEmpty()) {
+        // Alone, where the backend can: one statement that takes the table's hold in itself.
+        std::optional<QVariantList> raw;
+        if (!m_db.withLockRetries([&] {
+                if (!locks.mayShareTable(d->holder, table))
+                    return false;
+                raw = b.insertRowAlone(statement, params);
+                return raw.has_value();
+            }))
+            throw refused();
+        return *raw;
+    }
+    // One statement is atomic by itself; alone it still runs as a write transaction, begun
+    // once the table's hold is had (PostgreSQL sends both in one round trip).
+    bool share = !m_tableLocked;
+    std::optional<Transaction> txn;
+    const auto begin = [&] {
+        if (!m_db.inTransaction())
+            txn.emplace(m_db);
+    };
+    if (share) {
+        const bool held = m_db.withLockRetries([&] {
+            if (locks.tryShareTableAndRead(d->holder, table, begin))
+                return true;
+            txn.reset(); // begun meanwhile: ends unused
+            return false;
+        });
+        if (!held)
+            throw refused();
+    } else {
+        begin();
+    }
+    try {
+        const QVariantList raw = b.insertRow(statement, params);
+        if (share) {
+            // Let go inside the transaction, the hold stays for other processes until it
+            // ends (a server may release it together with the end).
+            share = false;
+            locks.unshareTable(d->holder, table);
+        }
+        if (txn)
+            txn->commit();
+        return raw;
+    } catch (...) {
+        if (share)
+            locks.unshareTable(d->holder, table);
+        throw;
+    }
+}
+
 QVariantList Table::doStore(
     bool inserting, const QVariantList& values, const QVariantList& original)
 {
@@ -125,68 +210,31 @@ QVariantList Table::doStore(
     const QString table = d->def.name();
     d->change = Private::Change::None;
     if (inserting) {
-        // An insert meets a table lock held by another cursor as an edit does. One statement
-        // is atomic by itself; alone it still runs as a write transaction, begun once the
-        // table's hold is had (PostgreSQL sends both in one round trip).
-        LockManager& locks = m_db.locks();
-        bool share = !m_tableLocked;
-        std::optional<Transaction> txn;
-        const auto begin = [&] {
-            if (!m_db.inTransaction())
-                txn.emplace(m_db);
-        };
-        if (share) {
-            const bool held = m_db.withLockRetries([&] {
-                if (locks.tryShareTableAndRead(d->holder, table, begin))
-                    return true;
-                txn.reset(); // begun meanwhile: ends unused
-                return false;
-            });
-            if (!held)
-                throw EngineError(TableLocked,
-                    QStringLiteral("Table %1 is locked by another user").arg(m_tableName));
-        } else {
-            begin();
+        QByteArray given(fields.size(), 'n');
+        QVariantList params;
+        for (int i = 0; i < fields.size(); ++i) {
+            if (values.value(i).isNull())
+                continue; // empty fields stay NULL; auto-increment fields get their number
+            given[i] = 'y';
+            params << b.toStorage(fields[i].type, values[i]);
         }
-        QVariantList stored;
-        try {
-            QByteArray given(fields.size(), 'n');
-            QVariantList params;
+        auto statement = d->inserts.constFind(given);
+        if (statement == d->inserts.constEnd()) {
+            QStringList columns;
             for (int i = 0; i < fields.size(); ++i) {
-                if (values.value(i).isNull())
-                    continue; // empty fields stay NULL; auto-increment fields get their number
-                given[i] = 'y';
-                params << b.toStorage(fields[i].type, values[i]);
+                if (given[i] == 'y')
+                    columns << fields[i].name;
             }
-            auto statement = d->inserts.constFind(given);
-            if (statement == d->inserts.constEnd()) {
-                QStringList columns;
-                for (int i = 0; i < fields.size(); ++i) {
-                    if (given[i] == 'y')
-                        columns << fields[i].name;
-                }
-                statement = d->inserts.insert(
-                    given, b.insertStatement(d->def, columns, d->shape.selectExprs));
-            }
-            const QVariantList raw = b.insertRow(*statement, params);
-            if (share) {
-                // Let go inside the transaction, the hold stays for other processes until it
-                // ends (a server may release it together with the end).
-                share = false;
-                locks.unshareTable(d->holder, table);
-            }
-            if (txn)
-                txn->commit();
-            stored.reserve(d->shape.selectExprs.size());
-            for (int i = 0; i < fields.size(); ++i)
-                stored << b.fromStorage(fields[i].type, raw.value(i));
-            if (d->shape.hasRowId())
-                stored << raw.value(fields.size());
-        } catch (...) {
-            if (share)
-                locks.unshareTable(d->holder, table);
-            throw;
+            statement
+                = d->inserts.insert(given, b.insertStatement(d->def, columns, d->shape.selectExprs));
         }
+        const QVariantList raw = insertRow(*statement, params);
+        QVariantList stored;
+        stored.reserve(d->shape.selectExprs.size());
+        for (int i = 0; i < fields.size(); ++i)
+            stored << b.fromStorage(fields[i].type, raw.value(i));
+        if (d->shape.hasRowId())
+            stored << raw.value(fields.size());
         d->change = Private::Change::Insert;
         return stored;
     }
@@ -267,6 +315,11 @@ void Table::doDelete(const QVariantList& original)
     LockManager& locks = m_db.locks();
     const QString table = d->def.name();
     const QVariantList key = s.identityValues(original);
+    if (!d->softKey.isEmpty()) {
+        // A lock taken with a find goes; the delete takes its own (asking nothing again).
+        locks.unlockRecord(d->holder, table, d->softKey);
+        d->softKey.clear();
+    }
     const bool takeLock = !d->recordLocked && !m_tableLocked;
     if (takeLock
         && !m_db.withLockRetries([&] { return locks.tryLockRecord(d->holder, table, key); }))

@@ -60,6 +60,7 @@ namespace {
 
 PostgresBackend::PostgresBackend(Database& db)
     : m_db(db)
+    , m_timers(std::make_unique<QObject>())
 {
 }
 
@@ -229,6 +230,9 @@ std::unique_ptr<LockManager> PostgresBackend::makeLockManager()
         return sendAhead(sql, std::move(done));
     };
     channel.withdraw = [this](quint64 ticket) { withdraw(ticket); };
+    channel.later = [this](const QString& sql, std::function<void()> done) {
+        return sendLater(sql, std::move(done));
+    };
     auto locks = std::make_unique<PostgresLockManager>(std::move(channel));
     m_locks = locks.get();
     return locks;
@@ -283,7 +287,59 @@ Backend::InsertStatement PostgresBackend::insertStatement(
         s.sql += QStringLiteral(" RETURNING ") + select.join(QLatin1String(", "));
     s.what = QStringLiteral("Insert into %1").arg(table);
     s.columns = int(select.size());
+    if (!columns.isEmpty() && !select.isEmpty()) {
+        // The values selected on the condition that the table's hold is had: a transaction-
+        // level hold, which ends with the statement.
+        QStringList quoted;
+        QStringList marks;
+        const PostgresDialect dialect;
+        for (const QString& c : columns) {
+            quoted << dialect.quoteIdentifier(c);
+            marks << QStringLiteral("?");
+        }
+        s.alone = QStringLiteral("INSERT INTO %1 (%2) SELECT %3 WHERE "
+                                 "pg_try_advisory_xact_lock_shared(CAST(%4 AS bigint))")
+                      .arg(dialect.quoteIdentifier(table), quoted.join(QLatin1String(", ")),
+                          marks.join(QLatin1String(", ")))
+                      .arg(PostgresLockManager::tableKey(table));
+        if (!select.isEmpty())
+            s.alone += QStringLiteral(" RETURNING ") + select.join(QLatin1String(", "));
+    }
     return s;
+}
+
+std::optional<QVariantList> PostgresBackend::insertRowAlone(
+    const InsertStatement& statement, const QVariantList& values)
+{
+    if (m_db.inTransaction() || statement.alone.isEmpty())
+        throw EngineError(GeneralError,
+            QStringLiteral("%1: a single insert runs outside a transaction").arg(statement.what));
+    // The write transactions' turn goes ahead, in the same round trip: both statements are one
+    // transaction of the server's, which ends with them.
+    Ahead turn;
+    turn.text = QStringLiteral("SELECT pg_advisory_xact_lock(CAST(%1 AS bigint))")
+                    .arg(WriteTransactionKey);
+    turn.what = statement.what;
+    turn.ticket = ++m_nextTicket;
+    m_ahead.push_back(std::move(turn));
+    const quint64 ticket = m_nextTicket;
+    std::optional<QVariantList> row;
+    try {
+        forQuery(m_db, statement.alone, values, statement.what, [&](Rows& q) {
+            if (!q.next())
+                return;
+            QVariantList stored;
+            stored.reserve(statement.columns);
+            for (int i = 0; i < statement.columns; ++i)
+                stored << q.value(i);
+            row = std::move(stored);
+        });
+    } catch (...) {
+        withdraw(ticket);
+        throw;
+    }
+    withdraw(ticket); // when the insert needed no statement (it always does)
+    return row;
 }
 
 QVariantList PostgresBackend::insertRow(
@@ -316,6 +372,12 @@ QStringList PostgresBackend::tableNames()
 
 TableDef PostgresBackend::readTableDef(const QString& table)
 {
+    const QString name = table.toLower();
+    // Read under an open hold this process has had since: no one restructured it meanwhile.
+    const quint64 hold = m_locks ? m_locks->openHoldSerial(table) : 0;
+    const auto known = m_tables.constFind(name);
+    if (hold != 0 && known != m_tables.constEnd() && known->openHold == hold)
+        return known->def;
     const QString what = QStringLiteral("Read the structure of %1").arg(table);
     QString oid;
     QString storedName;
@@ -337,11 +399,15 @@ TableDef PostgresBackend::readTableDef(const QString& table)
         storedName = q.value(1).toString();
         version = QStringLiteral("%1/%2/%3").arg(oid, q.value(2).toString(), q.value(3).toString());
     }
-    const auto known = m_tables.constFind(table.toLower());
-    if (known != m_tables.constEnd() && known->first == version)
-        return known->second;
+    // The hold, when it went with the look, was had before it ran.
+    const quint64 heldSince = m_locks ? m_locks->openHoldSerial(table) : 0;
+    const auto again = m_tables.find(name);
+    if (again != m_tables.end() && again->version == version) {
+        again->openHold = heldSince;
+        return again->def;
+    }
     const TableDef def = readStoredTableDef(oid, storedName);
-    m_tables.insert(table.toLower(), { version, def });
+    m_tables.insert(name, KnownTable { version, def, heldSince });
     return def;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/db/postgres/ServerWatch.h"
 
 #include <QHash>
+#include <QObject>
 #include <QSqlError>
 #include <functional>
 #include <memory>
@@ -66,6 +67,8 @@ public:
     InsertStatement insertStatement(
         const TableDef& def, const QStringList& columns, const QStringList& select) const override;
     QVariantList insertRow(const InsertStatement& statement, const QVariantList& values) override;
+    std::optional<QVariantList> insertRowAlone(
+        const InsertStatement& statement, const QVariantList& values) override;
     TableDef readTableDef(const QString& table) override;
     QStringList tableNames() override;
     QSqlQuery run(Database& db, const QString& sql, const QVariantList& params, const QString& what,
@@ -88,7 +91,12 @@ public:
      *  its first row (null when it has none) once it has run, and is never called when it did
      *  not run. The returned ticket withdraws it while it has not been sent. */
     quint64 sendAhead(const QString& sql, std::function<void(const QVariant&)> done);
+    /** Sends one lock release with the next statement, or by itself once the event loop turns
+     *  (whichever comes first); `done` is called once it ran. */
+    quint64 sendLater(const QString& sql, std::function<void()> done);
     void withdraw(quint64 ticket);
+    /** Sends the releases waiting for the next statement now (outside a transaction). */
+    void letGo() override;
     /** Round trips to the server on this connection so far (for tests and benchmarks). */
     quint64 roundTrips() const { return m_roundTrips; }
 
@@ -132,6 +140,7 @@ private:
         QString what; // for messages
         std::function<void(QSqlQuery&)> done; // reads its result; may throw EngineError
         bool keep = false; // a write: stays waiting when a piece before it fails
+        bool release = false; // a lock's release: nothing of the transaction's
         quint64 ticket = 0;
     };
     /** Runs `text` on the connection with every waiting piece before it, in one round trip:
@@ -187,11 +196,20 @@ private:
     std::unique_ptr<ServerWatch> m_watch;
     StatementCache<Text> m_texts { 4 * PreparedCacheSize };
     std::vector<Ahead> m_ahead;
+    std::unique_ptr<QObject> m_timers; // the event loop's calls of letGo() end with it
+    bool m_letGoArmed = false;
     quint64 m_nextTicket = 0;
     quint64 m_roundTrips = 0;
     bool m_transactionFailed = false; // a deferred write found no row: it must not commit
     PostgresLockManager* m_locks = nullptr; // owned by the Database
-    QHash<QString, QPair<QString, TableDef>> m_tables; // lower-case name -> (version, def)
+    /** A table's structure as read, with what it was read under. */
+    struct KnownTable {
+        QString version;
+        TableDef def;
+        quint64 openHold = 0; // the lock manager's openHoldSerial then
+    };
+    QHash<QString, KnownTable> m_tables; // lower-case name
+
     int m_preparedCount = 0;
     quint64 m_prepareSerial = 0;
     QStringList m_toDeallocate; // names to drop with the next statement sent

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QMutexLocker>
+#include <QThread>
 #include <QVariant>
 #include <cmath>
 
@@ -82,11 +83,52 @@ QString PostgresLockManager::tryCall(const Key& key, bool exclusive)
 
 bool PostgresLockManager::serverTry(const Key& key, bool exclusive)
 {
-    return call(tryCall(key, exclusive)).toBool();
+    const bool got = call(tryCall(key, exclusive)).toBool();
+    if (got)
+        noteServerHold(key);
+    return got;
+}
+
+void PostgresLockManager::noteServerHold(const Key& key)
+{
+    if (isOpenKey(key))
+        m_openSerials.insert(key.big, ++m_serial);
+}
+
+quint64 PostgresLockManager::openHoldSerial(const QString& table) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_openSerials.value(openKey(table), 0);
+}
+
+void PostgresLockManager::releaseLater(const Key& key)
+{
+    const std::weak_ptr<int> alive = m_alive;
+    const quint64 ticket
+        = m_channel.later(QStringLiteral("SELECT ") + releaseCall(key, false), [this, alive, key] {
+              if (alive.expired())
+                  return;
+              QMutexLocker lock(&m_mutex);
+              m_later.erase(key);
+              m_openSerials.remove(key.big);
+          });
+    m_later[key] = ticket;
+}
+
+bool PostgresLockManager::takeLater(const Key& key, bool exclusive)
+{
+    const auto it = m_later.find(key);
+    if (exclusive || it == m_later.end())
+        return false;
+    m_channel.withdraw(it->second);
+    m_later.erase(it);
+    return true;
 }
 
 void PostgresLockManager::serverRelease(const Key& key, bool exclusive)
 {
+    if (isOpenKey(key))
+        m_openSerials.remove(key.big);
     try {
         call(QStringLiteral("SELECT ") + releaseCall(key, exclusive));
     } catch (const EngineError&) {
@@ -111,6 +153,7 @@ void PostgresLockManager::releaseHolder(HolderId holder)
     QMutexLocker lock(&m_mutex);
     if (!m_holders.remove(holder))
         return;
+    std::erase_if(m_soft, [holder](const auto& soft) { return soft.second.first == holder; });
     QList<QPair<Key, Hold>> held;
     for (const auto& [key, holders] : m_holds) {
         const auto it = holders.find(holder);
@@ -155,7 +198,8 @@ bool PostgresLockManager::acquire(HolderId holder, const Key& key, bool exclusiv
     const std::optional<bool> needServer = check(holder, key, exclusive);
     if (!needServer)
         return false;
-    if (*needServer && !takePending(key, exclusive) && !serverTry(key, exclusive))
+    if (*needServer && !takePending(key, exclusive) && !takeLater(key, exclusive)
+        && !serverTry(key, exclusive))
         return false;
     grant(holder, key, exclusive);
     return true;
@@ -252,6 +296,9 @@ void PostgresLockManager::release(HolderId holder, const Key& key, bool exclusiv
         return;
     if (defers(key))
         m_pending.emplace_back(key, exclusive);
+    else if (!exclusive && isOpenKey(key) && !m_inTransaction && m_channel.later
+        && QThread::currentThread()->loopLevel() > 0)
+        releaseLater(key);
     else
         serverRelease(key, exclusive);
 }
@@ -262,6 +309,7 @@ PostgresLockManager::RecordPlan PostgresLockManager::planRecord(
     RecordPlan plan;
     plan.table = keysOf(table).table;
     plan.record = recordHold(table, key);
+    yieldSoft(holder, table, &plan.record);
     const std::optional<bool> tableServer = check(holder, plan.table, false);
     const std::optional<bool> recordServer
         = tableServer ? check(holder, plan.record, true) : std::nullopt;
@@ -373,11 +421,17 @@ void PostgresLockManager::unlockRecord(
     HolderId holder, const QString& table, const QVariantList& key)
 {
     QMutexLocker lock(&m_mutex);
-    const Key record = recordHold(table, key);
-    const Key tableHold = keysOf(table).table;
+    unlockRecordHeld(holder, recordHold(table, key), keysOf(table).table);
+}
+
+void PostgresLockManager::unlockRecordHeld(HolderId holder, const Key& record, const Key& tableHold)
+{
     const auto it = m_holds.find(record);
     if (it == m_holds.end() || !it->second.contains(holder) || it->second.at(holder).exclusive == 0)
         return;
+    const auto soft = m_soft.find(record);
+    if (soft != m_soft.end() && soft->second.first == holder)
+        m_soft.erase(soft);
     QStringList calls;
     for (const auto& [k, exclusive] :
         { std::pair { record, true }, std::pair { tableHold, false } }) {
@@ -404,6 +458,61 @@ void PostgresLockManager::unlockRecord(
     }
 }
 
+void PostgresLockManager::yieldSoft(HolderId holder, const QString& table, const Key* record)
+{
+    if (m_soft.empty())
+        return;
+    const QString name = table.toLower();
+    std::vector<std::pair<HolderId, Key>> away;
+    for (const auto& [key, soft] : m_soft) {
+        if (soft.first != holder && soft.second == name && (!record || !(key < *record || *record < key)))
+            away.emplace_back(soft.first, key);
+    }
+    const Key tableHold = keysOf(table).table;
+    for (const auto& [other, key] : away)
+        unlockRecordHeld(other, key, tableHold);
+}
+
+bool PostgresLockManager::tryLockRecordSoftlyAndRead(HolderId holder, const QString& table,
+    const QVariantList& key, const std::function<void()>& read, bool& ran)
+{
+    QMutexLocker lock(&m_mutex);
+    ran = false;
+    if (!m_inTransaction)
+        return false;
+    const auto counted = [&] {
+        ran = true;
+        read();
+    };
+    if (!tryLockRecordAndRead(holder, table, key, counted))
+        return false;
+    m_soft[recordHold(table, key)] = { holder, table.toLower() };
+    return true;
+}
+
+bool PostgresLockManager::keepRecord(HolderId holder, const QString& table, const QVariantList& key)
+{
+    QMutexLocker lock(&m_mutex);
+    const auto it = m_soft.find(recordHold(table, key));
+    if (it == m_soft.end() || it->second.first != holder)
+        return false;
+    m_soft.erase(it);
+    return true;
+}
+
+void PostgresLockManager::transactionEnding()
+{
+    QMutexLocker lock(&m_mutex);
+    while (!m_soft.empty()) {
+        const auto it = m_soft.begin();
+        const HolderId holder = it->second.first;
+        const Key record = it->first;
+        const QString table = it->second.second;
+        m_soft.erase(it);
+        unlockRecordHeld(holder, record, keysOf(table).table);
+    }
+}
+
 bool PostgresLockManager::tryShareTable(HolderId holder, const QString& table)
 {
     QMutexLocker lock(&m_mutex);
@@ -419,6 +528,7 @@ void PostgresLockManager::unshareTable(HolderId holder, const QString& table)
 bool PostgresLockManager::tryLockTable(HolderId holder, const QString& table)
 {
     QMutexLocker lock(&m_mutex);
+    yieldSoft(holder, table, nullptr);
     return acquire(holder, keysOf(table).table, true);
 }
 
@@ -458,14 +568,18 @@ bool PostgresLockManager::acquireWithRead(
     const std::optional<bool> needServer = check(holder, key, exclusive);
     if (!needServer)
         return false;
-    if (!*needServer || takePending(key, exclusive)) {
-        // Held on the server already (for another cursor of this process, or over the
-        // transaction).
+    const bool pending = *needServer && takePending(key, exclusive);
+    const bool later = *needServer && !pending && takeLater(key, exclusive);
+    if (!*needServer || pending || later) {
+        // Held on the server already (for another cursor of this process, over the
+        // transaction, or since a close whose release has not gone yet).
         try {
             read();
         } catch (...) {
-            if (*needServer)
+            if (pending)
                 m_pending.emplace_back(key, exclusive);
+            else if (later)
+                releaseLater(key);
             throw;
         }
         grant(holder, key, exclusive);
@@ -477,6 +591,8 @@ bool PostgresLockManager::acquireWithRead(
     const quint64 ticket = m_channel.ahead(sql, [&](const QVariant& v) {
         ran = true;
         got = v.toBool();
+        if (got)
+            noteServerHold(key);
     });
     try {
         read();
@@ -489,12 +605,18 @@ bool PostgresLockManager::acquireWithRead(
     if (!ran) {
         // The read needed no statement: the hold goes alone.
         m_channel.withdraw(ticket);
-        got = call(sql).toBool();
+        got = serverTry(key, exclusive);
     }
     if (!got)
         return false;
     grant(holder, key, exclusive);
     return true;
+}
+
+bool PostgresLockManager::mayShareTable(HolderId holder, const QString& table)
+{
+    QMutexLocker lock(&m_mutex);
+    return check(holder, keysOf(table).table, false).has_value();
 }
 
 void PostgresLockManager::closeTable(HolderId holder, const QString& table)

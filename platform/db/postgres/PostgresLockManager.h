@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <tuple>
 #include <vector>
@@ -32,6 +33,13 @@ namespace db {
  *  runs), and every lock vanishes with the connection when the process ends. A release that
  *  cannot be sent while the transaction has failed is sent once it has ended.
  *
+ *  A table closed while the thread's event loop runs (a screen, a report, a posting run) lets
+ *  go of its ordinary open with the next statement, or once the loop turns: the cursors a
+ *  command opens one after another then keep the server's hold, and each open after the first
+ *  asks the server nothing. The table's structure read under a hold that has lasted since is
+ *  still the table as it is, as no one can restructure it meanwhile (openHoldSerial). Without
+ *  a running event loop, and for exclusive opens, the release goes at once.
+ *
  *  Keys (64-bit FNV-1a hashes of the lower-case table name and the key values):
  *  - table: one bigint key per table, held shared by every record lock of the table and
  *    exclusive by a table lock, so a table lock meets every editor and the other way round;
@@ -47,8 +55,11 @@ public:
         std::function<QVariant(const QString& sql)> call;
         /** Sends one SELECT with the next statement; `done` gets its value once it ran. */
         std::function<quint64(const QString& sql, std::function<void(const QVariant&)> done)> ahead;
-        /** Withdraws a SELECT given to `ahead` that has not been sent. */
+        /** Withdraws a SELECT given to `ahead` or `later` that has not been sent. */
         std::function<void(quint64 ticket)> withdraw;
+        /** Sends one release with the next statement, or by itself once the thread's event
+         *  loop turns, whichever comes first; `done` is called once it ran. */
+        std::function<quint64(const QString& sql, std::function<void()> done)> later;
     };
 
     explicit PostgresLockManager(Channel channel);
@@ -65,6 +76,14 @@ public:
     bool tryLockRecordAndRead(HolderId holder, const QString& table, const QVariantList& key,
         const std::function<void()>& read) override;
     void unlockRecord(HolderId holder, const QString& table, const QVariantList& key) override;
+    /** Only inside a transaction, where a release costs no round trip of its own. */
+    bool tryLockRecordSoftlyAndRead(HolderId holder, const QString& table,
+        const QVariantList& key, const std::function<void()>& read, bool& ran) override;
+    bool keepRecord(HolderId holder, const QString& table, const QVariantList& key) override;
+    bool takesSoftLocks() const override { return true; }
+    /** The transaction is about to end: the soft record locks end with it (their releases
+     *  held over for its end). */
+    void transactionEnding();
     bool tryLockTable(HolderId holder, const QString& table) override;
     void unlockTable(HolderId holder, const QString& table) override;
     bool tryShareTable(HolderId holder, const QString& table) override;
@@ -76,6 +95,7 @@ public:
     bool tryOpenTableAndRead(HolderId holder, const QString& table, bool exclusive,
         const std::function<void()>& read) override;
     void closeTable(HolderId holder, const QString& table) override;
+    bool mayShareTable(HolderId holder, const QString& table) override;
     /** While a transaction is open, the server keeps the record and table keys this process
      *  lets go of; they are released together, in one round trip, when it ends. Taking such a
      *  key again meanwhile asks the server nothing. */
@@ -89,6 +109,10 @@ public:
     static qint64 tableKey(const QString& table);
     static qint64 openKey(const QString& table);
     static QPair<qint32, qint32> recordKey(const QString& table, const QVariantList& key);
+
+    /** A number that stays the same while this process holds the table's open on the server
+ *  without a break (0 while it does not hold it). */
+    quint64 openHoldSerial(const QString& table) const;
 
     /** The name of the connection the locks are held on. */
     QString connectionName() const { return m_channel.connectionName; }
@@ -131,6 +155,13 @@ private:
     static QString releaseCall(const Key& key, bool exclusive);
     void sendPending();
     bool serverTry(const Key& key, bool exclusive);
+    bool isOpenKey(const Key& key) const { return !key.pair && m_openKeys.contains(key.big); }
+    /** The server's hold of key begins (for openHoldSerial). */
+    void noteServerHold(const Key& key);
+    /** Sends the release of an ordinary open with the next statement (see the class comment). */
+    void releaseLater(const Key& key);
+    /** Takes back a release waiting for the next statement; false when none waits. */
+    bool takeLater(const Key& key, bool exclusive);
     static QString tryCall(const Key& key, bool exclusive);
     /** acquire(), sent ahead of `read`'s first statement; `read` runs once the hold is had
      *  (what it did is the caller's to undo when the hold is refused). */
@@ -157,8 +188,15 @@ private:
     /** Sends plan.sql at once; on a failure the plan is undone. */
     QVariant ask(const RecordPlan& plan);
 
+    /** Takes away the soft record locks of other holders that are in holder's way: of the
+     *  record (null: every record of the table, for a table lock). */
+    void yieldSoft(HolderId holder, const QString& table, const Key* record);
+    void unlockRecordHeld(HolderId holder, const Key& record, const Key& tableHold);
+
     Channel m_channel;
     bool m_inTransaction = false;
+    /** Record locks taken softly: record key -> (holder, table name in lower case). */
+    std::map<Key, std::pair<HolderId, QString>> m_soft;
     std::vector<std::pair<Key, bool>> m_pending; // keys (and whether exclusive) to release
     /** A table's keys, worked out once per table name. */
     struct TableKeys {
@@ -170,8 +208,12 @@ private:
     Key recordHold(const QString& table, const QVariantList& key);
     QHash<QString, TableKeys> m_tableKeys;
     QSet<qint64> m_openKeys; // the keys of opens, which are never held over
+    std::map<Key, quint64> m_later; // ordinary opens' releases waiting to be sent (tickets)
+    QHash<qint64, quint64> m_openSerials; // open key -> serial of the server's hold
+    quint64 m_serial = 0;
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0); // for callbacks sent away
     quint64 m_roundTrips = 0;
-    QRecursiveMutex m_mutex;
+    mutable QRecursiveMutex m_mutex;
     std::map<Key, Holders> m_holds;
     QHash<HolderId, bool> m_holders;
     HolderId m_nextHolder = 1;

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTimer>
 #include <cmath>
 #include <optional>
 
@@ -363,10 +364,24 @@ void PostgresBackend::prepare(Database& db, Text& text, const QString& sql)
         sql, text.marks, [](qsizetype i) { return QStringLiteral("$%1").arg(i + 1); });
     QSqlQuery q;
     QSqlError error;
+    // What waits goes with the statement itself, not with its preparation (a hold that
+    // must last while it runs would end with the PREPARE's own transaction).
+    std::vector<Ahead> waiting;
+    waiting.swap(m_ahead);
     // Under a savepoint inside a transaction: a statement the server cannot prepare (a
     // parameter whose type it cannot tell) must not end the transaction.
-    if (!execOne(
-            db, QStringLiteral("PREPARE %1 AS %2").arg(name, body), db.inTransaction(), q, error)) {
+    bool prepared = false;
+    try {
+        prepared = execOne(
+            db, QStringLiteral("PREPARE %1 AS %2").arg(name, body), db.inTransaction(), q, error);
+    } catch (...) {
+        m_ahead.insert(m_ahead.begin(), std::make_move_iterator(waiting.begin()),
+            std::make_move_iterator(waiting.end()));
+        throw;
+    }
+    m_ahead.insert(m_ahead.begin(), std::make_move_iterator(waiting.begin()),
+        std::make_move_iterator(waiting.end()));
+    if (!prepared) {
         text.noPrepare = true;
         return;
     }
@@ -503,6 +518,42 @@ quint64 PostgresBackend::sendAhead(const QString& sql, std::function<void(const 
     return m_nextTicket;
 }
 
+quint64 PostgresBackend::sendLater(const QString& sql, std::function<void()> done)
+{
+    Ahead a;
+    a.text = sql;
+    a.what = QStringLiteral("The lock service of the database server");
+    a.ticket = ++m_nextTicket;
+    a.keep = true;
+    a.release = true;
+    a.done = [done = std::move(done)](QSqlQuery&) { done(); };
+    m_ahead.push_back(std::move(a));
+    if (!m_letGoArmed) {
+        m_letGoArmed = true;
+        QTimer::singleShot(0, m_timers.get(), [this] {
+            m_letGoArmed = false;
+            letGo();
+        });
+    }
+    return m_nextTicket;
+}
+
+void PostgresBackend::letGo()
+{
+    // Inside a transaction they go with its next statement, its end at the latest.
+    if (m_ahead.empty() || m_db.inTransaction() || !m_db.isConnected())
+        return;
+    for (const Ahead& a : m_ahead) {
+        if (!a.release)
+            return;
+    }
+    try {
+        sendWaiting(m_db);
+    } catch (const EngineError&) {
+        // The connection is gone, and every hold with it; the next command says so.
+    }
+}
+
 void PostgresBackend::withdraw(quint64 ticket)
 {
     for (auto it = m_ahead.begin(); it != m_ahead.end(); ++it) {
@@ -557,10 +608,12 @@ QSqlQuery PostgresBackend::endTransaction(
     Database& db, const QString& statement, bool commit, const QString& what)
 {
     const ServerWatch::Round watched(m_watch.get(), m_socket);
+    if (m_locks)
+        m_locks->transactionEnding();
     const QString releases = m_locks ? m_locks->heldOverReleases() : QString();
     if (!commit) {
-        // What waits would be undone.
-        m_ahead.clear();
+        // What waits would be undone; a lock's release still goes.
+        std::erase_if(m_ahead, [](const Ahead& a) { return !a.release; });
         m_transactionFailed = false;
     }
     const auto notCommitted = [](const EngineError& e) {

@@ -18,6 +18,8 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
@@ -121,7 +123,11 @@ private slots:
     void releasesInATransactionGoTogether();
     void heldRowIsWrittenWithTheNextStatement();
     void openHoldGoesWithTheStructure();
+    void closedTableLetsGoWithTheNextCommand_data();
+    void closedTableLetsGoWithTheNextCommand();
+    void reopenUnderAnUnbrokenHoldAsksNothing();
     void insertMeetsAnotherProgramsTableLock();
+    void findBeforeEditTakesTheLock();
     void preparedStatementsKeepTheirResults();
 
 private:
@@ -811,11 +817,120 @@ void tst_PostgresBackend::openHoldGoesWithTheStructure()
     QCOMPARE(peer.ask(QStringLiteral("release 1")), QStringLiteral("ok"));
 }
 
+void tst_PostgresBackend::closedTableLetsGoWithTheNextCommand_data()
+{
+    QTest::addColumn<QString>("then");
+    QTest::newRow("the event loop turns") << QStringLiteral("loop");
+    QTest::newRow("a statement runs") << QStringLiteral("statement");
+    QTest::newRow("another connection of this program waits") << QStringLiteral("connection");
+}
+
+void tst_PostgresBackend::closedTableLetsGoWithTheNextCommand()
+{
+    // A cursor closed while the event loop runs lets go of its open with whatever comes
+    // next: another program's exclusive open then gets the table, as soon as the command that
+    // closed it has ended or runs its next statement.
+    QFETCH(QString, then);
+    auto tdb = fresh();
+    PANTRIO_REQUIRE_DB(*tdb);
+    tdb->create(itemsDef());
+    refuseSoon(*tdb);
+    Database& d = tdb->db();
+    Peer peer(peerArguments(*tdb));
+    QVERIFY(peer.started());
+    std::unique_ptr<TestDatabase> mine = TestDatabase::attach(tdb->peerArguments());
+    refuseSoon(*mine);
+    QString whileOpen, afterClose;
+    bool otherOpened = false;
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&] {
+        {
+            Table t(d, QStringLiteral("Item"));
+            t.open();
+            whileOpen = peer.ask(QStringLiteral("open 1 Item 1"));
+        }
+        if (then == QLatin1String("loop")) {
+            QTimer::singleShot(0, &loop, [&] {
+                afterClose = peer.ask(QStringLiteral("open 1 Item 1"));
+                loop.quit();
+            });
+            return;
+        }
+        if (then == QLatin1String("statement")) {
+            d.exec(QStringLiteral("SELECT 1"));
+            afterClose = peer.ask(QStringLiteral("open 1 Item 1"));
+        } else {
+            Table other(mine->db(), QStringLiteral("Item"));
+            other.setExclusive(true);
+            try {
+                other.open();
+                otherOpened = true;
+            } catch (const EngineError&) {
+            }
+            afterClose = otherOpened ? QStringLiteral("yes") : QStringLiteral("no");
+        }
+        loop.quit();
+    });
+    loop.exec();
+    QCOMPARE(whileOpen, QStringLiteral("no"));
+    QCOMPARE(afterClose, QStringLiteral("yes"));
+}
+
+void tst_PostgresBackend::reopenUnderAnUnbrokenHoldAsksNothing()
+{
+    // Within one command a table closed and opened again keeps the server's hold, and its
+    // structure is not read again: the open costs the first rows' round trip only. Once the
+    // hold went, a structure changed meanwhile by another program is read as it now is.
+    auto tdb = fresh();
+    PANTRIO_REQUIRE_DB(*tdb);
+    tdb->create(itemsDef());
+    refuseSoon(*tdb);
+    Database& d = tdb->db();
+    d.exec(QStringLiteral("INSERT INTO \"Item\" (\"ItemID\", \"ItemNo\") VALUES (1, 'one')"));
+    auto& backend = dynamic_cast<PostgresBackend&>(d.backend());
+    std::unique_ptr<TestDatabase> other = TestDatabase::attach(tdb->peerArguments());
+    quint64 reopenTrips = 0;
+    QString reopenNo;
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&] {
+        // The second run of the first rows' statement prepares it on the server.
+        for (int i = 0; i < 2; ++i) {
+            Table t(d, QStringLiteral("Item"));
+            t.open();
+            QCOMPARE(t.asString(QStringLiteral("ItemNo")), QStringLiteral("one"));
+        }
+        const quint64 trips = backend.roundTrips();
+        {
+            Table t(d, QStringLiteral("Item"));
+            t.open();
+            reopenNo = t.asString(QStringLiteral("ItemNo"));
+        }
+        reopenTrips = backend.roundTrips() - trips;
+        QTimer::singleShot(0, &loop, [&] { loop.quit(); });
+    });
+    loop.exec();
+    QCOMPARE(reopenNo, QStringLiteral("one"));
+    QCOMPARE(reopenTrips, quint64(1));
+
+    TableDef wider = itemsDef();
+    wider = TableDef(QStringLiteral("Item"),
+        { { QStringLiteral("ItemID"), FieldType::Integer, 0 },
+            { QStringLiteral("ItemNo"), FieldType::String, 60 },
+            { QStringLiteral("Shelf"), FieldType::String, 10 } },
+        wider.indexes());
+    wider.restructure(other->db());
+    Table t(d, QStringLiteral("Item"));
+    t.open();
+    QVERIFY(t.findField(QStringLiteral("Shelf")) != nullptr);
+    QCOMPARE(t.asString(QStringLiteral("ItemNo")), QStringLiteral("one"));
+}
+
 void tst_PostgresBackend::insertMeetsAnotherProgramsTableLock()
 {
-    // A row appended outside a transaction: the table's hold goes with the start of its
-    // transaction. Refused by another program's table lock, nothing is stored and nothing is
-    // left open; once the lock is gone the row is stored in three round trips.
+    // A row appended outside a transaction: one statement that takes the table's hold and
+    // the write transactions' turn in itself. Refused by another program's table lock,
+    // nothing is stored and nothing is left open or held; once the lock is gone the row is
+    // stored in one round trip.
     auto tdb = fresh();
     PANTRIO_REQUIRE_DB(*tdb);
     tdb->create(itemsDef());
@@ -842,14 +957,97 @@ void tst_PostgresBackend::insertMeetsAnotherProgramsTableLock()
     QVERIFY(count.next());
     QCOMPARE(count.value(0).toInt(), 0);
     QCOMPARE(peer.ask(QStringLiteral("release 1")), QStringLiteral("ok"));
+    QCOMPARE(peer.ask(QStringLiteral("table 1 Item")), QStringLiteral("yes")); // nothing held
+    QCOMPARE(peer.ask(QStringLiteral("release 1")), QStringLiteral("ok"));
     t.append();
     t[QStringLiteral("ItemID")].setAsInteger(7);
     const quint64 trips = backend.roundTrips();
     t.post();
-    QCOMPARE(backend.roundTrips() - trips, quint64(3)); // hold and start, row, end and release
+    QCOMPARE(backend.roundTrips() - trips, quint64(1));
     QCOMPARE(peer.ask(QStringLiteral("table 1 Item")), QStringLiteral("yes")); // nothing held
     QCOMPARE(peer.ask(QStringLiteral("release 1")), QStringLiteral("ok"));
     QCOMPARE(t[QStringLiteral("ItemID")].asInteger(), 7);
+}
+
+void tst_PostgresBackend::findBeforeEditTakesTheLock()
+{
+    // Inside a transaction a cursor whose finds are followed by edits of the row found locks
+    // the row with the find's reading: the edit then asks nothing. That lock is a soft one: it
+    // ends with the transaction whether the row was edited or not, another cursor of this
+    // program takes it away instead of waiting for it, and another program's lock is met as
+    // an edit meets it.
+    auto tdb = fresh();
+    PANTRIO_REQUIRE_DB(*tdb);
+    tdb->create(itemsDef());
+    refuseSoon(*tdb);
+    Database& d = tdb->db();
+    for (int id = 1; id <= 8; ++id)
+        d.exec(QStringLiteral("INSERT INTO \"Item\" (\"ItemID\", \"ItemNo\") VALUES (?, 'n')"),
+            { id });
+    auto& backend = dynamic_cast<PostgresBackend&>(d.backend());
+    Peer peer(peerArguments(*tdb));
+    QVERIFY(peer.started());
+    Table t(d, QStringLiteral("Item"));
+    t.open();
+    const auto findAndEdit = [&](int id) {
+        QVERIFY(t.findKey({ id }));
+        t.edit();
+        t[QStringLiteral("ItemNo")].setAsString(QStringLiteral("e%1").arg(id));
+        t.post();
+    };
+    {
+        Transaction txn(d);
+        findAndEdit(1);
+        findAndEdit(2);
+        const quint64 trips = backend.roundTrips();
+        QVERIFY(t.findKey({ 3 }));
+        t.edit();
+        QCOMPARE(backend.roundTrips() - trips, quint64(1)); // the find, with the lock
+        t[QStringLiteral("ItemNo")].setAsString(QStringLiteral("e3"));
+        t.post();
+        QCOMPARE(peer.ask(QStringLiteral("record 1 Item 3")), QStringLiteral("no"));
+
+        // Found and not edited: held for now, but gone with the transaction.
+        QVERIFY(t.findKey({ 4 }));
+        QCOMPARE(peer.ask(QStringLiteral("record 1 Item 4")), QStringLiteral("no"));
+
+        // Another cursor of this program takes it at once.
+        Table other(d, QStringLiteral("Item"));
+        other.open();
+        QVERIFY(other.findKey({ 4 }));
+        other.edit();
+        other[QStringLiteral("ItemNo")].setAsString(QStringLiteral("other"));
+        other.post();
+        txn.commit();
+    }
+    QCOMPARE(peer.ask(QStringLiteral("record 1 Item 4")), QStringLiteral("yes"));
+    QCOMPARE(peer.ask(QStringLiteral("record 1 Item 3")), QStringLiteral("yes"));
+    QCOMPARE(peer.ask(QStringLiteral("record 1 Item 5")), QStringLiteral("yes"));
+
+    // Another program holds the row: the find still finds it, and the edit meets the lock.
+    {
+        Transaction txn(d);
+        findAndEdit(6);
+        findAndEdit(7);
+        QVERIFY(t.findKey({ 5 }));
+        QCOMPARE(t[QStringLiteral("ItemID")].asInteger(), 5);
+        try {
+            t.edit();
+            QFAIL("edited a row another program holds");
+        } catch (const EngineError& e) {
+            QCOMPARE(e.code(), int(RecordLocked));
+        }
+        txn.commit();
+    }
+    QCOMPARE(peer.ask(QStringLiteral("release 1")), QStringLiteral("ok"));
+    Table check(d, QStringLiteral("Item"));
+    check.open();
+    QVERIFY(check.findKey({ 3 }));
+    QCOMPARE(check[QStringLiteral("ItemNo")].asString(), QStringLiteral("e3"));
+    QVERIFY(check.findKey({ 4 }));
+    QCOMPARE(check[QStringLiteral("ItemNo")].asString(), QStringLiteral("other"));
+    QVERIFY(check.findKey({ 7 }));
+    QCOMPARE(check[QStringLiteral("ItemNo")].asString(), QStringLiteral("e7"));
 }
 
 void tst_PostgresBackend::preparedStatementsKeepTheirResults()
