@@ -65,7 +65,7 @@ namespace {
             const QString key = m->headerData(logicalIndex, orientation(), Qt::DisplayRole)
                                     .toString()
                 + QLatin1Char('\x1f') + font().key() + QLatin1Char('\x1f')
-                + QString::number(quintptr(style()), 16)
+                + QString::number(quintptr(style()), 16) + style()->name()
                 + (isSortIndicatorShown() ? QLatin1String("\x1fs") : QLatin1String(""))
                 + (isRightToLeft() ? QLatin1String("\x1fr") : QLatin1String(""));
             static QHash<QString, QSize> sizes;

@@ -6,6 +6,8 @@
 
 #include <QLocale>
 #include <QSet>
+#include <limits>
+#include <utility>
 
 namespace ui {
 
@@ -86,8 +88,8 @@ int DatasetModel::addLookupColumn(const QString& keyField, const QString& title,
 
 int DatasetModel::shownEstimate()
 {
-    const int n = m_dataset->estimatedRecordCount(&m_countExact);
-    return m_countExact ? n : qMin(n, MaxEstimatedRows);
+    m_estimate = m_dataset->estimatedRecordCount(&m_countExact);
+    return m_countExact ? m_estimate : qMin(m_estimate, MaxEstimatedRows);
 }
 
 bool DatasetModel::isInserting() const { return m_inserting; }
@@ -119,6 +121,7 @@ void DatasetModel::reload()
     m_fieldIndex.clear();
     m_countExact = true;
     m_exactWanted = false;
+    m_wantedRow = -1;
     m_rowCount = m_dataset && m_dataset->isActive() ? shownEstimate() : 0;
     m_inserting = m_dataset && m_dataset->state() == db::Dataset::State::Insert;
     m_lastCurrent = currentRow();
@@ -138,8 +141,10 @@ void DatasetModel::onCurrentRowChanged()
         // Working out where the row stands may count the rows (a row near the end): the count
         // is then known, and the row may stand anywhere below an estimate that was too high.
         const int at = m_dataset->recNo();
-        if (m_dataset->isRecordCountKnown() || at >= m_rowCount - NearEndRows)
+        if (m_dataset->isRecordCountKnown())
             makeCountExact();
+        else if (at >= m_rowCount - NearEndRows)
+            nearEnd(at);
     }
     const int current = currentRow();
     // The current row may have been read again (an edit re-reads it).
@@ -158,12 +163,38 @@ void DatasetModel::onCurrentRowChanged()
 
 void DatasetModel::wantExactCount(int row) const
 {
-    if (m_countExact || m_exactWanted || row < m_rowCount - NearEndRows)
+    if (m_countExact || row < m_rowCount - NearEndRows)
+        return;
+    m_wantedRow = qMax(m_wantedRow, row);
+    if (m_exactWanted)
         return;
     m_exactWanted = true;
     QMetaObject::invokeMethod(
-        const_cast<DatasetModel*>(this), [this] { const_cast<DatasetModel*>(this)->makeCountExact(); },
+        const_cast<DatasetModel*>(this),
+        [this] {
+            auto* self = const_cast<DatasetModel*>(this);
+            const int row = std::exchange(self->m_wantedRow, -1);
+            if (m_exactWanted)
+                self->nearEnd(row);
+        },
         Qt::QueuedConnection);
+}
+
+void DatasetModel::nearEnd(int row)
+{
+    m_exactWanted = false;
+    if (m_countExact || !m_dataset || !m_dataset->isActive())
+        return;
+    // Shown fewer rows than estimated and still far from the estimate's end: all the
+    // estimated rows come, still without counting (a search that lands deep in a big list).
+    if (!m_dataset->isRecordCountKnown() && m_rowCount < m_estimate
+        && row < m_estimate - NearEndRows) {
+        beginInsertRows(QModelIndex(), m_rowCount, m_estimate - 1);
+        m_rowCount = m_estimate;
+        endInsertRows();
+        return;
+    }
+    makeCountExact();
 }
 
 void DatasetModel::makeCountExact()
@@ -232,7 +263,7 @@ QVariantList DatasetModel::rowValues(int row) const
     QVariantList values = m_dataset->row(row);
     m_cache.insert(row, values);
     if (!m_countExact && (values.isEmpty() || m_dataset->isRecordCountKnown()))
-        wantExactCount(m_rowCount); // the estimate was more than the rows, or the end was read
+        wantExactCount(std::numeric_limits<int>::max()); // the estimate was more than the rows, or the end was read
     else
         wantExactCount(row);
     return values;

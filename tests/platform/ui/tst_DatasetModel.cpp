@@ -8,6 +8,23 @@
 #include <QTableView>
 #include <QTest>
 
+namespace {
+
+/** Drags the view's scroll bar to its end until the end no longer moves (a few turns). */
+void scrollToTheEnd(QTableView& view)
+{
+    int rows = -1;
+    for (int round = 0; round < 10 && view.model()->rowCount() != rows; ++round) {
+        rows = view.model()->rowCount();
+        for (int turn = 0; turn < 3; ++turn) {
+            view.scrollToBottom();
+            QCoreApplication::processEvents();
+        }
+    }
+}
+
+} // namespace
+
 class tst_DatasetModel : public QObject {
     Q_OBJECT
 private slots:
@@ -28,6 +45,7 @@ private slots:
     void estimateBeyondTheRowsEndsOnTheTrueLastRow_data();
     void estimateBeyondTheRowsEndsOnTheTrueLastRow();
     void lookupsReadTogetherShowEachRowsOwn();
+    void searchDeepInABigListShowsItsRow();
 
 private:
     std::unique_ptr<UiFixture> f;
@@ -317,11 +335,9 @@ void tst_DatasetModel::bigListEndsOnItsTrueLastRow()
         view.setModel(model.get());
         view.resize(400, 300);
         view.show();
-        // The scroll bar's end may move once the rows are counted; the last row stays last.
-        for (int round = 0; round < 3; ++round) {
-            view.scrollToBottom();
-            QCoreApplication::processEvents();
-        }
+        // The scroll bar's end may move as the user drags it down: all the estimated rows
+        // come, then near their end the rows are counted; the last row stays last.
+        scrollToTheEnd(view);
         QCOMPARE(model->rowCount(), rows);
         const QModelIndex bottom = view.indexAt(QPoint(1, view.viewport()->height() - 2));
         QVERIFY(bottom.isValid());
@@ -376,10 +392,7 @@ void tst_DatasetModel::estimateBeyondTheRowsEndsOnTheTrueLastRow()
         view.setModel(model.get());
         view.resize(400, 300);
         view.show();
-        for (int round = 0; round < 3; ++round) {
-            view.scrollToBottom();
-            QCoreApplication::processEvents();
-        }
+        scrollToTheEnd(view);
         QCOMPARE(model->rowCount(), rows);
         const QModelIndex bottom = view.indexAt(QPoint(1, view.viewport()->height() - 2));
         QVERIFY(bottom.isValid());
@@ -447,4 +460,37 @@ void tst_DatasetModel::lookupsReadTogetherShowEachRowsOwn()
         }
     }
     QVERIFY(renamed > 20);
+}
+
+void tst_DatasetModel::searchDeepInABigListShowsItsRow()
+{
+    {
+        db::Transaction txn(*f->tdb);
+        f->tdb->exec(QStringLiteral(
+            "INSERT INTO \"Item\" (\"ItemID\", \"ItemNo\", \"ItemDescription\", \"ItemTypeID\") "
+            "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 16000) "
+            "SELECT x + 10, 'Z' || CAST(100000 + x AS VARCHAR(20)), 'Item', 1 FROM c"));
+        txn.commit();
+    }
+    items->refresh();
+    const int shown = model->rowCount();
+    QVERIFY(shown < 16003); // an estimate, shown in part
+    // A search lands on a row far below the rows shown: the grid shows it where it stands.
+    QVERIFY(items->locate(QStringLiteral("ItemNo"), QStringLiteral("Z110000")));
+    QCoreApplication::processEvents();
+    QCOMPARE(model->currentRow(), 3 + 9999);
+    QCOMPARE(model->index(3 + 9999, 0).data().toString(), QStringLiteral("Z110000"));
+    QVERIFY(model->rowCount() > 3 + 9999);
+    if (TestDatabase::backendName() == QLatin1String("sqlite")) {
+        // All the estimated rows came (the span of the row ids), without counting them.
+        bool exact = true;
+        QCOMPARE(model->rowCount(), items->estimatedRecordCount(&exact));
+        QVERIFY(!exact);
+        QVERIFY(!items->isRecordCountKnown());
+    }
+    // The end is still the true end.
+    items->last();
+    QCoreApplication::processEvents();
+    QCOMPARE(model->rowCount(), 16003);
+    QCOMPARE(model->currentRow(), 16002);
 }
