@@ -450,62 +450,65 @@ double median(std::vector<double> v)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    bool roundsGiven = false;
-    const int roundsAsked = qEnvironmentVariableIntValue("PANTRIO_BENCH_ROUNDS", &roundsGiven);
-    const int rounds = roundsGiven && roundsAsked > 0 ? roundsAsked : 5;
-    const bool runnerOnly = qEnvironmentVariableIntValue("PANTRIO_BENCH_RUNNER_ONLY") != 0;
-    const int lines = Documents * LinesPerDocument;
-    std::printf(
-        "bench_posting: %d documents x %d lines over %d items, one transaction per document, %s, "
-        "median of %d alternating rounds\n",
-        Documents, LinesPerDocument, Items,
-        bench::onPostgres() ? "PostgreSQL (test cluster, fsync off)"
-                            : "SQLite WAL synchronous=FULL",
-        rounds);
-    std::printf("  %-9s %-10s %14s %14s %7s\n", "history", "kind", "runner us/line", "bare us/line",
-        "ratio");
+    return bench::inEventLoop([&] {
+        bool roundsGiven = false;
+        const int roundsAsked = qEnvironmentVariableIntValue("PANTRIO_BENCH_ROUNDS", &roundsGiven);
+        const int rounds = roundsGiven && roundsAsked > 0 ? roundsAsked : 5;
+        const bool runnerOnly = qEnvironmentVariableIntValue("PANTRIO_BENCH_RUNNER_ONLY") != 0;
+        const int lines = Documents * LinesPerDocument;
+        std::printf("bench_posting: %d documents x %d lines over %d items, one transaction per "
+                    "document, %s, "
+                    "median of %d alternating rounds\n",
+            Documents, LinesPerDocument, Items,
+            bench::onPostgres() ? "PostgreSQL (test cluster, fsync off)"
+                                : "SQLite WAL synchronous=FULL",
+            rounds);
+        std::printf("  %-9s %-10s %14s %14s %7s\n", "history", "kind", "runner us/line",
+            "bare us/line", "ratio");
 
-    bench::FreshDatabase f;
-    db::Database& db = *f.db;
-    seedMasters(db);
-    Rng rnd { 42 };
-    int nextDocument = 1;
-    std::map<std::pair<int, Kind>, double> runnerAt;
-    for (int size : historySizes()) {
-        growHistory(db, size);
-        exec(db, QStringLiteral("ANALYZE"));
-        // The seeding's log is written back now, not during the first measured commits.
-        if (!bench::onPostgres())
-            exec(db, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-        for (Kind kind : kinds()) {
-            std::vector<double> runner, bare;
-            for (int round = 0; round < rounds; ++round) {
-                addDocuments(db, kind, nextDocument, rnd);
-                runner.push_back(runnerPost(db, kind));
-                nextDocument += Documents;
-                if (!runnerOnly) {
+        bench::FreshDatabase f;
+        db::Database& db = *f.db;
+        seedMasters(db);
+        Rng rnd { 42 };
+        int nextDocument = 1;
+        std::map<std::pair<int, Kind>, double> runnerAt;
+        for (int size : historySizes()) {
+            growHistory(db, size);
+            exec(db, QStringLiteral("ANALYZE"));
+            // The seeding's log is written back now, not during the first measured commits.
+            if (!bench::onPostgres())
+                exec(db, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+            for (Kind kind : kinds()) {
+                std::vector<double> runner, bare;
+                for (int round = 0; round < rounds; ++round) {
                     addDocuments(db, kind, nextDocument, rnd);
-                    bare.push_back(barePost(db, kind, nextDocument));
+                    runner.push_back(runnerPost(db, kind));
                     nextDocument += Documents;
+                    if (!runnerOnly) {
+                        addDocuments(db, kind, nextDocument, rnd);
+                        bare.push_back(barePost(db, kind, nextDocument));
+                        nextDocument += Documents;
+                    }
                 }
+                const double r = median(runner) / lines;
+                const double b = median(bare) / lines;
+                runnerAt[{ size, kind }] = r;
+                if (runnerOnly)
+                    std::printf("  %-9d %-10s %14.1f %14s %7s\n", size, nameOf(kind), r, "-", "-");
+                else
+                    std::printf(
+                        "  %-9d %-10s %14.1f %14.1f %7.2f\n", size, nameOf(kind), r, b, r / b);
+                std::fflush(stdout);
             }
-            const double r = median(runner) / lines;
-            const double b = median(bare) / lines;
-            runnerAt[{ size, kind }] = r;
-            if (runnerOnly)
-                std::printf("  %-9d %-10s %14.1f %14s %7s\n", size, nameOf(kind), r, "-", "-");
-            else
-                std::printf("  %-9d %-10s %14.1f %14.1f %7.2f\n", size, nameOf(kind), r, b, r / b);
-            std::fflush(stdout);
         }
-    }
-    const QList<int> sizes = historySizes();
-    if (sizes.size() >= 2) {
-        std::printf("  runner per line at %d rows / at %d rows:", sizes.last(), sizes.first());
-        for (Kind kind : kinds())
-            std::printf("  %s %.2f", nameOf(kind),
-                runnerAt[{ sizes.last(), kind }] / runnerAt[{ sizes.first(), kind }]);
-        std::printf("\n");
-    }
-    return 0;
+        const QList<int> sizes = historySizes();
+        if (sizes.size() >= 2) {
+            std::printf("  runner per line at %d rows / at %d rows:", sizes.last(), sizes.first());
+            for (Kind kind : kinds())
+                std::printf("  %s %.2f", nameOf(kind),
+                    runnerAt[{ sizes.last(), kind }] / runnerAt[{ sizes.first(), kind }]);
+            std::printf("\n");
+        }
+        return 0;
+    });
 }

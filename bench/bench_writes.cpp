@@ -182,65 +182,68 @@ const char* nameOf(Way w)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const bench::Args args(app.arguments());
-    const int rounds = args.intValue(QStringLiteral("--rounds"), 5);
-    const QList<int> sizes = args.intList(QStringLiteral("--history"), { 100000, 1000000 });
-    std::vector<Way> ways { Way::Engine, Way::Locked, Way::Bare };
-    const QString only = args.value(QStringLiteral("--only"));
-    if (!only.isEmpty()) {
-        ways.erase(std::remove_if(ways.begin(), ways.end(),
-                       [&](Way w) { return only != QLatin1String(nameOf(w)); }),
-            ways.end());
-    }
-    std::printf("bench_writes: %d documents x %d lines (history insert, balance update-or-insert, "
-                "item update), one transaction per document, %s, median of %d alternating "
-                "rounds\n",
-        Documents, LinesPerDocument,
-        bench::onPostgres() ? "PostgreSQL (server without fsync: a test cluster)"
-                            : "SQLite WAL synchronous=FULL",
-        rounds);
-    const int lines = Documents * LinesPerDocument;
-    QList<double> perLine; // engine us/line per history size
-    for (int size : sizes) {
-        bench::FreshDatabase f;
-        sample::ihist().create(*f.db);
-        sample::ibalance().create(*f.db);
-        sample::item().create(*f.db);
-        seedItems(*f.db);
-        bench::fillHistory(*f.db, size);
-        std::vector<std::vector<double>> times(3);
-        std::vector<quint64> trips(3);
-        for (int round = 0; round < rounds; ++round) {
-            for (Way w : ways) {
-                resetBalances(*f.db);
-                times[int(w)].push_back(
-                    w == Way::Bare ? bareRun(*f.db) : engineRun(*f.db, w == Way::Locked));
-                if (w != Way::Bare)
-                    trips[int(w)] = lastRunTrips;
-            }
+    return bench::inEventLoop([&] {
+        const bench::Args args(app.arguments());
+        const int rounds = args.intValue(QStringLiteral("--rounds"), 5);
+        const QList<int> sizes = args.intList(QStringLiteral("--history"), { 100000, 1000000 });
+        std::vector<Way> ways { Way::Engine, Way::Locked, Way::Bare };
+        const QString only = args.value(QStringLiteral("--only"));
+        if (!only.isEmpty()) {
+            ways.erase(std::remove_if(ways.begin(), ways.end(),
+                           [&](Way w) { return only != QLatin1String(nameOf(w)); }),
+                ways.end());
         }
-        auto median = [](std::vector<double> v) {
-            if (v.empty())
-                return 0.0;
-            std::sort(v.begin(), v.end());
-            return v[v.size() / 2];
-        };
-        const double engine = median(times[int(Way::Engine)]);
-        const double locked = median(times[int(Way::Locked)]);
-        const double bare = median(times[int(Way::Bare)]);
-        std::printf("  history=%7d  engine=%7.1f us/line  locked=%7.1f us/line  bare SQL=%7.1f "
-                    "us/line  ratio engine/bare=%5.2f  locked/bare=%5.2f\n",
-            size, engine / lines, locked / lines, bare / lines, bare > 0 ? engine / bare : 0.0,
-            bare > 0 ? locked / bare : 0.0);
-        perLine << engine / lines;
-        if (bench::onPostgres())
-            std::printf("  round trips per line: engine=%.2f  locked=%.2f  (bare SQL: 3, and "
-                        "BEGIN and COMMIT per %d lines)\n",
-                double(trips[int(Way::Engine)]) / lines, double(trips[int(Way::Locked)]) / lines,
-                LinesPerDocument);
-    }
-    if (perLine.size() > 1 && perLine.first() > 0)
-        std::printf("  engine cost per line at %d rows against %d rows: %.2f\n", sizes.last(),
-            sizes.first(), perLine.last() / perLine.first());
-    return 0;
+        std::printf(
+            "bench_writes: %d documents x %d lines (history insert, balance update-or-insert, "
+            "item update), one transaction per document, %s, median of %d alternating "
+            "rounds\n",
+            Documents, LinesPerDocument,
+            bench::onPostgres() ? "PostgreSQL (server without fsync: a test cluster)"
+                                : "SQLite WAL synchronous=FULL",
+            rounds);
+        const int lines = Documents * LinesPerDocument;
+        QList<double> perLine; // engine us/line per history size
+        for (int size : sizes) {
+            bench::FreshDatabase f;
+            sample::ihist().create(*f.db);
+            sample::ibalance().create(*f.db);
+            sample::item().create(*f.db);
+            seedItems(*f.db);
+            bench::fillHistory(*f.db, size);
+            std::vector<std::vector<double>> times(3);
+            std::vector<quint64> trips(3);
+            for (int round = 0; round < rounds; ++round) {
+                for (Way w : ways) {
+                    resetBalances(*f.db);
+                    times[int(w)].push_back(
+                        w == Way::Bare ? bareRun(*f.db) : engineRun(*f.db, w == Way::Locked));
+                    if (w != Way::Bare)
+                        trips[int(w)] = lastRunTrips;
+                }
+            }
+            auto median = [](std::vector<double> v) {
+                if (v.empty())
+                    return 0.0;
+                std::sort(v.begin(), v.end());
+                return v[v.size() / 2];
+            };
+            const double engine = median(times[int(Way::Engine)]);
+            const double locked = median(times[int(Way::Locked)]);
+            const double bare = median(times[int(Way::Bare)]);
+            std::printf("  history=%7d  engine=%7.1f us/line  locked=%7.1f us/line  bare SQL=%7.1f "
+                        "us/line  ratio engine/bare=%5.2f  locked/bare=%5.2f\n",
+                size, engine / lines, locked / lines, bare / lines, bare > 0 ? engine / bare : 0.0,
+                bare > 0 ? locked / bare : 0.0);
+            perLine << engine / lines;
+            if (bench::onPostgres())
+                std::printf("  round trips per line: engine=%.2f  locked=%.2f  (bare SQL: 3, and "
+                            "BEGIN and COMMIT per %d lines)\n",
+                    double(trips[int(Way::Engine)]) / lines,
+                    double(trips[int(Way::Locked)]) / lines, LinesPerDocument);
+        }
+        if (perLine.size() > 1 && perLine.first() > 0)
+            std::printf("  engine cost per line at %d rows against %d rows: %.2f\n", sizes.last(),
+                sizes.first(), perLine.last() / perLine.first());
+        return 0;
+    });
 }
