@@ -445,9 +445,16 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const
     }
     const bool isLookup = !col.lookupDataset.isNull();
     db::Field* field = m_dataset ? m_dataset->findField(col.field) : nullptr;
+    // The field's value in the row (the field's index is its place in a row).
+    const auto stored = [&] {
+        if (!field)
+            return QVariant();
+        const QVariantList values = rowValues(index.row());
+        return field->index() < values.size() ? values.at(field->index()) : QVariant();
+    };
     switch (role) {
     case Qt::DisplayRole: {
-        const QVariant v = value(index.row(), col.field);
+        const QVariant v = stored();
         if (isLookup) {
             if (!v.isNull() && !m_lookupCache.value(index.column()).contains(keyText(v)))
                 lookUpFrom(index.column(), index.row());
@@ -457,7 +464,7 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const
     }
     case Qt::EditRole:
     case ValueRole:
-        return value(index.row(), col.field);
+        return stored();
     case Qt::TextAlignmentRole:
         if (col.alignment)
             return QVariant::fromValue(col.alignment);
