@@ -1,10 +1,13 @@
 // The "Inventory History" screen over IHist at 10k, 100k and 1M rows, against the bare SQL that
 // shows the same rows: opening on its first page (the screen made, shown and its first 30 rows
-// with their names read as the grid shows them), jumping to the end (the last 30 rows), and
-// filtering to one item at one location (its first 30 rows). Also the most rows the screen's
-// cursor held at once. The bare SQL joins the names the screen looks up; "end" and "filter" also
-// open the screen, and their bare SQL also reads the first page. COUNT(*) is the bare count of
-// the table, which the grid's scroll bar needs and which alone grows with the table.
+// with their names read as the grid shows them), jumping to the end (Ctrl+End: the last 30
+// rows, counted there), and filtering to one item at one location (its first 30 rows). Also the
+// most rows the screen's cursor held at once. The bare SQL joins the names the screen looks up;
+// "end" and "filter" also open the screen, and their bare SQL also reads the first page.
+// COUNT(*) is the bare count of the table, which the end needs (the first page shows an
+// estimate). "A cursor's open and close" is a cursor over the table opened and closed without
+// a screen: the screen's figure less that one is what the screen adds to the cursor's opening.
+// On PostgreSQL the round trips of each are given too.
 #include "bench/BenchSupport.h"
 #include "pantrio/data/LookUpsDataInv.h"
 #include "pantrio/data/Tables.h"
@@ -18,6 +21,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -107,11 +111,17 @@ int main(int argc, char** argv)
     std::printf("bench_inquiry: the Inventory History screen against bare SQL (median of %d runs, "
                 "%s; %d rows a page)\n",
         runs, bench::onPostgres() ? "PostgreSQL" : "SQLite", PageRows);
-    // The sizes may be given on the command line: bench_inquiry 1000000
+    // The sizes may be given on the command line: bench_inquiry 1000000. With --profile only
+    // the screen's opening is counted under callgrind (valgrind --tool=callgrind
+    // --collect-atstart=no).
     QList<int> sizes;
-    for (int i = 1; i < argc; ++i)
-        if (const int rows = QByteArray(argv[i]).toInt(); rows > 0)
+    bool profileOpen = false;
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--profile")
+            profileOpen = true;
+        else if (const int rows = QByteArray(argv[i]).toInt(); rows > 0)
             sizes << rows;
+    }
     if (sizes.isEmpty())
         sizes = { 10000, 100000, 1000000 };
     for (int rows : sizes) {
@@ -125,25 +135,42 @@ int main(int argc, char** argv)
                                   .arg(n(*f.db, "ItemID"), n(*f.db, "WarehouseID"));
         double checksum = 0;
         int held = 0;
+        quint64 trips = 0;
         const auto measure = [&](const std::function<void(TfrmInvHistory&)>& then) {
-            return bench::medianMicros(runs, [&] {
+            const quint64 tripsBefore = bench::roundTrips(*f.db);
+            const double t = bench::medianMicros(runs, [&] {
                 TfrmInvHistory screen(*f.db, lookups, &owner);
                 screen.openUnfiltered();
                 checksum += readPage(screen, 0);
                 then(screen);
                 held = std::max(held, screen.table().peakCachedRowCount());
             });
+            trips = (bench::roundTrips(*f.db) - tripsBefore) / runs;
+            return t;
         };
+        std::optional<bench::Profile> profile;
+        if (profileOpen) {
+            measure([](TfrmInvHistory&) {}); // the first screen's one-time work (fonts, styles)
+            profile.emplace();
+        }
         const double open = measure([](TfrmInvHistory&) {});
+        profile.reset();
+        const quint64 openTrips = trips;
+        int endRows = 0;
         const double end = measure([&](TfrmInvHistory& s) {
-            s.grid()->scrollToBottom();
-            checksum += readPage(s, s.grid()->model()->rowCount() - PageRows);
+            // Ctrl+End: the cursor goes to the last row, the grid counts the rows and shows
+            // the last page.
+            s.table().last();
+            endRows = s.grid()->model()->rowCount();
+            checksum += readPage(s, endRows - PageRows);
         });
+        const quint64 endTrips = trips;
         const double filter = measure([&](TfrmInvHistory& s) {
             s.setFilterExpression(QStringLiteral("(ItemID = 7) AND (WarehouseID = 1)"));
             s.setFiltered(true);
             checksum += readPage(s, 0);
         });
+        const quint64 filterTrips = trips;
         const double bareOpen
             = bench::medianMicros(runs, [&] { checksum += bareQuery(*f.db, false, QString()); });
         const double bareEnd = bench::medianMicros(runs, [&] {
@@ -152,17 +179,36 @@ int main(int argc, char** argv)
         const double bareFilter = bench::medianMicros(runs, [&] {
             checksum += bareQuery(*f.db, false, QString()) + bareQuery(*f.db, false, where);
         });
+        // A bare cursor's open and close on the same table in the same order, no rows read: the
+        // part of "open" that belongs to the cursor's opening rather than to the screen.
+        quint64 cursorTrips = bench::roundTrips(*f.db);
+        const double cursorOpen = bench::medianMicros(runs, [&] {
+            db::Table t(*f.db, QStringLiteral("IHist"));
+            t.setReadOnly(true);
+            t.setIndexName(QStringLiteral("PERIODDATEDESC"));
+            t.open();
+            t.close();
+        });
+        cursorTrips = (bench::roundTrips(*f.db) - cursorTrips) / runs;
         // The one figure that grows with the table: the row count the grid's scroll bar needs.
         const double count = bench::medianMicros(runs, [&] {
             QSqlQuery q(f.db->sql());
             q.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(n(*f.db, "IHist")));
             checksum += q.next() ? q.value(0).toDouble() : 0;
         });
+        const bool endRight = endRows == rows;
         std::printf("  rows=%7d  open %7.0f us (bare %5.0f, x%5.1f)  end %7.0f us (bare %5.0f, "
                     "x%5.1f)  filter %7.0f us (bare %5.0f, x%5.1f)  of which COUNT(*) %6.0f us  "
-                    "rows held <= %d  (checksum %.0f)\n",
+                    "rows held <= %d  (checksum %.0f)\n"
+                    "             a cursor's open and close alone %6.0f us; open less that x%5.1f%s\n",
             rows, open, bareOpen, open / bareOpen, end, bareEnd, end / bareEnd, filter, bareFilter,
-            filter / bareFilter, count, held, checksum);
+            filter / bareFilter, count, held, checksum, cursorOpen,
+            (open - cursorOpen) / bareOpen, endRight ? "" : "  (END NOT THE LAST ROW)");
+        if (bench::onPostgres())
+            std::printf("             round trips: open %llu, end %llu, filter %llu (bare 1, 2, 2); a cursor's "
+                        "open and close %llu\n",
+                (unsigned long long)openTrips, (unsigned long long)endTrips,
+                (unsigned long long)filterTrips, (unsigned long long)cursorTrips);
         std::fflush(stdout);
     }
     return 0;

@@ -475,6 +475,44 @@ QVariantList Dataset::rowWith(const QString& field, const QVariant& value)
     return values;
 }
 
+QList<QVariantList> Dataset::rowsWith(const QString& field, const QVariantList& values)
+{
+    checkActive();
+    QList<QVariantList> found(values.size());
+    const Field* f = findField(field);
+    if (!f || f->kind() != Field::Kind::Data)
+        return found;
+    QVariantList asked;
+    QList<int> at;
+    for (int i = 0; i < values.size(); ++i) {
+        if (!values[i].isNull()) {
+            asked << values[i];
+            at << i;
+        }
+    }
+    if (asked.isEmpty())
+        return found;
+    QList<QVariantList> rows = doRowsWithValues(f->index(), asked);
+    for (int i = 0; i < at.size() && i < rows.size(); ++i) {
+        QVariantList& row = rows[i];
+        if (row.isEmpty())
+            continue;
+        row = row.mid(0, m_dataFieldCount);
+        calcFields(row);
+        found[at[i]] = std::move(row);
+    }
+    return found;
+}
+
+QList<QVariantList> Dataset::doRowsWithValues(int index, const QVariantList& values)
+{
+    QList<QVariantList> rows;
+    rows.reserve(values.size());
+    for (const QVariant& v : values)
+        rows << doRowWithValue(index, v);
+    return rows;
+}
+
 QVariantList Dataset::doRowWithValue(int index, const QVariant& value)
 {
     const int n = doPositionOfValue(index, value);

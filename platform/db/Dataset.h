@@ -69,6 +69,9 @@ public:
     /** The values of that first row (calculated fields included), without moving and without
      *  working out its position; empty when none. */
     QVariantList rowWith(const QString& field, const QVariant& value);
+    /** rowWith() for each of `values`, in their order (an empty list where none has it),
+     *  found together where the dataset can (a grid's page of names in one read). */
+    QList<QVariantList> rowsWith(const QString& field, const QVariantList& values);
 
     // Fields
     const std::vector<std::unique_ptr<Field>>& fields() const { return m_fields; }
@@ -179,6 +182,9 @@ protected:
     /** The first row whose data field `index` holds `value`; empty when none. The default
      *  reads the rows in order. */
     virtual QVariantList doRowWithValue(int index, const QVariant& value);
+    /** doRowWithValue() for each of `values` (none empty), in their order. The default asks
+     *  for each in turn. */
+    virtual QList<QVariantList> doRowsWithValues(int index, const QVariantList& values);
     /** The first and the last row. The defaults read rows 0 and count - 1. */
     virtual Landing doFirst();
     virtual Landing doLast();

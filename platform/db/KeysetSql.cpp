@@ -299,7 +299,7 @@ int KeysetSql::countUpTo(int limit) const
 int KeysetSql::estimatedCount() const
 {
     if (m_db.backend().name() != QLatin1String("postgres"))
-        return 0;
+        return rowIdSpan(); // 0 under a range or filter: no estimate
     // The planner's row estimate of the plan's top node: "... (cost=a..b rows=N width=w)".
     qint64 rows = 0;
     forCursorRead(m_db,
@@ -319,6 +319,32 @@ int KeysetSql::estimatedCount() const
             while (q.next()) { }
         });
     return int(qMin<qint64>(rows, std::numeric_limits<int>::max()));
+}
+
+bool KeysetSql::estimateBoundsCount() const
+{
+    // SQLite: every table this program makes keeps its row ids (none is made WITHOUT ROWID).
+    return m_db.backend().name() == QLatin1String("sqlite") && !hasBase();
+}
+
+int KeysetSql::rowIdSpan() const
+{
+    // Without a range or filter: the row ids are distinct whole numbers, so the span from the
+    // smallest to the greatest is never less than the rows, whatever was deleted between;
+    // each end is one seek in the table's own tree, however big it is.
+    if (!estimateBoundsCount())
+        return 0;
+    qint64 span = 0;
+    forCursorRead(m_db,
+        text("r",
+            [&] {
+                const QString id = m_db.backend().rowIdColumn();
+                return QStringLiteral("SELECT (SELECT MAX(%1) FROM %2) - (SELECT MIN(%1) FROM %2) + 1")
+                    .arg(id, from());
+            }),
+        {}, QStringLiteral("Estimate the rows of %1").arg(m_table),
+        [&](Rows& q) { span = q.next() ? q.value(0).toLongLong() : 0; });
+    return int(qBound<qint64>(0, span, qint64(std::numeric_limits<int>::max())));
 }
 
 void KeysetSql::readAfresh() { m_freshSince = m_db.readAfresh(); }
@@ -369,6 +395,11 @@ int KeysetSql::countBefore(const QVariantList& values) const
 
 int KeysetSql::countAfter(const QVariantList& row, int limit) const
 {
+    return countBeyond(row, true, limit);
+}
+
+int KeysetSql::countBeyond(const QVariantList& row, bool forward, int limit) const
+{
     const QList<KeyColumn>& keys = m_order.keys();
     const QVariantList values = m_order.keyOf(row);
     int total = 0;
@@ -377,7 +408,7 @@ int KeysetSql::countAfter(const QVariantList& row, int limit) const
         QVariantList prefixParams;
         for (int j = 0; j < level; ++j)
             eq(keys[j], values[j], prefix, prefixParams);
-        for (const Cond& c : beyond(keys[level], values[level], true)) {
+        for (const Cond& c : beyond(keys[level], values[level], forward)) {
             if (total >= limit)
                 break;
             QStringList conditions = prefix;

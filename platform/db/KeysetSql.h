@@ -62,12 +62,18 @@ public:
     int count() const;
     /** The rows, counted up to `limit` (then `limit`). */
     int countUpTo(int limit) const;
-    /** The engine's own estimate of count() (the planner's, where it has one; 0 otherwise). */
+    /** The engine's own estimate of count() at a cost that does not grow with the rows: the
+     *  planner's, where it has one; else, without range or filter, the span of the row ids
+     *  (never less than the rows); 0 when there is none. */
     int estimatedCount() const;
+    /** True when estimatedCount() is never less than count() (the span of the row ids). */
+    bool estimateBoundsCount() const;
     /** Rows strictly before the key prefix `values` (the first values.size() keys). */
     int countBefore(const QVariantList& values) const;
     /** Rows strictly after `row`, counted up to `limit` (then `limit`). */
     int countAfter(const QVariantList& row, int limit) const;
+    /** Rows strictly after `row` (forward) or before it, counted up to `limit`. */
+    int countBeyond(const QVariantList& row, bool forward, int limit) const;
 
     /** The row's identity (primary key or row id) as a condition. */
     Cond identity(const QVariantList& row) const;
@@ -101,6 +107,8 @@ private:
      *  keys, in ascending value order, from key `from` on. */
     Cond lexBound(const QVariantList& values, int from, bool lower) const;
     QString where(const QString& extra) const;
+    /** The greatest row id less the smallest plus one, without range or filter (0 otherwise). */
+    int rowIdSpan() const;
     /** Runs a counting statement, or takes its count from another cursor of the connection. */
     int counted(const QString& sql, const QVariantList& params) const;
 

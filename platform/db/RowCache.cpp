@@ -30,6 +30,7 @@ void RowCache::clear()
     clearWindows();
     m_run.clear();
     m_runCurrent = 0;
+    runNear = -1;
     count = -1;
 }
 
@@ -144,6 +145,7 @@ void RowCache::startRun(QList<QVariantList> rows, int current)
 {
     m_run = std::move(rows);
     m_runCurrent = qBound(0, current, qMax(0, int(m_run.size()) - 1));
+    runNear = -1;
     trimRun();
     evict(-1);
     m_peak = qMax(m_peak, size());

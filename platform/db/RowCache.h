@@ -71,6 +71,9 @@ public:
     void replaceInRun(const QVariantList& row);
     /** The run's current row stands at `position`: the run becomes a window. */
     void anchorRun(int position);
+    /** Where the run's current row stood before the rows were read again (-1: not known, or
+     *  no such row): where counting its position had best start. startRun() forgets it. */
+    int runNear = -1;
     /** The index of the current row in the run (-1 without a run). */
     int runCurrent() const { return m_run.isEmpty() ? -1 : m_runCurrent; }
 

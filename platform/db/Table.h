@@ -108,6 +108,7 @@ protected:
     int doPositionOf(const QVariantList& row) override;
     int doPositionOfValue(int index, const QVariant& value) override;
     QVariantList doRowWithValue(int index, const QVariant& value) override;
+    QList<QVariantList> doRowsWithValues(int index, const QVariantList& values) override;
     Landing doFirst() override;
     Landing doLast() override;
     Landing doStep(const QVariantList& current, int position, bool forward) override;

@@ -1,5 +1,6 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/EngineError.h"
 #include "platform/db/FieldValue.h"
 #include "platform/db/Table.h"
 #include "platform/db/TablePrivate.h"
@@ -99,13 +100,25 @@ int Table::doEstimateRowCount(bool* exact)
     *exact = true;
     if (d->cache.count >= 0)
         return d->cache.count;
-    const int probed = d->keyset().countUpTo(ExactCountRows);
+    KeysetSql& s = d->keyset();
+    // The engine's estimate first (a seek or the planner's figure): a big table is not counted,
+    // even up to the bound. An estimate that is more than the rows is put right by the grid
+    // (the rows read run out, or the view nears the end and they are counted).
+    const int estimate = s.estimatedCount();
+    if (estimate >= ExactCountRows) {
+        *exact = false;
+        return estimate;
+    }
+    // A span of row ids bounds the rows: fewer than the bound are counted outright (the
+    // engine counts a tree's entries without reading its rows). A planner's small estimate
+    // may be short (its figures lag behind the rows): counted up to the bound.
+    const int probed = s.estimateBoundsCount() ? s.count() : s.countUpTo(ExactCountRows);
     if (probed < ExactCountRows) {
         d->cache.count = probed;
         return probed;
     }
     *exact = false;
-    return qMax(probed, d->keyset().estimatedCount());
+    return qMax(probed, estimate);
 }
 
 bool Table::doRowCountKnown() { return d->cache.count >= 0; }
@@ -130,9 +143,17 @@ int Table::doPositionOf(const QVariantList& row)
     // (where appended rows go) counting the few that follow is cheaper, so probe those first.
     constexpr int Probe = 1000;
     int pos = -1;
-    if (cache.count >= 0 && cache.count <= 4 * Probe) {
+    // A row read again where it stood near the start (a list at its top refreshed) has its few
+    // predecessors counted first.
+    if (inRun && cache.runNear >= 0 && cache.runNear < Probe
+        && (cache.count < 0 || cache.count > 4 * Probe)) {
+        const int preceding = s.countBeyond(row, false, Probe);
+        if (preceding < Probe)
+            pos = preceding;
+    }
+    if (pos < 0 && cache.count >= 0 && cache.count <= 4 * Probe) {
         pos = s.countBefore(d->order.keyOf(row));
-    } else {
+    } else if (pos < 0) {
         const int following = s.countAfter(row, Probe);
         pos = following < Probe ? doRowCount() - 1 - following : s.countBefore(d->order.keyOf(row));
     }
@@ -149,6 +170,66 @@ QVariantList Table::doRowWithValue(int index, const QVariant& value)
         m_db, d->shape, { d->shape.fields.value(index).name }, { value }, {}, m_tableName);
     const QList<QVariantList> rows = d->keyset().rows(c, false, 1);
     return rows.isEmpty() ? QVariantList() : rows.first();
+}
+
+QList<QVariantList> Table::doRowsWithValues(int index, const QVariantList& values)
+{
+    // Whole-number keys (the ids names are looked up by) are found together: one IN over the
+    // distinct keys, in the cursor's order, so that each key's first row comes first. Keys
+    // of other types compare by the engine's rules (case, empty values) and go one by one.
+    const FieldDef field = d->shape.fields.value(index);
+    if (field.type != FieldType::Integer && field.type != FieldType::SmallInt
+        && field.type != FieldType::AutoInc)
+        return Dataset::doRowsWithValues(index, values);
+    QList<QVariantList> found(values.size());
+    // Per value: its key; 0 (which an empty field matches too) is looked up alone; none for
+    // a value the field cannot hold, which names no row.
+    QList<std::optional<qint64>> keys;
+    QList<qint64> distinct;
+    for (const QVariant& v : values) {
+        std::optional<qint64> key;
+        try {
+            key = toFieldValue(field, v).toLongLong();
+        } catch (const EngineError&) {
+        }
+        keys << key;
+        if (key && *key != 0 && !distinct.contains(*key))
+            distinct << *key;
+    }
+    QHash<qint64, QVariantList> first;
+    bool complete = true;
+    if (!distinct.isEmpty()) {
+        // The statement's text depends only on the number of keys, rounded up to a power of
+        // two (the last key repeated), so that few texts are prepared.
+        qsizetype marks = 1;
+        while (marks < distinct.size())
+            marks *= 2;
+        Cond c;
+        c.sql = QStringLiteral("%1 IN (%2)")
+                    .arg(m_db.dialect().quoteIdentifier(field.name),
+                        QStringList(marks, QStringLiteral("?")).join(QLatin1String(", ")));
+        for (qsizetype i = 0; i < marks; ++i)
+            c.params << m_db.backend().toStorage(
+                field.type, QVariant(distinct.at(qMin(i, distinct.size() - 1))));
+        // One row more than keys: fewer rows than that are every row with any of the keys.
+        const int limit = int(distinct.size()) + 1;
+        const QList<QVariantList> rows = d->keyset().rows(c, false, limit);
+        complete = rows.size() < limit;
+        for (const QVariantList& row : rows) {
+            const QVariant v = row.value(index);
+            if (!v.isNull() && !first.contains(v.toLongLong()))
+                first.insert(v.toLongLong(), row);
+        }
+    }
+    for (int i = 0; i < values.size(); ++i) {
+        if (!keys[i])
+            continue;
+        if (const auto it = first.constFind(*keys[i]); it != first.constEnd())
+            found[i] = *it;
+        else if (*keys[i] == 0 || !complete)
+            found[i] = doRowWithValue(index, values[i]);
+    }
+    return found;
 }
 
 int Table::doPositionOfValue(int index, const QVariant& value)
@@ -281,6 +362,8 @@ Dataset::Landing Table::doLandNear(const QVariantList* keep, const QVariantList&
             }
             cache.clearWindows();
             cache.startRun({ *keep }, 0);
+            if (change == Private::Change::None)
+                cache.runNear = position; // read again: most likely where it was
             d->stepRows = FirstStepRows;
             return Landing { *keep, UnknownPosition };
         }

@@ -46,11 +46,59 @@ namespace {
         }
     };
 
+    /** The column titles' header. A title's size is worked out once (laying out its text is
+     *  the dearest part of a grid's making): the view asks for the header's size hint after
+     *  every column added, every reset and every show, and Qt works out every title again
+     *  each time. Kept per text, font and style, which are all the size depends on for the
+     *  titles a DatasetModel gives (no icon, font or size of their own). */
+    class TitleHeader : public QHeaderView {
+    public:
+        using QHeaderView::QHeaderView;
+
+    protected:
+        QSize sectionSizeFromContents(int logicalIndex) const override
+        {
+            const QAbstractItemModel* m = model();
+            if (!m || !qobject_cast<const DatasetModel*>(m) || styled())
+                return QHeaderView::sectionSizeFromContents(logicalIndex);
+            ensurePolished();
+            const QString key = m->headerData(logicalIndex, orientation(), Qt::DisplayRole)
+                                    .toString()
+                + QLatin1Char('\x1f') + font().key() + QLatin1Char('\x1f')
+                + QString::number(quintptr(style()), 16) + style()->name()
+                + (isSortIndicatorShown() ? QLatin1String("\x1fs") : QLatin1String(""))
+                + (isRightToLeft() ? QLatin1String("\x1fr") : QLatin1String(""));
+            static QHash<QString, QSize> sizes;
+            if (const auto it = sizes.constFind(key); it != sizes.constEnd())
+                return *it;
+            const QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
+            if (sizes.size() >= 4096)
+                sizes.clear();
+            sizes.insert(key, size);
+            return size;
+        }
+
+    private:
+        /** A style sheet may size titles by rules of its own: those are not kept. */
+        bool styled() const
+        {
+            if (!qApp->styleSheet().isEmpty())
+                return true;
+            for (const QWidget* w = this; w; w = w->parentWidget())
+                if (!w->styleSheet().isEmpty())
+                    return true;
+            return false;
+        }
+    };
+
 } // namespace
 
 DataGrid::DataGrid(QWidget* parent)
     : QTableView(parent)
 {
+    auto* titles = new TitleHeader(Qt::Horizontal, this);
+    titles->setSectionsClickable(true); // as the view's own header
+    setHorizontalHeader(titles);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -5,6 +5,9 @@
 #include "platform/ui/Format.h"
 
 #include <QLocale>
+#include <QSet>
+#include <limits>
+#include <utility>
 
 namespace ui {
 
@@ -12,6 +15,15 @@ namespace {
     constexpr int MaxCachedRows = 512;
     /** Within this many rows of an estimated count's end the rows are counted exactly. */
     constexpr int NearEndRows = 200;
+    /** At most this many rows are shown while the count is an estimate. A view keeps a few
+     *  bytes per row (its row header's sections) and walks them when it is reset or shown, so
+     *  a million-row estimate would cost the first page what the table's size costs (20000
+     *  rows cost a list's first showing a tenth more than 1000). The scroll bar is an
+     *  estimate's until the view nears its end; there the rows are counted and all come. */
+    constexpr int MaxEstimatedRows = 5000;
+    /** A name not yet looked up is looked up together with those of the rows that follow it,
+     *  up to this many rows on (a screenful, as the view asks row by row). */
+    constexpr int LookAheadRows = 40;
 
     QString keyText(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 } // namespace
@@ -25,7 +37,7 @@ DatasetModel::DatasetModel(db::Dataset* dataset, QObject* parent)
     connect(dataset, &db::Dataset::stateChanged, this, &DatasetModel::onStateChanged);
     connect(dataset, &db::Dataset::currentRowChanged, this, &DatasetModel::onCurrentRowChanged);
     connect(dataset, &db::Dataset::fieldChanged, this, &DatasetModel::onFieldChanged);
-    m_rowCount = dataset->isActive() ? dataset->estimatedRecordCount(&m_countExact) : 0;
+    m_rowCount = dataset->isActive() ? shownEstimate() : 0;
     m_inserting = dataset->state() == db::Dataset::State::Insert;
     m_lastCurrent = currentRow();
 }
@@ -74,6 +86,12 @@ int DatasetModel::addLookupColumn(const QString& keyField, const QString& title,
     return addColumn(c);
 }
 
+int DatasetModel::shownEstimate()
+{
+    m_estimate = m_dataset->estimatedRecordCount(&m_countExact);
+    return m_countExact ? m_estimate : qMin(m_estimate, MaxEstimatedRows);
+}
+
 bool DatasetModel::isInserting() const { return m_inserting; }
 
 int DatasetModel::currentRow() const
@@ -103,7 +121,8 @@ void DatasetModel::reload()
     m_fieldIndex.clear();
     m_countExact = true;
     m_exactWanted = false;
-    m_rowCount = m_dataset && m_dataset->isActive() ? m_dataset->estimatedRecordCount(&m_countExact) : 0;
+    m_wantedRow = -1;
+    m_rowCount = m_dataset && m_dataset->isActive() ? shownEstimate() : 0;
     m_inserting = m_dataset && m_dataset->state() == db::Dataset::State::Insert;
     m_lastCurrent = currentRow();
     endResetModel();
@@ -118,8 +137,14 @@ void DatasetModel::onCurrentRowChanged()
             reload();
             return;
         }
-    } else if (m_dataset->isRecordCountKnown() || m_dataset->recNo() >= m_rowCount - NearEndRows) {
-        makeCountExact();
+    } else {
+        // Working out where the row stands may count the rows (a row near the end): the count
+        // is then known, and the row may stand anywhere below an estimate that was too high.
+        const int at = m_dataset->recNo();
+        if (m_dataset->isRecordCountKnown())
+            makeCountExact();
+        else if (at >= m_rowCount - NearEndRows)
+            nearEnd(at);
     }
     const int current = currentRow();
     // The current row may have been read again (an edit re-reads it).
@@ -138,12 +163,38 @@ void DatasetModel::onCurrentRowChanged()
 
 void DatasetModel::wantExactCount(int row) const
 {
-    if (m_countExact || m_exactWanted || row < m_rowCount - NearEndRows)
+    if (m_countExact || row < m_rowCount - NearEndRows)
+        return;
+    m_wantedRow = qMax(m_wantedRow, row);
+    if (m_exactWanted)
         return;
     m_exactWanted = true;
     QMetaObject::invokeMethod(
-        const_cast<DatasetModel*>(this), [this] { const_cast<DatasetModel*>(this)->makeCountExact(); },
+        const_cast<DatasetModel*>(this),
+        [this] {
+            auto* self = const_cast<DatasetModel*>(this);
+            const int row = std::exchange(self->m_wantedRow, -1);
+            if (m_exactWanted)
+                self->nearEnd(row);
+        },
         Qt::QueuedConnection);
+}
+
+void DatasetModel::nearEnd(int row)
+{
+    m_exactWanted = false;
+    if (m_countExact || !m_dataset || !m_dataset->isActive())
+        return;
+    // Shown fewer rows than estimated and still far from the estimate's end: all the
+    // estimated rows come, still without counting (a search that lands deep in a big list).
+    if (!m_dataset->isRecordCountKnown() && m_rowCount < m_estimate
+        && row < m_estimate - NearEndRows) {
+        beginInsertRows(QModelIndex(), m_rowCount, m_estimate - 1);
+        m_rowCount = m_estimate;
+        endInsertRows();
+        return;
+    }
+    makeCountExact();
 }
 
 void DatasetModel::makeCountExact()
@@ -212,7 +263,7 @@ QVariantList DatasetModel::rowValues(int row) const
     QVariantList values = m_dataset->row(row);
     m_cache.insert(row, values);
     if (!m_countExact && (values.isEmpty() || m_dataset->isRecordCountKnown()))
-        wantExactCount(m_rowCount); // the estimate was more than the rows, or the end was read
+        wantExactCount(std::numeric_limits<int>::max()); // the estimate was more than the rows, or the end was read
     else
         wantExactCount(row);
     return values;
@@ -265,6 +316,55 @@ QVariant DatasetModel::lookupValue(int c, const QVariant& key) const
         values.clear();
     values.insert(k, value);
     return value;
+}
+
+void DatasetModel::lookUpFrom(int c, int row) const
+{
+    const Column& col = m_columns.at(c);
+    db::Dataset* lookup = col.lookupDataset;
+    if (!lookup || !lookup->isActive())
+        return;
+    // Every lookup column over the same lookup and keys (an item's number and its
+    // description) is filled by the same reading.
+    QList<int> siblings;
+    for (int other = 0; other < int(m_columns.size()); ++other) {
+        const Column& o = m_columns.at(other);
+        if (o.lookupDataset == col.lookupDataset && !o.read
+            && o.field.compare(col.field, Qt::CaseInsensitive) == 0
+            && o.lookupKeyField.compare(col.lookupKeyField, Qt::CaseInsensitive) == 0)
+            siblings << other;
+    }
+    const QHash<QString, QVariant>& known = m_lookupCache[c];
+    QVariantList keys;
+    QSet<QString> asked;
+    const int end = qMin(shownRows(), row + LookAheadRows);
+    for (int r = row; r < end; ++r) {
+        const QVariant key = value(r, col.field);
+        const QString k = keyText(key);
+        if (key.isNull() || known.contains(k) || asked.contains(k))
+            continue;
+        asked.insert(k);
+        keys << key;
+    }
+    if (keys.size() < 2)
+        return; // one alone is looked up as it is asked for
+    QList<QVariantList> rows;
+    try {
+        rows = lookup->rowsWith(col.lookupKeyField, keys);
+    } catch (const db::EngineError&) {
+        return; // each is looked up alone, as asked for
+    }
+    for (int s : siblings) {
+        QHash<QString, QVariant>& values = m_lookupCache[s];
+        if (values.size() + keys.size() > MaxCachedRows)
+            values.clear();
+        const db::Field* r = lookup->findField(m_columns.at(s).lookupResultField);
+        for (int i = 0; i < keys.size() && i < rows.size(); ++i) {
+            const QVariantList& found = rows.at(i);
+            values.insert(keyText(keys.at(i)),
+                r && r->index() < found.size() ? found.at(r->index()) : QVariant());
+        }
+    }
 }
 
 QVariant DatasetModel::lookupText(int c, const QVariant& key) const
@@ -345,16 +445,26 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const
     }
     const bool isLookup = !col.lookupDataset.isNull();
     db::Field* field = m_dataset ? m_dataset->findField(col.field) : nullptr;
+    // The field's value in the row (the field's index is its place in a row).
+    const auto stored = [&] {
+        if (!field)
+            return QVariant();
+        const QVariantList values = rowValues(index.row());
+        return field->index() < values.size() ? values.at(field->index()) : QVariant();
+    };
     switch (role) {
     case Qt::DisplayRole: {
-        const QVariant v = value(index.row(), col.field);
-        if (isLookup)
+        const QVariant v = stored();
+        if (isLookup) {
+            if (!v.isNull() && !m_lookupCache.value(index.column()).contains(keyText(v)))
+                lookUpFrom(index.column(), index.row());
             return lookupText(index.column(), v);
+        }
         return displayText(field, v, col.format);
     }
     case Qt::EditRole:
     case ValueRole:
-        return value(index.row(), col.field);
+        return stored();
     case Qt::TextAlignmentRole:
         if (col.alignment)
             return QVariant::fromValue(col.alignment);

@@ -110,12 +110,22 @@ public slots:
 
 private:
     void onCurrentRowChanged();
+    /** The rows to show for the dataset's row count as far as it is known cheaply (sets
+     *  m_countExact). */
+    int shownEstimate();
     /** Counts the rows exactly once the view nears the end of an estimated count. */
     void makeCountExact();
-    /** Asks for makeCountExact() on the next event-loop turn (from within a read). */
+    /** Asks for nearEnd() on the next event-loop turn (from within a read) when `row` is
+     *  near the end of the rows shown for an estimate. */
     void wantExactCount(int row) const;
+    /** `row` is near the end of the rows shown for an estimate: shows every estimated row
+     *  when it is still far from the estimate's end, else counts the rows exactly. */
+    void nearEnd(int row);
     void onFieldChanged(db::Field* field);
     QVariantList rowValues(int row) const;
+    /** Looks up, in one reading, the keys of lookup column `c` (and the columns beside it
+     *  over the same lookup and keys) in the rows from `row` on that are not looked up yet. */
+    void lookUpFrom(int c, int row) const;
     int fieldIndex(const QString& name) const;
     void onStateChanged();
     int shownRows() const { return m_rowCount + (m_inserting ? 1 : 0); }
@@ -126,6 +136,8 @@ private:
     int m_rowCount = 0;
     bool m_countExact = true; // false: m_rowCount is an estimate (a big list)
     mutable bool m_exactWanted = false;
+    mutable int m_wantedRow = -1; // the furthest row wanted near the end meanwhile
+    int m_estimate = 0; // the dataset's estimate (m_rowCount shows at most MaxEstimatedRows)
     int m_lastCurrent = -1;
     bool m_inserting = false;
     mutable QHash<int, QVariantList> m_cache;

@@ -92,6 +92,10 @@ private slots:
     void ranges();
     void locateAndFindKey();
     void findNearestDescending();
+    void rowsWithFindsEachAsRowWith_data();
+    void refreshedRowStandsWhereItNowStands_data();
+    void refreshedRowStandsWhereItNowStands();
+    void rowsWithFindsEachAsRowWith();
     void appendEditPostCancelDelete();
     void eventsRefuseAndLeaveDataAsItWas();
     void calculatedFields();
@@ -978,6 +982,132 @@ void tst_Table::positionsStayTrueThroughEdits()
     for (fresh.first(); !fresh.eof(); fresh.next())
         theirs << fresh["ItemID"].asInteger() * 1000 + fresh["WarehouseID"].asInteger();
     QCOMPARE(mine, theirs);
+}
+
+void tst_Table::rowsWithFindsEachAsRowWith_data()
+{
+    QTest::addColumn<QString>("index");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVariantList>("values");
+    // Items 1..6; types: 5 -> 2, 1 -> 1, 3 -> 1, 2 -> empty, 4 -> 2, 6 -> 1.
+    const QVariantList ids { 3, 99, 1, 3, QVariant(), QStringLiteral("2"), 0, -4, 6 };
+    const QVariantList types { 1, 2, 0, 9, 1, QVariant() };
+    QVariantList many; // more keys than one statement's first size, most naming no row
+    for (int i = 0; i < 70; ++i)
+        many << (i % 10 < 6 ? QVariant(i % 10 + 1) : QVariant(1000 + i));
+    QTest::newRow("ids, primary order") << QString() << QString() << "ItemID" << ids;
+    QTest::newRow("ids, described order") << "ItemDescription1" << QString() << "ItemID" << ids;
+    QTest::newRow("ids, filtered") << QString() << "ItemTypeID = 1" << "ItemID" << ids;
+    QTest::newRow("ids, many") << "TYPEDESC" << QString() << "ItemID" << many;
+    // A key many rows share: each value's first row in the cursor's order; 0 also names the
+    // row whose type is empty.
+    QTest::newRow("types, descending") << "TYPEDESC" << QString() << "ItemTypeID" << types;
+    QTest::newRow("types, described order")
+        << "ItemDescription1" << QString() << "ItemTypeID" << types;
+    QTest::newRow("types, filtered") << "TYPEDESC" << "ItemID > 2" << "ItemTypeID" << types;
+    // The apples (type 1) come first and fill what one reading takes: banana's type is
+    // found beyond them.
+    QTest::newRow("types, one fills the first rows")
+        << "ItemDescription1" << "ItemID <> 4" << "ItemTypeID" << QVariantList { 1, 2 };
+    QTest::newRow("texts") << QString() << QString() << "ItemNo"
+                           << QVariantList { QStringLiteral("C-3"), QStringLiteral("Z"),
+                                  QStringLiteral("A-1") };
+}
+
+void tst_Table::rowsWithFindsEachAsRowWith()
+{
+    QFETCH(QString, index);
+    QFETCH(QString, filter);
+    QFETCH(QString, field);
+    QFETCH(QVariantList, values);
+    TestDatabase tdb;
+    PANTRIO_REQUIRE_DB(tdb);
+    tdb.create(sample::item());
+    fillItems(*tdb);
+    Table t(*tdb, QStringLiteral("Item"));
+    t.setIndexName(index);
+    t.addCalculatedField(QStringLiteral("Label"), FieldType::String, 20);
+    t.onCalcFields.add([](Dataset& ds) {
+        ds.field(QStringLiteral("Label")).setAsString(ds.asString(QStringLiteral("ItemNo")) + "!");
+    });
+    t.open();
+    if (!filter.isEmpty()) {
+        t.setFilter(filter);
+        t.setFiltered(true);
+    }
+    t.first();
+    const int current = t["ItemID"].asInteger();
+    const QList<QVariantList> found = t.rowsWith(field, values);
+    QCOMPARE(found.size(), values.size());
+    int some = 0;
+    for (int i = 0; i < values.size(); ++i) {
+        QVariantList alone;
+        try {
+            alone = t.rowWith(field, values[i]);
+        } catch (const EngineError&) {
+            // a value the field cannot hold names no row
+        }
+        QCOMPARE(found[i], alone);
+        if (!alone.isEmpty()) {
+            ++some;
+            QCOMPARE(found[i].value(t.field(QStringLiteral("Label")).index()).toString(),
+                found[i].value(t.field(QStringLiteral("ItemNo")).index()).toString() + "!");
+        }
+    }
+    QVERIFY(some > 0);
+    QCOMPARE(t["ItemID"].asInteger(), current); // the cursor stayed
+}
+
+void tst_Table::refreshedRowStandsWhereItNowStands_data()
+{
+    QTest::addColumn<int>("at"); // the current row's position before
+    QTest::addColumn<int>("added"); // rows added before it meanwhile
+    QTest::addColumn<int>("removed"); // rows before it removed meanwhile
+    QTest::newRow("top, unchanged") << 0 << 0 << 0;
+    QTest::newRow("top, rows added before") << 0 << 7 << 0;
+    QTest::newRow("near the top, rows removed before") << 12 << 0 << 5;
+    QTest::newRow("near the top, more added than a probe counts") << 3 << 1500 << 0;
+    QTest::newRow("far down, rows added before") << 3000 << 7 << 0;
+}
+
+void tst_Table::refreshedRowStandsWhereItNowStands()
+{
+    QFETCH(int, at);
+    QFETCH(int, added);
+    QFETCH(int, removed);
+    TestDatabase tdb;
+    PANTRIO_REQUIRE_DB(tdb);
+    tdb.create(sample::item());
+    const auto fill = [&](const QString& prefix, int from, int count) {
+        Transaction txn(*tdb);
+        tdb->exec(QStringLiteral(
+            "INSERT INTO \"Item\" (\"ItemID\", \"ItemNo\", \"ItemDescription\") "
+            "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %1) "
+            "SELECT x + %2, '%3' || CAST(100000 + x AS VARCHAR(20)), 'Item' FROM c")
+                      .arg(count)
+                      .arg(from)
+                      .arg(prefix));
+        txn.commit();
+    };
+    fill(QStringLiteral("M"), 0, 6000); // M100001 ... M106000
+    Table t(*tdb, QStringLiteral("Item"));
+    t.setIndexName(QStringLiteral("ITEMNO"));
+    t.open();
+    QVERIFY(t.moveTo(at));
+    const QString current = t["ItemNo"].asString();
+    QCOMPARE(current, QStringLiteral("M1%1").arg(at + 1, 5, 10, QLatin1Char('0')));
+    // Another workstation's changes before the row, then the rows read again.
+    if (added > 0)
+        fill(QStringLiteral("A"), 10000, added);
+    if (removed > 0)
+        tdb->exec(QStringLiteral("DELETE FROM \"Item\" WHERE \"ItemID\" <= %1").arg(removed));
+    t.refresh();
+    QCOMPARE(t["ItemNo"].asString(), current);
+    QCOMPARE(t.recNo(), at + added - removed);
+    t.prior();
+    if (at + added - removed > 0)
+        QVERIFY(t["ItemNo"].asString() < current);
 }
 
 QTEST_GUILESS_MAIN(tst_Table)

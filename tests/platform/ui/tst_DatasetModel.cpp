@@ -8,6 +8,23 @@
 #include <QTableView>
 #include <QTest>
 
+namespace {
+
+/** Drags the view's scroll bar to its end until the end no longer moves (a few turns). */
+void scrollToTheEnd(QTableView& view)
+{
+    int rows = -1;
+    for (int round = 0; round < 10 && view.model()->rowCount() != rows; ++round) {
+        rows = view.model()->rowCount();
+        for (int turn = 0; turn < 3; ++turn) {
+            view.scrollToBottom();
+            QCoreApplication::processEvents();
+        }
+    }
+}
+
+} // namespace
+
 class tst_DatasetModel : public QObject {
     Q_OBJECT
 private slots:
@@ -25,6 +42,10 @@ private slots:
     void keptColumnReadsAndWritesBesideTheDataset();
     void bigListEndsOnItsTrueLastRow_data();
     void bigListEndsOnItsTrueLastRow();
+    void estimateBeyondTheRowsEndsOnTheTrueLastRow_data();
+    void estimateBeyondTheRowsEndsOnTheTrueLastRow();
+    void lookupsReadTogetherShowEachRowsOwn();
+    void searchDeepInABigListShowsItsRow();
 
 private:
     std::unique_ptr<UiFixture> f;
@@ -314,11 +335,9 @@ void tst_DatasetModel::bigListEndsOnItsTrueLastRow()
         view.setModel(model.get());
         view.resize(400, 300);
         view.show();
-        // The scroll bar's end may move once the rows are counted; the last row stays last.
-        for (int round = 0; round < 3; ++round) {
-            view.scrollToBottom();
-            QCoreApplication::processEvents();
-        }
+        // The scroll bar's end may move as the user drags it down: all the estimated rows
+        // come, then near their end the rows are counted; the last row stays last.
+        scrollToTheEnd(view);
         QCOMPARE(model->rowCount(), rows);
         const QModelIndex bottom = view.indexAt(QPoint(1, view.viewport()->height() - 2));
         QVERIFY(bottom.isValid());
@@ -333,4 +352,145 @@ void tst_DatasetModel::bigListEndsOnItsTrueLastRow()
     }
     QCOMPARE(model->index(rows - 1, 0).data().toString(), lastNo);
     QVERIFY(!model->index(rows, 0).isValid());
+}
+
+void tst_DatasetModel::estimateBeyondTheRowsEndsOnTheTrueLastRow_data()
+{
+    QTest::addColumn<int>("deleted"); // of the 16000 added, from the 2001st on
+    QTest::addColumn<bool>("byView"); // scrolled to the end in a view, or last() on the cursor
+    // The estimate still says about 16000: fewer rows than an exact count's bound, or more.
+    QTest::newRow("fewer than the bound, scrolled") << 12000 << true;
+    QTest::newRow("fewer than the bound, last") << 12000 << false;
+    QTest::newRow("still many, scrolled") << 4000 << true;
+    QTest::newRow("still many, last") << 4000 << false;
+}
+
+void tst_DatasetModel::estimateBeyondTheRowsEndsOnTheTrueLastRow()
+{
+    QFETCH(int, deleted);
+    QFETCH(bool, byView);
+    {
+        db::Transaction txn(*f->tdb);
+        f->tdb->exec(QStringLiteral(
+            "INSERT INTO \"Item\" (\"ItemID\", \"ItemNo\", \"ItemDescription\", \"ItemTypeID\") "
+            "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 16000) "
+            "SELECT x + 10, 'Z' || CAST(100000 + x AS VARCHAR(20)), 'Item', 1 FROM c"));
+        txn.commit();
+    }
+    if ((TestDatabase::backendName() == QLatin1String("postgres")))
+        f->tdb->exec(QStringLiteral("ANALYZE \"Item\""));
+    // Rows go from the middle of the table: the row ids' span, and the planner's figures until
+    // the server analyses the table again, still say 16003.
+    f->tdb->exec(QStringLiteral("DELETE FROM \"Item\" WHERE \"ItemID\" > 2010 AND \"ItemID\" <= %1")
+                     .arg(2010 + deleted));
+    const int rows = 16003 - deleted;
+    items->refresh();
+    if (!(TestDatabase::backendName() == QLatin1String("postgres")))
+        QVERIFY(model->rowCount() != rows); // the estimate, not the count
+    if (byView) {
+        QTableView view;
+        view.setModel(model.get());
+        view.resize(400, 300);
+        view.show();
+        scrollToTheEnd(view);
+        QCOMPARE(model->rowCount(), rows);
+        const QModelIndex bottom = view.indexAt(QPoint(1, view.viewport()->height() - 2));
+        QVERIFY(bottom.isValid());
+        QCOMPARE(bottom.row(), rows - 1);
+        QCOMPARE(bottom.data().toString(), QStringLiteral("Z116000"));
+    } else {
+        items->last();
+        QCoreApplication::processEvents();
+        QCOMPARE(model->rowCount(), rows);
+        QCOMPARE(model->currentRow(), rows - 1);
+        QCOMPARE(items->field("ItemNo").asString(), QStringLiteral("Z116000"));
+    }
+    // The rows before the gap and after it stand where they are.
+    QCOMPARE(model->index(3 + 1999, 0).data().toString(), QStringLiteral("Z102000"));
+    QCOMPARE(model->index(3 + 2000, 0).data().toString(),
+        QStringLiteral("Z1%1").arg(2001 + deleted, 5, 10, QLatin1Char('0')));
+    QCOMPARE(model->index(rows - 1, 0).data().toString(), QStringLiteral("Z116000"));
+    QVERIFY(!model->index(rows, 0).isValid());
+}
+
+void tst_DatasetModel::lookupsReadTogetherShowEachRowsOwn()
+{
+    // 90 items more, of types 1, 2, 7 (which no type row has) and none in turn.
+    {
+        db::Transaction txn(*f->tdb);
+        f->tdb->exec(QStringLiteral(
+            "INSERT INTO \"Item\" (\"ItemID\", \"ItemNo\", \"ItemDescription\", \"ItemTypeID\") "
+            "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 90) "
+            "SELECT x + 10, 'L' || CAST(100 + x AS VARCHAR(20)), 'Item', "
+            "CASE x %% 4 WHEN 0 THEN 1 WHEN 1 THEN 2 WHEN 2 THEN 7 END FROM c")
+                         .replace(QLatin1String("%%"), QLatin1String("%")));
+        txn.commit();
+    }
+    items->refresh();
+    // A second column over the same lookup and keys: read by the same reading.
+    const int typeNo = model->addLookupColumn(QStringLiteral("ItemTypeID"),
+        QStringLiteral("Type no."), *types, QStringLiteral("ItemTypeID"),
+        QStringLiteral("ItemTypeID"));
+    const QHash<int, QString> names { { 1, QStringLiteral("Meals") },
+        { 2, QStringLiteral("Supplies") } };
+    const auto check = [&](int row) {
+        const QVariant type = model->value(row, QStringLiteral("ItemTypeID"));
+        const bool known = !type.isNull() && names.contains(type.toInt());
+        QCOMPARE(model->index(row, 4).data().toString(),
+            known ? names.value(type.toInt()) : QString());
+        QCOMPARE(model->index(row, typeNo).data().toString(),
+            known ? type.toString() : QString());
+    };
+    QCOMPARE(model->rowCount(), 93);
+    // From the middle first (the rows after it are looked up with it), then from the top.
+    for (int row = 50; row < 93; ++row)
+        check(row);
+    for (int row = 0; row < 93; ++row)
+        check(row);
+    // A renamed type shows under its new name in every row.
+    QVERIFY(types->locate(QStringLiteral("ItemTypeID"), 2));
+    types->edit();
+    types->field("TypeName").setAsString(QStringLiteral("Stores"));
+    types->post();
+    int renamed = 0;
+    for (int row = 0; row < 93; ++row) {
+        if (model->value(row, QStringLiteral("ItemTypeID")).toInt() == 2) {
+            QCOMPARE(model->index(row, 4).data().toString(), QStringLiteral("Stores"));
+            ++renamed;
+        }
+    }
+    QVERIFY(renamed > 20);
+}
+
+void tst_DatasetModel::searchDeepInABigListShowsItsRow()
+{
+    {
+        db::Transaction txn(*f->tdb);
+        f->tdb->exec(QStringLiteral(
+            "INSERT INTO \"Item\" (\"ItemID\", \"ItemNo\", \"ItemDescription\", \"ItemTypeID\") "
+            "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 16000) "
+            "SELECT x + 10, 'Z' || CAST(100000 + x AS VARCHAR(20)), 'Item', 1 FROM c"));
+        txn.commit();
+    }
+    items->refresh();
+    const int shown = model->rowCount();
+    QVERIFY(shown < 16003); // an estimate, shown in part
+    // A search lands on a row far below the rows shown: the grid shows it where it stands.
+    QVERIFY(items->locate(QStringLiteral("ItemNo"), QStringLiteral("Z110000")));
+    QCoreApplication::processEvents();
+    QCOMPARE(model->currentRow(), 3 + 9999);
+    QCOMPARE(model->index(3 + 9999, 0).data().toString(), QStringLiteral("Z110000"));
+    QVERIFY(model->rowCount() > 3 + 9999);
+    if (TestDatabase::backendName() == QLatin1String("sqlite")) {
+        // All the estimated rows came (the span of the row ids), without counting them.
+        bool exact = true;
+        QCOMPARE(model->rowCount(), items->estimatedRecordCount(&exact));
+        QVERIFY(!exact);
+        QVERIFY(!items->isRecordCountKnown());
+    }
+    // The end is still the true end.
+    items->last();
+    QCoreApplication::processEvents();
+    QCOMPARE(model->rowCount(), 16003);
+    QCOMPARE(model->currentRow(), 16002);
 }
