@@ -107,109 +107,114 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int runs = 9;
-    std::printf("bench_inquiry: the Inventory History screen against bare SQL (median of %d runs, "
-                "%s; %d rows a page)\n",
-        runs, bench::onPostgres() ? "PostgreSQL" : "SQLite", PageRows);
-    // The sizes may be given on the command line: bench_inquiry 1000000. With --profile only
-    // the screen's opening is counted under callgrind (valgrind --tool=callgrind
-    // --collect-atstart=no).
-    QList<int> sizes;
-    bool profileOpen = false;
-    for (int i = 1; i < argc; ++i) {
-        if (QByteArray(argv[i]) == "--profile")
-            profileOpen = true;
-        else if (const int rows = QByteArray(argv[i]).toInt(); rows > 0)
-            sizes << rows;
-    }
-    if (sizes.isEmpty())
-        sizes = { 10000, 100000, 1000000 };
-    for (int rows : sizes) {
-        bench::FreshDatabase f;
-        for (const db::TableDef* def : pantrio::Tables::all())
-            def->create(*f.db);
-        fill(*f.db, rows);
-        TdmLookUpsInv lookups(*f.db);
-        ui::Application owner;
-        const QString where = QStringLiteral("WHERE H.%1 = 7 AND H.%2 = 1")
-                                  .arg(n(*f.db, "ItemID"), n(*f.db, "WarehouseID"));
-        double checksum = 0;
-        int held = 0;
-        quint64 trips = 0;
-        const auto measure = [&](const std::function<void(TfrmInvHistory&)>& then) {
-            const quint64 tripsBefore = bench::roundTrips(*f.db);
-            const double t = bench::medianMicros(runs, [&] {
-                TfrmInvHistory screen(*f.db, lookups, &owner);
-                screen.openUnfiltered();
-                checksum += readPage(screen, 0);
-                then(screen);
-                held = std::max(held, screen.table().peakCachedRowCount());
-            });
-            trips = (bench::roundTrips(*f.db) - tripsBefore) / runs;
-            return t;
-        };
-        std::optional<bench::Profile> profile;
-        if (profileOpen) {
-            measure([](TfrmInvHistory&) {}); // the first screen's one-time work (fonts, styles)
-            profile.emplace();
+    return bench::inEventLoop([&] {
+        const int runs = 9;
+        std::printf(
+            "bench_inquiry: the Inventory History screen against bare SQL (median of %d runs, "
+            "%s; %d rows a page)\n",
+            runs, bench::onPostgres() ? "PostgreSQL" : "SQLite", PageRows);
+        // The sizes may be given on the command line: bench_inquiry 1000000. With --profile only
+        // the screen's opening is counted under callgrind (valgrind --tool=callgrind
+        // --collect-atstart=no).
+        QList<int> sizes;
+        bool profileOpen = false;
+        for (int i = 1; i < argc; ++i) {
+            if (QByteArray(argv[i]) == "--profile")
+                profileOpen = true;
+            else if (const int rows = QByteArray(argv[i]).toInt(); rows > 0)
+                sizes << rows;
         }
-        const double open = measure([](TfrmInvHistory&) {});
-        profile.reset();
-        const quint64 openTrips = trips;
-        int endRows = 0;
-        const double end = measure([&](TfrmInvHistory& s) {
-            // Ctrl+End: the cursor goes to the last row, the grid counts the rows and shows
-            // the last page.
-            s.table().last();
-            endRows = s.grid()->model()->rowCount();
-            checksum += readPage(s, endRows - PageRows);
-        });
-        const quint64 endTrips = trips;
-        const double filter = measure([&](TfrmInvHistory& s) {
-            s.setFilterExpression(QStringLiteral("(ItemID = 7) AND (WarehouseID = 1)"));
-            s.setFiltered(true);
-            checksum += readPage(s, 0);
-        });
-        const quint64 filterTrips = trips;
-        const double bareOpen
-            = bench::medianMicros(runs, [&] { checksum += bareQuery(*f.db, false, QString()); });
-        const double bareEnd = bench::medianMicros(runs, [&] {
-            checksum += bareQuery(*f.db, false, QString()) + bareQuery(*f.db, true, QString());
-        });
-        const double bareFilter = bench::medianMicros(runs, [&] {
-            checksum += bareQuery(*f.db, false, QString()) + bareQuery(*f.db, false, where);
-        });
-        // A bare cursor's open and close on the same table in the same order, no rows read: the
-        // part of "open" that belongs to the cursor's opening rather than to the screen.
-        quint64 cursorTrips = bench::roundTrips(*f.db);
-        const double cursorOpen = bench::medianMicros(runs, [&] {
-            db::Table t(*f.db, QStringLiteral("IHist"));
-            t.setReadOnly(true);
-            t.setIndexName(QStringLiteral("PERIODDATEDESC"));
-            t.open();
-            t.close();
-        });
-        cursorTrips = (bench::roundTrips(*f.db) - cursorTrips) / runs;
-        // The one figure that grows with the table: the row count the grid's scroll bar needs.
-        const double count = bench::medianMicros(runs, [&] {
-            QSqlQuery q(f.db->sql());
-            q.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(n(*f.db, "IHist")));
-            checksum += q.next() ? q.value(0).toDouble() : 0;
-        });
-        const bool endRight = endRows == rows;
-        std::printf("  rows=%7d  open %7.0f us (bare %5.0f, x%5.1f)  end %7.0f us (bare %5.0f, "
-                    "x%5.1f)  filter %7.0f us (bare %5.0f, x%5.1f)  of which COUNT(*) %6.0f us  "
-                    "rows held <= %d  (checksum %.0f)\n"
-                    "             a cursor's open and close alone %6.0f us; open less that x%5.1f%s\n",
-            rows, open, bareOpen, open / bareOpen, end, bareEnd, end / bareEnd, filter, bareFilter,
-            filter / bareFilter, count, held, checksum, cursorOpen,
-            (open - cursorOpen) / bareOpen, endRight ? "" : "  (END NOT THE LAST ROW)");
-        if (bench::onPostgres())
-            std::printf("             round trips: open %llu, end %llu, filter %llu (bare 1, 2, 2); a cursor's "
-                        "open and close %llu\n",
-                (unsigned long long)openTrips, (unsigned long long)endTrips,
-                (unsigned long long)filterTrips, (unsigned long long)cursorTrips);
-        std::fflush(stdout);
-    }
-    return 0;
+        if (sizes.isEmpty())
+            sizes = { 10000, 100000, 1000000 };
+        for (int rows : sizes) {
+            bench::FreshDatabase f;
+            for (const db::TableDef* def : pantrio::Tables::all())
+                def->create(*f.db);
+            fill(*f.db, rows);
+            TdmLookUpsInv lookups(*f.db);
+            ui::Application owner;
+            const QString where = QStringLiteral("WHERE H.%1 = 7 AND H.%2 = 1")
+                                      .arg(n(*f.db, "ItemID"), n(*f.db, "WarehouseID"));
+            double checksum = 0;
+            int held = 0;
+            quint64 trips = 0;
+            const auto measure = [&](const std::function<void(TfrmInvHistory&)>& then) {
+                const quint64 tripsBefore = bench::roundTrips(*f.db);
+                const double t = bench::medianMicros(runs, [&] {
+                    TfrmInvHistory screen(*f.db, lookups, &owner);
+                    screen.openUnfiltered();
+                    checksum += readPage(screen, 0);
+                    then(screen);
+                    held = std::max(held, screen.table().peakCachedRowCount());
+                });
+                trips = (bench::roundTrips(*f.db) - tripsBefore) / runs;
+                return t;
+            };
+            std::optional<bench::Profile> profile;
+            if (profileOpen) {
+                measure([](TfrmInvHistory&) {}); // the first screen's one-time work (fonts, styles)
+                profile.emplace();
+            }
+            const double open = measure([](TfrmInvHistory&) {});
+            profile.reset();
+            const quint64 openTrips = trips;
+            int endRows = 0;
+            const double end = measure([&](TfrmInvHistory& s) {
+                // Ctrl+End: the cursor goes to the last row, the grid counts the rows and shows
+                // the last page.
+                s.table().last();
+                endRows = s.grid()->model()->rowCount();
+                checksum += readPage(s, endRows - PageRows);
+            });
+            const quint64 endTrips = trips;
+            const double filter = measure([&](TfrmInvHistory& s) {
+                s.setFilterExpression(QStringLiteral("(ItemID = 7) AND (WarehouseID = 1)"));
+                s.setFiltered(true);
+                checksum += readPage(s, 0);
+            });
+            const quint64 filterTrips = trips;
+            const double bareOpen = bench::medianMicros(
+                runs, [&] { checksum += bareQuery(*f.db, false, QString()); });
+            const double bareEnd = bench::medianMicros(runs, [&] {
+                checksum += bareQuery(*f.db, false, QString()) + bareQuery(*f.db, true, QString());
+            });
+            const double bareFilter = bench::medianMicros(runs, [&] {
+                checksum += bareQuery(*f.db, false, QString()) + bareQuery(*f.db, false, where);
+            });
+            // A bare cursor's open and close on the same table in the same order, no rows read: the
+            // part of "open" that belongs to the cursor's opening rather than to the screen.
+            quint64 cursorTrips = bench::roundTrips(*f.db);
+            const double cursorOpen = bench::medianMicros(runs, [&] {
+                db::Table t(*f.db, QStringLiteral("IHist"));
+                t.setReadOnly(true);
+                t.setIndexName(QStringLiteral("PERIODDATEDESC"));
+                t.open();
+                t.close();
+            });
+            cursorTrips = (bench::roundTrips(*f.db) - cursorTrips) / runs;
+            // The one figure that grows with the table: the row count the grid's scroll bar needs.
+            const double count = bench::medianMicros(runs, [&] {
+                QSqlQuery q(f.db->sql());
+                q.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(n(*f.db, "IHist")));
+                checksum += q.next() ? q.value(0).toDouble() : 0;
+            });
+            const bool endRight = endRows == rows;
+            std::printf(
+                "  rows=%7d  open %7.0f us (bare %5.0f, x%5.1f)  end %7.0f us (bare %5.0f, "
+                "x%5.1f)  filter %7.0f us (bare %5.0f, x%5.1f)  of which COUNT(*) %6.0f us  "
+                "rows held <= %d  (checksum %.0f)\n"
+                "             a cursor's open and close alone %6.0f us; open less that x%5.1f%s\n",
+                rows, open, bareOpen, open / bareOpen, end, bareEnd, end / bareEnd, filter,
+                bareFilter, filter / bareFilter, count, held, checksum, cursorOpen,
+                (open - cursorOpen) / bareOpen, endRight ? "" : "  (END NOT THE LAST ROW)");
+            if (bench::onPostgres())
+                std::printf("             round trips: open %llu, end %llu, filter %llu (bare 1, "
+                            "2, 2); a cursor's "
+                            "open and close %llu\n",
+                    (unsigned long long)openTrips, (unsigned long long)endTrips,
+                    (unsigned long long)filterTrips, (unsigned long long)cursorTrips);
+            std::fflush(stdout);
+        }
+        return 0;
+    });
 }

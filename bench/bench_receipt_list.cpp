@@ -63,71 +63,75 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_LOGGING_RULES", "qt.qpa.*=false");
     QApplication app(argc, argv);
-    const int runs = 15;
-    std::printf("bench_receipt_list: the receipt list made, shown and its first %d rows read "
-                "(median of %d runs, %s)\n",
-        ShownRows, runs, bench::onPostgres() ? "PostgreSQL" : "SQLite");
-    double firstList = 0;
-    double firstReread = 0;
-    double firstBare = 0;
-    for (int receipts : { 1000, 100000 }) {
-        bench::FreshDatabase f;
-        fill(*f.db, receipts);
-        ui::Application owner;
-        TdmLookUpsInv lookups(*f.db);
-        QString checksum;
-        const double list = bench::medianMicros(runs, [&] {
-            auto* l = new TfrmInvReceipts(*f.db, lookups, &owner);
-            l->bringUp();
-            const QAbstractItemModel* model = l->grid()->model();
-            for (int r = 0; r < ShownRows && r < model->rowCount(); ++r)
-                for (int c = 0; c < model->columnCount(); ++c)
-                    checksum = model->index(r, c).data().toString();
-            delete l;
-        });
-        // The list kept open, read again (F5, the main window's action) and its page read.
-        auto* kept = new TfrmInvReceipts(*f.db, lookups, &owner);
-        kept->bringUp();
-        const double reread = bench::medianMicros(runs, [&] {
-            kept->mnuRefreshClick();
-            kept->table().first();
-            const QAbstractItemModel* model = kept->grid()->model();
-            for (int r = 0; r < ShownRows && r < model->rowCount(); ++r)
-                for (int c = 0; c < model->columnCount(); ++c)
-                    checksum = model->index(r, c).data().toString();
-        });
-        delete kept;
-        const db::Dialect& d = f.db->dialect();
-        QStringList order;
-        for (const char* c : { "GLYear", "GLPeriod", "ReceiptDate", "ReceiptNo" })
-            order << d.orderTerm(QStringLiteral("R.") + d.quoteIdentifier(QLatin1String(c)), true);
-        const QString sql = QStringLiteral(
-            "SELECT R.*, V.\"VendorName\", W.\"WarehouseName\" FROM \"IReceipt\" R "
-            "LEFT JOIN \"Vendor\" V ON V.\"VendorID\" = R.\"VendorID\" "
-            "LEFT JOIN \"Warehse\" W ON W.\"WarehouseID\" = R.\"WarehouseID\" ORDER BY %1 LIMIT %2")
-                                .arg(order.join(QStringLiteral(", ")))
-                                .arg(ShownRows);
-        const double bare = bench::medianMicros(runs, [&] {
-            QSqlQuery q(f.db->sql());
-            q.setForwardOnly(true);
-            q.exec(sql);
-            while (q.next())
-                for (int c = 0; c < 11; ++c)
-                    checksum = q.value(c).toString();
-        });
-        if (receipts == 1000) {
-            firstList = list;
-            firstReread = reread;
-            firstBare = bare;
-        }
-        std::printf(
-            "  receipts=%7d  made and shown=%9.1f us  read again=%8.1f us  bare SQL=%8.1f us"
-            "  ratios to bare: %6.2f and %5.2f  (last cell %s)\n",
-            receipts, list, reread, bare, list / bare, reread / bare, qPrintable(checksum));
-        if (receipts == 100000)
+    return bench::inEventLoop([&] {
+        const int runs = 15;
+        std::printf("bench_receipt_list: the receipt list made, shown and its first %d rows read "
+                    "(median of %d runs, %s)\n",
+            ShownRows, runs, bench::onPostgres() ? "PostgreSQL" : "SQLite");
+        double firstList = 0;
+        double firstReread = 0;
+        double firstBare = 0;
+        for (int receipts : { 1000, 100000 }) {
+            bench::FreshDatabase f;
+            fill(*f.db, receipts);
+            ui::Application owner;
+            TdmLookUpsInv lookups(*f.db);
+            QString checksum;
+            const double list = bench::medianMicros(runs, [&] {
+                auto* l = new TfrmInvReceipts(*f.db, lookups, &owner);
+                l->bringUp();
+                const QAbstractItemModel* model = l->grid()->model();
+                for (int r = 0; r < ShownRows && r < model->rowCount(); ++r)
+                    for (int c = 0; c < model->columnCount(); ++c)
+                        checksum = model->index(r, c).data().toString();
+                delete l;
+            });
+            // The list kept open, read again (F5, the main window's action) and its page read.
+            auto* kept = new TfrmInvReceipts(*f.db, lookups, &owner);
+            kept->bringUp();
+            const double reread = bench::medianMicros(runs, [&] {
+                kept->mnuRefreshClick();
+                kept->table().first();
+                const QAbstractItemModel* model = kept->grid()->model();
+                for (int r = 0; r < ShownRows && r < model->rowCount(); ++r)
+                    for (int c = 0; c < model->columnCount(); ++c)
+                        checksum = model->index(r, c).data().toString();
+            });
+            delete kept;
+            const db::Dialect& d = f.db->dialect();
+            QStringList order;
+            for (const char* c : { "GLYear", "GLPeriod", "ReceiptDate", "ReceiptNo" })
+                order << d.orderTerm(
+                    QStringLiteral("R.") + d.quoteIdentifier(QLatin1String(c)), true);
+            const QString sql = QStringLiteral(
+                "SELECT R.*, V.\"VendorName\", W.\"WarehouseName\" FROM \"IReceipt\" R "
+                "LEFT JOIN \"Vendor\" V ON V.\"VendorID\" = R.\"VendorID\" "
+                "LEFT JOIN \"Warehse\" W ON W.\"WarehouseID\" = R.\"WarehouseID\" ORDER BY %1 "
+                "LIMIT %2")
+                                    .arg(order.join(QStringLiteral(", ")))
+                                    .arg(ShownRows);
+            const double bare = bench::medianMicros(runs, [&] {
+                QSqlQuery q(f.db->sql());
+                q.setForwardOnly(true);
+                q.exec(sql);
+                while (q.next())
+                    for (int c = 0; c < 11; ++c)
+                        checksum = q.value(c).toString();
+            });
+            if (receipts == 1000) {
+                firstList = list;
+                firstReread = reread;
+                firstBare = bare;
+            }
             std::printf(
-                "  from 1k to 100k: made and shown x%.2f, read again x%.2f, bare SQL x%.2f\n",
-                list / firstList, reread / firstReread, bare / firstBare);
-    }
-    return 0;
+                "  receipts=%7d  made and shown=%9.1f us  read again=%8.1f us  bare SQL=%8.1f us"
+                "  ratios to bare: %6.2f and %5.2f  (last cell %s)\n",
+                receipts, list, reread, bare, list / bare, reread / bare, qPrintable(checksum));
+            if (receipts == 100000)
+                std::printf(
+                    "  from 1k to 100k: made and shown x%.2f, read again x%.2f, bare SQL x%.2f\n",
+                    list / firstList, reread / firstReread, bare / firstBare);
+        }
+        return 0;
+    });
 }

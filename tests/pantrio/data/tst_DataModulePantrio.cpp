@@ -11,6 +11,7 @@
 #include "platform/db/EngineError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
+#include "platform/db/postgres/PostgresBackend.h"
 #include "platform/print/PrinterService.h"
 #include "platform/ui/ScriptedPrompter.h"
 #include "tests/support/PeerProcess.h"
@@ -48,6 +49,7 @@ private slots:
     void cleanup();
 
     void freshDatabaseGetsEveryTableAndSeed();
+    void laterStartReadsEveryStructureTogether();
     void currencyNamedByPostalFormat_data();
     void currencyNamedByPostalFormat();
     void existingOrganisationRowKeepsSettings();
@@ -199,6 +201,41 @@ void tst_DataModulePantrio::freshDatabaseGetsEveryTableAndSeed()
     QCOMPARE(rowCount(QStringLiteral("Warehse")), 1);
     QCOMPARE(rowCount(QStringLiteral("Bank")), 1);
     QCOMPARE(rowCount(QStringLiteral("Currency")), 1);
+}
+
+void tst_DataModulePantrio::laterStartReadsEveryStructureTogether()
+{
+    // A start on a made database compares every table it uses with the structures read
+    // together: they read as each table's own does, and nothing is made or changed. On
+    // PostgreSQL the whole start takes a few dozen round trips, however many tables.
+    createHostTablesWithConfig();
+    startModule().reset();
+    db::Database& d = m_site->database();
+    QStringList names;
+    for (const db::TableDef* def : all())
+        names << def->name().toUpper(); // names are not case-sensitive
+    const QHash<QString, db::TableDef> together = d.storedTables(names + QStringList { u"NoSuchTable"_qs });
+    QCOMPARE(together.size(), names.size());
+    for (const db::TableDef* def : all()) {
+        const db::TableDef alone = db::TableDef::stored(d, def->name());
+        const db::TableDef read = together.value(def->name().toLower());
+        QCOMPARE(read.name(), alone.name());
+        QVERIFY2(alone.compareWith(read).isEmpty() && read.compareWith(alone).isEmpty(),
+            qPrintable(def->name()));
+        QCOMPARE(read.indexes().size(), alone.indexes().size());
+        for (int i = 0; i < read.indexes().size(); ++i) {
+            QCOMPARE(read.indexes()[i].name, alone.indexes()[i].name);
+            QCOMPARE(read.indexes()[i].fields, alone.indexes()[i].fields);
+            QCOMPARE(int(read.indexes()[i].options), int(alone.indexes()[i].options));
+        }
+        QVERIFY2(!db::TableDef::needsRestructure(def->compareWith(read)), qPrintable(def->name()));
+    }
+
+    auto dm = startModule();
+    QVERIFY(dm->CreationCompleted());
+    QCOMPARE(m_prompter->texts(), QStringList());
+    if (auto* pg = dynamic_cast<db::PostgresBackend*>(&dm->Brovane->backend()))
+        QVERIFY2(pg->roundTrips() < 60, qPrintable(QString::number(pg->roundTrips())));
 }
 
 void tst_DataModulePantrio::currencyNamedByPostalFormat_data()
