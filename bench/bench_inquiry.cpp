@@ -94,8 +94,10 @@ double bareQuery(db::Database& db, bool ascending, const QString& where)
             .arg(order.join(QLatin1String(", ")))
             .arg(PageRows));
     double sum = 0;
+    // The record once: on PostgreSQL Qt asks the server for its columns' tables each time.
+    const int columns = q.record().count();
     while (q.next())
-        for (int c = 0; c < q.record().count(); ++c)
+        for (int c = 0; c < columns; ++c)
             sum += q.value(c).toString().size();
     return sum;
 }
@@ -173,6 +175,23 @@ int main(int argc, char** argv)
                 checksum += readPage(s, 0);
             });
             const quint64 filterTrips = trips;
+            // Shown again: the program keeps a screen once made (View History opens the same
+            // one each time), so every opening after the first is the kept screen closed and
+            // opened again, its rows read afresh as it shows.
+            double again = 0;
+            quint64 againTrips = 0;
+            {
+                TfrmInvHistory kept(*f.db, lookups, &owner);
+                kept.openUnfiltered();
+                checksum += readPage(kept, 0);
+                const quint64 tripsBefore = bench::roundTrips(*f.db);
+                again = bench::medianMicros(runs, [&] {
+                    kept.close();
+                    kept.openUnfiltered();
+                    checksum += readPage(kept, 0);
+                });
+                againTrips = (bench::roundTrips(*f.db) - tripsBefore) / runs;
+            }
             const double bareOpen = bench::medianMicros(
                 runs, [&] { checksum += bareQuery(*f.db, false, QString()); });
             const double bareEnd = bench::medianMicros(runs, [&] {
@@ -203,16 +222,18 @@ int main(int argc, char** argv)
                 "  rows=%7d  open %7.0f us (bare %5.0f, x%5.1f)  end %7.0f us (bare %5.0f, "
                 "x%5.1f)  filter %7.0f us (bare %5.0f, x%5.1f)  of which COUNT(*) %6.0f us  "
                 "rows held <= %d  (checksum %.0f)\n"
-                "             a cursor's open and close alone %6.0f us; open less that x%5.1f%s\n",
+                "             a cursor's open and close alone %6.0f us; open less that x%5.1f%s\n"
+                "             shown again (the kept screen) %6.0f us (bare %5.0f, x%5.1f)\n",
                 rows, open, bareOpen, open / bareOpen, end, bareEnd, end / bareEnd, filter,
                 bareFilter, filter / bareFilter, count, held, checksum, cursorOpen,
-                (open - cursorOpen) / bareOpen, endRight ? "" : "  (END NOT THE LAST ROW)");
+                (open - cursorOpen) / bareOpen, endRight ? "" : "  (END NOT THE LAST ROW)", again,
+                bareOpen, again / bareOpen);
             if (bench::onPostgres())
-                std::printf("             round trips: open %llu, end %llu, filter %llu (bare 1, "
-                            "2, 2); a cursor's "
-                            "open and close %llu\n",
+                std::printf("             round trips: open %llu, end %llu, filter %llu, shown "
+                            "again %llu (bare 1, 2, 2, 1); a cursor's open and close %llu\n",
                     (unsigned long long)openTrips, (unsigned long long)endTrips,
-                    (unsigned long long)filterTrips, (unsigned long long)cursorTrips);
+                    (unsigned long long)filterTrips, (unsigned long long)againTrips,
+                    (unsigned long long)cursorTrips);
             std::fflush(stdout);
         }
         return 0;
