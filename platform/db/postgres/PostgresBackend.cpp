@@ -26,6 +26,27 @@ namespace {
     /** The database-wide key a write transaction holds (transaction-level advisory lock). */
     constexpr qint64 WriteTransactionKey = 0x50414e5452494f57LL; // "PANTRIOW"
 
+    /** The identity of the tables of this schema that `condition` picks (on c, the table):
+     *  oid, stored name, and what versionOf() makes of its columns and indexes. */
+    QString identitySql(const QString& condition)
+    {
+        return QStringLiteral("SELECT CAST(c.oid AS bigint), c.relname, c.relnatts, "
+                              "(SELECT count(*) FROM pg_catalog.pg_index i WHERE i.indrelid = c.oid) "
+                              "FROM pg_catalog.pg_class c "
+                              "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                              "WHERE c.relkind IN ('r', 'p') AND n.nspname = current_schema() AND ")
+            + condition;
+    }
+
+    /** A structure read under the same identity, columns and indexes is still the table as it
+     *  is (a restructure makes a new table). */
+    QString versionOf(const QSqlQuery& identity)
+    {
+        return QStringLiteral("%1/%2/%3")
+            .arg(identity.value(0).toString(), identity.value(2).toString(),
+                identity.value(3).toString());
+    }
+
     /** The server's message without Qt's and libpq's decorations, on one line. */
     QString cleanText(const QSqlError& error)
     {
@@ -386,18 +407,14 @@ TableDef PostgresBackend::readTableDef(const QString& table)
         // The table's identity, columns and indexes in one light look: a structure read
         // under the same ones is still the table as it is (a restructure makes a new table).
         QSqlQuery q = run(m_db,
-            QStringLiteral("SELECT CAST(c.oid AS bigint), c.relname, c.relnatts, "
-                           "(SELECT count(*) FROM pg_catalog.pg_index i WHERE i.indrelid = c.oid) "
-                           "FROM pg_catalog.pg_class c "
-                           "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
-                           "WHERE c.relkind IN ('r', 'p') AND n.nspname = current_schema() "
-                           "AND lower(c.relname) = lower(?) ORDER BY (c.relname = ?) DESC LIMIT 1"),
+            identitySql(QStringLiteral(
+                "lower(c.relname) = lower(?) ORDER BY (c.relname = ?) DESC LIMIT 1")),
             { table, table }, what, true);
         if (!q.next())
             throw EngineError(TableNotFound, QStringLiteral("Table %1 does not exist").arg(table));
         oid = q.value(0).toString();
         storedName = q.value(1).toString();
-        version = QStringLiteral("%1/%2/%3").arg(oid, q.value(2).toString(), q.value(3).toString());
+        version = versionOf(q);
     }
     // The hold, when it went with the look, was had before it ran.
     const quint64 heldSince = m_locks ? m_locks->openHoldSerial(table) : 0;
@@ -560,19 +577,14 @@ QHash<QString, TableDef> PostgresBackend::readTableDefs(const QStringList& table
     QHash<QString, Found> found; // lower-case name
     {
         QSqlQuery q = run(m_db,
-            QStringLiteral("SELECT CAST(c.oid AS bigint), c.relname, c.relnatts, "
-                           "(SELECT count(*) FROM pg_catalog.pg_index i WHERE i.indrelid = c.oid) "
-                           "FROM pg_catalog.pg_class c "
-                           "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
-                           "WHERE c.relkind IN ('r', 'p') AND n.nspname = current_schema() "
-                           "AND lower(c.relname) IN (%1)")
-                .arg(marks.join(QLatin1String(", "))),
+            identitySql(QStringLiteral("lower(c.relname) IN (%1)")
+                            .arg(marks.join(QLatin1String(", ")))),
             names, QStringLiteral("Read the structure of the tables"), true);
         while (q.next()) {
             Found f;
             f.oid = q.value(0).toString();
             f.storedName = q.value(1).toString();
-            f.version = QStringLiteral("%1/%2/%3").arg(f.oid, q.value(2).toString(), q.value(3).toString());
+            f.version = versionOf(q);
             f.exact = tables.contains(f.storedName);
             const QString name = f.storedName.toLower();
             const auto was = found.constFind(name);

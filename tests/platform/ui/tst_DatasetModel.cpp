@@ -52,6 +52,10 @@ private:
     std::unique_ptr<db::Table> items;
     std::unique_ptr<db::Table> types;
     std::unique_ptr<ui::DatasetModel> model;
+    /** To the last row as a user goes there: the view scrolled down to its end (the end may
+     *  move as the estimated rows come and are then counted), or Ctrl+End on the cursor; the
+     *  last row, `lastNo`, then stands last of `rows`. */
+    void goToTheEnd(bool byView, int rows, const QString& lastNo);
 };
 
 void tst_DatasetModel::init()
@@ -330,13 +334,20 @@ void tst_DatasetModel::bigListEndsOnItsTrueLastRow()
         items->refresh();
     }
     QVERIFY(model->rowCount() > 0);
+    goToTheEnd(byView, rows, lastNo);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(model->index(rows - 1, 0).data().toString(), lastNo);
+    QVERIFY(!model->index(rows, 0).isValid());
+}
+
+void tst_DatasetModel::goToTheEnd(bool byView, int rows, const QString& lastNo)
+{
     if (byView) {
         QTableView view;
         view.setModel(model.get());
         view.resize(400, 300);
         view.show();
-        // The scroll bar's end may move as the user drags it down: all the estimated rows
-        // come, then near their end the rows are counted; the last row stays last.
         scrollToTheEnd(view);
         QCOMPARE(model->rowCount(), rows);
         const QModelIndex bottom = view.indexAt(QPoint(1, view.viewport()->height() - 2));
@@ -350,8 +361,6 @@ void tst_DatasetModel::bigListEndsOnItsTrueLastRow()
         QCOMPARE(model->currentRow(), rows - 1);
         QCOMPARE(items->field("ItemNo").asString(), lastNo);
     }
-    QCOMPARE(model->index(rows - 1, 0).data().toString(), lastNo);
-    QVERIFY(!model->index(rows, 0).isValid());
 }
 
 void tst_DatasetModel::estimateBeyondTheRowsEndsOnTheTrueLastRow_data()
@@ -387,24 +396,9 @@ void tst_DatasetModel::estimateBeyondTheRowsEndsOnTheTrueLastRow()
     items->refresh();
     if (!(TestDatabase::backendName() == QLatin1String("postgres")))
         QVERIFY(model->rowCount() != rows); // the estimate, not the count
-    if (byView) {
-        QTableView view;
-        view.setModel(model.get());
-        view.resize(400, 300);
-        view.show();
-        scrollToTheEnd(view);
-        QCOMPARE(model->rowCount(), rows);
-        const QModelIndex bottom = view.indexAt(QPoint(1, view.viewport()->height() - 2));
-        QVERIFY(bottom.isValid());
-        QCOMPARE(bottom.row(), rows - 1);
-        QCOMPARE(bottom.data().toString(), QStringLiteral("Z116000"));
-    } else {
-        items->last();
-        QCoreApplication::processEvents();
-        QCOMPARE(model->rowCount(), rows);
-        QCOMPARE(model->currentRow(), rows - 1);
-        QCOMPARE(items->field("ItemNo").asString(), QStringLiteral("Z116000"));
-    }
+    goToTheEnd(byView, rows, QStringLiteral("Z116000"));
+    if (QTest::currentTestFailed())
+        return;
     // The rows before the gap and after it stand where they are.
     QCOMPARE(model->index(3 + 1999, 0).data().toString(), QStringLiteral("Z102000"));
     QCOMPARE(model->index(3 + 2000, 0).data().toString(),
