@@ -61,7 +61,7 @@ bool costsChanged(db::Database& db, db::Dataset& item)
     stored.open();
     const bool found = !stored.isEmpty();
     bool changed = false;
-    for (const QString field : { QStringLiteral("WgtAvgCost"), QStringLiteral("StandardCost") }) {
+    for (const QString& field : { QStringLiteral("WgtAvgCost"), QStringLiteral("StandardCost") }) {
         const db::Currency was = found ? stored.asCurrency(field) : db::Currency();
         if (item.asCurrency(field) != was)
             changed = true;

@@ -20,8 +20,6 @@ namespace {
         return QPageSize(page.size(), QPageSize::Point, QString(), QPageSize::FuzzyMatch);
     }
 
-    QString tr(const char* text) { return QCoreApplication::translate("print::PageOutput", text); }
-
 } // namespace
 
 bool printPages(QPrinter& printer, const PageSource& pages, int from, int to, int copies,
