@@ -163,6 +163,9 @@ public:
 
     /** True when the database lies on a network share. */
     virtual bool isOnNetworkPath() const { return false; }
+    /** Whether each statement costs a round trip to a server: reads that may stop early are
+     *  then better asked in one statement. */
+    virtual bool statementsTravel() const { return false; }
 
     /** Runs sql with positional `?` parameters (already in storage form) on db's connection
      *  and returns the query on its result; throws the mapped EngineError. runQuery() comes

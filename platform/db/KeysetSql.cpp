@@ -402,6 +402,33 @@ int KeysetSql::countBeyond(const QVariantList& row, bool forward, int limit) con
 {
     const QList<KeyColumn>& keys = m_order.keys();
     const QVariantList values = m_order.keyOf(row);
+    if (m_db.backend().statementsTravel()) {
+        // One statement of every level's bounded count: the sum, bounded, is what counting
+        // level by level until the bound gives.
+        QStringList counts;
+        QVariantList params;
+        for (int level = int(keys.size()) - 1; level >= 0; --level) {
+            QStringList prefix;
+            QVariantList prefixParams;
+            for (int j = 0; j < level; ++j)
+                eq(keys[j], values[j], prefix, prefixParams);
+            for (const Cond& c : beyond(keys[level], values[level], forward)) {
+                QStringList conditions = prefix;
+                conditions << c.sql;
+                counts << QStringLiteral("(SELECT COUNT(*) FROM (SELECT 1 FROM %1%2 LIMIT ?) AS p%3)")
+                              .arg(from(), where(joinAnd(conditions)))
+                              .arg(counts.size());
+                params << m_baseParams << prefixParams << c.params << limit;
+            }
+        }
+        if (counts.isEmpty())
+            return 0;
+        int total = 0;
+        forCursorRead(m_db, QStringLiteral("SELECT ") + counts.join(QLatin1String(" + ")), params,
+            QStringLiteral("Count the rows of %1").arg(m_table),
+            [&](Rows& q) { total = q.next() ? q.value(0).toInt() : 0; });
+        return qMin(total, limit);
+    }
     int total = 0;
     for (int level = int(keys.size()) - 1; level >= 0 && total < limit; --level) {
         QStringList prefix;

@@ -57,6 +57,7 @@ public:
     explicit PostgresBackend(Database& db);
 
     QString name() const override { return QStringLiteral("postgres"); }
+    bool statementsTravel() const override { return true; }
     QSqlDatabase open(const QString& connectionName) override;
     std::unique_ptr<Dialect> makeDialect() const override;
     std::unique_ptr<LockManager> makeLockManager() override;
