@@ -1,19 +1,22 @@
 #include "pantrio/data/BarcodeTables.h"
 
+#include "pantrio/data/TableParts.h"
+
 namespace pantrio::Tables {
+
+using namespace parts;
 
 const db::TableDef& PantrioBarcode()
 {
     static const db::TableDef def(QStringLiteral("PantrioBarcode"),
         {
-            { QStringLiteral("Barcode"), db::FieldType::String, 48 },
-            { QStringLiteral("ItemID"), db::FieldType::Integer, 0 },
-            { QStringLiteral("Quantity"), db::FieldType::Float, 0 },
+            string("Barcode", 48),
+            integer("ItemID"),
+            floating("Quantity"),
         },
         {
-            { QStringLiteral("<Primary>"), { QStringLiteral("Barcode") },
-                db::IndexOption::Primary | db::IndexOption::Unique },
-            { QStringLiteral("ITEMID"), { QStringLiteral("ItemID") }, {} },
+            primary({ "Barcode" }),
+            index("ITEMID", { "ItemID" }),
         });
     return def;
 }

@@ -1,21 +1,10 @@
 #include "pantrio/data/LotTables.h"
 
+#include "pantrio/data/TableParts.h"
+
 namespace pantrio::Tables {
 
-namespace {
-
-    db::FieldDef integer(const char* name)
-    {
-        return { QLatin1String(name), db::FieldType::Integer, 0 };
-    }
-
-    db::IndexDef primary(const QStringList& fields)
-    {
-        return { QStringLiteral("<Primary>"), fields,
-            db::IndexOption::Primary | db::IndexOption::Unique };
-    }
-
-} // namespace
+using namespace parts;
 
 const db::TableDef& PantrioLot()
 {
@@ -23,11 +12,11 @@ const db::TableDef& PantrioLot()
         {
             integer("ReceiptID"),
             integer("Seq"),
-            { QStringLiteral("BestBefore"), db::FieldType::Date, 0 },
+            date("BestBefore"),
         },
         {
             primary({ "ReceiptID", "Seq" }),
-            { QStringLiteral("BESTBEFORE"), { QStringLiteral("BestBefore") }, {} },
+            index("BESTBEFORE", { "BestBefore" }),
         });
     return def;
 }

@@ -1,29 +1,18 @@
 #include "pantrio/data/RightsTables.h"
 
+#include "pantrio/data/TableParts.h"
+
 namespace pantrio::Tables {
 
-namespace {
-
-    db::FieldDef text(const char* name, int size)
-    {
-        return { QLatin1String(name), db::FieldType::String, size };
-    }
-
-    db::IndexDef primary(const QStringList& fields)
-    {
-        return { QStringLiteral("<Primary>"), fields,
-            db::IndexOption::Primary | db::IndexOption::Unique };
-    }
-
-} // namespace
+using namespace parts;
 
 const db::TableDef& PantrioRole()
 {
     static const db::TableDef def(QStringLiteral("PantrioRole"),
         {
-            text("RoleName", 30),
-            { QStringLiteral("Rank"), db::FieldType::SmallInt, 0 },
-            text("ServerRole", 63),
+            string("RoleName", 30),
+            smallInt("Rank"),
+            string("ServerRole", 63),
         },
         { primary({ "RoleName" }) });
     return def;
@@ -33,9 +22,9 @@ const db::TableDef& PantrioRoleKey()
 {
     static const db::TableDef def(QStringLiteral("PantrioRoleKey"),
         {
-            text("RoleName", 30),
-            text("AccessKey", 40),
-            { QStringLiteral("Allowed"), db::FieldType::Boolean, 0 },
+            string("RoleName", 30),
+            string("AccessKey", 40),
+            boolean("Allowed"),
         },
         { primary({ "RoleName", "AccessKey" }) });
     return def;
@@ -45,8 +34,8 @@ const db::TableDef& PantrioUserRole()
 {
     static const db::TableDef def(QStringLiteral("PantrioUserRole"),
         {
-            text("UserName", 63),
-            text("RoleName", 30),
+            string("UserName", 63),
+            string("RoleName", 30),
         },
         { primary({ "UserName" }) });
     return def;

@@ -1,26 +1,10 @@
 #include "pantrio/data/StockTables.h"
 
+#include "pantrio/data/TableParts.h"
+
 namespace pantrio::Tables {
 
-namespace {
-
-    using db::FieldDef;
-    using db::FieldType;
-    using db::IndexDef;
-    using db::IndexOption;
-
-    FieldDef integer(const char* name) { return { QLatin1String(name), FieldType::Integer, 0 }; }
-    FieldDef floating(const char* name) { return { QLatin1String(name), FieldType::Float, 0 }; }
-    IndexDef primary(const QStringList& fields)
-    {
-        return { QStringLiteral("<Primary>"), fields, IndexOption::Primary | IndexOption::Unique };
-    }
-    IndexDef index(const char* name, const QStringList& fields)
-    {
-        return { QLatin1String(name), fields, {} };
-    }
-
-} // namespace
+using namespace parts;
 
 const db::TableDef& PantrioStockLevel()
 {

@@ -1,55 +1,16 @@
 #include "pantrio/data/Tables.h"
 
-#include "pantrio/data/StockTables.h"
-#include "pantrio/data/LotTables.h"
 #include "pantrio/data/BarcodeTables.h"
+#include "pantrio/data/LotTables.h"
 #include "pantrio/data/RightsTables.h"
+#include "pantrio/data/StockTables.h"
+#include "pantrio/data/TableParts.h"
 
 #include <QCoreApplication>
 
 namespace pantrio::Tables {
 
-namespace {
-
-    using db::FieldDef;
-    using db::FieldType;
-    using db::IndexDef;
-    using db::IndexOption;
-    using db::IndexOptions;
-
-    FieldDef integer(const char* name) { return { QLatin1String(name), FieldType::Integer, 0 }; }
-    FieldDef smallInt(const char* name) { return { QLatin1String(name), FieldType::SmallInt, 0 }; }
-    FieldDef autoInc(const char* name) { return { QLatin1String(name), FieldType::AutoInc, 0 }; }
-    FieldDef string(const char* name, int size)
-    {
-        return { QLatin1String(name), FieldType::String, size };
-    }
-    FieldDef floating(const char* name) { return { QLatin1String(name), FieldType::Float, 0 }; }
-    FieldDef currency(const char* name) { return { QLatin1String(name), FieldType::Currency, 0 }; }
-    FieldDef date(const char* name) { return { QLatin1String(name), FieldType::Date, 0 }; }
-    FieldDef boolean(const char* name) { return { QLatin1String(name), FieldType::Boolean, 0 }; }
-    FieldDef memo(const char* name) { return { QLatin1String(name), FieldType::Memo, 0 }; }
-
-    /** "<Primary>": the table's primary key, unique. */
-    IndexDef primary(const QStringList& fields)
-    {
-        return { QStringLiteral("<Primary>"), fields, IndexOption::Primary | IndexOption::Unique };
-    }
-    /** An index allowing duplicates, ascending and case-sensitive unless options say else. */
-    IndexDef index(const char* name, const QStringList& fields, IndexOptions options = {})
-    {
-        return { QLatin1String(name), fields, options };
-    }
-    IndexDef caseInsensitive(const char* name, const QStringList& fields)
-    {
-        return index(name, fields, IndexOption::CaseInsensitive);
-    }
-    IndexDef descending(const char* name, const QStringList& fields)
-    {
-        return index(name, fields, IndexOption::Descending);
-    }
-
-} // namespace
+using namespace parts;
 
 const db::TableDef& IBalance()
 {

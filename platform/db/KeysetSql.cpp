@@ -303,7 +303,8 @@ int KeysetSql::estimatedCount() const
     // The planner's row estimate of the plan's top node: "... (cost=a..b rows=N width=w)".
     qint64 rows = 0;
     forCursorRead(m_db,
-        text("e", [&] { return QStringLiteral("EXPLAIN SELECT 1 FROM %1%2").arg(from(), where({})); }),
+        text("e",
+            [&] { return QStringLiteral("EXPLAIN SELECT 1 FROM %1%2").arg(from(), where({})); }),
         m_baseParams, QStringLiteral("Estimate the rows of %1").arg(m_table), [&](Rows& q) {
             if (!q.next())
                 return;
@@ -339,7 +340,8 @@ int KeysetSql::rowIdSpan() const
         text("r",
             [&] {
                 const QString id = m_db.backend().rowIdColumn();
-                return QStringLiteral("SELECT (SELECT MAX(%1) FROM %2) - (SELECT MIN(%1) FROM %2) + 1")
+                return QStringLiteral(
+                    "SELECT (SELECT MAX(%1) FROM %2) - (SELECT MIN(%1) FROM %2) + 1")
                     .arg(id, from());
             }),
         {}, QStringLiteral("Estimate the rows of %1").arg(m_table),
@@ -402,52 +404,45 @@ int KeysetSql::countBeyond(const QVariantList& row, bool forward, int limit) con
 {
     const QList<KeyColumn>& keys = m_order.keys();
     const QVariantList values = m_order.keyOf(row);
-    if (m_db.backend().statementsTravel()) {
-        // One statement of every level's bounded count: the sum, bounded, is what counting
-        // level by level until the bound gives.
-        QStringList counts;
-        QVariantList params;
-        for (int level = int(keys.size()) - 1; level >= 0; --level) {
-            QStringList prefix;
-            QVariantList prefixParams;
-            for (int j = 0; j < level; ++j)
-                eq(keys[j], values[j], prefix, prefixParams);
-            for (const Cond& c : beyond(keys[level], values[level], forward)) {
-                QStringList conditions = prefix;
-                conditions << c.sql;
-                counts << QStringLiteral("(SELECT COUNT(*) FROM (SELECT 1 FROM %1%2 LIMIT ?) AS p%3)")
-                              .arg(from(), where(joinAnd(conditions)))
-                              .arg(counts.size());
-                params << m_baseParams << prefixParams << c.params << limit;
-            }
-        }
-        if (counts.isEmpty())
-            return 0;
-        int total = 0;
-        forCursorRead(m_db, QStringLiteral("SELECT ") + counts.join(QLatin1String(" + ")), params,
-            QStringLiteral("Count the rows of %1").arg(m_table),
-            [&](Rows& q) { total = q.next() ? q.value(0).toInt() : 0; });
-        return qMin(total, limit);
-    }
-    int total = 0;
-    for (int level = int(keys.size()) - 1; level >= 0 && total < limit; --level) {
+    // The rows beyond, one part per key level (the deepest first): the conditions of each.
+    QList<std::pair<QString, QVariantList>> parts;
+    for (int level = int(keys.size()) - 1; level >= 0; --level) {
         QStringList prefix;
         QVariantList prefixParams;
         for (int j = 0; j < level; ++j)
             eq(keys[j], values[j], prefix, prefixParams);
         for (const Cond& c : beyond(keys[level], values[level], forward)) {
-            if (total >= limit)
-                break;
             QStringList conditions = prefix;
             conditions << c.sql;
-            QVariantList params = m_baseParams;
-            params << prefixParams << c.params << limit - total;
-            forCursorRead(m_db,
-                QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1%2 LIMIT ?) AS probe")
-                    .arg(from(), where(joinAnd(conditions))),
-                params, QStringLiteral("Count the rows of %1").arg(m_table),
-                [&](Rows& q) { total += q.next() ? q.value(0).toInt() : 0; });
+            parts.append({ where(joinAnd(conditions)), m_baseParams + prefixParams + c.params });
         }
+    }
+    const QString probe
+        = QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1%2 LIMIT ?) AS p%3");
+    const QString what = QStringLiteral("Count the rows of %1").arg(m_table);
+    int total = 0;
+    if (m_db.backend().statementsTravel()) {
+        // Every part's bounded count in one statement: the sum, bounded, is what counting part
+        // by part until the bound gives.
+        if (parts.isEmpty())
+            return 0;
+        QStringList counts;
+        QVariantList params;
+        for (const auto& [condition, partParams] : parts) {
+            counts << QLatin1Char('(') + probe.arg(from(), condition).arg(counts.size())
+                    + QLatin1Char(')');
+            params << partParams << limit;
+        }
+        forCursorRead(m_db, QStringLiteral("SELECT ") + counts.join(QLatin1String(" + ")), params,
+            what, [&](Rows& q) { total = q.next() ? q.value(0).toInt() : 0; });
+        return qMin(total, limit);
+    }
+    for (const auto& [condition, partParams] : parts) {
+        if (total >= limit)
+            break;
+        forCursorRead(m_db, probe.arg(from(), condition).arg(0),
+            partParams + QVariantList { limit - total }, what,
+            [&](Rows& q) { total += q.next() ? q.value(0).toInt() : 0; });
     }
     return total;
 }

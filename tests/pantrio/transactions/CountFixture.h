@@ -78,6 +78,32 @@ public:
         return true;
     }
 
+    /** Items 1 to 3 of type 1 "Food" (Apples A1 at 2.50, Beans B2 at 1.25, Carrots C3 at
+     *  0.75) with balances 10, 5 and 0 at location 1 "Main Kitchen". */
+    void addThreeItems()
+    {
+        addItemType({ .id = 1, .name = QStringLiteral("Food") });
+        addLocation({ .id = 1, .name = QStringLiteral("Main Kitchen") });
+        addItem({ .id = 1,
+            .no = QStringLiteral("A1"),
+            .description = QStringLiteral("Apples"),
+            .type = 1,
+            .average = 2.5 });
+        addItem({ .id = 2,
+            .no = QStringLiteral("B2"),
+            .description = QStringLiteral("Beans"),
+            .type = 1,
+            .average = 1.25 });
+        addItem({ .id = 3,
+            .no = QStringLiteral("C3"),
+            .description = QStringLiteral("Carrots"),
+            .type = 1,
+            .average = 0.75 });
+        addBalance(1, 1, 10);
+        addBalance(2, 1, 5);
+        addBalance(3, 1, 0);
+    }
+
     ~CountFixture()
     {
         app.reset(); // the screens before the data they show

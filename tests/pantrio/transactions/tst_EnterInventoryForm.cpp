@@ -111,33 +111,14 @@ void tst_EnterInventoryForm::cleanup() { f.reset(); }
 
 void tst_EnterInventoryForm::kitchen()
 {
-    f->addItemType({ .id = 1, .name = QStringLiteral("Food") });
+    f->addThreeItems();
     f->addItemType({ .id = 2, .name = QStringLiteral("Dry") });
-    f->addLocation({ .id = 1, .name = QStringLiteral("Main Kitchen") });
     f->addLocation({ .id = 2, .name = QStringLiteral("Pantry") });
-    f->addItem({ .id = 1,
-        .no = QStringLiteral("A1"),
-        .description = QStringLiteral("Apples"),
-        .type = 1,
-        .average = 2.5 });
-    f->addItem({ .id = 2,
-        .no = QStringLiteral("B2"),
-        .description = QStringLiteral("Beans"),
-        .type = 1,
-        .average = 1.25 });
-    f->addItem({ .id = 3,
-        .no = QStringLiteral("C3"),
-        .description = QStringLiteral("Carrots"),
-        .type = 1,
-        .average = 0.75 });
     f->addItem({ .id = 4,
         .no = QStringLiteral("D4"),
         .description = QStringLiteral("Flour"),
         .type = 2,
         .average = 0.5 });
-    f->addBalance(1, 1, 10);
-    f->addBalance(2, 1, 5);
-    f->addBalance(3, 1, 0);
     f->addVendor({ .id = 1 });
 }
 

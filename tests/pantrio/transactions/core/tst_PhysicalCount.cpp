@@ -72,38 +72,12 @@ private slots:
     void deliveryPostedElsewhereDuringTheCountIsRefused();
 
 private:
-    /** Items 1 to 3 of type "Food" with balances 10, 5 and 0 at location 1. */
-    void threeItems();
     std::unique_ptr<CountFixture> f;
 };
 
 void tst_PhysicalCount::init() { COUNT_FIXTURE(f, false); }
 
 void tst_PhysicalCount::cleanup() { f.reset(); }
-
-void tst_PhysicalCount::threeItems()
-{
-    f->addItemType({ .id = 1, .name = QStringLiteral("Food") });
-    f->addLocation({ .id = 1, .name = QStringLiteral("Main Kitchen") });
-    f->addItem({ .id = 1,
-        .no = QStringLiteral("A1"),
-        .description = QStringLiteral("Apples"),
-        .type = 1,
-        .average = 2.5 });
-    f->addItem({ .id = 2,
-        .no = QStringLiteral("B2"),
-        .description = QStringLiteral("Beans"),
-        .type = 1,
-        .average = 1.25 });
-    f->addItem({ .id = 3,
-        .no = QStringLiteral("C3"),
-        .description = QStringLiteral("Carrots"),
-        .type = 1,
-        .average = 0.75 });
-    f->addBalance(1, 1, 10);
-    f->addBalance(2, 1, 5);
-    f->addBalance(3, 1, 0);
-}
 
 void tst_PhysicalCount::locationsByNameWithTheirIdentifiers()
 {
@@ -197,7 +171,7 @@ void tst_PhysicalCount::countListKeepsInventoryItemsOfTheLocation()
 
 void tst_PhysicalCount::countListStartsEachCountAtThePriorQuantity()
 {
-    threeItems();
+    f->addThreeItems();
     f->addBalance(1, 2, 40); // another location's stock stays out
     PhysicalCount count(f->db());
     const QList<CountRow> rows = count.countList(1, false);
@@ -269,7 +243,7 @@ void tst_PhysicalCount::unpostedDocumentsOfTheLocation()
     QFETCH(QVariant, posted);
     QFETCH(bool, anyUnposted);
     QFETCH(bool, stockUnposted);
-    threeItems();
+    f->addThreeItems();
     if (document == QLatin1String("receipt")) {
         f->addReceipt({ .id = 5, .location = warehouseID, .lines = { { 1, 2 } } });
         f->exec(QStringLiteral("UPDATE %1 SET %2 = ?").arg(f->n("IReceipt"), f->n("Posted")),
@@ -362,7 +336,7 @@ void tst_PhysicalCount::planHasALinePerDifference()
 {
     QFETCH(QList<CountRow>, rows);
     QFETCH(Lines, lines);
-    threeItems();
+    f->addThreeItems();
     PhysicalCount count(f->db());
     const auto plan = count.planUsage(rows);
     QCOMPARE(plan.lines.size(), lines.size());
@@ -478,7 +452,7 @@ void tst_PhysicalCount::writesHeaderAndLines()
     QFETCH(int, defaultPeriod);
     QFETCH(int, glYear);
     QFETCH(int, glPeriod);
-    threeItems();
+    f->addThreeItems();
     f->setCompanyPeriod(defaultYear, defaultPeriod);
     f->setCounters(2500, 777);
     PhysicalCount count(f->db());
@@ -516,7 +490,7 @@ void tst_PhysicalCount::writesHeaderAndLines()
 
 void tst_PhysicalCount::missingCounterRowFollowsStoredUsage()
 {
-    threeItems();
+    f->addThreeItems();
     f->addUsage({ .id = 12, .location = 2, .lines = { { 1, 1 } } });
     f->exec(QStringLiteral("UPDATE %1 SET %2 = '1500'").arg(f->n("IUsage"), f->n("UsageNo")));
     f->addUsage({ .id = 9,
@@ -535,7 +509,7 @@ void tst_PhysicalCount::missingCounterRowFollowsStoredUsage()
 
 void tst_PhysicalCount::failurePartWayLeavesNoDocumentAndNoGap()
 {
-    threeItems();
+    f->addThreeItems();
     f->setCounters(700, 55);
     // A line left behind under the next key makes the second line's insert fail.
     f->insert(QStringLiteral("IUsageDet"),
@@ -563,7 +537,7 @@ void tst_PhysicalCount::failurePartWayLeavesNoDocumentAndNoGap()
 
 void tst_PhysicalCount::usageStoredMeanwhileIsNotCountedTwice()
 {
-    threeItems();
+    f->addThreeItems();
     f->setCounters(3000, 90);
     PhysicalCount count(f->db());
     const auto plan = count.planUsage({ row(1, 10, 7) });
@@ -581,7 +555,7 @@ void tst_PhysicalCount::usageStoredMeanwhileIsNotCountedTwice()
 
 void tst_PhysicalCount::postedCountBringsTheBooksToTheCount()
 {
-    threeItems();
+    f->addThreeItems();
     f->addVendor({ .id = 1 });
     f->setCounters(5000, 1);
     // Pending usage of the location is deducted; once both are posted the books read the count.
@@ -654,7 +628,7 @@ void tst_PhysicalCount::deliveryPostedElsewhereDuringTheCountIsRefused()
     // The list says 10 apples; another workstation posts a receipt of 10 (the books: 20) while
     // the shelf is counted, delivery and all, at 20. Recording 10 - 20 would put the delivery
     // on the books twice: the write is refused, names the item, and writes nothing.
-    threeItems();
+    f->addThreeItems();
     f->addVendor({ .id = 1 });
     f->setCounters(6000, 7);
     PhysicalCount count(f->db());
